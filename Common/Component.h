@@ -1,0 +1,76 @@
+// The component model: every service the client makes by name is an IComponent, a table of virtual
+// operations followed by a 32-bit reference count. Packages are shared libraries in the installation's
+// package folder; loading one registers its components.
+#pragma once
+#include <cstdint>
+
+class IComponent {
+public:
+    // Slot 0: gives one reference back; the component ends when the count reaches 0.
+    virtual void Release();
+    // Slot 1: the deleting destructor.
+    virtual ~IComponent();
+
+    int32_t GetRefCount() const { return m_nRefCount; }
+
+protected:
+    IComponent() = default;
+    IComponent(const IComponent&) = delete;
+    IComponent& operator=(const IComponent&) = delete;
+
+private:
+    friend void _ComponentReference(IComponent* component);
+    friend void _ComponentRelease(IComponent* component);
+    int32_t m_nRefCount = 0;
+};
+
+// One kind of component: its name and a function that makes one with one reference, or null.
+// A list of them ends with an entry whose name is null.
+struct ComponentInfo {
+    const char* name;
+    IComponent* (*create)();
+};
+
+void _ComponentReference(IComponent* component);
+// At 0 the component is deleted.
+void _ComponentRelease(IComponent* component);
+
+// Registers the kinds of a null-terminated list; a later registration of a name replaces the earlier.
+// The list must live as long as its kinds may be made.
+int AddComponent(const ComponentInfo* list);
+// Removes the kinds of a list registered with AddComponent.
+void RemoveComponent(const ComponentInfo* list);
+// A new component of that kind with one reference for the caller, or null when the kind is unknown.
+IComponent* MakeComponent(const char* name);
+
+// Makes a component and gives it as its interface type (the name must be that interface's kind).
+template <class T>
+T* MakeComponentAs(const char* name) {
+    return static_cast<T*>(MakeComponent(name));
+}
+
+// Loads the package of that name from the installation's package folder and registers its components.
+// A name is a plain name (letters, digits, '_' and '-'); any other name, or a package that cannot be
+// loaded, is ignored: its kinds are then simply not made. Results are ignored by the client.
+int LoadComponentPackage(const char* name);
+// Unregisters the package's components and unloads it (one unload per load, in any order).
+int UnloadComponentPackage(const char* name);
+// The folder packages are loaded from; by default the program folder's package folder. Tests may point it elsewhere.
+void SetComponentPackageFolder(const char* folder);
+
+// What a package exports: its components, and a hook run before it is unloaded (may be null), which
+// ends what the package still holds (the shared "Scene" and "ItemInfoMgr" instances).
+struct ComponentPackage {
+    const ComponentInfo* components;
+    void (*unload)();
+};
+#define VD_PACKAGE_ENTRY "VD_GetComponentPackage"
+extern "C" {
+using VD_GetComponentPackageFn = const ComponentPackage* (*)();
+}
+// In one source file of each package:  VD_DEFINE_PACKAGE(listOfComponentInfo, unloadHookOrNull)
+#define VD_DEFINE_PACKAGE(list, unloadHook)                                                        \
+    extern "C" __attribute__((visibility("default"))) const ComponentPackage* VD_GetComponentPackage() { \
+        static const ComponentPackage package{list, unloadHook};                                   \
+        return &package;                                                                           \
+    }

@@ -1,0 +1,9 @@
+// The process-wide random generator every random choice uses: 15 bits (0..32767), the range the
+// game's formulas assume, reseeded by the main loop at each scene switch.
+#pragma once
+
+namespace Common {
+constexpr int RAND_MAX15 = 32767;
+void srand(unsigned seed);
+int rand();  // 0..32767
+}  // namespace Common

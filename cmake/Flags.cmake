@@ -1,0 +1,11 @@
+# Warnings and sanitizers for every target of the project.
+add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+if(VD_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+if(VD_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+# __FILE__ names a source by its path below the source root (the error log's "GameClient\Src\WinMain").
+add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs the tests of both builds, then each fuzz target for a short bounded time.
+set -euo pipefail
+cd "$(dirname "$0")"
+jobs=$(nproc)
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+ctest --test-dir build --output-on-failure -j "$jobs"
+ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+if [ -d build-fuzz/fuzzers ]; then
+  seconds=${VD_FUZZ_SECONDS:-20}
+  for f in build-fuzz/fuzzers/*; do
+    [ -x "$f" ] || continue
+    name=$(basename "$f")
+    corpus=fuzz/corpus/$name
+    mkdir -p "build-fuzz/corpus/$name"
+    echo "fuzzing $name for ${seconds}s"
+    "$f" -max_total_time="$seconds" -print_final_stats=0 "build-fuzz/corpus/$name" \
+      $( [ -d "$corpus" ] && echo "$corpus" ) >"build-fuzz/$name.log" 2>&1 \
+      || { tail -50 "build-fuzz/$name.log"; exit 1; }
+  done
+fi
