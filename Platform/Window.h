@@ -49,6 +49,18 @@ bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);  // also fr
 void PostQuitMessage(int exitCode);
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
+// The keyboard and mouse as the messages handed out so far left them (what a polled input device sees).
+struct InputState {
+    bool keys[256] = {};      // by set-1 scan code (Esc 1, A 30, left Alt 56, ...)
+    int mouseX = 0, mouseY = 0;  // client-area pixels
+    bool leftButton = false, rightButton = false, middleButton = false;
+};
+void GetInputState(InputState* state);
+
+// Whether the default handling of an Alt press has opened the window's system menu (Win32 does so
+// for a lone Alt unless the window procedure takes SC_KEYMENU).
+bool IsSystemMenuActive(HWND hwnd);
+
 // Timers: WM_TIMER with wParam = id every period while the window lives.
 bool SetTimer(HWND hwnd, uintptr_t id, UINT periodMs);
 bool KillTimer(HWND hwnd, uintptr_t id);
