@@ -1,0 +1,65 @@
+// The scene component "Scene": frames, text and the camera's view of the window. One instance is shared:
+// making "Scene" again yields the instance that start-up made and initialised.
+#pragma once
+#include "Common/Component.h"
+#include "Common/Math3D.h"
+#include "Platform/System.h"
+#include "Platform/WinTypes.h"
+
+namespace Platform { class Renderer; }
+
+// A text's size in pixels as DrawText gives it.
+struct TextExtent {
+    int cx;
+    int cy;
+};
+
+class Scene : public IComponent {
+public:
+    // Binds to the window's renderer; nonzero when the window has one. bpp may be 0 (the window's own).
+    virtual int Init(HWND window, int width, int height, int bpp, BOOL fullScreen) = 0;
+    // Begins a frame and clears it; 0 means nothing is drawn this frame and EndScene is not called.
+    virtual int BeginScene() = 0;
+    // Ends the frame (the frame-rate overlay last) and presents it.
+    virtual void EndScene() = 0;
+
+    // One line of CP949 text, top-left at (x, y), drawn as plain text.
+    virtual void DrawText(int x, int y, DWORD colour, const char* text) = 0;
+    // Text inside a box, one line per "\n"-separated piece, clipped to the box.
+    virtual void DrawTextBox(int x, int y, int w, int h, DWORD colour, const char* text) = 0;
+    // The size DrawText gives the text (lines split at "\n": the widest line, the lines' heights summed).
+    virtual TextExtent GetTextExtent(const char* text) = 0;
+
+    // Frames per second over the last second.
+    virtual float GetFrameRate() = 0;
+    virtual void ShowFrameRate(BOOL show) = 0;
+    virtual void SetOption(BYTE option) = 0;
+    virtual void SetAmbientLight(float r, float g, float b) = 0;
+
+    // The camera last applied: row-vector view and projection matrices (a point p maps to p x view x
+    // projection; visible depth 0..1) and the viewport in client-area pixels. Before any camera both are
+    // the identity and the viewport is the whole window.
+    virtual void SetViewProjection(const Matrix4& view, const Matrix4& projection, const RECT& viewport) = 0;
+    virtual const Matrix4& GetViewMatrix() = 0;
+    virtual const Matrix4& GetProjectionMatrix() = 0;
+    virtual RECT GetViewport() = 0;
+    // Screen pixels in x and y (depth 0..1 in z) of a world point for the camera last applied.
+    virtual Vector3 WorldToScreen(const Vector3& world) = 0;
+    // The world ray under a client-area pixel: origin on the near plane, unit direction.
+    virtual void GetPickRay(int mouseX, int mouseY, Vector3* origin, Vector3* direction) = 0;
+    // The view frustum of the camera last applied (its shadow matrix is the view-projection matrix).
+    virtual const Frustum* GetFrustum() = 0;
+
+    // Writes the last presented frame as a BMP file, creating its folder; never replaces an existing
+    // file. Nonzero when written.
+    virtual int SaveScreenshot(const char* path, const Platform::LocalTime& time) = 0;
+
+    // For the components that draw into the scene and for tests.
+    virtual HWND GetWindow() = 0;
+    virtual Platform::Renderer* GetRenderer() = 0;
+    virtual int GetWidth() = 0;
+    virtual int GetHeight() = 0;
+    virtual BYTE GetOption() = 0;
+    virtual void GetAmbientLight(float* r, float* g, float* b) = 0;
+    virtual BOOL IsFrameRateShown() = 0;
+};
