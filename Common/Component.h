@@ -11,7 +11,8 @@ public:
     // Slot 1: the deleting destructor.
     virtual ~IComponent();
 
-    int32_t GetRefCount() const { return m_nRefCount; }
+    // The exact count; references may be taken and given back from any thread.
+    int32_t GetRefCount() const { return __atomic_load_n(&m_nRefCount, __ATOMIC_ACQUIRE); }
 
 protected:
     IComponent() = default;
@@ -41,6 +42,7 @@ int AddComponent(const ComponentInfo* list);
 // Removes the kinds of a list registered with AddComponent.
 void RemoveComponent(const ComponentInfo* list);
 // A new component of that kind with one reference for the caller, or null when the kind is unknown.
+// Any thread may make components; a package must not be unloaded while another thread makes its kinds.
 IComponent* MakeComponent(const char* name);
 
 // Makes a component and gives it as its interface type (the name must be that interface's kind).
@@ -51,11 +53,15 @@ T* MakeComponentAs(const char* name) {
 
 // Loads the package of that name from the installation's package folder and registers its components.
 // A name is a plain name (letters, digits, '_' and '-'); any other name, or a package that cannot be
-// loaded, is ignored: its kinds are then simply not made. Results are ignored by the client.
+// loaded, is ignored (0): its kinds are then simply not made. Loading a name again counts the load.
+// Results are ignored by the client.
 int LoadComponentPackage(const char* name);
-// Unregisters the package's components and unloads it (one unload per load, in any order).
+// Gives back one load of the package (loads are counted per name). The last one removes the package's
+// kinds, runs its unload hook and unloads it: every component of the package must have ended by then,
+// apart from what the hook ends. 0 when the name is not loaded.
 int UnloadComponentPackage(const char* name);
-// The folder packages are loaded from; by default the program folder's package folder. Tests may point it elsewhere.
+// The folder packages are loaded from (<folder>/<name>.so); by default the program folder's package
+// folder (Settings::kPackageDir). Null or empty restores the default. Tests point it elsewhere.
 void SetComponentPackageFolder(const char* folder);
 
 // What a package exports: its components, and a hook run before it is unloaded (may be null), which

@@ -1,0 +1,124 @@
+#include "Common/Math3D.h"
+
+Quaternion Vector3::GetQuaternion() const {
+    if (x == 0.0f && y == 0.0f && z == 0.0f) return {};
+    // Turn about Z by the heading, after a tilt about X by the elevation: (0, 1, 0) -> this direction.
+    // 0 - x keeps the heading of (0, -1, 0) at +pi whatever the sign of its zero.
+    const float heading = std::atan2(0.0f - x, y);
+    const float elevation = std::atan2(z, std::hypot(x, y));
+    const float ch = std::cos(heading * 0.5f), sh = std::sin(heading * 0.5f);
+    const float ce = std::cos(elevation * 0.5f), se = std::sin(elevation * 0.5f);
+    // RotationZ(heading) * RotationX(elevation), written out.
+    return {ch * se, sh * se, sh * ce, ch * ce};
+}
+
+Quaternion Quaternion::Slerp(const Quaternion& a, const Quaternion& b, float t) {
+    float cosine = a.Dot(b);
+    Quaternion to = b;
+    if (cosine < 0.0f) {
+        cosine = -cosine;
+        to = {-b.x, -b.y, -b.z, -b.w};
+    }
+    float wa = 1.0f - t, wb = t;
+    if (cosine < 0.9995f) {
+        const float angle = std::acos(cosine);
+        const float s = std::sin(angle);
+        wa = std::sin((1.0f - t) * angle) / s;
+        wb = std::sin(t * angle) / s;
+    }
+    return Quaternion{a.x * wa + to.x * wb, a.y * wa + to.y * wb, a.z * wa + to.z * wb, a.w * wa + to.w * wb}.Normalized();
+}
+
+Matrix4 Matrix4::LookAt(const Vector3& eye, const Vector3& at, const Vector3& up) {
+    const Vector3 forward = (at - eye).Normalized();
+    Vector3 right = forward.Cross(up).Normalized();
+    if (right.LengthSq() == 0.0f) right = forward.Cross(Vector3{0, 1, 0}).Normalized();  // up along the view
+    if (right.LengthSq() == 0.0f) right = Vector3{1, 0, 0};
+    const Vector3 upward = right.Cross(forward);
+    return {right.x, upward.x, forward.x, 0,
+            right.y, upward.y, forward.y, 0,
+            right.z, upward.z, forward.z, 0,
+            -right.Dot(eye), -upward.Dot(eye), -forward.Dot(eye), 1};
+}
+
+Matrix4 Matrix4::Perspective(float fovY, float aspect, float zNear, float zFar) {
+    const float ys = 1.0f / std::tan(fovY * 0.5f);
+    const float xs = aspect != 0.0f ? ys / aspect : ys;
+    const float q = zFar != zNear ? zFar / (zFar - zNear) : 1.0f;
+    return {xs, 0, 0, 0,
+            0, ys, 0, 0,
+            0, 0, q, 1,
+            0, 0, -zNear * q, 0};
+}
+
+Matrix4 Matrix4::Inverse(bool* ok) const {
+    const float* a = &m[0][0];
+    float inv[16];
+    inv[0] = a[5] * a[10] * a[15] - a[5] * a[11] * a[14] - a[9] * a[6] * a[15] + a[9] * a[7] * a[14] + a[13] * a[6] * a[11] - a[13] * a[7] * a[10];
+    inv[4] = -a[4] * a[10] * a[15] + a[4] * a[11] * a[14] + a[8] * a[6] * a[15] - a[8] * a[7] * a[14] - a[12] * a[6] * a[11] + a[12] * a[7] * a[10];
+    inv[8] = a[4] * a[9] * a[15] - a[4] * a[11] * a[13] - a[8] * a[5] * a[15] + a[8] * a[7] * a[13] + a[12] * a[5] * a[11] - a[12] * a[7] * a[9];
+    inv[12] = -a[4] * a[9] * a[14] + a[4] * a[10] * a[13] + a[8] * a[5] * a[14] - a[8] * a[6] * a[13] - a[12] * a[5] * a[10] + a[12] * a[6] * a[9];
+    inv[1] = -a[1] * a[10] * a[15] + a[1] * a[11] * a[14] + a[9] * a[2] * a[15] - a[9] * a[3] * a[14] - a[13] * a[2] * a[11] + a[13] * a[3] * a[10];
+    inv[5] = a[0] * a[10] * a[15] - a[0] * a[11] * a[14] - a[8] * a[2] * a[15] + a[8] * a[3] * a[14] + a[12] * a[2] * a[11] - a[12] * a[3] * a[10];
+    inv[9] = -a[0] * a[9] * a[15] + a[0] * a[11] * a[13] + a[8] * a[1] * a[15] - a[8] * a[3] * a[13] - a[12] * a[1] * a[11] + a[12] * a[3] * a[9];
+    inv[13] = a[0] * a[9] * a[14] - a[0] * a[10] * a[13] - a[8] * a[1] * a[14] + a[8] * a[2] * a[13] + a[12] * a[1] * a[10] - a[12] * a[2] * a[9];
+    inv[2] = a[1] * a[6] * a[15] - a[1] * a[7] * a[14] - a[5] * a[2] * a[15] + a[5] * a[3] * a[14] + a[13] * a[2] * a[7] - a[13] * a[3] * a[6];
+    inv[6] = -a[0] * a[6] * a[15] + a[0] * a[7] * a[14] + a[4] * a[2] * a[15] - a[4] * a[3] * a[14] - a[12] * a[2] * a[7] + a[12] * a[3] * a[6];
+    inv[10] = a[0] * a[5] * a[15] - a[0] * a[7] * a[13] - a[4] * a[1] * a[15] + a[4] * a[3] * a[13] + a[12] * a[1] * a[7] - a[12] * a[3] * a[5];
+    inv[14] = -a[0] * a[5] * a[14] + a[0] * a[6] * a[13] + a[4] * a[1] * a[14] - a[4] * a[2] * a[13] - a[12] * a[1] * a[6] + a[12] * a[2] * a[5];
+    inv[3] = -a[1] * a[6] * a[11] + a[1] * a[7] * a[10] + a[5] * a[2] * a[11] - a[5] * a[3] * a[10] - a[9] * a[2] * a[7] + a[9] * a[3] * a[6];
+    inv[7] = a[0] * a[6] * a[11] - a[0] * a[7] * a[10] - a[4] * a[2] * a[11] + a[4] * a[3] * a[10] + a[8] * a[2] * a[7] - a[8] * a[3] * a[6];
+    inv[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11] - a[4] * a[3] * a[9] - a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
+    inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] + a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
+
+    const float det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
+    if (ok) *ok = det != 0.0f && std::isfinite(det);
+    if (det == 0.0f || !std::isfinite(det)) return {};
+    const float f = 1.0f / det;
+    Matrix4 r;
+    float* out = &r.m[0][0];
+    for (int i = 0; i < 16; ++i) out[i] = inv[i] * f;
+    return r;
+}
+
+Vector3 Matrix4::TransformCoord(const Vector3& p) const {
+    const Vector3 r = TransformPoint(p);
+    const float w = p.x * m[0][3] + p.y * m[1][3] + p.z * m[2][3] + m[3][3];
+    return w != 0.0f ? r / w : r;
+}
+
+int Frustum::CheckSphere(const Vector3& centre, float radius) const {
+    for (const Plane& plane : m_aPlane)
+        if (plane.Distance(centre) < -radius) return 0;
+    return 1;
+}
+
+Frustum Frustum::FromMatrix(const Matrix4& vp) {
+    // Row vectors: clip coordinate j is the point times column j. Inside: -w <= x, y <= w and 0 <= z <= w.
+    auto column = [&vp](int j) { return Plane{vp.m[0][j], vp.m[1][j], vp.m[2][j], vp.m[3][j]}; };
+    auto sum = [](const Plane& p, const Plane& q, float sign) {
+        return Plane{p.a + sign * q.a, p.b + sign * q.b, p.c + sign * q.c, p.d + sign * q.d};
+    };
+    const Plane cx = column(0), cy = column(1), cz = column(2), cw = column(3);
+    Frustum f{};
+    f.m_aPlane[PLANE_LEFT] = sum(cw, cx, 1.0f).Normalized();
+    f.m_aPlane[PLANE_RIGHT] = sum(cw, cx, -1.0f).Normalized();
+    f.m_aPlane[PLANE_BOTTOM] = sum(cw, cy, 1.0f).Normalized();
+    f.m_aPlane[PLANE_TOP] = sum(cw, cy, -1.0f).Normalized();
+    f.m_aPlane[PLANE_NEAR] = cz.Normalized();
+    f.m_aPlane[PLANE_FAR] = sum(cw, cz, -1.0f).Normalized();
+    f.m_matViewProjection = vp;
+    return f;
+}
+
+void Frustum::Set(const Matrix4& view, const Matrix4& projection) {
+    const Matrix4 shadow = m_matShadow;
+    *this = FromMatrix(view * projection);
+    m_matShadow = shadow;
+    m_matView = view;
+    m_matProjection = projection;
+    const Matrix4 camera = view.Inverse();
+    m_vEye = camera.GetTranslation();
+    m_vDirection = camera.TransformNormal({0, 0, 1}).Normalized();
+    m_vUp = camera.TransformNormal({0, 1, 0}).Normalized();
+}

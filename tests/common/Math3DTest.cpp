@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "Common/Math3D.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kEps = 1e-5f;
+
+void ExpectNear(const Vector3& actual, const Vector3& expected, float eps = kEps) {
+    EXPECT_NEAR(actual.x, expected.x, eps);
+    EXPECT_NEAR(actual.y, expected.y, eps);
+    EXPECT_NEAR(actual.z, expected.z, eps);
+}
+
+// q and -q are the same rotation.
+void ExpectSameRotation(const Quaternion& actual, const Quaternion& expected, float eps = kEps) {
+    EXPECT_NEAR(std::fabs(actual.Dot(expected)), 1.0f, eps)
+        << actual.x << " " << actual.y << " " << actual.z << " " << actual.w;
+}
+
+TEST(Math3D, VectorArithmetic) {
+    constexpr Vector3 a{1, 2, 3}, b{4, 5, 6};
+    static_assert(a + b == Vector3{5, 7, 9});
+    static_assert(b - a == Vector3{3, 3, 3});
+    static_assert(a * 2.0f == Vector3{2, 4, 6} && 2.0f * a == a * 2.0f);
+    static_assert(a.Dot(b) == 32.0f);
+    static_assert(Vector3{1, 0, 0}.Cross({0, 1, 0}) == Vector3{0, 0, 1});
+    Vector3 c = a;
+    c += b;
+    EXPECT_EQ(c, (Vector3{5, 7, 9}));
+    EXPECT_TRUE(c != a);
+    EXPECT_FALSE((Vector3{1, 2, 3}) != a);
+    EXPECT_TRUE((Vector3{1, 2, 3.0001f}) != a);  // exact comparison
+    EXPECT_FLOAT_EQ((Vector3{3, 4, 12}).Length(), 13.0f);
+    ExpectNear(b / 2.0f, {2, 2.5f, 3});
+    EXPECT_EQ(Vector3{}.Normalized(), Vector3{});
+}
+
+TEST(Math3D, RotateYTurnsAboutY) {
+    Vector3 v{1, 0, 0};
+    v.RotateY(kPi / 2);
+    ExpectNear(v, {0, 0, -1});  // x toward -z: counter-clockwise seen from +y
+    Vector3 w{0, 5, 0};
+    w.RotateY(1.0f);
+    ExpectNear(w, {0, 5, 0});
+}
+
+TEST(Math3D, AxisRotationsAreCounterClockwise) {
+    ExpectNear(Quaternion().SetRotationZ(kPi / 2).Rotate({0, 1, 0}), {-1, 0, 0});
+    ExpectNear(Quaternion().SetRotationX(kPi / 2).Rotate({0, 1, 0}), {0, 0, 1});
+    ExpectNear(Quaternion().SetRotationY(kPi / 2).Rotate({0, 0, 1}), {1, 0, 0});
+    ExpectNear(Quaternion::RotationZ(kPi / 2).GetDirection(), {-1, 0, 0});
+}
+
+TEST(Math3D, FacingQuaternions) {
+    const float h = std::sqrt(0.5f);
+    struct Case {
+        Vector3 direction;
+        Quaternion rotation;
+    } cases[] = {
+        {{0, 1, 0}, {0, 0, 0, 1}},        // the default facing
+        {{1, 0, 0}, {0, 0, -h, h}},       // a quarter turn clockwise about Z
+        {{0, -1, 0}, {0, 0, 1, 0}},       // a half turn about Z
+        {{-3, 0, 0}, {0, 0, h, h}},       // length does not matter
+        {{0, 0, 1}, {h, 0, 0, h}},        // straight up: a tilt about X
+        {{0, 0, -2}, {-h, 0, 0, h}},      // straight down
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.direction.x << "," << c.direction.y << "," << c.direction.z);
+        const Quaternion q = c.direction.GetQuaternion();
+        ExpectSameRotation(q, c.rotation);
+        EXPECT_NEAR(q.Length(), 1.0f, kEps);
+    }
+    EXPECT_EQ(Vector3{}.GetQuaternion(), Quaternion::Identity());
+    EXPECT_EQ((Vector3{0, 1, 0}).GetQuaternion(), Quaternion::Identity());
+}
+
+TEST(Math3D, GetDirectionInvertsGetQuaternion) {
+    const Vector3 directions[] = {{0, 1, 0}, {1, 0, 0}, {0, -1, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1},
+                                  {1, 1, 0}, {-2, 5, 0}, {3, -4, 5}, {-0.001f, -1, 0}, {0.2f, 0.1f, -7}};
+    for (const Vector3& d : directions) {
+        SCOPED_TRACE(testing::Message() << d.x << "," << d.y << "," << d.z);
+        ExpectNear(d.GetQuaternion().GetDirection(), d.Normalized());
+    }
+    // A facing about Z gives its direction back, and the direction gives the facing.
+    for (float angle : {0.0f, 0.5f, 2.0f, -1.3f, 3.0f}) {
+        const Quaternion q = Quaternion::RotationZ(angle);
+        ExpectSameRotation(q.GetDirection().GetQuaternion(), q);
+    }
+}
+
+TEST(Math3D, HamiltonProductFirstFactorOnTheLeft) {
+    const Quaternion i{1, 0, 0, 0}, j{0, 1, 0, 0}, k{0, 0, 1, 0};
+    EXPECT_EQ(i * j, k);
+    EXPECT_EQ(j * i, (Quaternion{0, 0, -1, 0}));
+    EXPECT_EQ(j * k, i);
+    // a * b turns by b first: tilt up, then turn a quarter about Z.
+    const Quaternion a = Quaternion::RotationZ(kPi / 2), b = Quaternion::RotationX(kPi / 2);
+    ExpectNear((a * b).Rotate({0, 1, 0}), {0, 0, 1});
+    ExpectNear((b * a).Rotate({0, 1, 0}), {-1, 0, 0});
+    ExpectNear((a * b).Rotate({1, 0, 0}), a.Rotate(b.Rotate({1, 0, 0})));
+    // A facing is B x R with B the default facing.
+    const Quaternion facing = (Vector3{0, 1, 0}).GetQuaternion() * Quaternion::RotationZ(kPi);
+    ExpectNear(facing.GetDirection(), {0, -1, 0});
+}
+
+TEST(Math3D, SetWorldRotatesThenTranslates) {
+    Matrix4 world;
+    world.SetWorld({10, 20, 30}, Quaternion::RotationZ(kPi / 2));
+    ExpectNear((Vector3{0, 1, 0}) * world, {9, 20, 30});
+    ExpectNear(world.TransformPoint({1, 0, 0}), {10, 21, 30});
+    ExpectNear(world.TransformNormal({1, 0, 0}), {0, 1, 0});
+    ExpectNear(world.GetTranslation(), {10, 20, 30});
+    EXPECT_EQ(Matrix4::World({1, 2, 3}, {}), Matrix4::Translation({1, 2, 3}));
+    // The rotation part agrees with the quaternion for any rotation.
+    const Quaternion q = Vector3{3, -4, 5}.GetQuaternion();
+    ExpectNear(Matrix4::Rotation(q).TransformPoint({0.3f, -2, 7}), q.Rotate({0.3f, -2, 7}));
+}
+
+TEST(Math3D, LocalMatrixMultipliesItsParentsFromTheLeft) {
+    const Matrix4 parent = Matrix4::World({100, 0, 0}, Quaternion::RotationZ(kPi / 2));
+    const Matrix4 local = Matrix4::World({0, 1, 0}, {});
+    const Matrix4 world = local * parent;
+    ExpectNear((Vector3{0, 0, 0}) * world, {99, 0, 0});  // the local offset turned by the parent
+    ExpectNear((Vector3{1, 2, 3}) * world, ((Vector3{1, 2, 3}) * local) * parent);
+    static_assert(Matrix4::Identity() * Matrix4::Translation({1, 2, 3}) == Matrix4::Translation({1, 2, 3}));
+    EXPECT_EQ(Matrix4(), Matrix4::Identity());
+}
+
+TEST(Math3D, InverseAndTranspose) {
+    const Matrix4 m = Matrix4::Scaling({2, 3, 4}) * Matrix4::World({5, -6, 7}, Vector3{1, 2, 3}.GetQuaternion());
+    bool ok = false;
+    const Matrix4 inverse = m.Inverse(&ok);
+    EXPECT_TRUE(ok);
+    const Matrix4 product = m * inverse;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) EXPECT_NEAR(product.m[i][j], i == j ? 1.0f : 0.0f, 1e-5f);
+    Matrix4 singular = Matrix4::Scaling({1, 0, 1});
+    EXPECT_EQ(singular.Inverse(&ok), Matrix4::Identity());
+    EXPECT_FALSE(ok);
+    const Matrix4 t = Matrix4::Translation({1, 2, 3}).Transpose();
+    EXPECT_EQ(t.m[0][3], 1.0f);
+    EXPECT_EQ(t.m[2][3], 3.0f);
+}
+
+TEST(Math3D, LookAtAndPerspective) {
+    const Matrix4 view = Matrix4::LookAt({0, -10, 0}, {0, 0, 0}, {0, 0, 1});
+    ExpectNear((Vector3{0, 0, 0}) * view, {0, 0, 10});  // straight ahead
+    ExpectNear((Vector3{1, -10, 0}) * view, {1, 0, 0});  // east is to the right looking north
+    ExpectNear((Vector3{0, -10, 1}) * view, {0, 1, 0});  // up is up
+    const Matrix4 projection = Matrix4::Perspective(kPi / 2, 1.0f, 1.0f, 100.0f);
+    ExpectNear(projection.TransformCoord({0, 0, 1}), {0, 0, 0});
+    ExpectNear(projection.TransformCoord({0, 0, 100}), {0, 0, 1});
+    ExpectNear(projection.TransformCoord({10, 10, 10}), {1, 1, 90.0f / 99.0f});
+}
+
+Frustum CameraFrustum() {
+    Frustum frustum;
+    frustum.Set(Matrix4::LookAt({0, -10, 2}, {0, 0, 2}, {0, 0, 1}), Matrix4::Perspective(kPi / 2, 4.0f / 3.0f, 1.0f, 100.0f));
+    return frustum;
+}
+
+TEST(Math3D, FrustumCheckSphere) {
+    const Frustum frustum = CameraFrustum();
+    struct Case {
+        Vector3 centre;
+        float radius;
+        int inside;
+    } cases[] = {
+        {{0, 0, 2}, 1.0f, 1},      // straight ahead
+        {{0, -20, 2}, 1.0f, 0},    // behind the camera
+        {{0, -9.5f, 2}, 1.0f, 1},  // before the near plane, reaching over it
+        {{0, 200, 2}, 1.0f, 0},    // beyond the far plane
+        {{0, 89, 2}, 1.0f, 1},     // just inside the far plane
+        {{50, 0, 2}, 1.0f, 0},     // far to the right
+        {{50, 0, 2}, 40.0f, 1},    // large enough to reach in
+        {{-14, 0, 2}, 1.0f, 1},    // inside the left edge (half width 10 x 4/3 at depth 10)
+        {{-16, 0, 2}, 1.0f, 0},    // outside the left edge, beyond the radius
+        {{0, 0, 14}, 1.0f, 0},     // above the top
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.centre.x << "," << c.centre.y << "," << c.centre.z << " r " << c.radius);
+        EXPECT_EQ(frustum.CheckSphere(c.centre, c.radius) != 0, c.inside != 0);
+    }
+    EXPECT_NE(Frustum{}.CheckSphere({1e6f, 0, 0}, 1.0f), 0);  // a default frustum holds everything
+}
+
+TEST(Math3D, FrustumBlockKeepsItsLayoutAndCamera) {
+    Frustum frustum = CameraFrustum();
+    ExpectNear(frustum.m_vEye, {0, -10, 2}, 1e-4f);
+    ExpectNear(frustum.m_vDirection, {0, 1, 0});
+    ExpectNear(frustum.m_vUp, {0, 0, 1});
+    frustum.m_matShadow = Matrix4::Translation({7, 8, 9});
+    unsigned char block[388];
+    std::memcpy(block, &frustum, sizeof block);
+    Matrix4 shadow;
+    std::memcpy(&shadow, block + 132, sizeof shadow);
+    EXPECT_EQ(shadow, Matrix4::Translation({7, 8, 9}));
+    Frustum copy;
+    std::memcpy(&copy, block, sizeof copy);
+    EXPECT_EQ(copy.CheckSphere({0, 0, 2}, 1.0f), 1);
+    EXPECT_EQ(copy.CheckSphere({0, -20, 2}, 1.0f), 0);
+    copy.Set(frustum.m_matView, frustum.m_matProjection);  // Set keeps the shadow matrix
+    EXPECT_EQ(copy.m_matShadow, Matrix4::Translation({7, 8, 9}));
+    const Frustum planesOnly = Frustum::FromMatrix(frustum.m_matViewProjection);
+    EXPECT_EQ(planesOnly.CheckSphere({0, -20, 2}, 1.0f), 0);
+}
+
+}  // namespace
