@@ -47,8 +47,11 @@ public:
     virtual Vector3 WorldToScreen(const Vector3& world) = 0;
     // The world ray under a client-area pixel: origin on the near plane, unit direction.
     virtual void GetPickRay(int mouseX, int mouseY, Vector3* origin, Vector3* direction) = 0;
-    // The view frustum of the camera last applied (its shadow matrix is the view-projection matrix).
+    // The view frustum of the camera last applied, carrying the shadow matrix last set. Before any
+    // camera it holds everything.
     virtual const Frustum* GetFrustum() = 0;
+    // The matrix for projected shadows that the frustum carries (the identity until set).
+    virtual void SetShadowMatrix(const Matrix4& shadow) = 0;
 
     // Writes the last presented frame as a BMP file, creating its folder; never replaces an existing
     // file. Nonzero when written.
