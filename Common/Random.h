@@ -5,5 +5,6 @@
 namespace Common {
 constexpr int RAND_MAX15 = 32767;
 void srand(unsigned seed);
+// Before any srand the seed is 1, as in the C library. Any thread.
 int rand();  // 0..32767
 }  // namespace Common

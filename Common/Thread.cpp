@@ -12,14 +12,19 @@ IThread::~IThread() {
 void IThread::Body() {
     const int code = Run();
     m_nExitCode.store(code, std::memory_order_release);
-    std::lock_guard lock(m_finishMutex);
+    {
+        std::lock_guard lock(m_finishMutex);
+        m_bBodyDone = true;
+        m_finishSignal.notify_all();
+    }
+    // The last touch of the object: once the finished flag is seen, the object may go.
     m_bFinished.store(1, std::memory_order_release);
-    m_finishSignal.notify_all();
 }
 
 bool IThread::Start() {
     if (m_thread.joinable() || (m_bDetached && !IsFinished())) return false;
     m_bDetached = false;
+    m_bBodyDone = false;
     m_bStop.store(0, std::memory_order_release);
     m_bFinished.store(0, std::memory_order_release);
     try {
@@ -39,7 +44,7 @@ bool IThread::Stop(int waits, int waitMs) {
     bool finished;
     {
         std::unique_lock lock(m_finishMutex);
-        finished = m_finishSignal.wait_for(lock, bound, [this] { return IsFinished(); });
+        finished = m_finishSignal.wait_for(lock, bound, [this] { return m_bBodyDone; });
     }
     if (finished) {
         m_thread.join();

@@ -43,6 +43,7 @@ private:
     std::atomic<int> m_nExitCode{0};
     bool m_bDetached = false;  // left running after a Stop that timed out
     std::mutex m_finishMutex;
+    bool m_bBodyDone = false;  // guarded by m_finishMutex
     std::condition_variable m_finishSignal;
 };
 
