@@ -1,4 +1,6 @@
-// Sound playback: WAV files mixed on the audio device. Without a device every call is a harmless no-op.
+// Sound playback: WAV files mixed on the audio device (16-bit stereo, 44100 Hz, 32 channels).
+// Without a device (none opened, or OpenAudio failed) every call is a harmless no-op: LoadSound still
+// checks the file and gives an id, PlaySound records the name and returns 0.
 #pragma once
 #include <string>
 
@@ -12,12 +14,12 @@ void CloseAudio();
 bool HasAudioDevice();
 SoundId LoadSound(const std::string& wavPath);  // through the resolver; 0 on failure
 void FreeSound(SoundId id);
-ChannelId PlaySound(SoundId id, float volume, bool loop);
+ChannelId PlaySound(SoundId id, float volume, bool loop);  // volume 0..1 (more amplifies); 0 when not playing
 void StopChannel(ChannelId channel);
 void StopAllChannels();
 bool IsChannelPlaying(ChannelId channel);
 void SetChannelVolume(ChannelId channel, float volume);
-// Names of the sounds started so far (newest last), so tests can see what was played.
+// The name (as given to LoadSound) of the sound last started, with or without a device, for tests.
 std::string LastPlayedSound();
 
 }  // namespace Platform

@@ -21,6 +21,7 @@ public:
     virtual ~Renderer() = default;
     virtual int Width() const = 0;
     virtual int Height() const = 0;
+    // Every frame begins with a clear: what was drawn before it is not kept.
     virtual bool BeginFrame(uint32_t clearArgb) = 0;
     virtual void Present() = 0;
     virtual uint64_t FramesPresented() const = 0;
@@ -40,15 +41,17 @@ public:
     // Draws src (null: all of it, clipped to the texture) into dst (null: the whole target), tinted by argb.
     virtual void DrawTexture(TextureId texture, const RECT* src, const RECT* dst, uint32_t argb = 0xFFFFFFFF) = 0;
 
-    // A Korean-capable sans font found through fontconfig at a pixel size.
+    // A Korean-capable sans font found through fontconfig at a pixel size (NanumGothic when installed).
     virtual FontId OpenFont(int pixelSize, bool bold = false) = 0;
-    // CP949 text, one line, top-left at (x, y).
+    // CP949 text, one line, top-left at (x, y). Rendered lines are cached, so drawing the same text
+    // every frame costs one copy.
     virtual void DrawText(FontId font, int x, int y, const std::string& textCp949, uint32_t argb) = 0;
     virtual void MeasureText(FontId font, const std::string& textCp949, int* w, int* h) = 0;
 
     // The last presented frame as 0xAARRGGBB pixels, row by row, for tests and screenshots.
     virtual bool ReadPixels(std::vector<uint32_t>* pixels, int* w, int* h) = 0;
-    virtual bool SaveBmp(const std::string& path) = 0;
+    // The last presented frame as a BMP file of 24 or 32 bits per pixel (through the resolver).
+    virtual bool SaveBmp(const std::string& path, int bitsPerPixel = 24) = 0;
 };
 
 }  // namespace Platform

@@ -63,6 +63,7 @@ constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;         // wParam: one CP949 byte (a double-byte character comes as two)
 constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
+constexpr UINT WM_NCLBUTTONDOWN = 0x00A1; // wParam HTCAPTION: DefWindowProc drags the window with the mouse
 constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
@@ -74,6 +75,7 @@ constexpr UINT WM_RBUTTONUP = 0x0205;
 constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 constexpr UINT WM_MBUTTONDOWN = 0x0207;
 constexpr UINT WM_MBUTTONUP = 0x0208;
+constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 constexpr UINT WM_MOUSEWHEEL = 0x020A;   // HIWORD(wParam): the signed delta as 16 bits, 120 a notch
 constexpr UINT WM_USER = 0x0400;
 
@@ -83,6 +85,9 @@ constexpr WPARAM SC_KEYMENU = 0xF100;
 constexpr WPARAM SC_SCREENSAVE = 0xF140;
 constexpr WPARAM SC_MONITORPOWER = 0xF170;
 
+// Hit-test codes.
+constexpr WPARAM HTCAPTION = 2;
+
 // Mouse-message key flags (wParam).
 constexpr WPARAM MK_LBUTTON = 0x0001;
 constexpr WPARAM MK_RBUTTON = 0x0002;
@@ -91,12 +96,23 @@ constexpr WPARAM MK_CONTROL = 0x0008;
 constexpr WPARAM MK_MBUTTON = 0x0010;
 
 // Key messages: wParam is the virtual key, bits 16-23 of lParam the set-1 scan code
-// (Esc 1, '1' 2, Tab 15, Enter 28, left Alt 56), bit 24 extended, bit 30 previous state, bit 31 release.
+// (Esc 1, '1' 2, Tab 15, Enter 28, left Alt 56), bit 24 extended, bit 29 Alt held, bit 30 previous
+// state, bit 31 release. Letters and digits are their upper-case ASCII codes ('A', '0').
 constexpr WPARAM VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
-                 VK_MENU = 0x12, VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22,
+                 VK_MENU = 0x12, VK_PAUSE = 0x13, VK_CAPITAL = 0x14, VK_HANGUL = 0x15, VK_HANJA = 0x19,
+                 VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22,
                  VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28,
-                 VK_SNAPSHOT = 0x2C, VK_INSERT = 0x2D, VK_DELETE = 0x2E, VK_F1 = 0x70, VK_F12 = 0x7B;
+                 VK_SNAPSHOT = 0x2C, VK_INSERT = 0x2D, VK_DELETE = 0x2E, VK_LWIN = 0x5B, VK_RWIN = 0x5C,
+                 VK_APPS = 0x5D, VK_NUMPAD0 = 0x60, VK_MULTIPLY = 0x6A, VK_ADD = 0x6B, VK_SUBTRACT = 0x6D,
+                 VK_DECIMAL = 0x6E, VK_DIVIDE = 0x6F, VK_F1 = 0x70, VK_F12 = 0x7B, VK_NUMLOCK = 0x90,
+                 VK_SCROLL = 0x91, VK_OEM_1 = 0xBA, VK_OEM_PLUS = 0xBB, VK_OEM_COMMA = 0xBC, VK_OEM_MINUS = 0xBD,
+                 VK_OEM_PERIOD = 0xBE, VK_OEM_2 = 0xBF, VK_OEM_3 = 0xC0, VK_OEM_4 = 0xDB, VK_OEM_5 = 0xDC,
+                 VK_OEM_6 = 0xDD, VK_OEM_7 = 0xDE, VK_OEM_102 = 0xE2;
 constexpr int KeyScanCode(LPARAM lParam) { return static_cast<int>((static_cast<uintptr_t>(lParam) >> 16) & 0xFF); }
+constexpr bool KeyExtended(LPARAM lParam) { return ((static_cast<uintptr_t>(lParam) >> 24) & 1) != 0; }
+// The key's index in InputState::keys: the scan code, plus 0x80 for extended keys (DirectInput's
+// numbering: up arrow 0xC8, right Ctrl 0x9D), so that the arrows do not share the keypad's codes.
+constexpr int KeyIndex(LPARAM lParam) { return KeyScanCode(lParam) | (KeyExtended(lParam) ? 0x80 : 0); }
 
 // Window styles (the subset the programs use).
 constexpr DWORD WS_POPUP = 0x80000000u;
@@ -111,6 +127,9 @@ constexpr UINT MB_OK = 0x0;
 constexpr UINT MB_ICONERROR = 0x10;
 constexpr UINT MB_ICONWARNING = 0x30;
 
+constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
+constexpr int SM_CXFULLSCREEN = 16;  // the work area's size
+constexpr int SM_CYFULLSCREEN = 17;
