@@ -1,0 +1,3 @@
+#include "MainWindow.h"
+
+HWND g_hWnd = nullptr;

@@ -1,0 +1,3 @@
+#include "WinMain.h"
+
+int WinMain(HINSTANCE, HINSTANCE, const char*, int) { return 0; }
