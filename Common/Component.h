@@ -33,13 +33,14 @@ struct ComponentInfo {
 };
 
 void _ComponentReference(IComponent* component);
-// At 0 the component is deleted.
+// At 0 the component is deleted through its virtual destructor. Both are thread-safe; null is ignored.
 void _ComponentRelease(IComponent* component);
 
-// Registers the kinds of a null-terminated list; a later registration of a name replaces the earlier.
-// The list must live as long as its kinds may be made.
+// Registers the kinds of a null-terminated list (entries without a create function are skipped); a
+// later registration of a name shadows the earlier. The list must live as long as its kinds may be made.
+// Returns the number of kinds registered.
 int AddComponent(const ComponentInfo* list);
-// Removes the kinds of a list registered with AddComponent.
+// Removes the kinds of a list registered with AddComponent; a kind it shadowed comes back.
 void RemoveComponent(const ComponentInfo* list);
 // A new component of that kind with one reference for the caller, or null when the kind is unknown.
 // Any thread may make components; a package must not be unloaded while another thread makes its kinds.
