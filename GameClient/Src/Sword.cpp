@@ -1,0 +1,3 @@
+#include "Sword.h"
+
+CSwordTrace* g_pSwordTrace = nullptr;
