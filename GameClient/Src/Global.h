@@ -62,25 +62,17 @@ extern DWORD g_dwEventParam1;
 extern DWORD g_dwEventParam2;
 extern std::map<WORD, BYTE> g_mapIDState;
 
-// Services made at start-up and released at shutdown (WinMain.cpp); g_pClient is in Client.h and
-// g_hWnd in MainWindow.h.
+// Services made at start-up and released at shutdown (WinMain.cpp); g_pClient is in Client.h, g_hWnd
+// in MainWindow.h, the weapon-trace table in Sword.h and the motion tables in ActionMgr.h.
 class UInterface;
 class Input;
 class Scene;
 class SoundMgr;
 class MediaPlayer;
 class ItemInfoMgr;
-class CSwordTrace;
-class CCharacterState;
-class CMonsterState;
-class CVehicleState;
 extern UInterface* g_pGUI;
 extern Input* g_pInput;
 extern Scene* g_pScene;
 extern SoundMgr* g_pSoundMgr;
 extern MediaPlayer* g_pMediaPlayer;
 extern ItemInfoMgr* g_pItemInfoMgr;
-extern CSwordTrace* g_pSwordTrace;
-extern CCharacterState* g_pCharacterState;
-extern CMonsterState* g_pMonsterState;
-extern CVehicleState* g_pVehicleState;

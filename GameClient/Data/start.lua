@@ -1,0 +1,6 @@
+-- The component packages, loaded in this order and unloaded in the same order.
+AddPackage("UInterface")
+AddPackage("Input")
+AddPackage("Scene")
+AddPackage("Sound")
+AddPackage("ItemInfoMgr")

@@ -1,0 +1,64 @@
+#include "SceneBase.h"
+
+#include "Common/Random.h"
+#include "ErrLog.h"
+#include "Platform/System.h"
+#include "Platform/Window.h"
+
+namespace {
+
+// The scenes' own create functions replace these as the scenes are written; until then the
+// name is known and yields no scene, which start-up and the loop treat as a failed create.
+CSceneBase* SceneNotBuilt() { return nullptr; }
+
+const SceneInfo s_aSceneInfo[] = {
+    {"Intro", SceneNotBuilt},            // CIntro::Create
+    {"Login", SceneNotBuilt},            // CLogin::Create
+    {"SelectCharacter", SceneNotBuilt},  // CSelectCharacter::Create
+    {"Game", SceneNotBuilt},             // CGame::Create
+};
+
+constexpr DWORD MAX_ELAPSED_MS = 200;
+
+DWORD SystemTickCount() { return Platform::GetTickCount(); }
+time_t SystemTime() { return time(nullptr); }
+
+}  // namespace
+
+CSceneBase* CreateScene(const std::string& name) {
+    for (const SceneInfo& info : s_aSceneInfo)
+        if (name == info.name) return info.create();
+    return nullptr;
+}
+
+MainLoopHooks DefaultMainLoopHooks() { return MainLoopHooks{SystemTickCount, SystemTime, CreateScene}; }
+
+WPARAM RunMainLoop(CSceneBase* pScene, const MainLoopHooks& hooks) {
+    std::string strNextScene;
+    MSG msg{};
+    DWORD dwLastTick = hooks.getTickCount();
+    while (pScene) {
+        if (Platform::PeekMessage(&msg)) {
+            if (msg.message == WM_QUIT) break;
+            Platform::TranslateMessage(&msg);
+            Platform::DispatchMessage(&msg);
+            continue;
+        }
+        const DWORD dwNow = hooks.getTickCount();
+        DWORD dwElapsed = dwNow - dwLastTick;
+        if (dwElapsed >= MAX_ELAPSED_MS) dwElapsed = MAX_ELAPSED_MS;
+        dwLastTick = dwNow;
+        if (!pScene->Update(dwElapsed, &strNextScene)) break;
+
+        if (!strNextScene.empty()) {
+            delete pScene;
+            Common::srand(static_cast<unsigned>(hooks.getTime()));
+            pScene = hooks.createScene(strNextScene);
+            LOG_ASSERT(NULL != pScene);
+            if (pScene) pScene->Init();
+            strNextScene.clear();
+        }
+    }
+    delete pScene;
+    return msg.wParam;
+}

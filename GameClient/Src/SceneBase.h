@@ -1,0 +1,38 @@
+// The scenes (intro, login, character selection, game): one exists at a time, the main loop runs its
+// frames, and a scene names the one that follows it.
+#pragma once
+#include <ctime>
+#include <string>
+
+#include "Common/GlobalMemory.h"
+#include "Platform/WinTypes.h"
+
+class CSceneBase : public CGlobalMemoryObject {
+public:
+    virtual ~CSceneBase() = default;
+    // Prepares the scene after it was made; the loop ignores the result.
+    virtual int Init() = 0;
+    // One frame. 0 ends the program; a name written to pNextScene switches to that scene after the frame.
+    virtual int Update(DWORD dwElapsedMs, std::string* pNextScene) = 0;
+};
+
+// One scene kind: its name and the function that makes one from GlobalMemory (null when it cannot).
+struct SceneInfo {
+    const char* name;
+    CSceneBase* (*create)();
+};
+
+// The scene of that name (an exact match of "Intro", "Login", "SelectCharacter" or "Game"), or null.
+CSceneBase* CreateScene(const std::string& name);
+
+// What the main loop takes from the system; tests replace them.
+struct MainLoopHooks {
+    DWORD (*getTickCount)();
+    time_t (*getTime)();
+    CSceneBase* (*createScene)(const std::string& name);
+};
+MainLoopHooks DefaultMainLoopHooks();
+
+// Runs the scene and its successors until the quit message or an Update returning 0, deletes the scene
+// current at the end, and returns the parameter of the last window message taken.
+WPARAM RunMainLoop(CSceneBase* pScene, const MainLoopHooks& hooks = DefaultMainLoopHooks());
