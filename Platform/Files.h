@@ -21,17 +21,19 @@ bool FileExists(const std::string& name);
 bool IsDirectory(const std::string& name);
 long long FileSize(const std::string& name);  // -1 when missing
 bool DeleteFile(const std::string& name);
-// Rename that never replaces an existing target (fails instead).
+// Rename that never replaces an existing target, whatever its letter case (fails instead).
 bool RenameNoReplace(const std::string& from, const std::string& to);
 // Rename that replaces the target in one step.
 bool RenameReplace(const std::string& from, const std::string& to);
 // Creates the folder and its parents; true when it exists afterwards.
 bool MakeFolders(const std::string& folder);
 bool ReadWholeFile(const std::string& name, std::string* out);
-// Writes under a temporary name in the same folder, then renames over the target.
+// Writes under a temporary name in the same folder, flushes it to disk, then renames it over the target
+// (which keeps its permission bits). On failure the target is untouched and no temporary file is left.
 bool WriteFileAtomic(const std::string& name, const void* data, size_t size);
 std::vector<std::string> ListFolder(const std::string& folder);  // names only, without "." and ".."
-// Sets or clears the owner's execute bit (programs delivered by patches keep theirs).
+// Sets the execute bits (the owner's, and the group's and others' where they may read) or clears them all
+// (programs delivered by patches keep theirs).
 bool SetExecutable(const std::string& name, bool executable);
 bool IsExecutable(const std::string& name);
 

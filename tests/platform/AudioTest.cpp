@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "Platform/Audio.h"
+#include "Platform/System.h"
+#include "TempFolder.h"
+
+using namespace Platform;
+
+namespace {
+
+// A mono 8-bit WAV of the given length, so the mixer has to convert it.
+void WriteWav(const std::string& path, int rate, int samples) {
+    auto u32 = [](std::ofstream& f, uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [](std::ofstream& f, uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    std::ofstream f(path, std::ios::binary);
+    f.write("RIFF", 4);
+    u32(f, 36 + samples);
+    f.write("WAVEfmt ", 8);
+    u32(f, 16);
+    u16(f, 1);
+    u16(f, 1);
+    u32(f, rate);
+    u32(f, rate);
+    u16(f, 1);
+    u16(f, 8);
+    f.write("data", 4);
+    u32(f, samples);
+    for (int i = 0; i < samples; ++i) f.put(static_cast<char>(i % 32 < 16 ? 0x40 : 0xC0));
+}
+
+TEST(Audio, WithoutADeviceEveryCallIsHarmless) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    TempFolder dir;
+    WriteWav(dir / "Click.wav", 22050, 2205);
+    EXPECT_FALSE(OpenAudio());
+    EXPECT_FALSE(HasAudioDevice());
+    SoundId sound = LoadSound(dir / "click.WAV");
+    EXPECT_NE(sound, 0);
+    EXPECT_EQ(LoadSound(dir / "missing.wav"), 0);
+    EXPECT_EQ(PlaySound(sound, 1.0f, false), 0);
+    EXPECT_EQ(LastPlayedSound(), dir / "click.WAV");
+    EXPECT_FALSE(IsChannelPlaying(1));
+    SetChannelVolume(1, 0.5f);
+    StopChannel(1);
+    StopAllChannels();
+    FreeSound(sound);
+    EXPECT_EQ(PlaySound(sound, 1.0f, false), 0);
+    CloseAudio();
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST(Audio, DummyDeviceMixesAndEndsSounds) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    TempFolder dir;
+    WriteWav(dir / "short.wav", 22050, 441);     // 20 ms
+    WriteWav(dir / "loop.wav", 11025, 11025);    // 1 s
+    ASSERT_TRUE(OpenAudio());
+    EXPECT_TRUE(HasAudioDevice());
+    SoundId shortSound = LoadSound(dir / "short.wav");
+    SoundId loopSound = LoadSound(dir / "loop.wav");
+    ASSERT_NE(shortSound, 0);
+    ASSERT_NE(loopSound, 0);
+    ChannelId looping = PlaySound(loopSound, 0.5f, true);
+    ChannelId once = PlaySound(shortSound, 1.0f, false);
+    EXPECT_NE(looping, 0);
+    EXPECT_NE(once, 0);
+    EXPECT_NE(looping, once);
+    EXPECT_EQ(LastPlayedSound(), dir / "short.wav");
+    EXPECT_TRUE(IsChannelPlaying(looping));
+    SetChannelVolume(looping, 0.2f);
+    for (int i = 0; i < 500 && IsChannelPlaying(once); ++i) Sleep(10);
+    EXPECT_FALSE(IsChannelPlaying(once));  // played out
+    EXPECT_TRUE(IsChannelPlaying(looping));
+    StopChannel(looping);
+    EXPECT_FALSE(IsChannelPlaying(looping));
+    FreeSound(shortSound);
+    EXPECT_EQ(PlaySound(shortSound, 1.0f, false), 0);
+    CloseAudio();
+    EXPECT_FALSE(HasAudioDevice());
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+
+#include "Platform/Files.h"
+#include "Platform/Render.h"
+#include "Platform/Window.h"
+#include "TempFolder.h"
+
+using namespace Platform;
+
+namespace {
+
+LRESULT PlainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return DefWindowProc(hwnd, msg, wParam, lParam); }
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(InitVideo());
+        RegisterClass(WindowClass{"Render Class", PlainProc, 0});
+        hwnd = CreateWindow("Render Class", "render", WS_CAPTION, 0, 0, W, H);
+        ASSERT_NE(hwnd, nullptr);
+        r = Renderer::ForWindow(hwnd);
+        ASSERT_NE(r, nullptr);
+    }
+    void TearDown() override {
+        ShutdownVideo();
+        UnregisterClass("Render Class");
+    }
+    std::vector<uint32_t> Frame() {
+        std::vector<uint32_t> pixels;
+        int w = 0, h = 0;
+        EXPECT_TRUE(r->ReadPixels(&pixels, &w, &h));
+        EXPECT_EQ(w, W);
+        EXPECT_EQ(h, H);
+        return pixels;
+    }
+    static constexpr int W = 96, H = 64;
+    HWND hwnd = nullptr;
+    Renderer* r = nullptr;
+};
+
+TEST_F(RenderTest, FillAndReadBackThePresentedFrame) {
+    EXPECT_EQ(r, Renderer::ForWindow(hwnd));  // one renderer per window
+    EXPECT_EQ(r->Width(), W);
+    EXPECT_EQ(r->Height(), H);
+    std::vector<uint32_t> none;
+    int w, h;
+    EXPECT_FALSE(r->ReadPixels(&none, &w, &h));  // nothing presented yet
+    ASSERT_TRUE(r->BeginFrame(0xFF102030));
+    r->FillRect(10, 10, 5, 5, 0xFFFF0000);
+    r->DrawLine(0, 40, W - 1, 40, 0xFF00FF00);
+    r->Present();
+    EXPECT_EQ(r->FramesPresented(), 1u);
+    // The next frame, drawn but not presented, does not show in the read-back.
+    r->BeginFrame(0xFFFFFFFF);
+    std::vector<uint32_t> pixels = Frame();
+    EXPECT_EQ(pixels[0], 0xFF102030u);
+    EXPECT_EQ(pixels[12 * W + 12], 0xFFFF0000u);
+    EXPECT_EQ(pixels[15 * W + 15], 0xFF102030u);
+    EXPECT_EQ(pixels[40 * W + 50], 0xFF00FF00u);
+    r->Present();
+    EXPECT_EQ(Frame()[0], 0xFFFFFFFFu);
+}
+
+TEST_F(RenderTest, ClipLimitsDrawing) {
+    r->BeginFrame(0xFF000000);
+    RECT clip{0, 0, 10, 10};
+    r->SetClip(&clip);
+    r->FillRect(0, 0, W, H, 0xFF0000FF);
+    r->SetClip(nullptr);
+    r->Present();
+    std::vector<uint32_t> pixels = Frame();
+    EXPECT_EQ(pixels[5 * W + 5], 0xFF0000FFu);
+    EXPECT_EQ(pixels[20 * W + 20], 0xFF000000u);
+}
+
+TEST_F(RenderTest, TexturesAreTintedAndTrianglesColoured) {
+    std::vector<uint32_t> white(8 * 8, 0xFFFFFFFF);
+    TextureId t = r->CreateTexture(8, 8, white.data());
+    ASSERT_NE(t, 0);
+    int tw = 0, th = 0;
+    EXPECT_TRUE(r->TextureSize(t, &tw, &th));
+    EXPECT_EQ(tw, 8);
+    r->BeginFrame(0xFF000000);
+    RECT dst{0, 0, 16, 16};
+    r->DrawTexture(t, nullptr, &dst, 0xFF00FF00);
+    RECT half{4, 0, 12, 8};  // half outside the texture: only the inner half is drawn, unstretched
+    RECT dst2{40, 0, 56, 8};
+    r->DrawTexture(t, &half, &dst2, 0xFFFF0000);
+    std::vector<Vertex2D> triangle = {{50, 30, 0xFF0000FF, 0, 0}, {90, 30, 0xFF0000FF, 0, 0}, {50, 60, 0xFF0000FF, 0, 0}};
+    r->DrawTriangles(triangle);
+    r->Present();
+    std::vector<uint32_t> pixels = Frame();
+    EXPECT_EQ(pixels[8 * W + 8], 0xFF00FF00u);
+    EXPECT_EQ(pixels[20 * W + 20], 0xFF000000u);
+    EXPECT_EQ(pixels[4 * W + 40], 0xFFFF0000u);
+    EXPECT_EQ(pixels[4 * W + 47], 0xFFFF0000u);
+    EXPECT_EQ(pixels[4 * W + 49], 0xFF000000u);
+    EXPECT_EQ(pixels[35 * W + 55], 0xFF0000FFu);
+    EXPECT_EQ(pixels[58 * W + 88], 0xFF000000u);
+    r->FreeTexture(t);
+    EXPECT_FALSE(r->TextureSize(t, &tw, &th));
+}
+
+TEST_F(RenderTest, HangulTextChangesPixels) {
+    FontId font = r->OpenFont(16);
+    ASSERT_NE(font, 0);
+    EXPECT_EQ(r->OpenFont(16), font);
+    EXPECT_NE(r->OpenFont(16, true), font);
+    int w = 0, h = 0;
+    r->MeasureText(font, "\xb0\xa1\xb3\xaa\xb4\xd9", &w, &h);  // "가나다"
+    EXPECT_GT(w, 20);
+    EXPECT_GT(h, 10);
+    int w1 = 0;
+    r->MeasureText(font, "\xb0\xa1", &w1, &h);
+    EXPECT_LT(w1, w);
+    for (int frame = 0; frame < 2; ++frame) {  // the second frame draws from the cache
+        r->BeginFrame(0xFF000000);
+        r->DrawText(font, 4, 4, "\xb0\xa1\xb3\xaa\xb4\xd9", 0xFFFFFF00);
+        r->Present();
+        std::vector<uint32_t> pixels = Frame();
+        int lit = 0;
+        std::set<uint32_t> colours;
+        for (uint32_t p : pixels)
+            if (p != 0xFF000000u) ++lit, colours.insert(p & 0xFF);
+        EXPECT_GT(lit, 40);
+        EXPECT_EQ(colours, std::set<uint32_t>{0});  // tinted yellow: no blue anywhere
+    }
+}
+
+TEST_F(RenderTest, BmpSaveAndLoadRoundTrip) {
+    TempFolder dir;
+    r->BeginFrame(0xFF000000);
+    r->FillRect(0, 0, W / 2, H, 0xFF336699);
+    r->FillRect(W / 2, 0, W / 2, H / 2, 0xFFCC8844);
+    r->Present();
+    std::vector<uint32_t> saved = Frame();
+    ASSERT_TRUE(r->SaveBmp(dir / "Shot.bmp"));
+    ASSERT_TRUE(r->SaveBmp(dir / "Shot32.bmp", 32));
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(dir / "Shot.bmp", &bytes));
+    ASSERT_GT(bytes.size(), 30u);
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    EXPECT_EQ(static_cast<int>(static_cast<unsigned char>(bytes[28])), 24);
+    ASSERT_TRUE(ReadWholeFile(dir / "Shot32.bmp", &bytes));
+    EXPECT_EQ(static_cast<int>(static_cast<unsigned char>(bytes[28])), 32);
+
+    TextureId t = r->LoadBmp(dir / "SHOT.BMP");  // through the resolver
+    ASSERT_NE(t, 0);
+    int tw = 0, th = 0;
+    ASSERT_TRUE(r->TextureSize(t, &tw, &th));
+    EXPECT_EQ(tw, W);
+    EXPECT_EQ(th, H);
+    r->BeginFrame(0xFFFFFFFF);
+    r->DrawTexture(t, nullptr, nullptr);
+    r->Present();
+    EXPECT_EQ(Frame(), saved);
+
+    // With the black key, the black quarter lets what is below show through.
+    TextureId keyed = r->LoadBmp(dir / "shot.bmp", true);
+    ASSERT_NE(keyed, 0);
+    r->BeginFrame(0xFF00FF00);
+    r->DrawTexture(keyed, nullptr, nullptr);
+    r->Present();
+    std::vector<uint32_t> pixels = Frame();
+    EXPECT_EQ(pixels[(H - 1) * W + W - 1], 0xFF00FF00u);
+    EXPECT_EQ(pixels[0], 0xFF336699u);
+    EXPECT_EQ(r->LoadBmp(dir / "missing.bmp"), 0);
+}
+
+}  // namespace
