@@ -1,0 +1,270 @@
+#include <cmath>
+#include <fstream>
+#include <vector>
+#include "Common/Interface/Scene.h"
+#include "Platform/Files.h"
+#include "Platform/Render.h"
+#include "Platform/Window.h"
+#include "ServiceTest.h"
+
+namespace {
+
+using services_test::PackageScope;
+using services_test::TempFolder;
+
+constexpr int WIDTH = 320, HEIGHT = 240;
+constexpr const char* CLASS_NAME = "VDServicesSceneTest";
+
+// Fonts and windows live until the windowing system shuts down, once at the end of the run.
+class VideoEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { Platform::ShutdownVideo(); }
+};
+[[maybe_unused]] ::testing::Environment* const s_pVideoEnvironment =
+    ::testing::AddGlobalTestEnvironment(new VideoEnvironment);
+
+LRESULT TestWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return Platform::DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_package.Loaded());
+        ASSERT_TRUE(Platform::InitVideo());
+        Platform::WindowClass wc;
+        wc.name = CLASS_NAME;
+        wc.proc = TestWindowProc;
+        Platform::RegisterClass(wc);
+        m_hWnd = Platform::CreateWindow(CLASS_NAME, "scene", WS_POPUP, 0, 0, WIDTH, HEIGHT);
+        ASSERT_NE(m_hWnd, nullptr);
+        m_pScene = MakeComponentAs<Scene>("Scene");
+        ASSERT_NE(m_pScene, nullptr);
+        ASSERT_EQ(m_pScene->Init(m_hWnd, WIDTH, HEIGHT, 0, 0), 1);
+    }
+    void TearDown() override {
+        if (m_pScene) m_pScene->Release();
+        if (m_hWnd) Platform::DestroyWindow(m_hWnd);
+        Platform::UnregisterClass(CLASS_NAME);
+    }
+
+    Platform::Renderer* Renderer() { return m_pScene->GetRenderer(); }
+
+    // Pixels of the last presented frame within the rectangle that are not the black background.
+    int LitPixels(int x0, int y0, int x1, int y1) {
+        std::vector<uint32_t> pixels;
+        int w = 0, h = 0;
+        if (!Renderer()->ReadPixels(&pixels, &w, &h)) return -1;
+        int lit = 0;
+        for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(w, x1); ++x)
+                if (pixels[static_cast<size_t>(y) * w + x] & 0x00FFFFFF) ++lit;
+        return lit;
+    }
+
+    void Frame(void (*draw)(Scene*)) {
+        ASSERT_NE(m_pScene->BeginScene(), 0);
+        if (draw) draw(m_pScene);
+        m_pScene->EndScene();
+    }
+
+    PackageScope m_package{"Scene"};
+    HWND m_hWnd = nullptr;
+    Scene* m_pScene = nullptr;
+};
+
+TEST(SceneInit, FailsWithoutAWindow) {
+    PackageScope package("Scene");
+    ASSERT_TRUE(package.Loaded());
+    Scene* scene = MakeComponentAs<Scene>("Scene");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->Init(nullptr, 800, 600, 32, 0), 0);
+    EXPECT_EQ(scene->BeginScene(), 0);
+    scene->EndScene();
+    scene->DrawText(0, 0, 0xFFFFFFFF, "x");
+    EXPECT_EQ(scene->GetTextExtent("x").cx, 0);
+    EXPECT_EQ(scene->SaveScreenshot("never.bmp", Platform::GetLocalTime()), 0);
+    scene->Release();
+}
+
+TEST_F(SceneTest, BeginAndEndPresentAFrame) {
+    const uint64_t before = Renderer()->FramesPresented();
+    Frame(nullptr);
+    EXPECT_EQ(Renderer()->FramesPresented(), before + 1);
+    m_pScene->EndScene();  // without a begun frame: nothing
+    EXPECT_EQ(Renderer()->FramesPresented(), before + 1);
+}
+
+TEST_F(SceneTest, SettingsAreKept) {
+    m_pScene->SetOption(3);
+    m_pScene->SetAmbientLight(0.8f, 0.7f, 0.6f);
+    EXPECT_EQ(m_pScene->GetOption(), 3);
+    float r, g, b;
+    m_pScene->GetAmbientLight(&r, &g, &b);
+    EXPECT_FLOAT_EQ(r, 0.8f);
+    EXPECT_FLOAT_EQ(g, 0.7f);
+    EXPECT_FLOAT_EQ(b, 0.6f);
+    EXPECT_EQ(m_pScene->GetWidth(), WIDTH);
+    EXPECT_EQ(m_pScene->GetHeight(), HEIGHT);
+    EXPECT_EQ(m_pScene->GetWindow(), m_hWnd);
+}
+
+TEST_F(SceneTest, DrawTextDrawsPixels) {
+    Frame(nullptr);
+    EXPECT_EQ(LitPixels(0, 0, WIDTH, HEIGHT), 0);
+    Frame([](Scene* s) { s->DrawText(20, 20, 0xFFFFFFFF, "\xc7\xd1\xb1\xdb ABC %s%n"); });  // "한글", not a format
+    EXPECT_GT(LitPixels(20, 20, WIDTH, 40), 0);
+    EXPECT_EQ(LitPixels(0, 60, WIDTH, HEIGHT), 0);
+
+    const TextExtent one = m_pScene->GetTextExtent("\xc7\xd1\xb1\xdb ABC");
+    EXPECT_GT(one.cx, 10);
+    EXPECT_GT(one.cy, 5);
+    const TextExtent two = m_pScene->GetTextExtent("\xc7\xd1\xb1\xdb ABC\nA");
+    EXPECT_EQ(two.cx, one.cx);
+    EXPECT_GE(two.cy, 2 * one.cy - 1);
+    EXPECT_EQ(m_pScene->GetTextExtent("").cx, 0);
+    EXPECT_EQ(m_pScene->GetTextExtent(nullptr).cx, 0);
+}
+
+TEST_F(SceneTest, TextBoxBreaksLinesAndClips) {
+    const int line = m_pScene->GetTextExtent("A").cy;
+    ASSERT_GT(line, 0);
+    // The second line lies below the first; a third beyond the box's height is clipped away.
+    Frame([](Scene* s) {
+        const int h = s->GetTextExtent("A").cy;
+        s->DrawTextBox(10, 100, 200, 2 * h, 0xFFFFFFFF, "WWWW\nWWWW\nWWWW");
+    });
+    EXPECT_GT(LitPixels(10, 100, 210, 100 + line), 0);
+    EXPECT_GT(LitPixels(10, 100 + line, 210, 100 + 2 * line), 0);
+    EXPECT_EQ(LitPixels(0, 100 + 2 * line, WIDTH, HEIGHT), 0);
+    // Clipped to the box's width too.
+    Frame([](Scene* s) { s->DrawTextBox(10, 10, 8, 40, 0xFFFFFFFF, "WWWWWWWWWWWW"); });
+    EXPECT_EQ(LitPixels(18, 0, WIDTH, HEIGHT), 0);
+}
+
+TEST_F(SceneTest, FrameRateOverlay) {
+    for (int i = 0; i < 5; ++i) {
+        Frame(nullptr);
+        Platform::Sleep(5);
+    }
+    EXPECT_GT(m_pScene->GetFrameRate(), 0.0f);
+    EXPECT_EQ(LitPixels(0, 0, WIDTH, HEIGHT), 0);
+    m_pScene->ShowFrameRate(1);
+    EXPECT_TRUE(m_pScene->IsFrameRateShown());
+    Frame(nullptr);
+    EXPECT_GT(LitPixels(0, 0, WIDTH, 30), 0);
+    m_pScene->ShowFrameRate(0);
+    Frame(nullptr);
+    EXPECT_EQ(LitPixels(0, 0, WIDTH, HEIGHT), 0);
+}
+
+TEST_F(SceneTest, ScreenshotCreatesItsFolderAndNeverReplaces) {
+    TempFolder temp;
+    Frame([](Scene* s) { s->DrawText(5, 5, 0xFFFF0000, "capture"); });
+    const std::string path = temp / "Capture/Vorlane0000001.bmp";
+    ASSERT_EQ(m_pScene->SaveScreenshot(path.c_str(), Platform::GetLocalTime()), 1);
+    std::ifstream in(path, std::ios::binary);
+    char magic[2] = {};
+    in.read(magic, 2);
+    EXPECT_EQ(std::string(magic, 2), "BM");
+    const Platform::TextureId picture = Renderer()->LoadBmp(path);
+    ASSERT_NE(picture, 0);
+    int w = 0, h = 0;
+    EXPECT_TRUE(Renderer()->TextureSize(picture, &w, &h));
+    EXPECT_EQ(w, WIDTH);
+    EXPECT_EQ(h, HEIGHT);
+    Renderer()->FreeTexture(picture);
+
+    const long long size = Platform::FileSize(path);
+    Frame(nullptr);
+    EXPECT_EQ(m_pScene->SaveScreenshot(path.c_str(), Platform::GetLocalTime()), 0);
+    EXPECT_EQ(Platform::FileSize(path), size);
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+
+    // A folder that cannot be made fails the call.
+    std::ofstream(temp / "plain") << "x";
+    EXPECT_EQ(m_pScene->SaveScreenshot((temp / "plain/Vorlane0000001.bmp").c_str(), Platform::GetLocalTime()), 0);
+    EXPECT_EQ(m_pScene->SaveScreenshot("", Platform::GetLocalTime()), 0);
+}
+
+TEST_F(SceneTest, ViewBeforeAnyCamera) {
+    const Vector3 centre = m_pScene->WorldToScreen(Vector3(0, 0, 0));
+    EXPECT_FLOAT_EQ(centre.x, WIDTH / 2.0f);
+    EXPECT_FLOAT_EQ(centre.y, HEIGHT / 2.0f);
+    Vector3 origin, direction;
+    m_pScene->GetPickRay(WIDTH / 2, HEIGHT / 2, &origin, &direction);
+    EXPECT_NEAR(direction.Length(), 1.0f, 1e-5f);
+    EXPECT_TRUE(m_pScene->GetFrustum()->CheckSphere(Vector3(1000, -500, 70), 1.0f));
+}
+
+TEST_F(SceneTest, ViewOfTheCameraLastApplied) {
+    const Vector3 eye(0, -10, 5), at(0, 0, 1);
+    const Matrix4 view = Matrix4::LookAt(eye, at, Vector3(0, 0, 1));
+    const Matrix4 projection = Matrix4::Perspective(0.8f, float(WIDTH) / HEIGHT, 0.5f, 200.0f);
+    m_pScene->SetViewProjection(view, projection, RECT{0, 0, WIDTH, HEIGHT});
+    EXPECT_EQ(m_pScene->GetViewMatrix(), view);
+    EXPECT_EQ(m_pScene->GetProjectionMatrix(), projection);
+
+    const Vector3 screen = m_pScene->WorldToScreen(at);
+    EXPECT_NEAR(screen.x, WIDTH / 2.0f, 0.01f);
+    EXPECT_NEAR(screen.y, HEIGHT / 2.0f, 0.01f);
+    EXPECT_GT(screen.z, 0.0f);
+    EXPECT_LT(screen.z, 1.0f);
+    // Higher in the world is higher on the screen; behind the eye is far off it.
+    EXPECT_LT(m_pScene->WorldToScreen(at + Vector3(0, 0, 1)).y, screen.y);
+    EXPECT_LT(m_pScene->WorldToScreen(Vector3(0, -30, 5)).x, -1000.0f);
+
+    Vector3 origin, direction;
+    m_pScene->GetPickRay(WIDTH / 2, HEIGHT / 2, &origin, &direction);
+    const Vector3 toTarget = (at - eye).Normalized();
+    EXPECT_NEAR(direction.Dot(toTarget), 1.0f, 1e-3f);
+    EXPECT_LT((origin - eye).Length(), 1.0f);  // on the near plane
+
+    const Frustum* frustum = m_pScene->GetFrustum();
+    EXPECT_TRUE(frustum->CheckSphere(at, 1.0f));
+    EXPECT_FALSE(frustum->CheckSphere(Vector3(0, -30, 5), 1.0f));
+    const Frustum copy = *frustum;  // callers copy the block
+    EXPECT_TRUE(copy.CheckSphere(at, 1.0f));
+
+    const Matrix4 shadow = Matrix4::Translation(Vector3(1, 2, 3));
+    m_pScene->SetShadowMatrix(shadow);
+    EXPECT_EQ(m_pScene->GetFrustum()->m_matShadow, shadow);
+    m_pScene->SetViewProjection(view, projection, RECT{0, 0, WIDTH, HEIGHT});
+    EXPECT_EQ(m_pScene->GetFrustum()->m_matShadow, shadow);
+}
+
+TEST_F(SceneTest, MadeAgainItIsTheSameInitialisedInstance) {
+    Scene* again = MakeComponentAs<Scene>("Scene");
+    ASSERT_EQ(again, m_pScene);
+    EXPECT_EQ(m_pScene->GetRefCount(), 2);
+    EXPECT_EQ(again->GetWindow(), m_hWnd);
+    EXPECT_NE(again->BeginScene(), 0);
+    again->EndScene();
+    again->Release();
+    EXPECT_EQ(m_pScene->GetRefCount(), 1);
+}
+
+// Companions, NPCs and mercenaries make "Scene" and never give it back: it still ends with its package.
+TEST(ScenePackage, EndsAtUnloadWhateverItsCount) {
+    ASSERT_TRUE(Platform::InitVideo());
+    {
+        PackageScope package("Scene");
+        ASSERT_TRUE(package.Loaded());
+        Scene* first = MakeComponentAs<Scene>("Scene");
+        ASSERT_NE(first, nullptr);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(MakeComponent("Scene"), first);
+        first->Release();
+        EXPECT_EQ(first->GetRefCount(), 3);
+    }
+    EXPECT_EQ(MakeComponent("Scene"), nullptr);
+    {
+        PackageScope package("Scene");
+        Scene* fresh = MakeComponentAs<Scene>("Scene");
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(fresh->GetRefCount(), 1);
+        EXPECT_EQ(fresh->GetWindow(), nullptr);
+        fresh->Release();  // ended at 0: the hook then finds nothing
+    }
+}
+
+}  // namespace
