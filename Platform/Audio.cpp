@@ -52,7 +52,8 @@ void Mix(void*, Uint8* stream, int length) {
     Audio& a = A();
     auto* out = reinterpret_cast<int16_t*>(stream);
     size_t count = static_cast<size_t>(length) / sizeof(int16_t);
-    std::vector<int32_t> sum(count, 0);
+    thread_local std::vector<int32_t> sum;
+    sum.assign(count, 0);
     for (Channel& c : a.channels) {
         if (!c.id) continue;
         const std::vector<int16_t>& s = *c.samples;

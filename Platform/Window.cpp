@@ -24,6 +24,7 @@ namespace {
 struct Window {
     std::string className;
     WNDPROC proc = nullptr;
+    bool doubleClicks = true;
     SDL_Window* sdl = nullptr;
     Uint32 sdlId = 0;
     std::string title;        // CP949
@@ -311,7 +312,9 @@ void OnMouseButton(const SDL_MouseButtonEvent& button) {
     ToClient(hwnd, &x, &y);
     e.mouseX = x;
     e.mouseY = y;
-    UINT message = down ? (button.clicks >= 2 && button.clicks % 2 == 0 ? doubleMsg : downMsg) : upMsg;
+    Window* w = Find(hwnd);
+    bool isDouble = w && w->doubleClicks && button.clicks >= 2 && button.clicks % 2 == 0;
+    UINT message = down ? (isDouble ? doubleMsg : downMsg) : upMsg;
     Post(hwnd, message, MouseFlags(), MAKELPARAM(x, y));
 }
 
@@ -573,16 +576,18 @@ bool UnregisterClass(const char* name) {
 HWND CreateWindow(const char* className, const char* titleCp949, DWORD style, int x, int y, int width, int height) {
     if (!className || width <= 0 || height <= 0 || !InitVideo()) return nullptr;
     State& s = S();
-    WNDPROC proc;
+    WindowClass wc;
     {
         std::lock_guard<std::mutex> guard(s.mutex);
         auto it = s.classes.find(className);
         if (it == s.classes.end()) return nullptr;
-        proc = it->second.proc;
+        wc = it->second;
     }
+    WNDPROC proc = wc.proc;
     auto w = std::make_unique<Window>();
     w->className = className;
     w->proc = proc;
+    w->doubleClicks = wc.doubleClicks;
     w->title = titleCp949 ? titleCp949 : "";
     w->width = width;
     w->height = height;
@@ -710,6 +715,14 @@ bool SetWindowPos(HWND hwnd, int x, int y) {
 std::string GetWindowTitle(HWND hwnd) {
     Window* w = Find(hwnd);
     return w ? w->title : std::string();
+}
+
+bool SetWindowTitle(HWND hwnd, const char* titleCp949) {
+    Window* w = Find(hwnd);
+    if (!w) return false;
+    w->title = titleCp949 ? titleCp949 : "";
+    SDL_SetWindowTitle(w->sdl, Cp949ToUtf8(w->title).c_str());
+    return true;
 }
 
 bool IsFullScreenWindow(HWND hwnd) {

@@ -10,6 +10,9 @@ struct WindowClass {
     const char* name = nullptr;
     WNDPROC proc = nullptr;
     int iconId = 0;  // resource id of the program's icon; 0 for none
+    // Win32's CS_DBLCLKS: a quick second press gives WM_LBUTTONDBLCLK (WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK);
+    // false gives a plain button-down instead, as a class of style 0 does.
+    bool doubleClicks = true;
 };
 
 // Initialises the windowing system once (SDL video and events). Idempotent; false when it cannot start.
@@ -36,6 +39,7 @@ bool GetClientRect(HWND hwnd, RECT* rect);
 bool GetWindowRect(HWND hwnd, RECT* rect);
 bool SetWindowPos(HWND hwnd, int x, int y);
 std::string GetWindowTitle(HWND hwnd);  // CP949
+bool SetWindowTitle(HWND hwnd, const char* titleCp949);
 bool IsFullScreenWindow(HWND hwnd);
 int GetSystemMetrics(int index);       // SM_CXSCREEN, SM_CYSCREEN: the primary screen; SM_C?FULLSCREEN: work area
 bool GetWorkArea(RECT* rect);          // the primary screen's usable area

@@ -249,6 +249,64 @@ TEST_F(WindowTest, MouseButtonsDoubleClicksAndPosition) {
     EXPECT_FALSE(state.middleButton);
 }
 
+TEST_F(WindowTest, ClassWithoutDoubleClicksGetsPlainPresses) {
+    WindowClass plain{"Plain Class", RecordingProc, 0};
+    plain.doubleClicks = false;
+    RegisterClass(plain);
+    HWND single = CreateWindow("Plain Class", "plain", WS_CAPTION, 0, 0, 100, 100);
+    ASSERT_NE(single, nullptr);
+    Drain();
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.clicks = 2;
+    e.button.windowID = SDL_GetWindowID(Internal::SdlWindowOf(single));
+    Push(e);
+    e.button.windowID = SDL_GetWindowID(Internal::SdlWindowOf(hwnd));
+    Push(e);
+    std::vector<MSG> all = Drain();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].hwnd, single);
+    EXPECT_EQ(all[0].message, WM_LBUTTONDOWN);
+    EXPECT_EQ(all[1].hwnd, hwnd);
+    EXPECT_EQ(all[1].message, WM_LBUTTONDBLCLK);
+    UnregisterClass("Plain Class");
+}
+
+TEST_F(WindowTest, CaptionDragTakesTheMouseUntilRelease) {
+    auto button = [&](bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.clicks = 1;
+        e.button.x = 30;
+        e.button.y = 40;
+        Push(e);
+    };
+    button(true);
+    MSG m;
+    ASSERT_TRUE(PeekMessage(&m));
+    ASSERT_EQ(m.message, WM_LBUTTONDOWN);
+    // What the launcher does with a press on its background: the window follows the mouse.
+    DefWindowProc(hwnd, WM_NCLBUTTONDOWN, HTCAPTION, m.lParam);
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = 60;
+    move.motion.y = 70;
+    Push(move);
+    button(false);
+    EXPECT_TRUE(Drain().empty());  // the drag took the moves and the release
+    button(true);
+    button(false);
+    std::vector<MSG> after = Drain();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[1].message, WM_LBUTTONUP);
+    // Without the button held there is nothing to drag.
+    DefWindowProc(hwnd, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    Push(move);
+    EXPECT_EQ(Drain().size(), 1u);
+}
+
 TEST_F(WindowTest, TypedTextBecomesCp949Characters) {
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
@@ -339,6 +397,8 @@ TEST_F(WindowTest, TitleIsKeptInCp949) {
     HWND titled = CreateWindow("Test Class", "\xb0\xa1 Vorlane", WS_POPUP, 0, 0, 64, 64);
     ASSERT_NE(titled, nullptr);
     EXPECT_EQ(GetWindowTitle(titled), "\xb0\xa1 Vorlane");
+    EXPECT_TRUE(SetWindowTitle(hwnd, "Vorlane Dararo Brakkel"));
+    EXPECT_EQ(GetWindowTitle(hwnd), "Vorlane Dararo Brakkel");
     EXPECT_STREQ(SDL_GetWindowTitle(Internal::SdlWindowOf(titled)), "\xea\xb0\x80 Vorlane");  // UTF-8 for SDL
     EXPECT_TRUE(DestroyWindow(titled));
     EXPECT_FALSE(DestroyWindow(titled));
