@@ -115,6 +115,16 @@ TEST_F(ItemInfoMgrTest, RecordsReadBackAtTheirOffsets) {
     for (WORD id : {10091, 10092, 10093, 10094}) EXPECT_NE(m_pMgr->GetItemInfo(id), nullptr) << id;
 }
 
+// The GUI shows "Item/<picture>"; the build installs a picture for every one the catalogue names.
+TEST_F(ItemInfoMgrTest, EveryPictureIsInstalled) {
+    std::vector<ItemCatalogue::Entry> entries;
+    ASSERT_TRUE(ItemCatalogue::Read(ReadFile(StagedCatalogue()), &entries, nullptr));
+    for (const ItemCatalogue::Entry& e : entries) {
+        if (!e.info.m_szPicture[0]) continue;
+        EXPECT_EQ(ReadFile(StageFolder() + "/Item/" + e.info.m_szPicture).substr(0, 2), "BM") << e.info.m_szPicture;
+    }
+}
+
 TEST_F(ItemInfoMgrTest, UnknownIdsGiveNull) {
     ASSERT_EQ(m_pMgr->Load(StagedCatalogue().c_str()), 1);
     EXPECT_EQ(m_pMgr->GetItemInfo(0), nullptr);

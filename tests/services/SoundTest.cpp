@@ -209,6 +209,33 @@ TEST_F(SoundTest, SoundsPlayFromTheSoundFolder) {
     EXPECT_NE(Platform::LastPlayedSound().find("1.wav"), std::string::npos);
 }
 
+TEST_F(SoundTest, TheInstallationsMusicAndSoundsLoad) {
+    CurrentFolder here(services_test::StageFolder());
+    auto* mgr = Make<SoundMgr>("SoundMgr");
+    if (!mgr->Init()) GTEST_SKIP() << "no audio device";
+    auto* player = Make<MediaPlayer>("MediaPlayer");
+    ASSERT_EQ(player->Init(nullptr), 1);
+    EXPECT_EQ(player->GetMapSound(1), 1u);
+    const struct {
+        int kind;
+        WORD track;
+        const char* file;
+    } music[] = {{0, 1, "Music/1.wav"}, {0, 2, "Music/2.wav"}, {0, 3, "Music/3.wav"}, {0, 5, "Music/5.wav"},
+                 {1, 1, "Music/Map0001.wav"}, {3, 1, "Music/Map0001_2.wav"}};
+    for (const auto& m : music) {
+        player->Play(m.kind, m.track);
+        EXPECT_EQ(Platform::LastPlayedSound(), m.file);
+    }
+    for (const char* file : {"Sound/SelectMan.wav", "Sound/SelectWoman.wav", "Sound/etc_nul_0012.wav",
+                             "Sound/Ambient/1.wav", "Sound/Ambient/2.wav"}) {
+        const Platform::SoundId sound = Platform::LoadSound(file);
+        EXPECT_NE(sound, 0) << file;
+        Platform::FreeSound(sound);
+    }
+    mgr->PlayAmbient(2);
+    EXPECT_EQ(Platform::LastPlayedSound(), "Sound/Ambient/2.wav");
+}
+
 TEST_F(SoundTest, ObjectsAreSilentWithoutAManager) {
     auto* emitter = Make<SoundObject3D>("SoundObject3D");
     auto* voice = Make<SoundObject2D>("SoundObject2D");

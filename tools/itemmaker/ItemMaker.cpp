@@ -1,5 +1,7 @@
-// itemmaker: writes the item catalogue file from its text description.
+// itemmaker: writes the item catalogue file from its text description, or a stand-in picture for
+// every picture the description names.
 //   itemmaker <description.txt> <ItemInfo.dat>
+//   itemmaker --pictures <description.txt> <folder>
 // The description holds one block per item: a line "[<id>]" followed by "key = value" lines; '#' starts
 // a comment. Texts are taken as bytes (CP949 texts stay as they are).
 #include <cerrno>
@@ -176,40 +178,95 @@ private:
     std::map<unsigned long, int> m_ids;
 };
 
+bool WriteAtomic(const std::string& path, const std::string& bytes) {
+    const std::string temp = path + ".tmp";
+    FILE* out = std::fopen(temp.c_str(), "wb");
+    if (!out) {
+        std::fprintf(stderr, "itemmaker: cannot write %s\n", temp.c_str());
+        return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    ok = (std::fclose(out) == 0) && ok;
+    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        std::fprintf(stderr, "itemmaker: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// A 32 x 32 picture in 24-bit BMP: a frame and a fill whose colour comes from the name.
+std::string Picture(const std::string& name) {
+    const int size = 32;
+    const uint32_t colour = ItemCatalogue::Crc32(name.data(), name.size()) | 0x404040;
+    std::string bmp = "BM";
+    auto u16 = [&](uint16_t v) { bmp.push_back(static_cast<char>(v & 0xFF)); bmp.push_back(static_cast<char>(v >> 8)); };
+    auto u32 = [&](uint32_t v) { u16(static_cast<uint16_t>(v & 0xFFFF)); u16(static_cast<uint16_t>(v >> 16)); };
+    const uint32_t pixelBytes = size * size * 3;  // rows of 96 bytes need no padding
+    u32(54 + pixelBytes);
+    u32(0);
+    u32(54);
+    u32(40);
+    u32(size);
+    u32(size);
+    u16(1);
+    u16(24);
+    u32(0);
+    u32(pixelBytes);
+    u32(2835);
+    u32(2835);
+    u32(0);
+    u32(0);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const bool frame = x < 2 || y < 2 || x >= size - 2 || y >= size - 2;
+            const uint32_t c = frame ? 0xC0C0C0 : colour;
+            bmp.push_back(static_cast<char>(c & 0xFF));
+            bmp.push_back(static_cast<char>((c >> 8) & 0xFF));
+            bmp.push_back(static_cast<char>((c >> 16) & 0xFF));
+        }
+    return bmp;
+}
+
+bool WritePictures(const std::vector<Entry>& entries, const std::string& folder) {
+    for (const Entry& e : entries) {
+        const std::string name = e.info.m_szPicture;
+        if (name.empty()) continue;
+        if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos || name == "." || name == "..") {
+            std::fprintf(stderr, "itemmaker: item %u: picture \"%s\" is not a plain file name\n",
+                         static_cast<unsigned>(e.info.m_wID), name.c_str());
+            return false;
+        }
+        if (!WriteAtomic(folder + "/" + name, Picture(name))) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: itemmaker <description.txt> <ItemInfo.dat>\n");
+    const bool pictures = argc == 4 && std::string(argv[1]) == "--pictures";
+    if (argc != 3 && !pictures) {
+        std::fprintf(stderr, "usage: itemmaker <description.txt> <ItemInfo.dat>\n"
+                             "       itemmaker --pictures <description.txt> <folder>\n");
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
+    const char* description = argv[pictures ? 2 : 1];
+    const char* output = argv[pictures ? 3 : 2];
+    std::ifstream in(description, std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "itemmaker: cannot read %s\n", argv[1]);
+        std::fprintf(stderr, "itemmaker: cannot read %s\n", description);
         return 1;
     }
     std::vector<Entry> entries;
     Parser parser;
     if (!parser.Parse(in, &entries)) return 1;
+    if (pictures) return WritePictures(entries, output) ? 0 : 1;
     // Items without a female model use the male one.
     for (Entry& e : entries)
         if (!e.info.m_szFemaleModel[0]) {
             std::memcpy(e.info.m_szFemaleModel, e.info.m_szMaleModel, sizeof e.info.m_szFemaleModel);
             e.info.m_btFemaleColour = e.info.m_btMaleColour;
         }
-    const std::string bytes = ItemCatalogue::Write(entries);
-    const std::string temp = std::string(argv[2]) + ".tmp";
-    FILE* out = std::fopen(temp.c_str(), "wb");
-    if (!out) {
-        std::fprintf(stderr, "itemmaker: cannot write %s\n", temp.c_str());
-        return 1;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    ok = (std::fclose(out) == 0) && ok;
-    if (!ok || std::rename(temp.c_str(), argv[2]) != 0) {
-        std::remove(temp.c_str());
-        std::fprintf(stderr, "itemmaker: cannot write %s\n", argv[2]);
-        return 1;
-    }
-    return 0;
+    return WriteAtomic(output, ItemCatalogue::Write(entries)) ? 0 : 1;
 }
