@@ -91,6 +91,8 @@ TEST_F(RenderTest, TexturesAreTintedAndTrianglesColoured) {
     r->DrawTexture(t, &half, &dst2, 0xFFFF0000);
     std::vector<Vertex2D> triangle = {{50, 30, 0xFF0000FF, 0, 0}, {90, 30, 0xFF0000FF, 0, 0}, {50, 60, 0xFF0000FF, 0, 0}};
     r->DrawTriangles(triangle);
+    RECT faint{0, 50, 8, 58};
+    r->DrawTexture(t, nullptr, &faint, 0x80FFFFFF);  // half alpha over black
     r->Present();
     std::vector<uint32_t> pixels = Frame();
     EXPECT_EQ(pixels[8 * W + 8], 0xFF00FF00u);
@@ -100,6 +102,9 @@ TEST_F(RenderTest, TexturesAreTintedAndTrianglesColoured) {
     EXPECT_EQ(pixels[4 * W + 49], 0xFF000000u);
     EXPECT_EQ(pixels[35 * W + 55], 0xFF0000FFu);
     EXPECT_EQ(pixels[58 * W + 88], 0xFF000000u);
+    uint32_t grey = pixels[54 * W + 4] & 0xFF;
+    EXPECT_GE(grey, 0x7Eu);
+    EXPECT_LE(grey, 0x81u);
     r->FreeTexture(t);
     EXPECT_FALSE(r->TextureSize(t, &tw, &th));
 }
