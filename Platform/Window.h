@@ -15,6 +15,8 @@ struct WindowClass {
     bool doubleClicks = true;
 };
 
+// Windows and the queue belong to the thread that initialised the windowing system; other threads may
+// only PostMessage and SendMessage.
 // Initialises the windowing system once (SDL video and events). Idempotent; false when it cannot start.
 bool InitVideo();
 void ShutdownVideo();
@@ -46,7 +48,11 @@ bool GetWorkArea(RECT* rect);          // the primary screen's usable area
 int ShowCursor(bool show);             // returns the new show count
 
 // Message queue. PeekMessage removes and returns one waiting message (any window), pumping the
-// windowing system's events first; false when none waits.
+// windowing system's events first; false when none waits. Posted and input messages come in order;
+// WM_TIMER only when nothing else waits. Mouse messages (the wheel too) carry client-area coordinates in
+// lParam and MK_ flags in wParam; moves coalesce. Typed text comes as WM_CHAR, one CP949 byte each
+// (characters CP949 lacks are left out). A lone Alt press and release posts WM_SYSCOMMAND SC_KEYMENU.
+// The window manager's close request is WM_CLOSE; focus changes are WM_ACTIVATEAPP (wParam 1 or 0).
 bool PeekMessage(MSG* msg);
 // Waits until a message is waiting (posted, from the windowing system or a due timer) or the time is up;
 // true when one waits. For loops that need not run back to back.
