@@ -1,0 +1,52 @@
+// One message buffer, for requests built here and for messages deciphered from a server:
+// bytes 0-1 the total size, bytes 2-3 the type, fields from byte 4, little-endian.
+// Every access checks its bounds and logs a failed check; no access ever passes the buffer's end.
+#pragma once
+#include <cstddef>
+#include <string>
+#include "Platform/WinTypes.h"
+
+constexpr int BUFFER_SIZE = 40960;
+
+class Packet {
+public:
+    Packet();
+    Packet(const Packet& other);
+    Packet& operator=(const Packet& other);
+
+    // type := type, size := 4.
+    Packet& Begin(WORD type);
+    Packet& WriteByte(BYTE value);
+    Packet& WriteWord(WORD value);
+    Packet& WriteDword(DWORD value);
+    // WORD count of the bytes before the text's first zero byte, then those bytes. Null writes "".
+    Packet& WriteString(const char* text);
+    Packet& WriteString(const std::string& text);
+
+    WORD GetOpcode() const;
+    Packet& SetSize(int nSize);
+    int GetSize() const { return *m_pwSize; }
+    const BYTE* GetBuffer() const { return m_btBuffer; }
+    BYTE* GetBuffer() { return m_btBuffer; }
+
+    // Reads past the message's size log and return what the buffer holds there; past the buffer
+    // they give 0. The read position always advances by the field's full length.
+    Packet& ReadByte(BYTE& value);
+    Packet& ReadWord(WORD& value);
+    Packet& ReadDword(DWORD& value);
+    // Copies at most room - 1 bytes and a terminator, cut at the first zero byte (a cut for room is
+    // logged); the read position moves past the whole string.
+    Packet& ReadString(char* destination, size_t room);
+    template <size_t N>
+    Packet& ReadString(char (&destination)[N]) { return ReadString(destination, N); }
+    // At most 255 bytes, cut at the first zero byte.
+    Packet& ReadString(std::string& value);
+
+    alignas(4) BYTE m_btBuffer[BUFFER_SIZE];
+    WORD* m_pwSize;
+    int m_nReadPos;
+
+private:
+    Packet& Write(const void* data, int length, const char* roomCheck);
+    void Read(void* value, int length, const char* sizeCheck, const char* bufferCheck);
+};

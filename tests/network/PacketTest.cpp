@@ -1,0 +1,196 @@
+#include <cstring>
+
+#include "NetworkTest.h"
+#include "Packet.h"
+#include "Protocol.h"
+
+namespace {
+
+using PacketTest = NetworkTest;
+using Buffer = std::vector<uint8_t>;
+
+// A received message: size word, then type and fields, read position 4.
+void Receive(Packet& packet, const Buffer& body) {
+    std::memcpy(packet.m_btBuffer + 2, body.data(), body.size());
+    packet.SetSize(static_cast<int>(body.size() + 2));
+    packet.m_nReadPos = 4;
+}
+
+TEST_F(PacketTest, KeepAliveIsFourBytes) {
+    Packet packet;
+    packet.Begin(CS_KEEP_ALIVE);
+    EXPECT_EQ(Bytes(packet), (Buffer{0x04, 0x00, 0x00, 0x00}));
+}
+
+TEST_F(PacketTest, WritersAppendLittleEndianFields) {
+    Packet packet;
+    packet.Begin(1).WriteString("ab");
+    EXPECT_EQ(Bytes(packet), (Buffer{0x08, 0x00, 0x01, 0x00, 0x02, 0x00, 0x61, 0x62}));
+
+    packet.Begin(0x1234).WriteByte(0xAB).WriteWord(0xBEEF).WriteDword(0x01020304).WriteString(std::string("x\0yz", 4));
+    EXPECT_EQ(Bytes(packet), (Buffer{0x0E, 0x00, 0x34, 0x12, 0xAB, 0xEF, 0xBE, 0x04, 0x03, 0x02, 0x01, 0x01, 0x00,
+                                     'x'}));
+    EXPECT_EQ(ErrLog(), "");
+}
+
+TEST_F(PacketTest, ReadersFollowTheFields) {
+    Packet packet;
+    Receive(packet, {0x07, 0x00, 0xAB, 0xEF, 0xBE, 0x04, 0x03, 0x02, 0x01, 0x02, 0x00, 'h', 'i'});
+    BYTE b = 0;
+    WORD w = 0;
+    DWORD d = 0;
+    std::string s;
+    EXPECT_EQ(packet.GetOpcode(), 7);
+    packet.ReadByte(b).ReadWord(w).ReadDword(d).ReadString(s);
+    EXPECT_EQ(b, 0xAB);
+    EXPECT_EQ(w, 0xBEEF);
+    EXPECT_EQ(d, 0x01020304u);
+    EXPECT_EQ(s, "hi");
+    EXPECT_EQ(packet.m_nReadPos, packet.GetSize());
+    EXPECT_EQ(ErrLog(), "");
+}
+
+TEST_F(PacketTest, EmptyStringAdvancesByItsCount) {
+    Packet packet;
+    Receive(packet, {0x07, 0x00, 0x00, 0x00});
+    std::string s = "old";
+    packet.ReadString(s);
+    EXPECT_EQ(s, "");
+    EXPECT_EQ(packet.m_nReadPos, 6);
+}
+
+TEST_F(PacketTest, ReadPastTheMessageLogsAndAdvances) {
+    Packet packet;
+    Receive(packet, {0x07, 0x00, 0x11, 0x22});
+    packet.m_btBuffer[6] = 0x33;  // stale bytes behind the message
+    packet.m_btBuffer[7] = 0x44;
+    DWORD d = 0;
+    packet.ReadDword(d);
+    EXPECT_EQ(d, 0x44332211u);
+    EXPECT_EQ(packet.m_nReadPos, 8);
+    EXPECT_NE(ErrLog().find("m_nReadPos + sizeof( DWORD ) <= *m_pwSize"), std::string::npos);
+    EXPECT_NE(ErrLog().find("GameClient\\Src\\Packet"), std::string::npos);
+}
+
+TEST_F(PacketTest, StringWithZeroInsideIsCutButSkippedWhole) {
+    Packet packet;
+    Receive(packet, {0x07, 0x00, 0x04, 0x00, 'a', 0x00, 'b', 'c', 0x09});
+    std::string s;
+    BYTE after = 0;
+    packet.ReadString(s).ReadByte(after);
+    EXPECT_EQ(s, "a");
+    EXPECT_EQ(after, 0x09);
+    EXPECT_EQ(ErrLog(), "");
+}
+
+TEST_F(PacketTest, CharacterReaderTakesTheRoom) {
+    struct Case {
+        size_t room;
+        std::string text;
+        std::string expected;
+        bool logged;
+    };
+    const Case cases[] = {
+        {8, "abc", "abc", false},
+        {4, "abc", "abc", false},
+        {4, "abcd", "abc", true},
+        {4, std::string("ab\0defg", 7), "ab", false},
+        {1, "abc", "", true},
+    };
+    for (const Case& c : cases) {
+        Packet packet;
+        Buffer body{0x07, 0x00, uint8_t(c.text.size()), 0x00};
+        body.insert(body.end(), c.text.begin(), c.text.end());
+        body.push_back(0x5A);
+        Receive(packet, body);
+        char destination[16];
+        std::memset(destination, 'Z', sizeof destination);
+        const int linesBefore = ErrLogLines();
+        BYTE after = 0;
+        packet.ReadString(destination, c.room).ReadByte(after);
+        EXPECT_EQ(std::string(destination), c.expected) << c.room << " " << c.text;
+        EXPECT_EQ(destination[c.room], 'Z') << "wrote past the room";
+        EXPECT_EQ(after, 0x5A) << "the whole string is skipped";
+        EXPECT_EQ(ErrLogLines() > linesBefore, c.logged) << c.room << " " << c.text;
+    }
+}
+
+TEST_F(PacketTest, ArrayReaderKnowsItsRoom) {
+    Packet packet;
+    Receive(packet, {0x07, 0x00, 0x06, 0x00, 'a', 'b', 'c', 'd', 'e', 'f'});
+    char name[4];
+    packet.ReadString(name);
+    EXPECT_STREQ(name, "abc");
+}
+
+TEST_F(PacketTest, StdStringReaderKeepsAtMost255Bytes) {
+    Packet packet;
+    Buffer body{0x07, 0x00, 0x2C, 0x01};  // 300 bytes
+    body.insert(body.end(), 300, 'q');
+    Receive(packet, body);
+    std::string s;
+    packet.ReadString(s);
+    EXPECT_EQ(s, std::string(255, 'q'));
+    EXPECT_EQ(packet.m_nReadPos, 4 + 2 + 300);
+}
+
+TEST_F(PacketTest, NothingIsReadPastTheBuffer) {
+    Packet packet;
+    packet.m_btBuffer[BUFFER_SIZE - 2] = 0x11;
+    packet.m_btBuffer[BUFFER_SIZE - 1] = 0x22;
+    *packet.m_pwSize = 0xFFFF;  // a size word beyond the buffer, as a bad header could give
+    packet.m_nReadPos = BUFFER_SIZE - 2;
+    DWORD d = 0xFFFFFFFF;
+    packet.ReadDword(d);
+    EXPECT_EQ(d, 0x2211u);
+    EXPECT_NE(ErrLog().find("m_nReadPos + sizeof( DWORD ) <= BUFFER_SIZE"), std::string::npos);
+
+    // A string whose count runs past the end: the bytes inside are taken, the rest ends the text.
+    packet.m_nReadPos = BUFFER_SIZE - 4;
+    packet.m_btBuffer[BUFFER_SIZE - 4] = 0xFF;
+    packet.m_btBuffer[BUFFER_SIZE - 3] = 0xFF;
+    std::string s;
+    packet.ReadString(s);
+    EXPECT_EQ(s, "\x11\x22");
+    EXPECT_EQ(packet.m_nReadPos, BUFFER_SIZE - 2 + 0xFFFF);
+    BYTE b = 0xEE;
+    packet.ReadByte(b);
+    EXPECT_EQ(b, 0);
+}
+
+TEST_F(PacketTest, WritesThatWouldPassTheBufferAreDropped) {
+    Packet packet;
+    packet.Begin(9);
+    const std::string chunk(9998, 'w');
+    for (int i = 0; i < 4; ++i) packet.WriteString(chunk);  // 4 + 4 x 10000 = 40004
+    ASSERT_EQ(packet.GetSize(), 40004);
+    packet.WriteString(std::string(955, 'x'));  // 40004 + 957 = 40961: one byte too many
+    EXPECT_EQ(packet.GetSize(), 40004);
+    EXPECT_NE(ErrLog().find("*m_pwSize + sizeof( WORD ) + nLen <= BUFFER_SIZE"), std::string::npos);
+    packet.WriteString(std::string(954, 'x'));  // exactly fills the buffer
+    EXPECT_EQ(packet.GetSize(), BUFFER_SIZE);
+    packet.WriteByte(1).WriteWord(2).WriteDword(3);
+    EXPECT_EQ(packet.GetSize(), BUFFER_SIZE);
+    EXPECT_NE(ErrLog().find("*m_pwSize + sizeof( BYTE ) <= BUFFER_SIZE"), std::string::npos);
+    EXPECT_NE(ErrLog().find("*m_pwSize + sizeof( DWORD ) <= BUFFER_SIZE"), std::string::npos);
+}
+
+TEST_F(PacketTest, SizeChecksLogTheirLines) {
+    Packet packet;
+    packet.SetSize(3);
+    EXPECT_NE(ErrLog().find("nSize >= 4"), std::string::npos);
+    packet.SetSize(BUFFER_SIZE + 1);
+    EXPECT_NE(ErrLog().find("nSize <= BUFFER_SIZE"), std::string::npos);
+}
+
+TEST_F(PacketTest, CopyKeepsItsOwnSizeWord) {
+    Packet a;
+    a.Begin(3).WriteByte(1);
+    Packet b(a);
+    a.Begin(4);
+    EXPECT_EQ(b.GetSize(), 5);
+    EXPECT_EQ(b.GetOpcode(), 3);
+    EXPECT_EQ(reinterpret_cast<BYTE*>(b.m_pwSize), b.m_btBuffer);
+}
+
+}  // namespace
