@@ -83,7 +83,8 @@ void StartLauncher(const char* programName) {
     if (!Platform::StartProgram(programName, {})) WriteErrLog("Can not start %s", programName);
 }
 
-bool ProgramExists(const char* programName) { return Platform::FileExists(Platform::ExecutableName(programName)); }
+// A program file, not a folder of that name.
+bool ProgramExists(const char* programName) { return Platform::FileSize(Platform::ExecutableName(programName)) >= 0; }
 
 // "_Brakkel.exe" replaces "Brakkel.exe" in one rename, so that some launcher is always there.
 void ReplaceLauncher() {
@@ -98,26 +99,6 @@ void SwapServerScript() {
     if (!Platform::FileExists(SERVER_SCRIPT_NEW)) return;
     Platform::RenameNoReplace(SERVER_SCRIPT, SERVER_SCRIPT_KEPT);
     Platform::RenameNoReplace(SERVER_SCRIPT_NEW, SERVER_SCRIPT);
-}
-
-// The launcher's server index: up to 4 bytes little-endian, signed; the file goes once opened.
-// False when the index is out of range; an absent file keeps server 0.
-bool ReadServerIndex() {
-    FILE* file = Platform::OpenFile(SERVER_INDEX_FILE, "rb");
-    if (!file) return true;
-    unsigned char bytes[4] = {};
-    std::fread(bytes, 1, sizeof bytes, file);
-    std::fclose(file);
-    Platform::DeleteFile(SERVER_INDEX_FILE);
-    const int32_t index = static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                                               static_cast<uint32_t>(bytes[2]) << 16 |
-                                               static_cast<uint32_t>(bytes[3]) << 24);
-    if (index < 0 || index >= NUM_GAMESERVER) {
-        LOG_ASSERT_MSG(BAD_SERVER_INDEX);
-        return false;
-    }
-    g_btServerIndex = static_cast<BYTE>(index);
-    return true;
 }
 
 // Start-up ended before the services: the script state and the network client go without a shutdown.
@@ -168,6 +149,24 @@ void LoadPackages() {
 void UnloadPackages() {
     RemoveComponent(g_apCreatureInfo);
     for (const std::string& name : g_vecPackage) UnloadComponentPackage(name.c_str());
+}
+
+BOOL ReadServerIndex() {
+    FILE* file = Platform::OpenFile(SERVER_INDEX_FILE, "rb");
+    if (!file) return TRUE;
+    unsigned char bytes[4] = {};
+    std::fread(bytes, 1, sizeof bytes, file);
+    std::fclose(file);
+    Platform::DeleteFile(SERVER_INDEX_FILE);
+    const int32_t index = static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                                               static_cast<uint32_t>(bytes[2]) << 16 |
+                                               static_cast<uint32_t>(bytes[3]) << 24);
+    if (index < 0 || index >= NUM_GAMESERVER) {
+        LOG_ASSERT_MSG(BAD_SERVER_INDEX);
+        return FALSE;
+    }
+    g_btServerIndex = static_cast<BYTE>(index);
+    return TRUE;
 }
 
 BOOL InitScript() {

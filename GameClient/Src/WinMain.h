@@ -16,6 +16,9 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, const char* lpCmdLine,
 CSceneBase* InitGame(HINSTANCE hInstance, const char* lpCmdLine, int nCmdShow, std::string* pNextScene);
 // Runs the configuration scripts and makes the network client.
 BOOL InitScript();
+// The launcher's server index from "si.tmp": up to 4 bytes little-endian, signed; the file is deleted
+// once opened. FALSE (after the log line) when out of range; an absent file keeps server 0.
+BOOL ReadServerIndex();
 // The skill-data check, the packages, the display, the window and the services.
 BOOL InitDevices(HINSTANCE hInstance, int nCmdShow);
 BOOL CheckSkillData();

@@ -1,0 +1,185 @@
+// Drawing the GUI through the window's renderer, over whatever the scene drew.
+#include <algorithm>
+
+#include "CUInterface.h"
+#include "GuiText.h"
+#include "Platform/System.h"
+
+namespace gui {
+namespace {
+
+constexpr DWORD kPanel = 0xE0182028, kBorder = 0xFF7890A8, kTitleBar = 0xFF2C4460, kText = 0xFFF0F0F0;
+constexpr DWORD kButton = 0xFF3A5272, kButtonHover = 0xFF4E6C94, kButtonPressed = 0xFF22344C;
+constexpr DWORD kDisabled = 0xFF50545A, kEditBack = 0xFF0C1014, kEditFocus = 0xFFE8C060;
+constexpr DWORD kProgressBack = 0xFF202428, kProgressFill = 0xFFB03030, kSelected = 0xFF40608A;
+constexpr DWORD kShade = 0x60000000;
+
+}  // namespace
+
+void CUInterface::DrawTextIn(const std::string& text, const RECT& r, Align align, DWORD colour) {
+    if (text.empty()) return;
+    int w = 0, h = 0;
+    m_pRenderer->MeasureText(m_font, text, &w, &h);
+    int x = align == Align::Left ? r.left + 4 : align == Align::Center ? (r.left + r.right - w) / 2 : r.right - w - 4;
+    int y = (r.top + r.bottom - h) / 2;
+    m_pRenderer->DrawText(m_font, x, y, text, colour ? colour : kText);
+}
+
+void CUInterface::DrawControl(Control& c) {
+    const RECT& r = c.rect;
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    Platform::Renderer& g = *m_pRenderer;
+    switch (c.def->kind) {
+        case Kind::Button: {
+            DWORD face = !c.enabled ? kDisabled
+                         : m_pPressed == &c && m_pHover == &c ? kButtonPressed
+                         : m_pHover == &c ? kButtonHover
+                                          : (c.colour ? c.colour : kButton);
+            g.FillRect(r.left, r.top, w, h, face);
+            g.DrawRect(r.left, r.top, w, h, kBorder);
+            DrawTextIn(c.text, r, Align::Center, c.enabled ? kText : 0xFFA0A0A0);
+            break;
+        }
+        case Kind::Text:
+            DrawTextIn(c.text, r, c.def->align, c.colour);
+            break;
+        case Kind::Edit: {
+            g.FillRect(r.left, r.top, w, h, kEditBack);
+            g.DrawRect(r.left, r.top, w, h, m_pFocus == &c ? kEditFocus : kBorder);
+            std::string shown = ShownText(&c);
+            int tw = 0, th = 0;
+            g.MeasureText(m_font, shown.empty() ? std::string(" ") : shown, &tw, &th);
+            if (shown.empty()) tw = 0;
+            RECT clip = {r.left + 2, r.top + 1, r.right - 2, r.bottom - 1};
+            g.SetClip(&clip);
+            // Long texts keep their end in view.
+            int x = std::min(r.left + 4, r.right - 6 - tw);
+            g.DrawText(m_font, x, (r.top + r.bottom - th) / 2, shown, kText);
+            if (m_pFocus == &c && (Platform::GetTickCount() / 500) % 2 == 0)
+                g.FillRect(x + tw + 1, r.top + 4, 2, h - 8, kEditFocus);
+            g.SetClip(nullptr);
+            break;
+        }
+        case Kind::Check: {
+            int s = std::min(h, 16);
+            int by = r.top + (h - s) / 2;
+            g.FillRect(r.left, by, s, s, kEditBack);
+            g.DrawRect(r.left, by, s, s, m_pHover == &c ? kEditFocus : kBorder);
+            if (c.checked) g.FillRect(r.left + 3, by + 3, s - 6, s - 6, kEditFocus);
+            RECT t = {r.left + s + 2, r.top, r.right, r.bottom};
+            DrawTextIn(c.text, t, Align::Left, c.colour);
+            break;
+        }
+        case Kind::Progress: {
+            g.FillRect(r.left, r.top, w, h, kProgressBack);
+            if (c.maximum > 0 && c.value > 0) {
+                long long fill = static_cast<long long>(std::min(c.value, c.maximum)) * (w - 2) / c.maximum;
+                g.FillRect(r.left + 1, r.top + 1, static_cast<int>(fill), h - 2, c.colour ? c.colour : kProgressFill);
+            }
+            g.DrawRect(r.left, r.top, w, h, kBorder);
+            break;
+        }
+        case Kind::Picture: {
+            if (!c.textureTried && !c.image.empty()) {
+                c.textureTried = true;
+                c.texture = g.LoadBmp(c.image, true);
+            }
+            if (c.texture) g.DrawTexture(c.texture, nullptr, &r);
+            else g.DrawRect(r.left, r.top, w, h, kBorder);
+            break;
+        }
+        case Kind::List: {
+            g.FillRect(r.left, r.top, w, h, kEditBack);
+            g.DrawRect(r.left, r.top, w, h, kBorder);
+            int lw = 0, lh = 16;
+            g.MeasureText(m_font, "Ag", &lw, &lh);
+            g.SetClip(&r);
+            for (size_t i = 0; i < c.lines.size(); ++i) {
+                int y = r.top + 2 + static_cast<int>(i) * lh;
+                if (y + lh > r.bottom) break;
+                if (static_cast<int>(i) == c.selected) g.FillRect(r.left + 1, y, w - 2, lh, kSelected);
+                g.DrawText(m_font, r.left + 4, y, c.lines[i], kText);
+            }
+            g.SetClip(nullptr);
+            break;
+        }
+        case Kind::Chat: {
+            int lw = 0, lh = 16;
+            g.MeasureText(m_font, "Ag", &lw, &lh);
+            g.FillRect(r.left, r.top, w, h, kShade);
+            g.SetClip(&r);
+            int y = r.bottom - 2 - lh;
+            for (auto it = m_chat.rbegin(); it != m_chat.rend() && y >= r.top; ++it, y -= lh) {
+                std::string line = it->name.empty() ? it->text : it->name + ": " + it->text;
+                // Colour 0 (and a transparent alpha) is drawn opaque white so the line stays readable.
+                DWORD colour = it->colour & 0x00FFFFFF ? (it->colour | 0xFF000000) : kText;
+                g.DrawText(m_font, r.left + 4, y, line, colour);
+            }
+            g.SetClip(nullptr);
+            break;
+        }
+        case Kind::Dialog:
+            break;
+    }
+}
+
+void CUInterface::DrawDialog(Dialog& d) {
+    const RECT& r = d.rect;
+    Platform::Renderer& g = *m_pRenderer;
+    if (d.def->frame) {
+        g.FillRect(r.left, r.top, r.right - r.left, r.bottom - r.top, kPanel);
+        g.DrawRect(r.left, r.top, r.right - r.left, r.bottom - r.top, kBorder);
+        if (!d.def->title.empty()) {
+            g.FillRect(r.left + 1, r.top + 1, r.right - r.left - 2, 22, kTitleBar);
+            RECT t = {r.left, r.top, r.right, r.top + 24};
+            DrawTextIn(d.def->title, t, Align::Center, kText);
+        }
+    }
+    for (Control& c : d.controls)
+        if (c.visible) DrawControl(c);
+}
+
+void CUInterface::DrawBox(const Box& box, bool active) {
+    Platform::Renderer& g = *m_pRenderer;
+    const RECT& r = box.rect;
+    g.FillRect(r.left, r.top, r.right - r.left, r.bottom - r.top, 0xF0202C3C);
+    g.DrawRect(r.left, r.top, r.right - r.left, r.bottom - r.top, active ? kEditFocus : kBorder);
+    int lw = 0, lh = 16;
+    g.MeasureText(m_font, "Ag", &lw, &lh);
+    int y = r.top + 14;
+    for (const std::string& line : SplitAtNewlines(box.text)) {
+        int w = 0, h = 0;
+        if (!line.empty()) {
+            g.MeasureText(m_font, line, &w, &h);
+            g.DrawText(m_font, (r.left + r.right - w) / 2, y, line, kText);
+        }
+        y += lh + 2;
+    }
+    static const char* const kLabels[3][2] = {{"", ""}, {"OK", ""}, {"Yes", "No"}};
+    for (int i = 0; i < box.buttonCount; ++i) {
+        const RECT& b = box.buttons[i];
+        bool over = active && m_nMouseX >= b.left && m_nMouseX < b.right && m_nMouseY >= b.top && m_nMouseY < b.bottom;
+        g.FillRect(b.left, b.top, b.right - b.left, b.bottom - b.top,
+                   box.pressed == i && over ? kButtonPressed : over ? kButtonHover : kButton);
+        g.DrawRect(b.left, b.top, b.right - b.left, b.bottom - b.top, kBorder);
+        DrawTextIn(kLabels[box.kind][i], b, Align::Center, kText);
+    }
+}
+
+void CUInterface::Render() {
+    if (!m_pRenderer || !m_font) return;
+    for (Dialog* d : DialogsBottomUp())
+        if (d->visible) DrawDialog(*d);
+    if (!m_nameTag.empty()) {
+        int w = 0, h = 0;
+        m_pRenderer->MeasureText(m_font, m_nameTag, &w, &h);
+        int x = m_nMouseX + 16, y = m_nMouseY + 8;
+        m_pRenderer->FillRect(x - 3, y - 2, w + 6, h + 4, kShade);
+        m_pRenderer->DrawText(m_font, x, y, m_nameTag, m_nameTagColour ? (m_nameTagColour | 0xFF000000) : kText);
+    }
+    const Box* top = TopModalBox();
+    if (top) m_pRenderer->FillRect(0, 0, m_nWidth, m_nHeight, kShade);
+    for (const Box& b : m_boxes) DrawBox(b, &b == top);
+}
+
+}  // namespace gui

@@ -1,0 +1,145 @@
+// Start-up and shutdown inside the test process, where GlobalMemory and the globals can be seen.
+#include <gtest/gtest.h>
+
+#include "Client.h"
+#include "ClientState.h"
+#include "Common/Component.h"
+#include "Common/GlobalMemory.h"
+#include "Global.h"
+#include "MainWindow.h"
+#include "SceneBase.h"
+#include "Script.h"
+#include "Settings.h"
+#include "Sword.h"
+#include "TestSupport.h"
+#include "Texts.h"
+#include "WinMain.h"
+
+using namespace ClientTest;
+
+namespace {
+
+class InProcessStartup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetClientState();
+        m_folder = MakeTempFolder();
+        m_guard = std::make_unique<FolderGuard>(m_folder);
+        WriteFile(m_folder / "Skill" / "skill.dat", std::string(Settings::kSkillDatSize, '\0'));
+        WriteFile(m_folder / "config.ini", "SetVideo(640, 480, 32, 0, 0, 0, 0)\n");
+        WriteFile(m_folder / "server.ini", "SetLoginServer('127.0.0.1', 2, 'a', 'b')\n");
+        WriteFile(m_folder / "start.lua", "AddPackage('TestServices') AddPackage('TestMarker')\n");
+        SetComponentPackageFolder(VD_CLIENT_TEST_PACKAGES);
+        setenv("VD_TEST_CALLLOG", (m_folder / "calls.txt").c_str(), 1);
+        m_blocks = GlobalMemory.GetLiveBlocks();
+    }
+    void TearDown() override {
+        GlobalMemory.SetFailAfter(-1);
+        unsetenv("VD_TEST_CALLLOG");
+        SetComponentPackageFolder(nullptr);
+        ResetClientState();
+        m_guard.reset();
+        fs::remove_all(m_folder);
+    }
+    std::string Log() { return NormaliseLog(ReadFile(m_folder / "errlog.txt")); }
+    void ExpectNothingLeft() {
+        EXPECT_EQ(GlobalMemory.GetLiveBlocks(), m_blocks);
+        EXPECT_EQ(g_pGUI, nullptr);
+        EXPECT_EQ(g_pInput, nullptr);
+        EXPECT_EQ(g_pScene, nullptr);
+        EXPECT_EQ(g_pSoundMgr, nullptr);
+        EXPECT_EQ(g_pMediaPlayer, nullptr);
+        EXPECT_EQ(g_pItemInfoMgr, nullptr);
+        EXPECT_EQ(g_pClient, nullptr);
+        EXPECT_EQ(g_pSwordTrace, nullptr);
+        EXPECT_EQ(g_hWnd, nullptr);
+        EXPECT_EQ(g_pLuaVM, nullptr);
+        EXPECT_EQ(MakeComponent("UInterface"), nullptr);  // the packages are gone
+        EXPECT_EQ(MakeComponent("Character"), nullptr);   // and so are the client's own kinds
+    }
+
+    fs::path m_folder;
+    std::unique_ptr<FolderGuard> m_guard;
+    size_t m_blocks = 0;
+};
+
+}  // namespace
+
+TEST_F(InProcessStartup, StartUpAndShutdownLeaveNothingBehind) {
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        fs::remove(m_folder / "errlog.txt");
+        std::string next = "stale";
+        EXPECT_EQ(InitGame(nullptr, "NOCHECK", SW_SHOWNORMAL, &next), nullptr);
+        EXPECT_EQ(next, "");
+        EXPECT_EQ(Log(), "[T] 0 x 0 x 32\n[GameClient\\Src\\WinMain/L][T] NULL != pScene\n[T] == Exit Game ==\n");
+        EXPECT_EQ(g_strGameServer[1], "b");
+        EXPECT_EQ(g_vecPackage, (std::vector<std::string>{"TestServices", "TestMarker"}));
+        ExpectNothingLeft();
+        ResetClientState();
+    }
+}
+
+TEST_F(InProcessStartup, TheCreatureKindsAreRegisteredWhileThePackagesAreLoaded) {
+    ASSERT_TRUE(InitScript());
+    ASSERT_TRUE(InitDevices(nullptr, SW_SHOWNORMAL));
+    EXPECT_NE(g_pSwordTrace, nullptr);
+    EXPECT_NE(g_hWnd, nullptr);
+    EXPECT_STREQ(g_apCreatureInfo[0].name, "Character");
+    EXPECT_STREQ(g_apCreatureInfo[1].name, "Monster");
+    EXPECT_STREQ(g_apCreatureInfo[2].name, "NPC");
+    EXPECT_STREQ(g_apCreatureInfo[3].name, "Mercenary");
+    EXPECT_EQ(g_apCreatureInfo[4].name, nullptr);
+    Shutdown();
+    ExpectNothingLeft();
+}
+
+TEST_F(InProcessStartup, ANetworkClientWithoutMemoryEndsStartUp) {
+    GlobalMemory.SetFailAfter(0);
+    std::string next;
+    EXPECT_EQ(InitGame(nullptr, "NOCHECK", SW_SHOWNORMAL, &next), nullptr);
+    EXPECT_EQ(Log(), "[GameClient\\Src\\WinMain/L][T] !\"" + kAllocFailed + "\"\n");
+    EXPECT_FALSE(fs::exists(m_folder / "calls.txt"));
+    ExpectNothingLeft();
+}
+
+TEST_F(InProcessStartup, AWeaponTraceTableWithoutMemoryLetsStartUpGoOn) {
+    ASSERT_TRUE(InitScript());
+    GlobalMemory.SetFailAfter(0);
+    EXPECT_TRUE(InitDevices(nullptr, SW_SHOWNORMAL));
+    GlobalMemory.SetFailAfter(-1);
+    EXPECT_EQ(g_pSwordTrace, nullptr);
+    EXPECT_NE(g_pItemInfoMgr, nullptr);
+    Shutdown();
+    EXPECT_EQ(Log(), "[T] 0 x 0 x 32\n[GameClient\\Src\\WinMain/L][T] !\"" + kAllocFailed + "\"\n[T] == Exit Game ==\n");
+    ExpectNothingLeft();
+}
+
+TEST_F(InProcessStartup, TheServerIndexComesFromTheHandOffFile) {
+    struct {
+        std::string bytes;
+        bool absent;
+        BOOL accepted;
+        BYTE index;
+    } const cases[] = {
+        {std::string("\x13\x00\x00\x00", 4), false, TRUE, 19}, {std::string("\x07", 1), false, TRUE, 7},
+        {std::string("\x01\x01", 2), false, FALSE, 0},         {std::string("\xec\xff\xff\xff", 4), false, FALSE, 0},
+        {"", true, TRUE, 0},                                   {"", false, TRUE, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.size());
+        g_btServerIndex = 0;
+        fs::remove(m_folder / "errlog.txt");
+        if (!c.absent) WriteFile(m_folder / "si.tmp", c.bytes);
+        EXPECT_EQ(ReadServerIndex(), c.accepted);
+        EXPECT_EQ(g_btServerIndex, c.index);
+        EXPECT_FALSE(fs::exists(m_folder / "si.tmp"));
+        EXPECT_EQ(Log(), c.accepted ? "" : "[GameClient\\Src\\WinMain/L][T] !\"" + kBadServerIndex + "\"\n");
+    }
+}
+
+TEST_F(InProcessStartup, AShutdownWithNothingMadeOnlyLogsTheEnd) {
+    Shutdown();
+    EXPECT_EQ(Log(), "[T] == Exit Game ==\n");
+    ExpectNothingLeft();
+}

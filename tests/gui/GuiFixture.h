@@ -1,0 +1,155 @@
+// A headless window with the GUI made from the staged installation's layouts, and helpers that act
+// as the player through the GUI's window-message entry.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CUInterface.h"
+#include "Platform/Window.h"
+
+inline gui::CUInterface* g_pTestGui = nullptr;
+
+inline LRESULT GuiTestProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (g_pTestGui && g_pTestGui->HandleWindowMessage(hwnd, msg, wParam, lParam)) return 0;
+    return Platform::DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// A fresh folder, removed with everything in it.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vd-gui-XXXXXX").string();
+        m_path = mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    ~TempDir() {
+        std::error_code error;
+        if (!m_path.empty()) std::filesystem::remove_all(m_path, error);
+    }
+    const std::string& Path() const { return m_path; }
+    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+    void Write(const std::string& name, const std::string& text) const {
+        std::filesystem::create_directories(std::filesystem::path(*this / name).parent_path());
+        std::ofstream(*this / name, std::ios::binary) << text;
+    }
+
+private:
+    std::string m_path;
+};
+
+inline std::string StageFolder() {
+    const char* stage = std::getenv("VD_STAGE");
+    return stage ? stage : VD_STAGE_DEFAULT;
+}
+
+inline std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class GuiTest : public ::testing::Test {
+protected:
+    static constexpr int W = 800, H = 600;
+
+    void SetUp() override {
+        m_previous = std::filesystem::current_path();
+        ASSERT_TRUE(Platform::InitVideo());
+        Platform::RegisterClass(Platform::WindowClass{"Gui Test Class", GuiTestProc, 0});
+        hwnd = Platform::CreateWindow("Gui Test Class", "gui", WS_CAPTION, 0, 0, W, H);
+        ASSERT_NE(hwnd, nullptr);
+        std::filesystem::current_path(Folder());
+    }
+    void TearDown() override {
+        g_pTestGui = nullptr;
+        if (gui) gui->Release();
+        gui = nullptr;
+        std::error_code error;
+        std::filesystem::current_path(m_previous, error);
+        Platform::ShutdownVideo();
+        Platform::UnregisterClass("Gui Test Class");
+    }
+    // The folder whose "GUI/" the GUI reads; the staged installation unless a test says otherwise.
+    virtual std::string Folder() { return StageFolder(); }
+
+    void Make(int width = W, int height = H) {
+        gui = new gui::CUInterface();
+        ASSERT_EQ(gui->Create(width, height, 1), 1);
+        ASSERT_EQ(gui->SetDevice(hwnd, nullptr), 1);
+        g_pTestGui = gui;
+    }
+
+    LRESULT Send(UINT msg, WPARAM w = 0, LPARAM l = 0) { return gui->HandleWindowMessage(hwnd, msg, w, l); }
+    POINT Centre(const char* control) {
+        RECT r{};
+        EXPECT_TRUE(gui->GetControlRect(control, &r)) << control;
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    void Press(POINT p) {
+        Send(WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    }
+    void Release(POINT p) {
+        Send(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        Send(WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    }
+    void Click(const char* control) {
+        POINT p = Centre(control);
+        Press(p);
+        Release(p);
+    }
+    void Type(const std::string& bytes) {
+        for (unsigned char c : bytes) Send(WM_CHAR, c, 1);
+    }
+    // A key as the window gives it: down (then its character for Enter, Tab, Backspace, Esc) and up.
+    LRESULT Key(WPARAM vk, int scan) {
+        LRESULT down = Send(WM_KEYDOWN, vk, 1 | (static_cast<LPARAM>(scan) << 16));
+        MSG m{hwnd, WM_KEYDOWN, vk, 1 | (static_cast<LPARAM>(scan) << 16), 0};
+        if (Platform::TranslateMessage(&m)) Pump();
+        Send(WM_KEYUP, vk, 1 | (static_cast<LPARAM>(scan) << 16) | (LPARAM{3} << 30));
+        return down;
+    }
+    // Hands out waiting window messages as the main loop does.
+    void Pump() {
+        MSG m;
+        while (Platform::PeekMessage(&m)) {
+            Platform::TranslateMessage(&m);
+            Platform::DispatchMessage(&m);
+        }
+    }
+
+    struct Ev {
+        std::string name;
+        int code = 0;
+        DWORD p1 = 0, p2 = 0;
+    };
+    std::vector<Ev> Events() {
+        std::vector<Ev> out;
+        char name[GUI_EVENT_NAME_SIZE];
+        Ev e;
+        while (gui->PollEvent(name, &e.code, &e.p1, &e.p2)) {
+            e.name = name;
+            out.push_back(e);
+        }
+        return out;
+    }
+    std::string Text(const char* control) {
+        GuiControlState s;
+        EXPECT_TRUE(gui->GetControl(control, &s)) << control;
+        return s.text;
+    }
+    bool Visible(const char* control) {
+        GuiControlState s;
+        return gui->GetControl(control, &s) && s.visible;
+    }
+
+    HWND hwnd = nullptr;
+    gui::CUInterface* gui = nullptr;
+
+private:
+    std::filesystem::path m_previous;
+};

@@ -1,0 +1,111 @@
+#include "GuiFixture.h"
+
+#include <sstream>
+
+#include "Platform/System.h"
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+class EnvVar {
+public:
+    EnvVar(const char* name, const std::string& value) : m_name(name) { setenv(name, value.c_str(), 1); }
+    ~EnvVar() { unsetenv(m_name); }
+
+private:
+    const char* m_name;
+};
+
+}  // namespace
+
+TEST_F(GuiTest, TraceRecordsEveryVisibleChange) {
+    TempDir dir;
+    EnvVar trace("VD_GUI_TRACE", dir / "trace.txt");
+    Make();
+    gui->SetMode("[LOGIN_MODE]");
+    Type("a\xc7\xd1");
+    Key(VK_TAB, 15);
+    Type("pw");
+    gui->MessageBox("Apply a trade \n Accept?", nullptr, 1);
+    Key(VK_RETURN, 28);
+    gui->MessageBox("Server disconnected", "DISCONNECT", 1);
+    Key(VK_RETURN, 28);
+    gui->SetMode("[NONE_MODE]");
+    const std::vector<std::string> expected = {
+        "mode [LOGIN_MODE]",
+        "show DLG_LOGIN",
+        "focus EDT_LOGIN_ID",
+        "text EDT_LOGIN_ID a",
+        "text EDT_LOGIN_ID a\xed\x95\x9c",  // UTF-8 in the trace
+        "focus EDT_LOGIN_PW",
+        "text EDT_LOGIN_PW *",
+        "text EDT_LOGIN_PW **",  // never the password itself
+        "box - 1 Apply a trade \\n Accept?",
+        "boxclose -",
+        "box DISCONNECT 1 Server disconnected",
+        "boxclose DISCONNECT",
+        "event BTN_MSG_DISCONNECT_OK 201 0 0",
+        "hide DLG_LOGIN",
+        "mode [NONE_MODE]",
+        "focus -",
+    };
+    EXPECT_EQ(Lines(ReadAll(dir / "trace.txt")), expected);
+}
+
+// The script acts through posted window messages, which the loop below hands out as the client's
+// main loop does; the GUI sees them through the window procedure.
+TEST_F(GuiTest, ScriptDrivesALoginThroughPostedMessages) {
+    TempDir dir;
+    dir.Write("script.txt",
+              "# log in\n"
+              "wait mode [LOGIN_MODE]\n"
+              "click EDT_LOGIN_PW\n"
+              "wait focus EDT_LOGIN_PW\n"
+              "click EDT_LOGIN_ID\n"
+              "type user\xed\x95\x9c\n"
+              "key TAB\n"
+              "type secret\n"
+              "wait text EDT_LOGIN_PW ******\n"
+              "key ENTER\n"
+              "wait event EDT_LOGIN_PW\n"
+              "wait box ID\n"
+              "sleep 20\n"
+              "answer ID OK\n"
+              "wait nobox\n"
+              "click BTN_LOGIN_YES\n"
+              "bogus command\n");
+    EnvVar script("VD_GUI_SCRIPT", dir / "script.txt");
+    EnvVar trace("VD_GUI_TRACE", dir / "trace.txt");
+    testing::internal::CaptureStderr();
+    Make();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("line 17"), std::string::npos);
+    std::vector<Ev> events;
+    DWORD start = Platform::GetTickCount();
+    bool boxShown = false;
+    for (int frame = 0; frame < 2000 && Platform::GetTickCount() - start < 10000; ++frame) {
+        Pump();
+        gui->Update(16);
+        if (frame == 3) gui->SetMode("[LOGIN_MODE]");
+        for (const Ev& e : Events()) events.push_back(e);
+        if (!boxShown && !events.empty() && events.back().code == GUIEVENT_EDIT_ENTER) {
+            gui->MessageBox("Please enter your ID", "ID", 1);
+            boxShown = true;
+        }
+        if (events.size() >= 3) break;
+        Platform::Sleep(1);
+    }
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].name, "EDT_LOGIN_PW");
+    EXPECT_EQ(events[0].code, GUIEVENT_EDIT_ENTER);
+    EXPECT_EQ(events[1].name, "BTN_MSG_ID_OK");
+    EXPECT_EQ(events[2].name, "BTN_LOGIN_YES");
+    EXPECT_STREQ(gui->GetControlText("EDT_LOGIN_ID"), "user\xc7\xd1");
+    EXPECT_STREQ(gui->GetControlText("EDT_LOGIN_PW"), "secret");
+    EXPECT_NE(ReadAll(dir / "trace.txt").find("event BTN_LOGIN_YES 201 0 0"), std::string::npos);
+}
