@@ -188,13 +188,14 @@ public:
     // "cashentries" v; "cashitems" v1 v2 v3; "castles" index value; "idstates" id state; "nameflags" name;
     // "timers" name remaining-ms; "itementries" uid type b1 b2 b3 b4.
     virtual std::vector<std::string> GetList(const char* list) = 0;
-    // Single values as text: "hp" "max cur", "mp", "target" "id max hp name", "job", "mapid", "minimap",
-    // "player" name, "position" "x y", "alive", "weight" "cur max", "cursor", "whispertarget", "whispersender",
-    // "direction" "dx dy", "typevalue0".."typevalue2", "classexp0".."classexp3" "max exp flag", "info1", "info2",
-    // "weapon", "nametag" "text colour", "sound" "on vol on vol", "pet" fields, "npcdialog" "id flags",
-    // "npclink1", "npclink2", "myshop", "playershopshown", "storageshown", "npclistshown", "tradeshown",
-    // "selectedslot", "highlightedslot", "creation" "kind hair face coat pants", "tab" "check prefix index",
-    // "camera" 0/1. Unknown names give "".
+    // Single values as text ("" when unset or unknown), fields joined by ' ': "hp" max cur; "mp" max cur;
+    // "target" id max hp name; "job"; "mapid"; "minimap"; "player" name; "position" x y; "alive" 0/1;
+    // "weight" cur max; "cursor"; "whispertarget"; "whispersender"; "direction" dx dy; "typevalue0".."typevalue2";
+    // "classexp0".."classexp3" max exp flag; "info1"; "info2"; "weapon"; "nametag" text colour; "sound" on vol
+    // on vol; "pet" the 13 values; "npcdialog" id flags; "npclink1"; "npclink2"; "myshop", "playershopshown",
+    // "storageshown", "npclistshown", "tradeshown" 0/1; "selectedslot"; "highlightedslot"; "creation" kind hair
+    // face coat pants; "tab" check prefix index; "camera" 0/1; "chattext"; "warguild0".."warguild5";
+    // "idanswer" p1 p2 state; "event401" ... "event416" and "msg81" ... "msg261": the last payload handed on.
     virtual std::string GetValue(const char* name) = 0;
 };
 

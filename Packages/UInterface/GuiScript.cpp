@@ -7,7 +7,8 @@
 //   box <id or -> <kind> <text>         a message box opened (text with \n, \t and \\ escaped)
 //   boxclose <id or ->                  a box closed (answered, replaced or reset)
 //   text <control> <text>               a control's shown text changed (a password box shows stars)
-//   event <name> <code> <p1> <p2>       an event was queued for PollEvent
+//   event <name or -> <code> <p1> <p2>  an event was queued for PollEvent (key events have no name)
+//   chat <tab> <name or -> <text>       a chat line was added
 //
 // Script (env VD_GUI_SCRIPT=<file>): one command a line, run in order; a wait holds the script until
 // it comes true (it never times out: the test around the program does). Actions are posted to the
