@@ -148,26 +148,44 @@ __attribute__((target("aes,sse4.1"))) inline __m128i HardwareLastRound(__m128i b
     else return _mm_aesenclast_si128(b, key);
 }
 
-// Eight blocks at a time keep the AES unit's pipeline full.
+// Eight blocks at a time keep the AES unit's pipeline full; the lanes are named variables so that
+// they stay in registers.
 template <bool kDecrypt>
 __attribute__((target("aes,sse4.1"))) void HardwareBlocks(const BYTE* keys, int rounds, const BYTE* in, BYTE* out,
                                                            size_t blocks) {
-    __m128i k[15];
-    for (int r = 0; r <= rounds; ++r) k[r] = _mm_load_si128(reinterpret_cast<const __m128i*>(keys + 16 * r));
-    constexpr int kLanes = 8;
-    for (; blocks >= kLanes; blocks -= kLanes, in += 16 * kLanes, out += 16 * kLanes) {
-        __m128i b[kLanes];
-        for (int i = 0; i < kLanes; ++i)
-            b[i] = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * i)), k[0]);
-        for (int r = 1; r < rounds; ++r)
-            for (int i = 0; i < kLanes; ++i) b[i] = HardwareRound<kDecrypt>(b[i], k[r]);
-        for (int i = 0; i < kLanes; ++i)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * i), HardwareLastRound<kDecrypt>(b[i], k[rounds]));
+    const __m128i* k = reinterpret_cast<const __m128i*>(keys);
+    const __m128i first = _mm_load_si128(k), last = _mm_load_si128(k + rounds);
+    auto load = [](const BYTE* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    auto store = [](BYTE* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); };
+    for (; blocks >= 8; blocks -= 8, in += 128, out += 128) {
+        __m128i b0 = _mm_xor_si128(load(in), first), b1 = _mm_xor_si128(load(in + 16), first),
+                b2 = _mm_xor_si128(load(in + 32), first), b3 = _mm_xor_si128(load(in + 48), first),
+                b4 = _mm_xor_si128(load(in + 64), first), b5 = _mm_xor_si128(load(in + 80), first),
+                b6 = _mm_xor_si128(load(in + 96), first), b7 = _mm_xor_si128(load(in + 112), first);
+        for (int r = 1; r < rounds; ++r) {
+            const __m128i key = _mm_load_si128(k + r);
+            b0 = HardwareRound<kDecrypt>(b0, key);
+            b1 = HardwareRound<kDecrypt>(b1, key);
+            b2 = HardwareRound<kDecrypt>(b2, key);
+            b3 = HardwareRound<kDecrypt>(b3, key);
+            b4 = HardwareRound<kDecrypt>(b4, key);
+            b5 = HardwareRound<kDecrypt>(b5, key);
+            b6 = HardwareRound<kDecrypt>(b6, key);
+            b7 = HardwareRound<kDecrypt>(b7, key);
+        }
+        store(out, HardwareLastRound<kDecrypt>(b0, last));
+        store(out + 16, HardwareLastRound<kDecrypt>(b1, last));
+        store(out + 32, HardwareLastRound<kDecrypt>(b2, last));
+        store(out + 48, HardwareLastRound<kDecrypt>(b3, last));
+        store(out + 64, HardwareLastRound<kDecrypt>(b4, last));
+        store(out + 80, HardwareLastRound<kDecrypt>(b5, last));
+        store(out + 96, HardwareLastRound<kDecrypt>(b6, last));
+        store(out + 112, HardwareLastRound<kDecrypt>(b7, last));
     }
     for (; blocks > 0; --blocks, in += 16, out += 16) {
-        __m128i b = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), k[0]);
-        for (int r = 1; r < rounds; ++r) b = HardwareRound<kDecrypt>(b, k[r]);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), HardwareLastRound<kDecrypt>(b, k[rounds]));
+        __m128i b = _mm_xor_si128(load(in), first);
+        for (int r = 1; r < rounds; ++r) b = HardwareRound<kDecrypt>(b, _mm_load_si128(k + r));
+        store(out, HardwareLastRound<kDecrypt>(b, last));
     }
 }
 #endif
