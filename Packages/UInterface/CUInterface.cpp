@@ -41,7 +41,8 @@ bool Interactive(Kind k) { return k == Kind::Button || k == Kind::Check || k == 
 CUInterface::CUInterface() { _ComponentReference(this); }
 
 CUInterface::~CUInterface() {
-    if (m_pRenderer) {
+    // The renderer ends with its window; textures are given back only while it lives.
+    if (m_pRenderer && Platform::IsWindow(m_hWnd)) {
         for (auto& [mode, screen] : m_screens)
             for (Dialog& d : screen->dialogs)
                 for (Control& c : d.controls)
@@ -206,12 +207,20 @@ void CUInterface::SetText(Control* c, std::string text) {
     if (c->dialog->screen == m_pScreen) Trace("text " + c->def->name + " " + EscapeLine(ShownText(c)));
 }
 
+// A dialog coming into view, with the texts it shows that its layout did not give (set while hidden).
+void CUInterface::TraceShown(const Dialog& d) {
+    Trace("show " + d.def->name);
+    for (const Control& c : d.controls)
+        if (c.text != c.def->caption) Trace("text " + c.def->name + " " + EscapeLine(ShownText(&c)));
+}
+
 void CUInterface::SetDialogVisible(Dialog* d, bool visible, bool raise) {
     if (d->visible == visible) return;
     d->visible = visible;
     if (visible) d->order = ++m_nNextOrder + 100000;
     if (d->screen == m_pScreen) {
-        Trace((visible ? "show " : "hide ") + d->def->name);
+        if (visible) TraceShown(*d);
+        else Trace("hide " + d->def->name);
         if (!visible && m_pFocus && m_pFocus->dialog == d) SetFocus(nullptr);
         if (!visible && m_pPressed && m_pPressed->dialog == d) m_pPressed = nullptr;
         if (visible && !m_pFocus) {
@@ -240,7 +249,7 @@ void CUInterface::SetMode(const char* mode) {
         Dialog& d = m_pScreen->dialogs[i];
         d.visible = d.def->visible;
         d.order = static_cast<int>(i);
-        if (d.visible) Trace("show " + d.def->name);
+        if (d.visible) TraceShown(d);
     }
     FocusFirstEdit();
 }

@@ -252,6 +252,7 @@ private:
     bool IsShown(const Control* c) const;
     void SetText(Control* c, std::string text);
     void SetDialogVisible(Dialog* d, bool visible, bool raise);
+    void TraceShown(const Dialog& d);
     std::string ShownText(const Control* c) const;
     GuiControlState StateOf(const Control& c) const;
 

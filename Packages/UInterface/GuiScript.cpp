@@ -2,7 +2,9 @@
 //
 // Trace (env VD_GUI_TRACE=<file>): lines appended in UTF-8, flushed one by one:
 //   mode <mode>                         a mode was set (not repeated for the same mode)
-//   show <dialog> / hide <dialog>       a dialog of the current mode became visible / hidden
+//   show <dialog> / hide <dialog>       a dialog of the current mode became visible / hidden; a shown
+//                                       dialog is followed by "text" lines for its texts that differ
+//                                       from its layout (set while it was not in view)
 //   focus <edit> / focus -              the keyboard focus moved
 //   box <id or -> <kind> <text>         a message box opened (text with \n, \t and \\ escaped)
 //   boxclose <id or ->                  a box closed (answered, replaced or reset)

@@ -37,6 +37,8 @@ TEST_F(GuiTest, TraceRecordsEveryVisibleChange) {
     gui->MessageBox("Server disconnected", "DISCONNECT", 1);
     Key(VK_RETURN, 28);
     gui->SetMode("[NONE_MODE]");
+    gui->SetCharacterSlot("Bob", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1);  // before its screen is in view
+    gui->SetMode("[CHARSELECT_MODE]");
     const std::vector<std::string> expected = {
         "mode [LOGIN_MODE]",
         "show DLG_LOGIN",
@@ -54,6 +56,11 @@ TEST_F(GuiTest, TraceRecordsEveryVisibleChange) {
         "hide DLG_LOGIN",
         "mode [NONE_MODE]",
         "focus -",
+        "mode [CHARSELECT_MODE]",
+        "show DLG_CHARSELINFO",
+        "show DLG_CHARSELECT_SLOT",
+        "text BTN_CHARACTER2 Bob",
+        "show DLG_CHARSELECT_MENU",
     };
     EXPECT_EQ(Lines(ReadAll(dir / "trace.txt")), expected);
 }
