@@ -1,0 +1,343 @@
+#include "launcher/UdtExtractor.h"
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include "Platform/Files.h"
+#include "launcher/UdtDecoder.h"
+#include "launcher/UdtFormat.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Entry names longer than this are beyond the extractor's limits.
+constexpr size_t kMaxNameLength = 259;
+constexpr uint32_t kOwnerExecute = 0100;
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+bool ReadExact(std::FILE* f, void* dst, size_t n) { return std::fread(dst, 1, n, f) == n; }
+
+long long FileLength(std::FILE* f) {
+    if (std::fseek(f, 0, SEEK_END) != 0) return -1;
+    long long n = std::ftell(f);
+    std::rewind(f);
+    return n;
+}
+
+// The name as a relative path below the output folder ('/'-separated), or "" when it would leave it:
+// empty, absolute, with a drive letter or a ".." component, or too long.
+std::string SafeName(const std::string& raw) {
+    if (raw.empty() || raw.size() > kMaxNameLength) return {};
+    std::string s = raw;
+    for (char& c : s)
+        if (c == '\\') c = '/';
+    if (s[0] == '/' || (s.size() >= 2 && s[1] == ':')) return {};
+    if (s.back() == '/') return {};
+    std::string out;
+    size_t i = 0;
+    while (i <= s.size()) {
+        size_t j = s.find('/', i);
+        if (j == std::string::npos) j = s.size();
+        std::string part = s.substr(i, j - i);
+        if (part == "..") return {};
+        if (!part.empty() && part != ".") {
+            if (!out.empty()) out += '/';
+            out += part;
+        }
+        i = j + 1;
+    }
+    return out;
+}
+
+class CFileInput : public Udt::IInput {
+public:
+    CFileInput(std::FILE* f, uint64_t size) : m_f(f), m_nLeft(size) {}
+    size_t Read(uint8_t* dst, size_t size, bool* failed) override {
+        if (m_nLeft == 0) return 0;
+        size_t want = static_cast<size_t>(std::min<uint64_t>(size, m_nLeft));
+        size_t got = std::fread(dst, 1, want, m_f);
+        if (got < want) *failed = true;
+        m_nLeft -= got;
+        return got;
+    }
+
+private:
+    std::FILE* m_f;
+    uint64_t m_nLeft;
+};
+
+class CFileOutput : public Udt::IOutput {
+public:
+    explicit CFileOutput(std::FILE* f) : m_f(f) {}
+    bool Write(const uint8_t* data, size_t size) override { return std::fwrite(data, 1, size, m_f) == size; }
+
+private:
+    std::FILE* m_f;
+};
+
+const char* DecodeText(Udt::DecodeResult r) {
+    switch (r) {
+        case Udt::DecodeResult::BadTable: return UdtText::kBadHuffman;
+        case Udt::DecodeResult::BadData: return UdtText::kBadData;
+        case Udt::DecodeResult::ReadFailed: return UdtText::kCantRead;
+        case Udt::DecodeResult::WriteFailed: return UdtText::kDiskFull;
+        case Udt::DecodeResult::Canceled: return UdtText::kCanceled;
+        case Udt::DecodeResult::Ok: break;
+    }
+    return "";
+}
+
+thread_local std::string t_strLastError;
+
+}  // namespace
+
+struct CUdtExtractor::Header {
+    uint8_t archiverVersion = 0;
+    uint8_t minVersion = 0;
+    uint8_t hostOs = 0;
+    uint8_t flags = 0;
+    uint8_t method = 0;
+    uint8_t fileType = 0;
+    uint32_t compressedSize = 0;
+    uint32_t originalSize = 0;
+    uint32_t fileCrc = 0;
+    uint16_t accessMode = 0;
+    std::string name;
+    std::string comment;
+};
+
+enum { kHeaderOk, kHeaderEnd, kHeaderError };
+
+bool CUdtExtractor::Fail(const char* text, const std::string& entry) {
+    m_strError = text;
+    m_strErrorEntry = entry;
+    return false;
+}
+
+std::string CUdtExtractor::OutputFolder() const {
+    std::string out = m_options.outputFolder.empty() ? Platform::ProgramFolder() : m_options.outputFolder;
+    while (out.size() > 1 && (out.back() == '/' || out.back() == '\\')) out.pop_back();
+    return out;
+}
+
+// The first position with the header id, a basic-header size of at most 2600 and a matching CRC.
+long long CUdtExtractor::FindMainHeader(std::FILE* f, long long fileSize) {
+    constexpr size_t kStep = 1 << 16;
+    constexpr size_t kOverlap = 4 + Udt::kMaxBasicHeader + 4;
+    std::vector<uint8_t> buf(kStep + kOverlap);
+    for (long long base = 0; base + 2 < fileSize; base += kStep) {
+        if (std::fseek(f, base, SEEK_SET) != 0) return -1;
+        size_t n = std::fread(buf.data(), 1, buf.size(), f);
+        size_t scan = std::min(n, kStep);
+        for (size_t i = 0; i < scan && i + 1 < n; ++i) {
+            if (buf[i] != Udt::kHeaderId0 || buf[i + 1] != Udt::kHeaderId1) continue;
+            if (i + 4 > n) continue;
+            size_t size = Udt::Get16(&buf[i + 2]);
+            if (size > static_cast<size_t>(Udt::kMaxBasicHeader) || i + 4 + size + 4 > n) continue;
+            if (Udt::Crc32(&buf[i + 4], size) == Udt::Get32(&buf[i + 4 + size])) return base + static_cast<long long>(i);
+        }
+        if (n < buf.size()) break;
+    }
+    return -1;
+}
+
+int CUdtExtractor::ReadHeader(std::FILE* f, long long fileSize, bool main, Header* h) {
+    uint8_t head[4];
+    if (!ReadExact(f, head, 4)) return Fail(UdtText::kCantRead), kHeaderError;
+    if (Udt::Get16(head) != Udt::kHeaderId) return Fail(main ? UdtText::kNotArchive : UdtText::kBadHeader), kHeaderError;
+    size_t size = Udt::Get16(head + 2);
+    if (size == 0) {
+        if (main) return Fail(UdtText::kInvalidComment), kHeaderError;
+        return kHeaderEnd;
+    }
+    if (size > static_cast<size_t>(Udt::kMaxBasicHeader)) return Fail(UdtText::kBadHeader), kHeaderError;
+    uint8_t b[Udt::kMaxBasicHeader + 4];
+    if (!ReadExact(f, b, size + 4)) return Fail(UdtText::kCantRead), kHeaderError;
+    if (Udt::Crc32(b, size) != Udt::Get32(b + size)) return Fail(UdtText::kHeaderCrc), kHeaderError;
+
+    size_t first = b[Udt::kOffFirstHeaderSize];
+    if (first < static_cast<size_t>(Udt::kFirstHeaderSize) || first >= size) return Fail(UdtText::kBadHeader), kHeaderError;
+    const char* text = reinterpret_cast<const char*>(b);
+    const void* nameEnd = std::memchr(text + first, 0, size - first);
+    if (!nameEnd) return Fail(UdtText::kBadHeader), kHeaderError;
+    size_t nameLen = static_cast<size_t>(static_cast<const char*>(nameEnd) - (text + first));
+    size_t commentAt = first + nameLen + 1;
+    const void* commentEnd = commentAt < size ? std::memchr(text + commentAt, 0, size - commentAt) : nullptr;
+    h->name.assign(text + first, nameLen);
+    h->comment = commentEnd ? std::string(text + commentAt, static_cast<const char*>(commentEnd)) : std::string();
+    h->archiverVersion = b[Udt::kOffArchiverVersion];
+    h->minVersion = b[Udt::kOffMinVersion];
+    h->hostOs = b[Udt::kOffHostOs];
+    h->flags = b[Udt::kOffFlags];
+    h->method = b[Udt::kOffMethod];
+    h->fileType = b[Udt::kOffFileType];
+    h->compressedSize = Udt::Get32(b + Udt::kOffCompressedSize);
+    h->originalSize = Udt::Get32(b + Udt::kOffOriginalSize);
+    h->fileCrc = Udt::Get32(b + Udt::kOffFileCrc);
+    h->accessMode = Udt::Get16(b + Udt::kOffAccessMode);
+
+    // Extended headers: skipped, but each must be whole and match its CRC.
+    std::vector<uint8_t> ext;
+    for (;;) {
+        uint8_t sz[2];
+        if (!ReadExact(f, sz, 2)) return Fail(UdtText::kCantRead), kHeaderError;
+        size_t n = Udt::Get16(sz);
+        if (n == 0) break;
+        ext.resize(n + 4);
+        if (!ReadExact(f, ext.data(), n + 4)) return Fail(UdtText::kCantRead), kHeaderError;
+        if (Udt::Crc32(ext.data(), n) != Udt::Get32(&ext[n])) return Fail(UdtText::kHeaderCrc), kHeaderError;
+    }
+    if (main) return kHeaderOk;  // its size fields hold dates and the archive size
+    long long pos = std::ftell(f);
+    if (pos < 0 || static_cast<long long>(h->compressedSize) > fileSize - pos) return Fail(UdtText::kCantRead), kHeaderError;
+    return kHeaderOk;
+}
+
+bool CUdtExtractor::ExtractEntry(std::FILE* f, const Header& h, long long dataPos) {
+    std::string name = SafeName(h.name);
+    if (name.empty()) return Fail(UdtText::kBadName, h.name);
+    if (h.originalSize > m_options.maxEntrySize) return Fail(UdtText::kTooLarge, h.name);
+    if (m_staging.empty()) {
+        std::random_device rd;
+        for (int attempt = 0; attempt < 16 && m_staging.empty(); ++attempt) {
+            char tag[32];
+            std::snprintf(tag, sizeof tag, "/.udt-%08x%08x", rd(), rd());
+            std::error_code ec;
+            if (fs::create_directory(m_out + tag, ec)) m_staging = m_out + tag;
+        }
+        if (m_staging.empty()) return Fail(UdtText::kCantCreate, h.name);
+    }
+    std::string temp = m_staging + "/" + std::to_string(m_staged.size());
+    FilePtr out(std::fopen(temp.c_str(), "wb"));
+    if (!out) return Fail(UdtText::kCantCreate, h.name);
+    bool unixMode = h.hostOs == Udt::kHostUnix || h.hostOs == Udt::kHostNext;
+    m_staged.push_back({temp, name, unixMode && (h.accessMode & kOwnerExecute) != 0});
+
+    if (std::fseek(f, dataPos, SEEK_SET) != 0) return Fail(UdtText::kCantRead, h.name);
+    CFileInput input(f, h.compressedSize);
+    CFileOutput output(out.get());
+    Udt::DecodeJob job{h.method, h.compressedSize, h.originalSize, m_options.cancel};
+    uint32_t crc = 0;
+    Udt::DecodeResult r = Udt::Decode(job, input, output, &crc);
+    if (r != Udt::DecodeResult::Ok) return Fail(DecodeText(r), h.name);
+    if (std::fclose(out.release()) != 0) return Fail(UdtText::kDiskFull, h.name);
+    if (crc != h.fileCrc) return Fail(UdtText::kCrcError, h.name);
+    return true;
+}
+
+// Moves every staged entry onto its file, spelled as the file on disk already is.
+bool CUdtExtractor::Commit() {
+    const std::string prefix = m_out + "/";
+    auto target = [&](const Staged& s) { return Platform::ResolvePath(prefix + s.name); };
+    // Refuse before anything moves when a target cannot take a file.
+    for (const Staged& s : m_staged) {
+        std::string t = target(s);
+        if (t.compare(0, prefix.size(), prefix) != 0) return Fail(UdtText::kBadName, s.name);
+        if (Platform::IsDirectory(t)) return Fail(UdtText::kCantCreate, s.name);
+        for (fs::path p = fs::path(t).parent_path(); p.string().size() > m_out.size(); p = p.parent_path()) {
+            std::error_code ec;
+            auto st = fs::status(p, ec);
+            if (fs::exists(st) && !fs::is_directory(st)) return Fail(UdtText::kCantCreate, s.name);
+        }
+    }
+    for (const Staged& s : m_staged) {
+        std::string t = target(s);
+        std::string parent = fs::path(t).parent_path().string();
+        if (parent.size() > m_out.size() && !Platform::MakeFolders(parent)) return Fail(UdtText::kCantCreate, s.name);
+        if (s.executable || Platform::IsExecutable(t)) Platform::SetExecutable(s.temp, true);
+        if (!Platform::RenameReplace(s.temp, t)) return Fail(UdtText::kCantCreate, s.name);
+        m_written.push_back(t);
+    }
+    return true;
+}
+
+void CUdtExtractor::Discard() {
+    if (!m_staging.empty()) {
+        std::error_code ec;
+        fs::remove_all(m_staging, ec);
+    }
+    m_staging.clear();
+    m_staged.clear();
+}
+
+int CUdtExtractor::IsArchive(const std::string& path) {
+    FilePtr f(Platform::OpenFile(path, "rb"));
+    if (!f) return 0;
+    return FindMainHeader(f.get(), FileLength(f.get())) >= 0 ? 1 : 0;
+}
+
+int CUdtExtractor::Extract(const std::string& path, int mode) {
+    m_strError.clear();
+    m_strErrorEntry.clear();
+    m_nSkipped = 0;
+    m_written.clear();
+    m_out = OutputFolder();
+    FilePtr f(Platform::OpenFile(path, "rb"));
+    if (!f) return Fail(UdtText::kCantRead, path), 0;
+    long long fileSize = FileLength(f.get());
+    long long at = FindMainHeader(f.get(), fileSize);
+    if (at < 0 || std::fseek(f.get(), at, SEEK_SET) != 0) {
+        char text[600];
+        std::snprintf(text, sizeof text, UdtText::kNotArchive, path.c_str());
+        m_strError = text;
+        return 0;
+    }
+    Header h;
+    if (ReadHeader(f.get(), fileSize, true, &h) != kHeaderOk) return 0;
+
+    int count = 0;
+    bool ok = true;
+    for (;;) {
+        int r = ReadHeader(f.get(), fileSize, false, &h);
+        if (r == kHeaderEnd) break;
+        if (r == kHeaderError) {
+            ok = false;
+            break;
+        }
+        long long dataPos = std::ftell(f.get());
+        long long next = dataPos + h.compressedSize;
+        if (mode != UDT_MODE_EXTRACT) {
+            ++count;
+        } else if (h.minVersion > Udt::kMaxExtractVersion || (h.flags & Udt::kFlagGarbled) || h.method > 4 ||
+                   (h.method == 4 && h.archiverVersion == 1) || h.fileType > Udt::kTypeText) {
+            ++m_nSkipped;
+        } else if (ExtractEntry(f.get(), h, dataPos)) {
+            ++count;
+        } else {
+            ok = false;
+            break;
+        }
+        if (m_options.cancel && m_options.cancel->load()) {
+            ok = Fail(UdtText::kCanceled);
+            break;
+        }
+        if (std::fseek(f.get(), next, SEEK_SET) != 0) {
+            ok = Fail(UdtText::kCantRead);
+            break;
+        }
+    }
+    f.reset();
+    if (ok && mode == UDT_MODE_EXTRACT) ok = Commit();
+    Discard();
+    return ok ? count : 0;
+}
+
+int IsUdtArchive(const char* path) {
+    CUdtExtractor extractor;
+    return extractor.IsArchive(path);
+}
+
+int ExtractUdtArchive(const char* path, int mode) {
+    CUdtExtractor extractor;
+    int n = extractor.Extract(path, mode);
+    t_strLastError = extractor.GetError();
+    return n;
+}
+
+std::string UdtLastError() { return t_strLastError; }

@@ -1,0 +1,87 @@
+// The UDT archive extractor: checks a file for a UDT (ARJ-format) archive and extracts all of its entries.
+// An archive is installed whole or not at all: entries are decoded under temporary names, each checked
+// against its CRC-32, and moved into place only when the whole archive has been read without error.
+// Otherwise nothing on disk changes and the count is 0.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// The extractor's reports (GetError). The first seven are the format's own.
+namespace UdtText {
+inline constexpr char kNotArchive[] = "%s is not an UDT archive";
+inline constexpr char kInvalidComment[] = "Invalid comment header";
+inline constexpr char kBadHeader[] = "Bad header";
+inline constexpr char kHeaderCrc[] = "Header CRC error!";
+inline constexpr char kDiskFull[] = "Can't write file. Disk full?";
+inline constexpr char kCantRead[] = "Can't read file or unexpected end of file";
+inline constexpr char kBadHuffman[] = "Bad Huffman code";
+inline constexpr char kCrcError[] = "CRC error!";
+inline constexpr char kBadName[] = "Bad file name";
+inline constexpr char kCantCreate[] = "Can't create file";
+inline constexpr char kBadData[] = "Bad compressed data";
+inline constexpr char kTooLarge[] = "File too large";
+inline constexpr char kCanceled[] = "Extraction canceled";
+}  // namespace UdtText
+
+inline constexpr int UDT_MODE_EXTRACT = 'X';
+inline constexpr int UDT_MODE_LIST = 'L';
+
+class CUdtExtractor {
+public:
+    struct Options {
+        std::string outputFolder;                  // empty: the program's own folder
+        const std::atomic<bool>* cancel = nullptr;  // stops the run before anything is moved into place
+        uint64_t maxEntrySize = UINT64_MAX;        // larger entries fail the archive
+    };
+
+    CUdtExtractor() = default;
+    explicit CUdtExtractor(Options options) : m_options(std::move(options)) {}
+
+    // 1 when the file holds a valid main header, else 0.
+    int IsArchive(const std::string& path);
+    // Mode 'X' extracts, 'L' only counts the entries. Returns the number of entries extracted (or
+    // counted); 0 when the archive is damaged, refused or cannot be opened.
+    int Extract(const std::string& path, int mode);
+
+    // The report of the last run ("" after a clean one) and the entry it concerns.
+    const std::string& GetError() const { return m_strError; }
+    const std::string& GetErrorEntry() const { return m_strErrorEntry; }
+    // Entries the last 'X' run left out: garbled, a newer format version, an unknown method or file type.
+    int GetSkippedCount() const { return m_nSkipped; }
+    // Where the last 'X' run put its files (paths on disk), in archive order.
+    const std::vector<std::string>& GetWrittenFiles() const { return m_written; }
+
+private:
+    struct Header;
+    struct Staged {
+        std::string temp;
+        std::string name;
+        bool executable;
+    };
+
+    bool Fail(const char* text, const std::string& entry = {});
+    long long FindMainHeader(std::FILE* f, long long fileSize);
+    int ReadHeader(std::FILE* f, long long fileSize, bool main, Header* h);
+    bool ExtractEntry(std::FILE* f, const Header& h, long long dataPos);
+    bool Commit();
+    void Discard();
+    std::string OutputFolder() const;
+
+    Options m_options;
+    std::string m_strError;
+    std::string m_strErrorEntry;
+    int m_nSkipped = 0;
+    std::string m_out;
+    std::string m_staging;
+    std::vector<Staged> m_staged;
+    std::vector<std::string> m_written;
+};
+
+// The calls of the patch worker; the output folder is the program's own folder.
+int IsUdtArchive(const char* path);
+int ExtractUdtArchive(const char* path, int mode);
+// The report of this thread's last ExtractUdtArchive.
+std::string UdtLastError();

@@ -1,0 +1,69 @@
+// Shared helpers of the launcher tests: temporary folders, files, folder snapshots, test data, the `arj`
+// program and the loopback update server.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace LauncherTest {
+
+// A fresh folder below the system's temporary folder, removed with everything in it at the end.
+class CTempFolder {
+public:
+    CTempFolder();
+    ~CTempFolder();
+    CTempFolder(const CTempFolder&) = delete;
+    CTempFolder& operator=(const CTempFolder&) = delete;
+    const std::string& Path() const { return m_path; }
+    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+bool WriteFile(const std::string& path, const std::string& bytes);  // makes the parent folders
+std::string ReadFile(const std::string& path);                      // "" when missing
+bool Exists(const std::string& path);
+
+// Every file below the folder: relative path -> contents ("<dir>" for a folder).
+std::map<std::string, std::string> Snapshot(const std::string& folder);
+
+// Reproducible data: text-like (words, repeated phrases) or binary with structure, so every method
+// finds matches at many distances.
+std::string TextData(uint32_t seed, size_t size);
+std::string BinaryData(uint32_t seed, size_t size);
+std::string RandomData(uint32_t seed, size_t size);
+
+// Runs a shell command in a folder; its exit status.
+int Run(const std::string& folder, const std::string& command);
+std::string Quote(const std::string& s);
+// The arj program's path ("" when the build did not find it).
+std::string ArjProgram();
+
+// A tiny PCM WAV file (a few milliseconds of silence).
+std::string SilentWav();
+
+// The loopback update server (patch_server.py) serving a folder under /update/.
+class CUpdateServer {
+public:
+    CUpdateServer() = default;
+    ~CUpdateServer();
+    // Starts it on an ephemeral port; false when it did not come up within 10 s.
+    bool Start(const std::string& root, const std::string& workFolder, bool tls = false, const std::string& cert = {},
+               const std::string& key = {});
+    std::string BaseUrl() const;  // "http://127.0.0.1:PORT/update/"
+    // Per-file behaviour, as JSON: {"6.patch": {"status": 404}}.
+    void SetRules(const std::string& json);
+    // The paths requested so far, oldest first.
+    std::vector<std::string> Requests() const;
+    void Stop();
+
+private:
+    std::string m_work;
+    int m_nPort = 0;
+    bool m_bTls = false;
+    std::string m_cert;
+};
+
+}  // namespace LauncherTest

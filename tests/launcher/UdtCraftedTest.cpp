@@ -1,0 +1,311 @@
+// Archives the arj program cannot make: damaged, hostile and unusual ones, made with the UDT writer.
+#include <gtest/gtest.h>
+#include <ostream>
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include "LauncherTestSupport.h"
+#include "launcher/UdtExtractor.h"
+#include "tools/udt/UdtWriter.h"
+
+using namespace LauncherTest;
+using UdtMake::CUdtWriter;
+using UdtMake::Entry;
+
+namespace {
+
+Entry File(const std::string& name, const std::string& data, int method = 0) {
+    Entry e;
+    e.name = name;
+    e.data = data;
+    e.method = method;
+    return e;
+}
+
+std::string Archive(const std::vector<Entry>& entries, bool end = true) {
+    CUdtWriter w("crafted.udt");
+    for (const Entry& e : entries) w.Add(e);
+    return w.Finish(end);
+}
+
+// A method-1 stream whose code-length code is over-subscribed (three codes of length 1).
+std::string BadHuffmanStream() {
+    UdtMake::CBitWriter b;
+    b.Put(1, 16);  // block size
+    b.Put(3, 5);   // three code lengths follow
+    for (int i = 0; i < 3; ++i) b.Put(1, 3);
+    b.Put(0, 2);  // no zeros after the third
+    return b.Bytes();
+}
+
+// A method-4 stream that starts with a match, before any byte it could copy.
+std::string MatchBeforeStartStream() {
+    UdtMake::CBitWriter b;
+    b.Put(0b10, 2);  // length code 1 (3 bytes) ...
+    b.Put(0, 1);
+    b.Put(0, 1);  // ... position width 9
+    b.Put(5, 9);
+    return b.Bytes();
+}
+
+std::string HeaderOverLimit() {
+    std::string a = Archive({}, false);
+    a += "\x60\xEA";
+    a += static_cast<char>(3000 & 0xFF);
+    a += static_cast<char>(3000 >> 8);
+    a += std::string(3010, 'z');
+    return a;
+}
+
+struct RefusedCase {
+    const char* label;
+    std::function<std::string()> make;
+    std::string error;  // "" for none
+};
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.label; }
+
+
+class UdtRefusedTest : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(UdtRefusedTest, ChangesNothing) {
+    CTempFolder tmp;
+    ASSERT_TRUE(WriteFile(tmp / "out/keep.txt", "installed"));
+    ASSERT_TRUE(WriteFile(tmp / "out/good.txt", "old good"));
+    std::filesystem::create_directories(tmp / "out/folder");
+    auto before = Snapshot(tmp / "out");
+    ASSERT_TRUE(WriteFile(tmp / "a.udt", GetParam().make()));
+    CUdtExtractor extractor({tmp / "out"});
+    EXPECT_EQ(0, extractor.Extract(tmp / "a.udt", UDT_MODE_EXTRACT));
+    std::string error = GetParam().error;
+    if (error.find("%s") != std::string::npos) error.replace(error.find("%s"), 2, tmp / "a.udt");
+    EXPECT_EQ(error, extractor.GetError());
+    EXPECT_EQ(before, Snapshot(tmp / "out"));
+}
+
+std::vector<RefusedCase> RefusedCases() {
+    std::vector<RefusedCase> c;
+    c.push_back({"NotAnArchive", [] { return RandomData(1, 5000); }, UdtText::kNotArchive});
+    c.push_back({"BadMainHeaderCrc",
+                 [] {
+                     std::string a = Archive({});
+                     a[10] ^= 0x55;
+                     return a;
+                 },
+                 UdtText::kNotArchive});
+    c.push_back({"EmptyMainHeader", [] { return std::string("\x60\xEA\0\0\0\0\0\0\x60\xEA\0\0", 12); },
+                 UdtText::kInvalidComment});
+    c.push_back({"BadEntryHeaderCrc",
+                 [] {
+                     Entry e = File("good.txt", "new");
+                     e.breakHeaderCrc = true;
+                     return Archive({e});
+                 },
+                 UdtText::kHeaderCrc});
+    c.push_back({"BadEntryCrc",
+                 [] {
+                     Entry bad = File("bad.txt", "data", 4);
+                     bad.crc = 12345;
+                     return Archive({File("good.txt", "new"), bad});
+                 },
+                 UdtText::kCrcError});
+    c.push_back({"BadStoredCrcAfterGoodOnes",
+                 [] {
+                     Entry bad = File("bad.txt", TextData(2, 9000));
+                     bad.raw = bad.data;
+                     bad.raw->at(100) ^= 1;
+                     return Archive({File("good.txt", "new"), File("new/file.txt", "x", 4), bad});
+                 },
+                 UdtText::kCrcError});
+    c.push_back({"TruncatedData",
+                 [] {
+                     std::string a = Archive({File("good.txt", "new"), File("big.txt", TextData(3, 20000), 4)});
+                     return a.substr(0, a.size() - 600);
+                 },
+                 UdtText::kCantRead});
+    c.push_back({"NoEndOfArchive", [] { return Archive({File("good.txt", "new")}, false); }, UdtText::kCantRead});
+    c.push_back({"CutInAHeader",
+                 [] {
+                     std::string a = Archive({File("good.txt", "new"), File("second.txt", "x")});
+                     return a.substr(0, a.size() - 12);
+                 },
+                 UdtText::kCantRead});
+    c.push_back({"GarbageInsteadOfHeader",
+                 [] { return Archive({File("good.txt", "new")}, false) + "garbage and more garbage"; },
+                 UdtText::kBadHeader});
+    c.push_back({"HeaderOverLimit", HeaderOverLimit, UdtText::kBadHeader});
+    c.push_back({"ShortFirstHeader",
+                 [] {
+                     Entry e = File("good.txt", "new");
+                     e.firstHeaderSize = 20;
+                     return Archive({e});
+                 },
+                 UdtText::kBadHeader});
+    for (const char* name : {"../x.txt", "..\\x.txt", "a/../../x.txt", "/tmp/x.txt", "\\x.txt", "C:\\x.txt", "c:x.txt",
+                             "", "dir/"}) {
+        c.push_back({"HostileName",
+                     [name] { return Archive({File("good.txt", "new"), File(name, "evil")}); },
+                     UdtText::kBadName});
+    }
+    c.push_back({"NameTooLong", [] { return Archive({File(std::string(300, 'n'), "x")}); }, UdtText::kBadName});
+    c.push_back({"BadHuffmanTable",
+                 [] {
+                     Entry e = File("bad.bin", "0123456789");
+                     e.method = 1;
+                     e.raw = BadHuffmanStream();
+                     return Archive({File("good.txt", "new"), e});
+                 },
+                 UdtText::kBadHuffman});
+    c.push_back({"MatchBeforeTheStart",
+                 [] {
+                     Entry e = File("bad.bin", "abc");
+                     e.method = 4;
+                     e.raw = MatchBeforeStartStream();
+                     return Archive({e});
+                 },
+                 UdtText::kBadData});
+    c.push_back({"DataRunsOut",
+                 [] {
+                     Entry e = File("bad.bin", TextData(4, 5000), 4);
+                     e.raw = UdtMake::EncodeFast(e.data).substr(0, 200);
+                     return Archive({e});
+                 },
+                 UdtText::kCantRead});
+    c.push_back({"StoredSizesDisagree",
+                 [] {
+                     Entry e = File("bad.bin", "abcdef");
+                     e.originalSize = 3;
+                     return Archive({e});
+                 },
+                 UdtText::kBadData});
+    c.push_back({"TargetIsAFolder", [] { return Archive({File("good.txt", "new"), File("FOLDER", "x")}); },
+                 UdtText::kCantCreate});
+    c.push_back({"OnlySkippedEntries",
+                 [] {
+                     Entry e = File("good.txt", "new");
+                     e.method = 5;
+                     return Archive({e});
+                 },
+                 ""});
+    c.push_back({"NoEntries", [] { return Archive({}); }, ""});
+    return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(Crafted, UdtRefusedTest, ::testing::ValuesIn(RefusedCases()),
+                         [](const auto& info) { return std::string(info.param.label) + std::to_string(info.index); });
+
+struct SkippedCase {
+    const char* label;
+    std::function<void(Entry&)> change;
+};
+void PrintTo(const SkippedCase& c, std::ostream* os) { *os << c.label; }
+
+
+class UdtSkippedTest : public ::testing::TestWithParam<SkippedCase> {};
+
+TEST_P(UdtSkippedTest, SkippedAndTheRestExtracted) {
+    CTempFolder tmp;
+    std::filesystem::create_directories(tmp / "out");
+    Entry odd = File("odd.txt", "odd");
+    GetParam().change(odd);
+    ASSERT_TRUE(WriteFile(tmp / "a.udt", Archive({File("one.txt", "1"), odd, File("two.txt", "2", 4)})));
+    CUdtExtractor extractor({tmp / "out"});
+    EXPECT_EQ(2, extractor.Extract(tmp / "a.udt", UDT_MODE_EXTRACT)) << extractor.GetError();
+    EXPECT_EQ(1, extractor.GetSkippedCount());
+    EXPECT_EQ("1", ReadFile(tmp / "out/one.txt"));
+    EXPECT_EQ("2", ReadFile(tmp / "out/two.txt"));
+    EXPECT_FALSE(Exists(tmp / "out/odd.txt"));
+    EXPECT_EQ(3, extractor.Extract(tmp / "a.udt", UDT_MODE_LIST));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Crafted, UdtSkippedTest,
+    ::testing::Values(SkippedCase{"Garbled", [](Entry& e) { e.flags |= Udt::kFlagGarbled; }},
+                      SkippedCase{"Method5", [](Entry& e) { e.method = 5; e.raw = e.data; }},
+                      SkippedCase{"NeedsVersion4", [](Entry& e) { e.minVersion = 4; }},
+                      SkippedCase{"Directory", [](Entry& e) { e.fileType = Udt::kTypeDirectory; }},
+                      SkippedCase{"FastMethodOfVersion1", [](Entry& e) { e.method = 4; e.archiverVersion = 1; }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(UdtCraftedTest, ArchiveFurtherIntoTheFile) {
+    CTempFolder tmp;
+    CUdtWriter w;
+    w.Prefix("MZ this is not a header, and neither is \x60 alone");
+    w.Add(File("a.txt", "found"));
+    ASSERT_TRUE(WriteFile(tmp / "a.udt", w.Finish()));
+    std::filesystem::create_directories(tmp / "out");
+    CUdtExtractor extractor({tmp / "out"});
+    EXPECT_EQ(1, extractor.IsArchive(tmp / "a.udt"));
+    EXPECT_EQ(1, extractor.Extract(tmp / "a.udt", UDT_MODE_EXTRACT));
+    EXPECT_EQ("found", ReadFile(tmp / "out/a.txt"));
+}
+
+TEST(UdtCraftedTest, FastMethodRoundTrip) {
+    CTempFolder tmp;
+    std::filesystem::create_directories(tmp / "out");
+    std::vector<std::pair<std::string, std::string>> files = {
+        {"text.txt", TextData(10, 400000)}, {"bin.bin", BinaryData(11, 300000)}, {"noise.bin", RandomData(12, 3000)},
+        {"run.bin", std::string(100000, '\0')}, {"one.bin", "z"}};
+    std::vector<Entry> entries;
+    for (auto& [name, data] : files) entries.push_back(File(name, data, 4));
+    ASSERT_TRUE(WriteFile(tmp / "a.udt", Archive(entries)));
+    CUdtExtractor extractor({tmp / "out"});
+    EXPECT_EQ(5, extractor.Extract(tmp / "a.udt", UDT_MODE_EXTRACT)) << extractor.GetError();
+    for (auto& [name, data] : files) EXPECT_TRUE(ReadFile(tmp / ("out/" + name)) == data) << name;
+}
+
+TEST(UdtCraftedTest, SeparatorsAndExtendedHeaders) {
+    CTempFolder tmp;
+    std::filesystem::create_directories(tmp / "out");
+    Entry back = File("Outer\\Inner\\deep.txt", "back");
+    back.flags = 0;
+    Entry fwd = File("./Other/./x//y.txt", "fwd");
+    fwd.extendedHeaders = {"first extended header", std::string(3000, 'e')};
+    ASSERT_TRUE(WriteFile(tmp / "a.udt", Archive({back, fwd})));
+    CUdtExtractor extractor({tmp / "out"});
+    EXPECT_EQ(2, extractor.Extract(tmp / "a.udt", UDT_MODE_EXTRACT)) << extractor.GetError();
+    EXPECT_EQ("back", ReadFile(tmp / "out/Outer/Inner/deep.txt"));
+    EXPECT_EQ("fwd", ReadFile(tmp / "out/Other/x/y.txt"));
+}
+
+TEST(UdtCraftedTest, DuplicateEntriesLastWins) {
+    CTempFolder tmp;
+    std::filesystem::create_directories(tmp / "out");
+    ASSERT_TRUE(WriteFile(tmp / "a.udt", Archive({File("a.txt", "first"), File("A.TXT", "second", 4)})));
+    CUdtExtractor extractor({tmp / "out"});
+    EXPECT_EQ(2, extractor.Extract(tmp / "a.udt", UDT_MODE_EXTRACT));
+    auto tree = Snapshot(tmp / "out");
+    ASSERT_EQ(1u, tree.size());
+    EXPECT_EQ("second", tree.begin()->second);
+}
+
+TEST(UdtCraftedTest, CanceledRunChangesNothing) {
+    CTempFolder tmp;
+    std::filesystem::create_directories(tmp / "out");
+    ASSERT_TRUE(WriteFile(tmp / "a.udt", Archive({File("a.txt", "a"), File("b.txt", TextData(1, 5000000), 4)})));
+    std::atomic<bool> cancel{true};
+    CUdtExtractor extractor({tmp / "out", &cancel});
+    EXPECT_EQ(0, extractor.Extract(tmp / "a.udt", UDT_MODE_EXTRACT));
+    EXPECT_EQ(UdtText::kCanceled, extractor.GetError());
+    EXPECT_TRUE(Snapshot(tmp / "out").empty());
+}
+
+TEST(UdtCraftedTest, MissingArchive) {
+    CTempFolder tmp;
+    EXPECT_EQ(0, IsUdtArchive((tmp / "none.udt").c_str()));
+    EXPECT_EQ(0, ExtractUdtArchive((tmp / "none.udt").c_str(), UDT_MODE_EXTRACT));
+}
+
+TEST(UdtCraftedTest, PaddedMusicArchive) {
+    CTempFolder tmp;
+    std::filesystem::create_directories(tmp / "out");
+    std::string a = Archive({File("Music/readme.txt", "music")});
+    ASSERT_TRUE(UdtMake::PadArchive(&a, 65536));
+    EXPECT_FALSE(UdtMake::PadArchive(&a, 100));
+    ASSERT_EQ(65536u, a.size());
+    ASSERT_TRUE(WriteFile(tmp / "Music.dll", a));
+    CUdtExtractor extractor({tmp / "out"});
+    EXPECT_EQ(1, extractor.Extract(tmp / "Music.dll", UDT_MODE_EXTRACT));
+    EXPECT_EQ("music", ReadFile(tmp / "out/Music/readme.txt"));
+}
+
+}  // namespace
