@@ -18,15 +18,11 @@
 
 namespace {
 
-// The error log lands in the current folder: keep it out of the source tree, and short.
-void KeepLogAside() {
+// The error log lands in the current folder, so the fuzzer runs in a folder of its own; keep the
+// log short there.
+void TrimLog() {
     static int runs = 0;
-    if (runs++ == 0) {
-        const auto folder = std::filesystem::temp_directory_path() / "vd-network-fuzz";
-        std::filesystem::create_directories(folder);
-        std::filesystem::current_path(folder);
-    }
-    if (runs % 4096 == 0) std::filesystem::remove("errlog.txt");
+    if (++runs % 4096 == 0) std::filesystem::remove("errlog.txt");
 }
 
 bool ReadAll(Packet& packet) {
@@ -59,8 +55,32 @@ std::vector<uint8_t> Encipher(const uint8_t* data, size_t size) {
 
 }  // namespace
 
+// Corpus folders and artifacts are named relative to the folder the fuzzer was started in: make
+// them absolute before moving into the log folder.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static std::vector<std::string> args;
+    static std::vector<char*> pointers;
+    const std::filesystem::path start = std::filesystem::current_path();
+    bool artifactPrefix = false;
+    for (int i = 0; i < *argc; ++i) {
+        std::string arg = (*argv)[i];
+        if (i > 0 && !arg.empty() && arg[0] != '-') arg = std::filesystem::absolute(arg).string();
+        artifactPrefix = artifactPrefix || arg.rfind("-artifact_prefix=", 0) == 0;
+        args.push_back(arg);
+    }
+    if (!artifactPrefix) args.push_back("-artifact_prefix=" + start.string() + "/");
+    for (std::string& arg : args) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    *argc = static_cast<int>(args.size());
+    *argv = pointers.data();
+    const auto folder = std::filesystem::temp_directory_path() / "vd-network-fuzz";
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    KeepLogAside();
+    TrimLog();
     if (size < 1) return 0;
     const uint8_t control = data[0];
     const std::vector<uint8_t> bytes = (control & 1) ? Encipher(data + 1, size - 1)
