@@ -545,6 +545,8 @@ void CUInterface::SetTargetInfo(DWORD id, int maximumHp, int hp, const char* nam
         c->maximum = maximumHp;
         c->value = hp;
     }
+    // (0, 100, 0, null) clears the target: its bar goes out of view.
+    if (Dialog* d = FindDialog("DLG_TARGET")) SetDialogVisible(d, id != 0 || (name && *name), false);
 }
 
 void CUInterface::SetDirection(float dx, float dy) {

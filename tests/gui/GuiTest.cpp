@@ -419,6 +419,12 @@ TEST_F(GuiTest, StateListsKeepTheirKeys) {
     gui->AddChatLine("Ann", std::string("100%s"), 0, 0, 1);
     ASSERT_EQ(gui->GetChatLines().size(), 1u);
     EXPECT_EQ(gui->GetChatLines()[0].text, "100%s");
+    gui->SetMode("[GAME_MODE]");
+    gui->SetTargetInfo(42, 100, 50, "Wolf");
+    EXPECT_TRUE(Visible("TXT_TARGET_NAME"));
+    EXPECT_EQ(gui->GetValue("target"), "42 100 50 Wolf");
+    gui->SetTargetInfo(0, 100, 0, nullptr);
+    EXPECT_FALSE(Visible("TXT_TARGET_NAME"));
 }
 
 TEST_F(GuiTest, TimersExpireOnceWithTheirName) {
