@@ -1,0 +1,341 @@
+#include "ActionMgr.h"
+#include "DataTest.h"
+#include "ErrLog.h"
+#include "Global.h"
+#include "Intro.h"
+#include "Platform/Text.h"
+#include "SceneBase.h"
+#include "Sword.h"
+
+namespace {
+
+using namespace DataTest;
+
+// "비트맵 파일 로드 실패"
+const std::string PICTURE_FAILED = "\xba\xf1\xc6\xae\xb8\xca \xc6\xc4\xc0\xcf \xb7\xce\xb5\xe5 \xbd\xc7\xc6\xd0";
+// "Trace Data 파일이 없습니다."
+const std::string NO_TRACE_FILE = "Trace Data \xc6\xc4\xc0\xcf\xc0\xcc \xbe\xf8\xbd\xc0\xb4\xcf\xb4\xd9.";
+// "Trace 정보 로드 실패"
+const std::string TRACE_FAILED = "Trace \xc1\xa4\xba\xb8 \xb7\xce\xb5\xe5 \xbd\xc7\xc6\xd0";
+// "Trace Effect 정도 로드 실패입니다."
+const std::string TRACE_WARNING = "Trace Effect \xc1\xa4\xb5\xb5 \xb7\xce\xb5\xe5 \xbd\xc7\xc6\xd0\xc0\xd4\xb4\xcf\xb4\xd9.";
+// "Creature State Load 실패"
+const std::string STATE_FAILED = "Creature State Load \xbd\xc7\xc6\xd0";
+// "Creature의 정보 로드 실패입니다."
+const std::string STATE_ERROR = "Creature\xc0\xc7 \xc1\xa4\xba\xb8 \xb7\xce\xb5\xe5 \xbd\xc7\xc6\xd0\xc0\xd4\xb4\xcf\xb4\xd9.";
+const std::string VEHICLE_NO_FILE = "Vehicle Motion Data :  \xc6\xc4\xc0\xcf\xc0\xcc \xbe\xf8\xbd\xc0\xb4\xcf\xb4\xd9";
+
+// What the stand-ins were asked to do, in order.
+std::vector<std::string> s_vecCalls;
+
+struct FakeSpriteState {
+    bool loads = true;
+    int live = 0;
+    std::vector<DWORD> colours;
+};
+FakeSpriteState s_sprite;
+
+class FakeSprite : public StubSprite {
+public:
+    FakeSprite() {
+        _ComponentReference(this);
+        ++s_sprite.live;
+    }
+    ~FakeSprite() override { --s_sprite.live; }
+    BOOL Load(const char* file, int width, int height, int flags) override {
+        s_vecCalls.push_back("Sprite::Load " + std::string(file) + " " + std::to_string(width) + " " +
+                             std::to_string(height) + " " + std::to_string(flags));
+        return s_sprite.loads;
+    }
+    void SetColour(DWORD colour) override { s_sprite.colours.push_back(colour); }
+    void Draw(int x, int y) override {
+        s_vecCalls.push_back("Sprite::Draw " + std::to_string(x) + " " + std::to_string(y));
+    }
+};
+IComponent* CreateFakeSprite() { return new FakeSprite; }
+
+class FakeMediaPlayer : public StubMediaPlayer {
+public:
+    void Play(int kind, WORD track) override {
+        s_vecCalls.push_back("Play " + std::to_string(kind) + " " + std::to_string(track));
+    }
+    void Stop() override { s_vecCalls.push_back("Stop"); }
+};
+
+class FakeInput : public StubInput {
+public:
+    void Update() override { s_vecCalls.push_back("Input::Update"); }
+};
+
+class FakeScene : public StubScene {
+public:
+    int BeginScene() override {
+        s_vecCalls.push_back("BeginScene");
+        return m_nBegin;
+    }
+    void EndScene() override { s_vecCalls.push_back("EndScene"); }
+    int m_nBegin = 1;
+};
+
+const std::vector<std::string> FRAME = {"Input::Update", "BeginScene", "Sprite::Draw 0 0", "EndScene"};
+const std::vector<std::string> FADE_OUT_FRAME = {"Input::Update", "Stop", "Play 0 1", "BeginScene",
+                                                 "Sprite::Draw 0 0", "EndScene"};
+
+class IntroTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        s_vecCalls.clear();
+        s_sprite = FakeSpriteState{};
+        AddComponent(m_aSprite);
+        m_savedWidth = g_nScreenWidth;
+        m_savedHeight = g_nScreenHeight;
+        g_nScreenWidth = 800;
+        g_nScreenHeight = 600;
+        g_pScene = &m_scene;
+        g_pInput = &m_input;
+        g_pMediaPlayer = &m_music;
+        g_pSwordTrace = new CSwordTrace;
+    }
+    void TearDown() override {
+        delete m_pIntro;
+        RemoveComponent(m_aSprite);
+        g_pScene = nullptr;
+        g_pInput = nullptr;
+        g_pMediaPlayer = nullptr;
+        g_nScreenWidth = m_savedWidth;
+        g_nScreenHeight = m_savedHeight;
+        delete g_pSwordTrace;
+        delete g_pCharacterState;
+        delete g_pMonsterState;
+        delete g_pVehicleState;
+        g_pSwordTrace = nullptr;
+        g_pCharacterState = nullptr;
+        g_pMonsterState = nullptr;
+        g_pVehicleState = nullptr;
+    }
+
+    // The data LoadGameData reads, made by the makers.
+    void MakeData(bool trace = true, bool vehicle = true) {
+        if (trace) WriteFile("Equip/Trace.txt", "sword01.mod trace.bmp 0 0 0 0 1.5 0\n");
+        ASSERT_TRUE(MakeMotionFile("table character\nsets 0 1\n", "Body/Character.pkz"));
+        ASSERT_TRUE(MakeMotionFile("table monster\nmonster 1\n", "Monster/monster.pkz"));
+        if (vehicle) ASSERT_TRUE(MakeMotionFile("table vehicle\nsets 0 1\n", "Vehicle/vehicle.pkz"));
+    }
+
+    void Start() {
+        m_pIntro = static_cast<CIntro*>(CIntro::Create());
+        ASSERT_NE(m_pIntro, nullptr);
+        m_nInit = m_pIntro->Init();
+    }
+    // One frame; the calls it made.
+    std::vector<std::string> Frame(DWORD elapsed, int* result = nullptr) {
+        s_vecCalls.clear();
+        const int r = m_pIntro->Update(elapsed, &m_strNext);
+        if (result) *result = r;
+        return s_vecCalls;
+    }
+    DWORD LastColour() const { return s_sprite.colours.empty() ? 0 : s_sprite.colours.back(); }
+
+    TempCurrentFolder m_folder;
+    FakeAnimations m_animations;
+    const ComponentInfo m_aSprite[2] = {{"Sprite", CreateFakeSprite}, {nullptr, nullptr}};
+    FakeScene m_scene;
+    FakeInput m_input;
+    FakeMediaPlayer m_music;
+    CIntro* m_pIntro = nullptr;
+    int m_nInit = -1;
+    std::string m_strNext;
+    int m_savedWidth = 0, m_savedHeight = 0;
+};
+
+TEST_F(IntroTest, InitLoadsThePictureOfTheScreenWidthAndStartsTheMusic) {
+    Start();
+    EXPECT_EQ(m_nInit, 1);
+    EXPECT_EQ(s_vecCalls, (std::vector<std::string>{"Sprite::Load Interface/loading-d1-0800.bmp 800 600 0", "Stop",
+                                                    "Play 0 1"}));
+    EXPECT_EQ(m_pIntro->GetState(), Intro::STATE_FADE_IN);
+    EXPECT_EQ(m_pIntro->GetStateTime(), 0u);
+    EXPECT_EQ(IntroPictureName(1024), "Interface/loading-d1-1024.bmp");
+    EXPECT_EQ(IntroPictureName(640), "Interface/loading-d1-0640.bmp");
+}
+
+TEST_F(IntroTest, TheFadeInUsesTheTimeBeforeTheFrame) {
+    Start();
+    struct Step {
+        DWORD elapsed;
+        DWORD colour;  // set in this frame, from the time before it
+        DWORD timeAfter;
+    };
+    const Step steps[] = {
+        {0, 0xFF000000, 0},     {100, 0xFF000000, 100}, {100, 0xFF111111, 200},  // 100 x 0.17 = 17
+        {800, 0xFF222222, 1000}, {200, 0xFFAAAAAA, 1200}, {300, 0xFFCCCCCC, 1500},
+        {0, 0xFFFFFFFF, 1500},  // exactly 1500 ms is still the fade-in
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(Frame(s.elapsed), FRAME);
+        EXPECT_EQ(LastColour(), s.colour) << s.timeAfter;
+        EXPECT_EQ(m_pIntro->GetStateTime(), s.timeAfter);
+        EXPECT_EQ(m_pIntro->GetState(), Intro::STATE_FADE_IN);
+    }
+    EXPECT_EQ(Frame(1), FRAME);  // above 1500: the loading state begins with time 0
+    EXPECT_EQ(m_pIntro->GetState(), Intro::STATE_LOADING);
+    EXPECT_EQ(m_pIntro->GetStateTime(), 0u);
+    EXPECT_TRUE(m_strNext.empty());
+}
+
+TEST_F(IntroTest, LoadsInOneFrameFadesOutAndHandsOverToLogin) {
+    MakeData();
+    Start();
+    Frame(200);
+    Frame(1400);  // 1600 > 1500
+    ASSERT_EQ(m_pIntro->GetState(), Intro::STATE_LOADING);
+    const size_t colours = s_sprite.colours.size();
+    int result = 0;
+    EXPECT_EQ(Frame(16, &result), FRAME);  // loading draws the picture as last coloured
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(s_sprite.colours.size(), colours);
+    EXPECT_EQ(m_pIntro->GetState(), Intro::STATE_FADE_OUT);
+    EXPECT_EQ(m_pIntro->GetStateTime(), 16u);  // time 0 after loading, then this frame's time
+    ASSERT_NE(g_pCharacterState, nullptr);
+    ASSERT_NE(g_pMonsterState, nullptr);
+    ASSERT_NE(g_pVehicleState, nullptr);
+    EXPECT_EQ(g_pSwordTrace->GetCount(), 1u);
+
+    struct Step {
+        DWORD elapsed;
+        DWORD colour;
+    };
+    const Step steps[] = {{200, 0xFFFCFCFC}, {1000, 0xFFDADADA}, {284, 0xFF303030}};  // 255 - 16/216/1216 x 0.17
+    for (const Step& s : steps) {
+        EXPECT_EQ(Frame(s.elapsed), FADE_OUT_FRAME);
+        EXPECT_EQ(LastColour(), s.colour);
+        EXPECT_EQ(m_pIntro->GetState(), Intro::STATE_FADE_OUT);
+    }
+    EXPECT_EQ(m_pIntro->GetStateTime(), 1500u);
+    EXPECT_EQ(Frame(10), FADE_OUT_FRAME);
+    EXPECT_EQ(LastColour(), 0xFF000000u);  // 255 - 1500 x 0.17
+    EXPECT_EQ(m_pIntro->GetState(), Intro::STATE_HAND_OVER);
+    EXPECT_TRUE(m_strNext.empty());
+
+    // The hand-over frame draws nothing and names the login scene.
+    EXPECT_EQ(Frame(50, &result), std::vector<std::string>{"Input::Update"});
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(m_strNext, "Login");
+    EXPECT_EQ(m_pIntro->GetState(), Intro::STATE_LOGIN);
+    EXPECT_TRUE(LogLines().empty());
+}
+
+TEST_F(IntroTest, AFrameWhoseSceneCannotBeginDrawsNothing) {
+    Start();
+    m_scene.m_nBegin = 0;
+    EXPECT_EQ(Frame(10), (std::vector<std::string>{"Input::Update", "BeginScene"}));
+    EXPECT_EQ(LastColour(), 0xFF000000u);
+}
+
+TEST_F(IntroTest, WithoutItsPictureTheSceneStillRunsItsStates) {
+    s_sprite.loads = false;
+    Start();
+    EXPECT_EQ(m_nInit, 0);
+    EXPECT_EQ(s_sprite.live, 0);  // the sprite was given back
+    EXPECT_EQ(m_pIntro->GetPicture(), nullptr);
+    EXPECT_EQ(LogLines(), std::vector<std::string>{Assert("Intro", PICTURE_FAILED)});
+    EXPECT_EQ(Frame(100), (std::vector<std::string>{"Input::Update", "BeginScene", "EndScene"}));
+    EXPECT_TRUE(s_sprite.colours.empty());
+
+    // And without a "Sprite" component at all.
+    delete m_pIntro;
+    m_pIntro = nullptr;
+    RemoveComponent(m_aSprite);
+    ClearLog();
+    Start();
+    AddComponent(m_aSprite);
+    EXPECT_EQ(m_nInit, 0);
+    EXPECT_TRUE(LogLines().empty());
+    EXPECT_EQ(Frame(100), (std::vector<std::string>{"Input::Update", "BeginScene", "EndScene"}));
+}
+
+TEST_F(IntroTest, TheDestructorGivesThePictureBack) {
+    Start();
+    EXPECT_EQ(s_sprite.live, 1);
+    delete m_pIntro;
+    m_pIntro = nullptr;
+    EXPECT_EQ(s_sprite.live, 0);
+}
+
+TEST_F(IntroTest, WithoutServicesNothingIsCalledThroughNull) {
+    g_pScene = nullptr;
+    g_pInput = nullptr;
+    g_pMediaPlayer = nullptr;
+    Start();
+    EXPECT_EQ(m_nInit, 1);
+    EXPECT_TRUE(Frame(100).empty());
+}
+
+TEST_F(IntroTest, AFailedLoadEndsTheProgramAfterTheErrorBox) {
+    MakeData(true, false);
+    Start();
+    Frame(1501);
+    m_strNext = "Something";
+    testing::internal::CaptureStderr();
+    int result = 1;
+    Frame(10, &result);
+    const std::string boxes = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(m_strNext.empty());
+    EXPECT_NE(boxes.find("[Error message] " + Platform::Cp949ToUtf8(ErrLog::ErrorBoxText(STATE_ERROR.c_str()))),
+              std::string::npos)
+        << boxes;
+    // The tables made so far stay for shutdown to free.
+    EXPECT_NE(g_pCharacterState, nullptr);
+    EXPECT_NE(g_pMonsterState, nullptr);
+    EXPECT_NE(g_pVehicleState, nullptr);
+    EXPECT_NE(g_pCharacterState->GetMotionSet(0, 0), nullptr);
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{Assert("ActionMgr", VEHICLE_NO_FILE), Assert("Intro", STATE_FAILED)}));
+}
+
+TEST_F(IntroTest, MissingTraceDataIsAWarningAndLoadingGoesOn) {
+    MakeData(false, true);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadGameData(), 1);
+    const std::string boxes = testing::internal::GetCapturedStderr();
+    EXPECT_NE(boxes.find("[Warning message] " + Platform::Cp949ToUtf8(ErrLog::WarningBoxText(TRACE_WARNING.c_str()))),
+              std::string::npos)
+        << boxes;
+    EXPECT_EQ(boxes.find("[Error message]"), std::string::npos);
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{Assert("Sword", NO_TRACE_FILE), Assert("Intro", TRACE_FAILED)}));
+
+    // Without the table the warning comes alone.
+    ClearLog();
+    delete g_pSwordTrace;
+    g_pSwordTrace = nullptr;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadGameData(), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("[Warning message]"), std::string::npos);
+    EXPECT_EQ(LogLines(), std::vector<std::string>{Assert("Intro", TRACE_FAILED)});
+}
+
+TEST_F(IntroTest, TheSceneIsMadeByName) {
+    CSceneBase* scene = CreateScene("Intro");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_NE(dynamic_cast<CIntro*>(scene), nullptr);
+    delete scene;
+}
+
+TEST_F(IntroTest, AFullRunTakesAboutThreeSecondsAtSixtyFramesASecond) {
+    MakeData();
+    Start();
+    DWORD total = 0;
+    int frames = 0;
+    while (m_strNext.empty() && frames < 1000) {
+        int result = 0;
+        Frame(16, &result);
+        ASSERT_EQ(result, 1);
+        total += 16;
+        ++frames;
+    }
+    EXPECT_EQ(m_strNext, "Login");
+    EXPECT_GE(total, 3000u);
+    EXPECT_LE(total, 3100u);
+}
+
+}  // namespace

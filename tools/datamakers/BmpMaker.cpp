@@ -1,0 +1,83 @@
+// bmpmaker: writes pictures as 24-bit BMP files from their description.
+//   bmpmaker <description> <output folder>
+//   picture <file below the folder> <width> <height> <top colour 0xRRGGBB> <bottom colour 0xRRGGBB>
+// A picture is a vertical blend of its two colours with a lighter frame a twentieth of its height inside.
+#include <cstdio>
+#include "Description.h"
+
+namespace {
+
+void PutU16(std::string* out, uint32_t v) {
+    out->push_back(static_cast<char>(v & 0xFF));
+    out->push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+void PutU32(std::string* out, uint32_t v) {
+    PutU16(out, v & 0xFFFF);
+    PutU16(out, v >> 16);
+}
+
+std::string Picture(int width, int height, uint32_t top, uint32_t bottom) {
+    const uint32_t rowSize = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
+    const uint32_t pixelBytes = rowSize * static_cast<uint32_t>(height);
+    std::string out;
+    out += "BM";
+    PutU32(&out, 54 + pixelBytes);
+    PutU32(&out, 0);
+    PutU32(&out, 54);
+    PutU32(&out, 40);
+    PutU32(&out, static_cast<uint32_t>(width));
+    PutU32(&out, static_cast<uint32_t>(height));
+    PutU16(&out, 1);
+    PutU16(&out, 24);
+    PutU32(&out, 0);
+    PutU32(&out, pixelBytes);
+    PutU32(&out, 2835);
+    PutU32(&out, 2835);
+    PutU32(&out, 0);
+    PutU32(&out, 0);
+    const int frame = height / 20;
+    for (int y = height - 1; y >= 0; --y) {  // bottom row first
+        std::string row;
+        for (int x = 0; x < width; ++x) {
+            uint32_t c = 0;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int a = (top >> shift) & 0xFF, b = (bottom >> shift) & 0xFF;
+                int v = a + (b - a) * y / (height > 1 ? height - 1 : 1);
+                const bool onFrame = (x == frame || x == width - 1 - frame || y == frame || y == height - 1 - frame);
+                if (onFrame) v = 255 - (255 - v) / 3;
+                c |= static_cast<uint32_t>(v) << shift;
+            }
+            row.push_back(static_cast<char>(c & 0xFF));
+            row.push_back(static_cast<char>((c >> 8) & 0xFF));
+            row.push_back(static_cast<char>((c >> 16) & 0xFF));
+        }
+        row.resize(rowSize, '\0');
+        out += row;
+    }
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: bmpmaker <description> <output folder>\n");
+        return 2;
+    }
+    DataMaker::Description d("bmpmaker");
+    if (!d.Read(argv[1])) return 1;
+    for (const DataMaker::Line& line : d.Lines()) {
+        if (line.words[0] != "picture") {
+            d.Fail(line, "unknown word \"" + line.words[0] + "\"");
+            return 1;
+        }
+        int width = 0, height = 0;
+        uint32_t top = 0, bottom = 0;
+        if (!d.Words(line, 6) || !d.Integer(line, 2, 1, 8192, &width) || !d.Integer(line, 3, 1, 8192, &height) ||
+            !d.Integer(line, 4, 0, 0xFFFFFF, &top) || !d.Integer(line, 5, 0, 0xFFFFFF, &bottom))
+            return 1;
+        if (!DataMaker::WriteFile(std::string(argv[2]) + "/" + line.words[1], Picture(width, height, top, bottom)))
+            return 1;
+    }
+    return 0;
+}
