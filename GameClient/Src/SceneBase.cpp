@@ -2,6 +2,7 @@
 
 #include "Common/Random.h"
 #include "ErrLog.h"
+#include "Intro.h"
 #include "Platform/System.h"
 #include "Platform/Window.h"
 
@@ -12,7 +13,7 @@ namespace {
 CSceneBase* SceneNotBuilt() { return nullptr; }
 
 const SceneInfo s_aSceneInfo[] = {
-    {"Intro", SceneNotBuilt},            // CIntro::Create
+    {"Intro", CIntro::Create},
     {"Login", SceneNotBuilt},            // CLogin::Create
     {"SelectCharacter", SceneNotBuilt},  // CSelectCharacter::Create
     {"Game", SceneNotBuilt},             // CGame::Create
