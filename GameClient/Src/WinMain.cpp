@@ -184,6 +184,9 @@ BOOL InitScript() {
     } catch (const std::exception& e) {
         WriteErrLog("Can not start the socket layer: %s", e.what());
         return FALSE;
+    } catch (...) {
+        WriteErrLog("Can not start the socket layer");
+        return FALSE;
     }
     if (!g_pClient) {
         LOG_ASSERT_MSG(ALLOC_FAILED);

@@ -70,9 +70,13 @@ TEST_F(InProcessStartup, StartUpAndShutdownLeaveNothingBehind) {
         SCOPED_TRACE(run);
         fs::remove(m_folder / "errlog.txt");
         std::string next = "stale";
-        EXPECT_EQ(InitGame(nullptr, "NOCHECK", SW_SHOWNORMAL, &next), nullptr);
+        CSceneBase* scene = InitGame(nullptr, "NOCHECK", SW_SHOWNORMAL, &next);
+        ASSERT_NE(scene, nullptr);
         EXPECT_EQ(next, "");
-        EXPECT_EQ(Log(), "[T] 0 x 0 x 32\n[GameClient\\Src\\WinMain/L][T] NULL != pScene\n[T] == Exit Game ==\n");
+        // The test input ends the loop at the first frame.
+        EXPECT_EQ(RunMainLoop(scene), 0u);
+        Shutdown();
+        EXPECT_EQ(Log(), "[T] 0 x 0 x 32\n[T] == Exit Game ==\n");
         EXPECT_EQ(g_strGameServer[1], "b");
         EXPECT_EQ(g_vecPackage, (std::vector<std::string>{"TestServices", "TestMarker"}));
         ExpectNothingLeft();

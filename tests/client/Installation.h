@@ -27,9 +27,7 @@ public:
         fs::copy_file(m_stage / "VorlaneDararo", m_root / "VorlaneDararo");
         fs::create_directory_symlink(m_stage / "lib", m_root / "lib");
         fs::create_directory(m_root / "Packages");
-        for (const char* package : {"TestServices", "TestMarker"})
-            fs::create_symlink(fs::path(VD_CLIENT_TEST_PACKAGES) / (std::string(package) + ".so"),
-                               m_root / "Packages" / (std::string(package) + ".so"));
+        LinkTestPackages(m_root / "Packages");
         WriteFile(m_root / "Skill" / "skill.dat", std::string(Settings::kSkillDatSize, '\0'));
         WriteFile(m_root / "config.ini", "-- defaults\n");
         WriteFile(m_root / "server.ini", "SetLoginServer(\"127.0.0.1\", 1, \"127.0.0.1\")\n");
@@ -44,6 +42,13 @@ public:
     const fs::path& Root() const { return m_root; }
     const fs::path& Stage() const { return m_stage; }
     fs::path operator/(const std::string& name) const { return m_root / name; }
+
+    // The test packages in a package folder.
+    static void LinkTestPackages(const fs::path& folder) {
+        for (const char* package : {"TestServices", "TestMarker", "TestQuit"})
+            fs::create_symlink(fs::path(VD_CLIENT_TEST_PACKAGES) / (std::string(package) + ".so"),
+                               folder / (std::string(package) + ".so"));
+    }
 
     // A launcher stand-in that appends "<word> <argument count>" to launcher.txt.
     void WriteLauncher(const std::string& file, const std::string& word) {

@@ -128,8 +128,11 @@ bool QuitWaiting() {
 
 }  // namespace
 
-TEST(SceneRecords, OnlyTheFourNamesAreScenesAndNoneIsBuiltYet) {
-    for (const char* name : {"Intro", "Login", "SelectCharacter", "Game", "intro", "Intro ", "", "World"})
+TEST(SceneRecords, NamesMatchExactly) {
+    CSceneBase* intro = CreateScene("Intro");
+    EXPECT_NE(intro, nullptr);
+    delete intro;
+    for (const char* name : {"intro", "Intro ", "INTRO", "", "World", "Select"})
         EXPECT_EQ(CreateScene(name), nullptr) << name;
 }
 
@@ -203,6 +206,19 @@ TEST_F(MainLoopTest, TheWindowIsCentredWithTheAskedClientArea) {
     EXPECT_EQ(g_hWnd, nullptr);
     // The class goes with the window, so a second start-up in one process can make it again.
     ASSERT_TRUE(CreateMainWindow(nullptr, SW_SHOWNORMAL, 640, 480, FALSE));
+}
+
+TEST_F(MainLoopTest, AFullScreenWindowSitsAtTheOrigin) {
+    setenv("VD_DISPLAY_MODES", "1024x768x32,800x600x32", 1);
+    SetDisplayMode(1, 800, 600, 32);
+    ASSERT_TRUE(CreateMainWindow(nullptr, SW_HIDE, 800, 600, TRUE));
+    RECT window{};
+    ASSERT_TRUE(Platform::GetWindowRect(g_hWnd, &window));
+    EXPECT_EQ(window.left, 0);
+    EXPECT_EQ(window.top, 0);
+    EXPECT_TRUE(Platform::IsFullScreenWindow(g_hWnd));
+    SetDisplayMode(0, 0, 0, 0);
+    unsetenv("VD_DISPLAY_MODES");
 }
 
 TEST_F(MainLoopTest, TheWindowProcedureOffersEveryMessageToTheGuiFirst) {

@@ -10,7 +10,6 @@ using namespace ClientTest;
 namespace {
 
 const std::string kDisplayLine = "[T] 0 x 0 x 32\n";
-const std::string kNoSceneLine = "[GameClient\\Src\\WinMain/L][T] NULL != pScene\n";
 const std::string kExitLine = "[T] == Exit Game ==\n";
 
 std::string Assertion(const std::string& text, const char* file = "WinMain") {
@@ -49,6 +48,7 @@ const std::vector<std::string> kStartupCalls = {
     "make ItemInfoMgr",
     "ItemInfoMgr.Init",
     "UInterface.SetDevice window input",
+    "Input.Update quit",  // the first scene's first frame
 };
 
 // Start-up's calls up to and including `last` (all when empty), without those that mention `skip`,
@@ -70,28 +70,39 @@ std::vector<std::string> ExpectedCalls(const std::string& last, const std::strin
 }  // namespace
 
 TEST(Startup, AFullStartUpMakesEveryServiceAndShutsDownInOrder) {
+    // The test input ends the run at the first frame of the first scene.
     Installation install;
     const RunResult run = install.Run("NOCHECK");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
-    // The first scene does not exist yet, so start-up ends through the whole shutdown.
-    EXPECT_EQ(install.Log(), kDisplayLine + kNoSceneLine + kExitLine);
+    EXPECT_EQ(install.Log(), kDisplayLine + kExitLine);
     EXPECT_EQ(install.Calls(), ExpectedCalls(""));
     EXPECT_FALSE(install.Exists("launcher.txt"));
 }
 
 TEST(Startup, TheStagedInstallationStartsWithItsOwnScriptsAndPackages) {
+    // The installation's own scripts, packages and data; only its input is the test's, which ends the
+    // run at the first frame.
     Installation install;
     for (const char* name : {"config.ini", "server.ini", "start.lua"})
         fs::copy_file(install.Stage() / name, install / name, fs::copy_options::overwrite_existing);
-    fs::remove_all(install / "Packages");
+    WriteFile(install / "start.lua", ReadFile(install / "start.lua") + "\nAddPackage(\"TestQuit\")\n");
     fs::remove_all(install / "Skill");
-    for (const char* folder : {"Packages", "GUI", "Item", "Skill"})
-        if (fs::exists(install.Stage() / folder)) fs::create_directory_symlink(install.Stage() / folder, install / folder);
+    for (const fs::directory_entry& entry : fs::directory_iterator(install.Stage()))
+        if (entry.is_directory() && !install.Exists(entry.path().filename()))
+            fs::create_directory_symlink(entry.path(), install / entry.path().filename());
+    for (const fs::directory_entry& entry : fs::directory_iterator(install.Stage() / "Packages"))
+        fs::create_symlink(entry.path(), install / "Packages" / entry.path().filename());
     const RunResult run = install.Run("NOCHECK");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(install.Log(), kDisplayLine + kNoSceneLine + kExitLine);
+    EXPECT_EQ(install.Log(), kDisplayLine + kExitLine);
+}
+
+TEST(Startup, TheExitCodeIsTheQuitMessagesParameter) {
+    Installation install;
+    EXPECT_EQ(install.Run("NOCHECK", "VD_TEST_EXIT_CODE=3").exitCode, 3);
+    EXPECT_EQ(install.Log(), kDisplayLine + kExitLine);
 }
 
 TEST(Startup, WithoutTheExactCommandLineTheLauncherStartsInstead) {
@@ -156,7 +167,7 @@ TEST(Startup, APatchedServerListReplacesTheOldOneOnce) {
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[0], "load TestMarker");
     EXPECT_EQ(calls[1], "load TestServices");
-    EXPECT_EQ(install.Log(), kDisplayLine + kNoSceneLine + kExitLine);
+    EXPECT_EQ(install.Log(), kDisplayLine + kExitLine);
 }
 
 TEST(Startup, AKeptServerListIsNeverOverwritten) {
@@ -168,7 +179,7 @@ TEST(Startup, AKeptServerListIsNeverOverwritten) {
     EXPECT_EQ(ReadFile(install / "server_k.ini"), "-- kept\n");
     EXPECT_EQ(ReadFile(install / "server.ini"), "SetLoginServer(\"old\", 0)\n");
     EXPECT_EQ(ReadFile(install / "server_c.ini"), "this is not lua\n");
-    EXPECT_EQ(install.Log(), kDisplayLine + kNoSceneLine + kExitLine);
+    EXPECT_EQ(install.Log(), kDisplayLine + kExitLine);
 }
 
 TEST(Startup, TheServerIndexFileIsCheckedAndAlwaysDeleted) {
@@ -197,7 +208,7 @@ TEST(Startup, TheServerIndexFileIsCheckedAndAlwaysDeleted) {
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_FALSE(install.Exists("si.tmp"));
         if (c.accepted) {
-            EXPECT_EQ(install.Log(), kDisplayLine + kNoSceneLine + kExitLine);
+            EXPECT_EQ(install.Log(), kDisplayLine + kExitLine);
         } else {
             // Only the log line: no services, no shutdown.
             EXPECT_EQ(install.Log(), MessageAssertion(kBadServerIndex));
@@ -247,7 +258,7 @@ TEST(Startup, TheMemoryCheckNeedsMoreThan94003200BytesOfPageFile) {
 
     run = install.Run("NOCHECK", "VD_FAKE_PAGEFILE_BYTES=94003201");
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(install.Log(), kDisplayLine + kNoSceneLine + kExitLine);
+    EXPECT_EQ(install.Log(), kDisplayLine + kExitLine);
 }
 
 TEST(Startup, TheSkillDataMustHaveItsLength) {
@@ -263,6 +274,12 @@ TEST(Startup, TheSkillDataMustHaveItsLength) {
         EXPECT_EQ(install.Log(), kExitLine);
         EXPECT_FALSE(install.Exists("calls.txt"));
     }
+    // The name is matched without regard to letter case.
+    Installation install;
+    fs::rename(install / "Skill", install / "SKILL");
+    fs::rename(install / "SKILL" / "skill.dat", install / "SKILL" / "Skill.Dat");
+    install.Run("NOCHECK");
+    EXPECT_EQ(install.Log(), kDisplayLine + kExitLine);
 }
 
 TEST(Startup, EveryServiceFailureHasItsLineBoxAndOutcome) {
@@ -293,14 +310,15 @@ TEST(Startup, EveryServiceFailureHasItsLineBoxAndOutcome) {
         {"item.make", MessageAssertion(kItemFailed), ErrorBox(kItemFailedBox), false,
          ExpectedCalls("MediaPlayer.Init window")},
         {"item.init", MessageAssertion(kItemFailed), ErrorBox(kItemFailedBox), false, ExpectedCalls("ItemInfoMgr.Init")},
-        {"gui.setdevice", Assertion("!\"Filed Setting Device UInterface\""), "", false, ExpectedCalls("")},
+        {"gui.setdevice", Assertion("!\"Filed Setting Device UInterface\""), "", false,
+         ExpectedCalls("UInterface.SetDevice window input")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.fail);
         Installation install;
         const RunResult run = install.Run("NOCHECK", std::string("VD_TEST_FAIL=") + row.fail);
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(install.Log(), kDisplayLine + row.logged + (row.goesOn ? kNoSceneLine : "") + kExitLine);
+        EXPECT_EQ(install.Log(), kDisplayLine + row.logged + "" + kExitLine);
         EXPECT_EQ(run.err, row.box);
         EXPECT_EQ(install.Calls(), row.calls);
     }
@@ -322,7 +340,7 @@ TEST(Startup, VideoSettingsReachTheDisplayAndTheServices) {
     WriteFile(install / "config.ini", "SetVideo(1024, 768, 16, 1, 511, 0, 2)\n");
     const RunResult run = install.Run("NOCHECK", "VD_DISPLAY_MODES=1024x768x32,1024x768x16,800x600x32");
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(install.Log(), kDisplayLine + "[T] 1024 x 768 x 16\n" + kNoSceneLine + kExitLine);
+    EXPECT_EQ(install.Log(), kDisplayLine + "[T] 1024 x 768 x 16\n" + kExitLine);
     const std::vector<std::string> calls = install.Calls();
     for (const char* call : {"UInterface.Create 1024 768 1", "Input.SetMouseArea 0 0 1024 768",
                              "Scene.Init window 1024 768 16 1", "Scene.SetOption 255"})

@@ -3,12 +3,16 @@
 // names, and refusing to be made or to start when VD_TEST_FAIL lists "<service>.make" or
 // "<service>.<operation>" (comma-separated: gui.make, gui.create, gui.setdevice, input.make, input.init,
 // scene.make, scene.init, sound.make, sound.init, media.make, media.init, item.make, item.init).
-// Built a second time as "TestMarker" without components, to show the order of loads and unloads.
+// The first Input::Update (the first scene's first frame) posts the quit message with the code that
+// VD_TEST_EXIT_CODE gives (default 0), so that a run ends right after start-up.
+// Built a second time as "TestMarker" without components, to show the order of loads and unloads, and a
+// third time as "TestQuit" with only "Input", which takes the place of an installation's own input.
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
 
+#include "Platform/Window.h"
 #include "ServiceStubs.h"
 
 namespace {
@@ -78,6 +82,16 @@ public:
         Log("Input.SetMouseArea " + std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) +
             " " + std::to_string(bottom));
     }
+    void Update() override {
+        if (m_bQuitPosted) return;
+        m_bQuitPosted = true;
+        Log("Input.Update quit");
+        const char* code = std::getenv("VD_TEST_EXIT_CODE");
+        Platform::PostQuitMessage(code ? std::atoi(code) : 0);
+    }
+
+private:
+    bool m_bQuitPosted = false;
 };
 
 class TestScene : public Logged<StubScene> {
@@ -133,6 +147,12 @@ IComponent* Make(const char* refusal) {
     return component;
 }
 
+#ifdef VD_TEST_ONLY_INPUT
+const ComponentInfo s_aComponents[] = {
+    {"Input", [] { return Make<TestInput>("input.make"); }},
+    {nullptr, nullptr},
+};
+#else
 const ComponentInfo s_aComponents[] = {
     {"UInterface", [] { return Make<TestGUI>("gui.make"); }},
     {"Input", [] { return Make<TestInput>("input.make"); }},
@@ -142,6 +162,7 @@ const ComponentInfo s_aComponents[] = {
     {"ItemInfoMgr", [] { return Make<TestItemInfoMgr>("item.make"); }},
     {nullptr, nullptr},
 };
+#endif
 
 #else
 
