@@ -1,0 +1,15 @@
+// The rectangle component "Rectangle": alpha-blended filled rectangles in screen pixels, drawn into the
+// scene's frame (between Scene::BeginScene and EndScene) over the 3D drawing.
+#pragma once
+#include "Common/Component.h"
+#include "Platform/WinTypes.h"
+
+class Rectangle : public IComponent {
+public:
+    virtual void Draw(int x, int y, int w, int h, DWORD colour) = 0;
+
+    // For tests: the draws asked for and the last one.
+    virtual int GetDrawCount() = 0;
+    virtual RECT GetLastRect() = 0;  // left, top, right, bottom
+    virtual DWORD GetLastColour() = 0;
+};

@@ -1,0 +1,13 @@
+#include "Graphics3D.h"
+
+namespace {
+
+const ComponentInfo s_aComponents[] = {
+    {"Model", graphics3d::CreateModel},
+    {"Rectangle", graphics3d::CreateRectangle},
+    {nullptr, nullptr},
+};
+
+}  // namespace
+
+VD_DEFINE_PACKAGE(s_aComponents, nullptr)
