@@ -186,9 +186,12 @@ bool CPatchWorker::CJob::ApplyPatch(const CPatchEntry& entry) {
     if (entry.m_nVersion <= installed) return true;
     std::string name = entry.m_strVersion + kArchiveSuffix;
     if (!Download(cfg.baseUrl + name, true)) return !Stopped() && Fail(PatchText::kTransferFailed);
-    Report(PatchText::kExtracting);
-    if (!Wait(cfg.reportWaitMs)) return false;
     std::string path = Path(name);
+    Report(PatchText::kExtracting);
+    if (!Wait(cfg.reportWaitMs)) {
+        Platform::DeleteFile(path);
+        return false;
+    }
     bool extracted = Extract(path);
     Platform::DeleteFile(path);
     if (!extracted) return false;
@@ -211,8 +214,8 @@ bool CPatchWorker::CJob::Extract(const std::string& path) {
     CUdtExtractor extractor({cfg.installFolder, &stop});
     if (!extractor.IsArchive(path)) return Fail(PatchText::kNotArchive);
     int count = extractor.Extract(path, UDT_MODE_EXTRACT);
-    if (Stopped()) return false;
     if (count == 0) {
+        if (Stopped()) return false;  // canceled before anything moved into place
         std::fprintf(stderr, "%s: %s %s\n", path.c_str(), extractor.GetError().c_str(), extractor.GetErrorEntry().c_str());
         return Fail(PatchText::kExtractFailed);
     }
