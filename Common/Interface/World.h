@@ -154,13 +154,14 @@ public:
     virtual void SetRemoveListener(WorldRemoveListener listener, void* context) = 0;
 
     // The zone. Maps are "Map/<name>.map" (see the package); a zone without a map file is flat, at
-    // height 0 and walkable everywhere. Flag 0 is a full load; flag 1 reloads the map's objects after
-    // Clear. 0 when the map file is damaged (the zone is then flat).
+    // height 0 and walkable everywhere. Flag 0 is a full load; flag 1 makes the map's function entities
+    // and doors again (after Clear). 0 when the map file is damaged (the zone is then flat).
     virtual BOOL LoadMap(const char* name, int flag) = 0;
     // An indoor zone ("bi_%04d", "ca_%04d"), loaded as a full LoadMap.
     virtual BOOL LoadIndoorMap(const char* name) = 0;
     virtual void LoadLight(const char* file) = 0;
-    // Removes every creature, ground item and running effect; keeps the map, its areas, light and terrain.
+    // Removes every creature, ground item and running effect; keeps the map with its function entities
+    // and doors, its areas, light and terrain.
     virtual void Clear() = 0;
     virtual void SetMapId(WORD id) = 0;
     virtual void SetMapKind(BYTE kind) = 0;

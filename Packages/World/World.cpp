@@ -140,7 +140,6 @@ public:
     void Clear() override {
         RemoveAllCreatures();
         RemoveGroundItems();
-        RemoveMapObjects();
         m_lstEffect.clear();
         m_lstDamage.clear();
     }

@@ -102,7 +102,7 @@ TEST_F(TargetMarker, ForgetsPicksOfItemsAndEntities) {
     ASSERT_EQ(m_pWorld->LoadMap("land0001", 0), 1);
     g_pFuncEntity = m_pWorld->FindFuncEntity(5);
     ASSERT_NE(g_pFuncEntity, nullptr);
-    m_pWorld->Clear();
+    m_pWorld->LoadMap("land0001", 1);
     EXPECT_EQ(g_pFuncEntity, nullptr);
 }
 

@@ -184,16 +184,21 @@ TEST_F(WorldCreatures, ClearAndFullLoadsRemoveEverythingThatMoves) {
     EXPECT_EQ(m_pWorld->GetCreatureCount(), 0);
     EXPECT_EQ(log.creatures.size(), 2u);
     EXPECT_EQ(log.items, std::vector<DWORD>{100});
-    EXPECT_EQ(log.entities, 1);
-    EXPECT_EQ(log.doors, 1);
     EXPECT_EQ(m_pWorld->FindGroundItem(100), nullptr);
     EXPECT_EQ(m_pWorld->CountEffects("pointer.fxo"), 0);
-    EXPECT_EQ(m_pWorld->GetWaterHeight(), 1.5f);  // the map stays
-    // Flag 1 brings the map's objects back.
-    EXPECT_EQ(m_pWorld->FindFuncEntity(70), nullptr);
+    // The map stays, with its entities and doors.
+    EXPECT_EQ(m_pWorld->GetWaterHeight(), 1.5f);
+    EXPECT_EQ(log.entities + log.doors, 0);
+    FuncEntity* entity = m_pWorld->FindFuncEntity(70);
+    ASSERT_NE(entity, nullptr);
+    EXPECT_EQ(entity->GetKind(), 1);
+    EXPECT_EQ(entity->GetPosition(), Vector3(1.5f, 1.5f, 0.0f));
+    // Flag 1 makes them again.
     m_pWorld->LoadMap("land0002", 1);
+    EXPECT_EQ(log.entities, 1);
+    EXPECT_EQ(log.doors, 1);
     ASSERT_NE(m_pWorld->FindFuncEntity(70), nullptr);
-    EXPECT_EQ(m_pWorld->FindFuncEntity(70)->GetKind(), 1);
+    EXPECT_NE(m_pWorld->PickDoor(Vector3(), Vector3(2.5f, 2.5f, 10.0f), Vector3(0, 0, -1)), nullptr);
 
     // A failed full load removes the creatures all the same, and leaves flat ground.
     MakeMonster(3);
