@@ -147,6 +147,13 @@ TEST(AnimationFileTest, DecodeRefusesWhatPassesTheLimits) {
 
 // ---- sprites, drawn into a headless window through the shared scene
 
+// The fonts the scene opens end with the windowing system, once the tests are done.
+class VideoEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { Platform::ShutdownVideo(); }
+};
+const auto* const s_pVideoEnvironment = ::testing::AddGlobalTestEnvironment(new VideoEnvironment);
+
 constexpr int WIDTH = 320, HEIGHT = 240;
 constexpr const char* CLASS_NAME = "VDDataSpriteTest";
 
