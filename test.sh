@@ -10,13 +10,13 @@ ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_
 if [ -d build-fuzz/fuzzers ]; then
   seconds=${VD_FUZZ_SECONDS:-20}
   for f in build-fuzz/fuzzers/*; do
-    [ -x "$f" ] || continue
+    [ -f "$f" ] && [ -x "$f" ] || continue
     name=$(basename "$f")
-    corpus=fuzz/corpus/$name
+    seeds=()
+    [ -f "$f.seeds" ] && seeds=("$(cat "$f.seeds")")
     mkdir -p "build-fuzz/corpus/$name"
     echo "fuzzing $name for ${seconds}s"
-    "$f" -max_total_time="$seconds" -print_final_stats=0 "build-fuzz/corpus/$name" \
-      $( [ -d "$corpus" ] && echo "$corpus" ) >"build-fuzz/$name.log" 2>&1 \
-      || { tail -50 "build-fuzz/$name.log"; exit 1; }
+    "$f" -max_total_time="$seconds" -print_final_stats=0 "$PWD/build-fuzz/corpus/$name" "${seeds[@]}" \
+      >"build-fuzz/$name.log" 2>&1 || { tail -50 "build-fuzz/$name.log"; exit 1; }
   done
 fi

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "ActionMgr.h"
+#include "BodyMgr.h"
 #include "Client.h"
 #include "Common/Interface/Input.h"
 #include "Common/Interface/ItemInfoMgr.h"
@@ -260,6 +261,8 @@ BOOL InitDevices(HINSTANCE hInstance, int nCmdShow) {
 }
 
 void Shutdown() {
+    // The model loader may hold models of the packages: it ends before anything is released.
+    StopBodyMgr();
     Platform::ShowCursor(true);
     SetDisplayMode(0, 0, 0, 0);
 
@@ -299,6 +302,7 @@ CSceneBase* InitGame(HINSTANCE hInstance, const char* lpCmdLine, int nCmdShow, s
         Shutdown();
         return nullptr;
     }
+    StartBodyMgr();
     CSceneBase* pScene = CreateScene(FIRST_SCENE);
     if (!pScene) {
         LOG_ASSERT(NULL != pScene);
