@@ -65,22 +65,20 @@ CIntro::~CIntro() {
 }
 
 int CIntro::Init() {
-    m_nState = Intro::STATE_FADE_IN;
-    m_dwStateTime = 0;
     if (m_pPicture) m_pPicture->Release();
     m_pPicture = MakeComponentAs<Sprite>("Sprite");
-    int nResult = 1;
-    if (!m_pPicture) {
-        nResult = 0;
-    } else if (!m_pPicture->Load(IntroPictureName(g_nScreenWidth).c_str(), g_nScreenWidth, g_nScreenHeight, 0)) {
+    if (!m_pPicture) return 0;
+    if (!m_pPicture->Load(IntroPictureName(g_nScreenWidth).c_str(), g_nScreenWidth, g_nScreenHeight, 0)) {
         LOG_ASSERT_MSG(PICTURE_FAILED);
         // Without its picture the scene runs its states over a blank screen.
         m_pPicture->Release();
         m_pPicture = nullptr;
-        nResult = 0;
+        return 0;
     }
+    m_nState = Intro::STATE_FADE_IN;
+    m_dwStateTime = 0;
     RestartIntroMusic();
-    return nResult;
+    return 1;
 }
 
 int CIntro::Update(DWORD dwElapsedMs, std::string* pNextScene) {

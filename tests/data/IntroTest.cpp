@@ -239,6 +239,7 @@ TEST_F(IntroTest, WithoutItsPictureTheSceneStillRunsItsStates) {
     EXPECT_EQ(s_sprite.live, 0);  // the sprite was given back
     EXPECT_EQ(m_pIntro->GetPicture(), nullptr);
     EXPECT_EQ(LogLines(), std::vector<std::string>{Assert("Intro", PICTURE_FAILED)});
+    EXPECT_EQ(s_vecCalls, std::vector<std::string>{"Sprite::Load Interface/loading-d1-0800.bmp 800 600 0"});
     EXPECT_EQ(Frame(100), (std::vector<std::string>{"Input::Update", "BeginScene", "EndScene"}));
     EXPECT_TRUE(s_sprite.colours.empty());
 
