@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include "ActionMgr.h"
 #include "DataTest.h"
 #include "ErrLog.h"
@@ -337,6 +338,29 @@ TEST_F(IntroTest, AFullRunTakesAboutThreeSecondsAtSixtyFramesASecond) {
     EXPECT_EQ(m_strNext, "Login");
     EXPECT_GE(total, 3000u);
     EXPECT_LE(total, 3100u);
+}
+
+// With the installation's music player the intro's Stop and Play of every fade-out frame never restart
+// the music.
+TEST_F(IntroTest, TheIntroMusicPlaysOnThroughTheFadeOut) {
+    const char* stage = std::getenv("VD_STAGE");
+    ASSERT_NE(stage, nullptr);
+    fs::create_directory_symlink(std::string(stage) + "/Music", "Music");
+    SetComponentPackageFolder((std::string(stage) + "/Packages").c_str());
+    ASSERT_NE(LoadComponentPackage("Sound"), 0);
+    MediaPlayer* player = MakeComponentAs<MediaPlayer>("MediaPlayer");
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(player->Init(nullptr), 0);
+    g_pMediaPlayer = player;
+    MakeData();
+    Start();
+    while (m_pIntro->GetState() != Intro::STATE_HAND_OVER) Frame(16);
+    EXPECT_EQ(player->GetStartCount(), 1);
+    EXPECT_EQ(player->GetLayerKind(MediaPlayer::LAYER_MAIN), 0);
+    EXPECT_EQ(player->GetLayerTrack(MediaPlayer::LAYER_MAIN), 1);
+    g_pMediaPlayer = nullptr;
+    player->Release();
+    UnloadComponentPackage("Sound");
 }
 
 }  // namespace
