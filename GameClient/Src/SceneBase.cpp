@@ -3,8 +3,10 @@
 #include "Common/Random.h"
 #include "ErrLog.h"
 #include "Intro.h"
+#include "Login_c.h"
 #include "Platform/System.h"
 #include "Platform/Window.h"
+#include "SelectCharacter.h"
 
 namespace {
 
@@ -14,8 +16,8 @@ CSceneBase* SceneNotBuilt() { return nullptr; }
 
 const SceneInfo s_aSceneInfo[] = {
     {"Intro", CIntro::Create},
-    {"Login", SceneNotBuilt},            // CLogin::Create
-    {"SelectCharacter", SceneNotBuilt},  // CSelectCharacter::Create
+    {"Login", CLogin::Create},
+    {"SelectCharacter", CSelectCharacter::Create},
     {"Game", SceneNotBuilt},             // CGame::Create
 };
 

@@ -1,11 +1,15 @@
 // vd_testserver: the login and game test servers as a program that scripts drive.
 //
-//   vd_testserver [--login-port N] [--game-port N] [--script FILE] [--recv-buffer BYTES]
+//   vd_testserver [--address A] [--login-port N] [--game-port N] [--script FILE] [--recv-buffer BYTES]
 //
-// Ports default to 7999 and 8199; 0 picks a free port. Prints "login port N" and "game port N"
-// once listening, then one line per request received:
+// The address defaults to 127.0.0.1, the ports to 7999 and 8199 (the client's); 0 picks a free port.
+// Without a script the servers hold the default conversation: any account logs in, two characters
+// are listed, creating, deleting and entering work. Prints "login port N" and "game port N" once
+// listening, then one line per request received:
 //   <server> request <connection> type=<t> size=<n> fields=<hex>
-// and runs until SIGINT or SIGTERM.
+// (a login request shows its account and only the length of its password) and runs until SIGINT or
+// SIGTERM.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -15,6 +19,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "ServerScript.h"
 #include "TestServer.h"
@@ -24,13 +30,25 @@ std::atomic<bool> g_bQuit{false};
 void OnSignal(int) { g_bQuit = true; }
 
 int Usage() {
-    std::fprintf(stderr, "usage: vd_testserver [--login-port N] [--game-port N] [--script FILE] [--recv-buffer BYTES]\n");
+    std::fprintf(stderr,
+                 "usage: vd_testserver [--address A] [--login-port N] [--game-port N] [--script FILE] "
+                 "[--recv-buffer BYTES]\n");
     return 2;
 }
 
 void PrintRequest(testserver::ServerKind kind, const testserver::Request& r) {
     std::printf("%s request %d type=%u size=%u fields=", testserver::ServerName(kind), r.connection, r.type, r.size);
-    for (uint8_t b : r.fields) std::printf("%02x", b);
+    size_t shown = r.fields.size();
+    size_t password = 0;
+    if (kind == testserver::LOGIN && r.type == CS_LOGIN && r.fields.size() >= 2) {
+        // The password is not printed: the account string, then the password's length.
+        shown = std::min<size_t>(r.fields.size(), 2 + (r.fields[0] | (r.fields[1] << 8)));
+        testserver::FieldReader reader(r.fields);
+        reader.String();
+        password = reader.Word();
+    }
+    for (size_t i = 0; i < shown; ++i) std::printf("%02x", r.fields[i]);
+    if (shown < r.fields.size()) std::printf(" password=(%zu bytes)", password);
     std::printf("\n");
 }
 }  // namespace
@@ -43,7 +61,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         const char* v = nullptr;
-        if (!std::strcmp(argv[i], "--login-port") && (v = value())) options.loginPort = std::atoi(v);
+        if (!std::strcmp(argv[i], "--address") && (v = value())) options.address = v;
+        else if (!std::strcmp(argv[i], "--login-port") && (v = value())) options.loginPort = std::atoi(v);
         else if (!std::strcmp(argv[i], "--game-port") && (v = value())) options.gamePort = std::atoi(v);
         else if (!std::strcmp(argv[i], "--script") && (v = value())) scriptFile = v;
         else if (!std::strcmp(argv[i], "--recv-buffer") && (v = value())) options.receiveBufferBytes = std::atoi(v);
@@ -52,7 +71,8 @@ int main(int argc, char** argv) {
 
     testserver::TestServer server;
     if (!server.Start(options)) {
-        std::fprintf(stderr, "vd_testserver: cannot listen on ports %d and %d\n", options.loginPort, options.gamePort);
+        std::fprintf(stderr, "vd_testserver: cannot listen on %s ports %d and %d\n", options.address.c_str(),
+                     options.loginPort, options.gamePort);
         return 1;
     }
     if (!scriptFile.empty()) {
@@ -70,15 +90,18 @@ int main(int argc, char** argv) {
     std::printf("login port %d\ngame port %d\n", server.Port(testserver::LOGIN), server.Port(testserver::GAME));
     std::fflush(stdout);
     while (!g_bQuit) {
+        // Both servers' requests, printed in the order they arrived.
+        std::vector<std::pair<testserver::ServerKind, testserver::Request>> arrived;
         for (int k = 0; k < testserver::kServerKinds; ++k) {
             auto kind = static_cast<testserver::ServerKind>(k);
             testserver::Request request;
-            if (server.WaitRequest(kind, &request, 50)) {
-                PrintRequest(kind, request);
-                for (const auto& more : server.TakeRequests(kind)) PrintRequest(kind, more);
-                std::fflush(stdout);
-            }
+            if (server.WaitRequest(kind, &request, 25)) arrived.emplace_back(kind, std::move(request));
+            for (auto& more : server.TakeRequests(kind)) arrived.emplace_back(kind, std::move(more));
         }
+        std::sort(arrived.begin(), arrived.end(),
+                  [](const auto& a, const auto& b) { return a.second.sequence < b.second.sequence; });
+        for (const auto& [kind, request] : arrived) PrintRequest(kind, request);
+        std::fflush(stdout);
     }
     server.Stop();
     return 0;

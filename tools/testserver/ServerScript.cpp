@@ -1,8 +1,11 @@
 #include "ServerScript.h"
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <sstream>
+
+#include "Conversation.h"
 
 namespace testserver {
 namespace {
@@ -98,6 +101,7 @@ struct Item {
 struct Entry {
     std::vector<Item> items;
     bool close = false;
+    bool drop = false;
 };
 
 void SendItems(Session& session, const std::vector<Item>& items) {
@@ -107,10 +111,103 @@ void SendItems(Session& session, const std::vector<Item>& items) {
     }
 }
 
+// A number, or "auto" as kAutomatic.
+bool ParseResult(const std::string& word, int* result) {
+    unsigned long v = 0;
+    if (word == "auto") *result = kAutomatic;
+    else if (ParseNumber(word, 0xFF, &v)) *result = static_cast<int>(v);
+    else return false;
+    return true;
+}
+
+// The conversation's lines. False when the line is none of them; true with *why set on an error.
+bool ParseConversation(const std::vector<std::string>& w, std::vector<std::function<void(Conversation&)>>* out,
+                       std::string* why) {
+    const std::string& verb = w[0];
+    unsigned long v = 0;
+    // Every error ends the line's parse as handled, with the reason.
+    auto bad = [why](const std::string& reason) {
+        *why = reason;
+        return true;
+    };
+    auto number = [&](size_t i, unsigned long max, const char* what) -> bool {
+        if (i < w.size() && ParseNumber(w[i], max, &v)) return true;
+        *why = std::string("expected ") + what;
+        return false;
+    };
+    if (verb == "login") {
+        if (!number(1, 0xFF, "a login result")) return true;
+        const uint8_t result = uint8_t(v);
+        if (w.size() != 2 && w.size() != 4) return bad("expected two hand-over strings or none");
+        std::string first = w.size() == 4 ? w[2] : "", second = w.size() == 4 ? w[3] : "";
+        const bool strings = w.size() == 4;
+        out->push_back([=](Conversation& c) {
+            c.SetLoginResult(result);
+            if (strings) c.SetSession(first, second);
+        });
+        return true;
+    }
+    if (verb == "gamelogin") {
+        if (!number(1, 0xFF, "a game login result")) return true;
+        const uint8_t result = uint8_t(v);
+        out->push_back([=](Conversation& c) { c.SetGameLoginResult(result); });
+        return true;
+    }
+    if (verb == "character" || verb == "nocharacter") {
+        if (!number(1, kCharacterSlots - 1, "a slot 0 to 2")) return true;
+        const int slot = int(v);
+        Character ch;
+        if (verb == "character") {
+            if (w.size() < 3 || w[2].empty()) return bad("expected a character name");
+            if (w.size() != 3 && w.size() != 4 && w.size() != 5 && w.size() != 9)
+                return bad("expected <slot> <name> [<kind> [<job> [<A> <B> <C> <D>]]]");
+            ch.name = w[2];
+            if (w.size() > 3) {
+                if (!number(3, 0xFF, "a kind")) return true;
+                ch.kind = uint8_t(v);
+            }
+            if (w.size() > 4) {
+                if (!number(4, 0xFF, "a job")) return true;
+                ch.job = uint8_t(v);
+            }
+            for (size_t i = 5; i < w.size(); ++i) {
+                if (!number(i, 0xFFFFFFFFul, "a class level")) return true;
+                ch.levels[i - 5] = uint32_t(v);
+            }
+        }
+        out->push_back([=](Conversation& c) { c.SetCharacter(slot, ch); });
+        return true;
+    }
+    if (verb == "create" || verb == "delete") {
+        int result = 0;
+        if (w.size() != 2 || !ParseResult(w[1], &result)) return bad("expected a result or auto");
+        if (verb == "create") out->push_back([=](Conversation& c) { c.SetCreateResult(result); });
+        else out->push_back([=](Conversation& c) { c.SetDeleteResult(result); });
+        return true;
+    }
+    if (verb == "enter") {
+        if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return bad("expected on or off");
+        const bool enter = w[1] == "on";
+        out->push_back([=](Conversation& c) { c.SetEnterGame(enter); });
+        return true;
+    }
+    if (verb == "afterenter") {
+        if (!number(1, 0xFFFF, "a message type")) return true;
+        const uint16_t type = uint16_t(v);
+        Fields fields;
+        for (size_t i = 2; i < w.size(); ++i)
+            if (!ParseField(w[i], &fields)) return bad("bad field '" + w[i] + "'");
+        out->push_back([=](Conversation& c) { c.AddAfterEnter(type, fields); });
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool LoadScript(TestServer& server, const std::string& text, std::string* error) {
     std::map<std::pair<int, uint16_t>, Entry> replies;
+    std::vector<std::function<void(Conversation&)>> settings;
     std::vector<Item> greetings[kServerKinds];
     bool silent[kServerKinds] = {false, false};
 
@@ -126,6 +223,11 @@ bool LoadScript(TestServer& server, const std::string& text, std::string* error)
         std::vector<std::string> w;
         if (!SplitWords(line, &w)) return fail("unterminated quote");
         if (w.empty()) continue;
+        std::string why;
+        if (ParseConversation(w, &settings, &why)) {
+            if (!why.empty()) return fail(why);
+            continue;
+        }
         ServerKind kind;
         if (w.size() < 2 || !ParseServer(w[1], &kind)) return fail("expected a server (login or game)");
         const std::string& verb = w[0];
@@ -135,8 +237,8 @@ bool LoadScript(TestServer& server, const std::string& text, std::string* error)
         }
         unsigned long first = 0;
         if (w.size() < 3 || !ParseNumber(w[2], 0xFFFF, &first)) return fail("expected a type number");
-        if (verb == "close") {
-            replies[{kind, uint16_t(first)}].close = true;
+        if (verb == "close" || verb == "drop") {
+            (verb == "close" ? replies[{kind, uint16_t(first)}].close : replies[{kind, uint16_t(first)}].drop) = true;
             continue;
         }
         Item item;
@@ -164,12 +266,20 @@ bool LoadScript(TestServer& server, const std::string& text, std::string* error)
         else greetings[kind].push_back(std::move(item));
     }
 
+    for (const auto& set : settings) set(server.GetConversation());
     for (auto& [key, entry] : replies) {
-        server.SetReply(static_cast<ServerKind>(key.first), key.second,
-                        [entry = std::move(entry)](Session& session, const Request&) {
-                            SendItems(session, entry.items);
-                            if (entry.close) session.Close();
-                        });
+        const ServerKind kind = static_cast<ServerKind>(key.first);
+        // Only "close": the type keeps its reply, and the connection closes behind it.
+        ReplyFunction kept = entry.items.empty() && !entry.drop ? server.GetReply(kind, key.second) : ReplyFunction();
+        server.SetReply(kind, key.second, [entry = std::move(entry), kept](Session& session, const Request& request) {
+            if (entry.drop) {
+                session.Close();
+                return;
+            }
+            if (kept) kept(session, request);
+            SendItems(session, entry.items);
+            if (entry.close) session.Close();
+        });
     }
     for (int k = 0; k < kServerKinds; ++k) {
         if (!greetings[k].empty())

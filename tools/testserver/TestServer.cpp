@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Conversation.h"
 #include "OpenSslAes.h"
 #include "Platform/Socket.h"
 #include "Settings.h"
@@ -133,7 +134,7 @@ private:
     const Key& m_key;
 };
 
-TestServer::TestServer() {
+TestServer::TestServer() : m_conversation(std::make_unique<Conversation>()) {
     for (int i = 0; i < kServerKinds; ++i) {
         m_servers[i] = std::make_unique<Server>();
         m_servers[i]->kind = static_cast<ServerKind>(i);
@@ -148,7 +149,7 @@ bool TestServer::Start(const Options& options) {
     const int ports[kServerKinds] = {options.loginPort, options.gamePort};
     for (int i = 0; i < kServerKinds; ++i) {
         Server& s = *m_servers[i];
-        s.listener = Platform::ListenTcp("127.0.0.1", ports[i], &s.port, options.receiveBufferBytes);
+        s.listener = Platform::ListenTcp(options.address.c_str(), ports[i], &s.port, options.receiveBufferBytes);
         if (s.listener == Platform::kNoSocket) {
             Stop();
             return false;
@@ -255,6 +256,12 @@ void TestServer::ClearReply(ServerKind kind, uint16_t requestType) {
     m_servers[kind]->replies.erase(requestType);
 }
 
+ReplyFunction TestServer::GetReply(ServerKind kind, uint16_t requestType) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto found = m_servers[kind]->replies.find(requestType);
+    return found == m_servers[kind]->replies.end() ? ReplyFunction() : found->second;
+}
+
 void TestServer::SetOnConnect(ServerKind kind, ConnectFunction onConnect) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_servers[kind]->onConnect = std::move(onConnect);
@@ -323,6 +330,7 @@ void TestServer::AcceptOn(Server& server) {
 }
 
 void TestServer::HandleRequest(Server& server, Connection& connection, Request request) {
+    request.sequence = ++m_nextSequence;
     auto reply = server.replies.find(request.type);
     if (!server.silent && reply != server.replies.end()) {
         SessionImpl session(server, connection, m_options.key);

@@ -2,7 +2,8 @@
 // and send framed messages enciphered with OpenSSL's AES-128 (ECB, zero padding to whole blocks),
 // keyed with the installation's packet key. Replies are looked up in a table of request type ->
 // reply function per server; tests queue messages, read the requests received, close, stay silent
-// or send raw bytes. One thread serves both servers; every call here is safe from any thread.
+// or send raw bytes. The built-in table answers the login and character requests from a conversation
+// state (Conversation.h). One thread serves both servers; every call here is safe from any thread.
 #pragma once
 #include <array>
 #include <condition_variable>
@@ -16,14 +17,19 @@
 #include <thread>
 #include <vector>
 
+#include "GameClient/Src/Protocol.h"
+
 namespace testserver {
+
+class Conversation;
 
 enum ServerKind { LOGIN = 0, GAME = 1 };
 constexpr int kServerKinds = 2;
 const char* ServerName(ServerKind kind);  // "login", "game"
 
-constexpr int kDefaultLoginPort = 7999;
-constexpr int kDefaultGamePort = 8199;
+// The ports the client connects to.
+constexpr int kDefaultLoginPort = LOGIN_SERVER_PORT;
+constexpr int kDefaultGamePort = GAME_SERVER_PORT;
 
 // The fields of a message, in order: B, W, D little-endian, S a WORD count then the bytes.
 class Fields {
@@ -68,6 +74,7 @@ std::vector<uint8_t> EncodeFrame(uint16_t type, const Fields& fields, const Key&
 // A request as received (requests travel in the clear).
 struct Request {
     int connection = 0;  // 1 for the server's first accepted connection, then 2, ...
+    uint64_t sequence = 0;  // arrival order over both servers, from 1
     uint16_t size = 0;   // the size word, header included
     uint16_t type = 0;
     std::vector<uint8_t> fields;
@@ -92,6 +99,8 @@ using ConnectFunction = std::function<void(Session&)>;
 class TestServer {
 public:
     struct Options {
+        // The IPv4 address both servers listen on; any of 127.0.0.0/8 is a loopback address of its own.
+        std::string address = "127.0.0.1";
         int loginPort = 0;  // 0: a free port, see Port()
         int gamePort = 0;
         int receiveBufferBytes = 0;  // > 0: a small socket receive buffer, so the client's sends back up
@@ -125,6 +134,10 @@ public:
     // The reply table: the function runs for every request of that type (replacing any before).
     void SetReply(ServerKind kind, uint16_t requestType, ReplyFunction reply);
     void ClearReply(ServerKind kind, uint16_t requestType);
+    // The entry for that type, empty when there is none.
+    ReplyFunction GetReply(ServerKind kind, uint16_t requestType) const;
+    // The state the built-in replies answer from; it lives as long as the server.
+    Conversation& GetConversation() { return *m_conversation; }
     // Runs on every accepted connection, before any queued bytes go out.
     void SetOnConnect(ServerKind kind, ConnectFunction onConnect);
 
@@ -153,15 +166,18 @@ private:
     Connection* Current(Server& server);
 
     Options m_options;
+    std::unique_ptr<Conversation> m_conversation;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::unique_ptr<Server> m_servers[kServerKinds];
     int m_wake[2] = {-1, -1};
     bool m_bStop = false;
     std::thread m_thread;
+    uint64_t m_nextSequence = 0;
 };
 
-// The built-in reply table (keep-alive; later the login, character and game replies).
+// The built-in reply table: keep-alives are only recorded; the login, game-login, list, select, create
+// and delete requests are answered from the server's conversation.
 void InstallDefaultReplies(TestServer& server);
 
 }  // namespace testserver

@@ -1,0 +1,222 @@
+// The login scene against the login test server: the request, the results, the reply wait and the
+// lost connection.
+#include "Protocol.h"
+#include "SceneTest.h"
+
+namespace frontend {
+namespace {
+
+using testserver::LOGIN;
+
+class LoginTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        m_scene.reset(CLogin::Create());
+        ASSERT_TRUE(m_scene);
+        m_scene->Init();
+    }
+    CLogin& Login() { return static_cast<CLogin&>(*m_scene); }
+    void Type(const std::string& account, const std::string& password) {
+        m_gui.texts["EDT_LOGIN_ID"] = account;
+        m_gui.texts["EDT_LOGIN_PW"] = password;
+    }
+    // Confirms and waits until the server has the request.
+    testserver::Request Confirm(const char* control = "BTN_LOGIN_YES", int code = GUIEVENT_BUTTON_CLICK) {
+        m_gui.Push(control, code);
+        testserver::Request request;
+        EXPECT_TRUE(RunUntil([&] { return m_server.AcceptedConnections(LOGIN) > 0; }));
+        EXPECT_TRUE(NextRequest(LOGIN, &request));
+        return request;
+    }
+};
+
+TEST_F(LoginTest, InitShowsTheLoginScreenAndItsMusic) {
+    EXPECT_EQ(m_gui.mode, "[LOGIN_MODE]");
+    EXPECT_EQ(m_music.calls, (std::vector<std::string>{"Stop", "Play 0 2"}));
+    EXPECT_EQ(LoginBackgroundName(800), "Interface/loginback0800.bmp");
+    EXPECT_EQ(LoginBackgroundName(1024), "Interface/loginback1024.bmp");
+}
+
+TEST_F(LoginTest, TheTypedAccountAndPasswordGoOutAndASuccessHandsOverToTheSelection) {
+    m_server.GetConversation().SetSession("abc", "xyz");
+    Type("tester", "pa55word");
+    const testserver::Request request = Confirm();
+    EXPECT_EQ(request.type, CS_LOGIN);
+    EXPECT_EQ(Bytes(request), WireString("tester") + WireString("pa55word"));
+    EXPECT_EQ(m_gui.boxes, (std::vector<std::string>{"Now logging\xa1\xad|-|0"}));
+
+    ASSERT_TRUE(RunUntil([&] { return !m_strNext.empty(); }));
+    EXPECT_EQ(m_strNext, "SelectCharacter");
+    EXPECT_EQ(m_nLastResult, 1);
+    EXPECT_EQ(g_strSession1, "abc");
+    EXPECT_EQ(g_strSession2, "xyz");
+    EXPECT_FALSE(g_pClient->IsConnected());
+    EXPECT_TRUE(m_server.WaitNoConnection(LOGIN, 5000));
+    EXPECT_EQ(ErrLog().find("pa55word"), std::string::npos);
+}
+
+TEST_F(LoginTest, EnterInEitherBoxLogsInLikeTheButton) {
+    for (const char* box : {"EDT_LOGIN_PW", "EDT_LOGIN_ID"}) {
+        SCOPED_TRACE(box);
+        m_server.GetConversation().SetLoginResult(LOGIN_WRONG_PASSWORD);
+        Type("a", "b");
+        const int before = m_server.AcceptedConnections(LOGIN);
+        m_gui.Push(box, GUIEVENT_EDIT_ENTER);
+        ASSERT_TRUE(RunUntil([&] { return m_server.AcceptedConnections(LOGIN) == before + 1; }));
+        ASSERT_TRUE(RunUntil([&] { return !Login().IsWaiting(); }));
+    }
+    m_gui.Push("EDT_CHAT", GUIEVENT_EDIT_ENTER);
+    Frames(20);
+    EXPECT_EQ(m_server.AcceptedConnections(LOGIN), 2);
+}
+
+TEST_F(LoginTest, ASecondConfirmationWhileWaitingSendsNothing) {
+    m_server.SetSilent(LOGIN, true);
+    Type("tester", "pw");
+    Confirm();
+    m_gui.Click("BTN_LOGIN_YES");
+    m_gui.Push("EDT_LOGIN_PW", GUIEVENT_EDIT_ENTER);
+    Frames(20);
+    testserver::Request more;
+    EXPECT_FALSE(m_server.WaitRequest(LOGIN, &more, 100));
+    EXPECT_EQ(m_server.AcceptedConnections(LOGIN), 1);
+}
+
+TEST_F(LoginTest, FailedResultsShowTheirBoxAndLeaveTheSceneIdle) {
+    const struct {
+        BYTE result;
+        const char* box;
+    } cases[] = {
+        {LOGIN_WRONG_PASSWORD, "Password error|-|0"},
+        {LOGIN_NOT_AGREED, "Do not agree with the agreement|-|0"},
+        {LOGIN_NO_ACCOUNT, "The ID does not exist|-|0"},
+        {7, ""},
+    };
+    Type("tester", "pw");
+    int connections = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result);
+        m_gui.boxes.clear();
+        m_server.GetConversation().SetLoginResult(c.result);
+        m_gui.Click("BTN_LOGIN_YES");
+        // Each attempt opens a connection of its own, and the reply closes it.
+        ASSERT_TRUE(RunUntil([&] { return m_server.AcceptedConnections(LOGIN) == connections + 1; }));
+        ++connections;
+        ASSERT_TRUE(RunUntil([&] { return !Login().IsWaiting(); }));
+        EXPECT_FALSE(Login().IsConnected());
+        EXPECT_TRUE(m_server.WaitNoConnection(LOGIN, 5000));
+        std::vector<std::string> expected{"Now logging\xa1\xad|-|0"};
+        if (*c.box) expected.push_back(c.box);
+        EXPECT_EQ(m_gui.boxes, expected);
+        Frames(5);
+        EXPECT_TRUE(m_strNext.empty());
+        EXPECT_EQ(m_nLastResult, 1);
+    }
+}
+
+TEST_F(LoginTest, EmptyFieldsAreAskedForWithoutConnecting) {
+    const struct {
+        const char* account;
+        const char* password;
+        const char* box;
+    } cases[] = {
+        {"", "pw", "Please enter your ID|ID|1"},
+        {"", "", "Please enter your ID|ID|1"},
+        {"tester", "", "PLease enter your password|PASSWORD|1"},
+    };
+    for (const auto& c : cases) {
+        m_gui.boxes.clear();
+        m_gui.calls.clear();
+        Type(c.account, c.password);
+        m_gui.Click("BTN_LOGIN_YES");
+        Frames(3);
+        EXPECT_EQ(m_gui.boxes, std::vector<std::string>{c.box});
+        EXPECT_TRUE(m_gui.Called("ShowDialog DLG_LOGIN 1"));
+    }
+    EXPECT_EQ(m_server.AcceptedConnections(LOGIN), 0);
+}
+
+TEST_F(LoginTest, AnUnreachableServerIsReportedAndTheSceneStaysIdle) {
+    m_server.Stop();
+    Type("tester", "pw");
+    m_gui.Click("BTN_LOGIN_YES");
+    Frames(3);
+    EXPECT_EQ(m_gui.boxes, std::vector<std::string>{"Can not connect to the game server|CANNOT_CONNECT|1"});
+    EXPECT_TRUE(m_gui.Called("ShowDialog DLG_MESSAGEBOX 0"));
+    EXPECT_FALSE(Login().IsWaiting());
+    EXPECT_EQ(m_nLastResult, 1);
+}
+
+TEST_F(LoginTest, NoReplyWithinTenSecondsClosesAndOnlyTheBoxRemains) {
+    m_server.SetSilent(LOGIN, true);
+    g_dwFakeTick = 50000;
+    Type("tester", "pw");
+    Confirm();
+    g_dwFakeTick = 60000;  // exactly 10000 ms: still waiting
+    Frames(3);
+    EXPECT_EQ(m_gui.boxes.size(), 1u);
+    EXPECT_TRUE(Login().IsConnected());
+    g_dwFakeTick = 60001;
+    Frames(3);
+    g_dwFakeTick = 90000;
+    Frames(3);
+    EXPECT_EQ(m_gui.boxes, (std::vector<std::string>{"Now logging\xa1\xad|-|0", "Reply slowly,finish the connect|DISCONNECT|1"}));
+    EXPECT_FALSE(g_pClient->IsConnected());
+    EXPECT_TRUE(m_server.WaitNoConnection(LOGIN, 5000));
+    // Still waiting: a new attempt is ignored; the box's OK ends the program.
+    m_gui.Click("BTN_LOGIN_YES");
+    Frames(3);
+    EXPECT_EQ(m_server.AcceptedConnections(LOGIN), 1);
+    m_gui.Click("BTN_MSG_DISCONNECT_OK");
+    Frame();
+    EXPECT_EQ(m_nLastResult, 0);
+}
+
+TEST_F(LoginTest, AReplyAfterNineSecondsIsHandled) {
+    m_server.SetSilent(LOGIN, true);
+    g_dwFakeTick = 0xFFFFF000;  // the wait is a tick difference, so a wrapping tick count does not matter
+    Type("tester", "pw");
+    Confirm();
+    g_dwFakeTick += 9000;
+    Frames(3);
+    m_server.SetSilent(LOGIN, false);
+    m_server.Queue(LOGIN, SC_LOGIN_RESULT, m_server.GetConversation().LoginResult());
+    ASSERT_TRUE(RunUntil([&] { return !m_strNext.empty(); }));
+    EXPECT_EQ(m_gui.boxes.size(), 1u);
+}
+
+TEST_F(LoginTest, ALostConnectionIsAnnouncedAndItsOkEndsTheProgram) {
+    m_server.SetReply(LOGIN, CS_LOGIN, [](testserver::Session& s, const testserver::Request&) { s.Close(); });
+    Type("tester", "pw");
+    Confirm();
+    ASSERT_TRUE(RunUntil([&] { return !Login().IsConnected(); }));
+    Frames(5);
+    EXPECT_EQ(m_gui.boxes, (std::vector<std::string>{"Now logging\xa1\xad|-|0", "Server disconnected|DISCONNECT|1"}));
+    m_gui.Click("BTN_MSG_DISCONNECT_OK");
+    Frame();
+    EXPECT_EQ(m_nLastResult, 0);
+}
+
+TEST_F(LoginTest, TheExitButtonEndsTheProgram) {
+    m_gui.Click("btn_login_no");  // names are exact
+    Frames(3);
+    EXPECT_EQ(m_nLastResult, 1);
+    m_gui.Click("BTN_LOGIN_NO");
+    const auto start = std::chrono::steady_clock::now();
+    Frame();
+    EXPECT_EQ(m_nLastResult, 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);
+}
+
+TEST_F(LoginTest, LongHandOverStringsAreCutTo255Bytes) {
+    m_server.GetConversation().SetSession(std::string(300, 'a'), "b");
+    Type("tester", "pw");
+    Confirm();
+    ASSERT_TRUE(RunUntil([&] { return !m_strNext.empty(); }));
+    EXPECT_EQ(g_strSession1, std::string(255, 'a'));
+    EXPECT_EQ(g_strSession2, "b");
+}
+
+}  // namespace
+}  // namespace frontend

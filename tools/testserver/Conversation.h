@@ -1,0 +1,81 @@
+// What the test servers answer by default, as state that tests and scripts change: the login result and
+// its two hand-over strings, the game-server login result, the three character slots, the results of
+// create and delete, and whether a selected character enters the game (with any messages that follow
+// SC_ENTER_GAME in the same write). By default any account logs in, two characters are listed,
+// creating and deleting change the list, and entering works. Every call is safe from any thread.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "TestServer.h"
+
+namespace testserver {
+
+struct Character {
+    std::string name;                        // empty: the slot is unused ("UNUSE" on the wire)
+    uint32_t levels[4] = {1, 1, 1, 1};       // class levels A, B, C, D
+    uint8_t kind = 0;                        // value 1: 0 male, other female
+    uint16_t looks[7] = {1, 1, 0, 1, 1, 1, 1};  // looks 1 to 7 of the list message
+    uint8_t job = 0;                         // value 2
+    bool Used() const { return !name.empty(); }
+};
+
+constexpr int kCharacterSlots = 3;
+constexpr int kAutomatic = -1;  // create and delete results decided by the slots
+
+class Conversation {
+public:
+    Conversation();
+
+    void SetLoginResult(uint8_t result);
+    void SetSession(const std::string& first, const std::string& second);
+    void SetGameLoginResult(uint8_t result);
+    void SetCharacter(int slot, const Character& character);
+    void ClearCharacter(int slot);
+    Character GetCharacter(int slot) const;
+    // kAutomatic: create gives 1 for an empty or taken name, else 2 in the first free slot (then the
+    // list follows); delete gives 1 for a used slot (which is emptied), else 0.
+    void SetCreateResult(int result);
+    void SetDeleteResult(int result);
+    void SetEnterGame(bool enter);
+    void AddAfterEnter(uint16_t type, const Fields& fields);
+
+    // The messages as the replies send them.
+    Fields LoginResult() const;
+    Fields CharacterList() const;
+    // The own-character record of a slot: id 1000 + slot, HP 100/100, MP 50/50.
+    Fields CharacterInfo(int slot) const;
+
+    // The replies, called by the reply table with the request.
+    void OnLogin(Session& session, const Request& request);
+    void OnGameLogin(Session& session, const Request& request);
+    void OnListRequest(Session& session, const Request& request);
+    void OnSelect(Session& session, const Request& request);
+    void OnCreate(Session& session, const Request& request);
+    void OnDelete(Session& session, const Request& request);
+
+private:
+    struct Message {
+        uint16_t type;
+        Fields fields;
+    };
+    Fields CharacterListLocked() const;
+
+    mutable std::mutex m_mutex;
+    uint8_t m_loginResult;
+    std::string m_session[2];
+    uint8_t m_gameLoginResult;
+    std::array<Character, kCharacterSlots> m_slots;
+    int m_createResult = kAutomatic;
+    int m_deleteResult = kAutomatic;
+    bool m_enterGame = true;
+    std::vector<Message> m_afterEnter;
+};
+
+// The default characters: a male "Aldric" in slot 0 and a female "Brenna" in slot 1.
+Character DefaultCharacter(int slot);
+
+}  // namespace testserver
