@@ -2,6 +2,7 @@
 
 #include "Common/Random.h"
 #include "ErrLog.h"
+#include "Game.h"
 #include "Intro.h"
 #include "Login_c.h"
 #include "Platform/System.h"
@@ -18,7 +19,7 @@ const SceneInfo s_aSceneInfo[] = {
     {"Intro", CIntro::Create},
     {"Login", CLogin::Create},
     {"SelectCharacter", CSelectCharacter::Create},
-    {"Game", SceneNotBuilt},             // CGame::Create
+    {"Game", CGame::Create},
 };
 
 constexpr DWORD MAX_ELAPSED_MS = 200;

@@ -1,0 +1,196 @@
+// The game scene's network step: keep-alive timing, the frames left behind SC_ENTER_GAME, frames that
+// arrive together or in pieces, the dispatch of unknown and out-of-range types, and the lost connection.
+#include "GameTestSupport.h"
+
+#include "PacketReceive.h"
+
+using namespace game_test;
+
+namespace {
+
+const std::vector<uint8_t> KEEP_ALIVE = {4, 0, 0, 0};
+
+using GameNetworkTest = GameFixture;
+
+}  // namespace
+
+TEST_F(GameNetworkTest, AKeepAliveLeavesInTheFirstStepAfterMoreThan11500MsAndTheTotalRestartsFromZero) {
+    struct Case {
+        const char* name;
+        std::vector<DWORD> frames;
+        size_t sendingFrame;  // 1-based
+    };
+    const Case cases[] = {
+        {"100 ms frames", std::vector<DWORD>(118, 100), 117},
+        {"11501 at once", {11501, 16}, 2},
+        {"11500 is not enough", {11500, 1, 16}, 3},
+        {"gathered over frames", {5000, 5000, 1501, 0}, 4},
+    };
+    ASSERT_NE(MakeGame(), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_dwGameKeepAliveTime = 0;
+        std::vector<size_t> sending;
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            m_pGame->ProcessNetwork(c.frames[i]);
+            const std::vector<uint8_t> sent = ServerReceives();
+            if (sent.empty()) continue;
+            EXPECT_EQ(sent, KEEP_ALIVE);
+            sending.push_back(i + 1);
+            // The frame that sends does not add its own time.
+            EXPECT_EQ(g_dwGameKeepAliveTime, 0u);
+        }
+        EXPECT_EQ(sending, std::vector<size_t>{c.sendingFrame});
+    }
+    // After a keep-alive the next frame's time starts the new total.
+    m_pGame->ProcessNetwork(100);
+    EXPECT_EQ(g_dwGameKeepAliveTime, 100u);
+}
+
+TEST_F(GameNetworkTest, TheKeepAliveTotalIsKeptAcrossGameScenes) {
+    ASSERT_NE(MakeGame(), nullptr);
+    m_pGame->ProcessNetwork(11000);
+    delete m_pGame;
+    m_pGame = nullptr;
+    Reconnect();
+    ASSERT_NE(MakeGame(), nullptr);
+    m_pGame->ProcessNetwork(501);
+    EXPECT_TRUE(ServerReceives().empty());
+    m_pGame->ProcessNetwork(16);
+    EXPECT_EQ(ServerReceives(), KEEP_ALIVE);
+}
+
+TEST_F(GameNetworkTest, AKeepAliveDueWhileTheConnectionIsClosedIsDroppedAndTheTotalStillRestarts) {
+    ASSERT_NE(MakeGame(), nullptr);
+    m_pClient->Close();
+    g_dwGameKeepAliveTime = 11501;
+    m_pGame->ProcessNetwork(16);
+    EXPECT_EQ(g_dwGameKeepAliveTime, 0u);
+    EXPECT_EQ(m_pClient->GetSendSize(), 0);
+}
+
+TEST_F(GameNetworkTest, FramesLeftBehindTheEnterMessageAreHandledByTheFirstGameFrameInOrder) {
+    // The selection scene's loop stops right after SC_ENTER_GAME; what came with it stays buffered.
+    ServerSends(SC_CHARACTER_INFO, testserver::Fields().String("Aldric"));
+    ServerSends(SC_ENTER_GAME);
+    const std::vector<uint8_t> first = testserver::EncodeFrame(SC_CHARACTER_APPEAR, testserver::Fields().Dword(7),
+                                                               testserver::PacketKey());
+    const std::vector<uint8_t> second = testserver::EncodeFrame(SC_MY_INFO2, testserver::Fields().Dword(9),
+                                                                testserver::PacketKey());
+    SendRaw(first);
+    SendRaw(second);
+    const int behind = static_cast<int>(first.size() + second.size());
+    ASSERT_TRUE(ClientReceives(18 + 18 + behind));
+    Packet* pSelection = new Packet;
+    EXPECT_EQ(ReceiveFrames(*m_pClient, *pSelection, HANDLE_THEN_CONSUME,
+                            [](Packet& packet) { return packet.GetOpcode() == SC_ENTER_GAME; }),
+              FRAMES_LEFT);
+    delete pSelection;
+    ASSERT_EQ(m_pClient->GetRecvSize(), behind);
+
+    ASSERT_NE(MakeGame(), nullptr);
+    EXPECT_EQ(m_pClient->GetRecvSize(), behind);  // Init takes nothing from the connection
+    g_vecCalls.clear();
+    EXPECT_EQ(Frame(), 1);
+    EXPECT_EQ(m_pClient->GetRecvSize(), 0);
+    EXPECT_EQ(m_dir.Count("0", PACKET_SOURCE), 2);
+    // The last message handled is the later one.
+    EXPECT_EQ(m_pGame->m_Packet.GetOpcode(), SC_MY_INFO2);
+    EXPECT_EQ(CallIndex("world.update recv=0"), 1);
+}
+
+TEST_F(GameNetworkTest, TwoFramesTogetherAreBothHandledAndAPartialFrameWaitsUntouched) {
+    ASSERT_NE(MakeGame(), nullptr);
+    const std::vector<uint8_t> frame =
+        testserver::EncodeFrame(SC_CHARACTER_MOVE, testserver::Fields().Dword(1).Dword(2).Dword(3), testserver::PacketKey());
+    std::vector<uint8_t> bytes = frame;
+    bytes.insert(bytes.end(), frame.begin(), frame.end());
+    bytes.insert(bytes.end(), frame.begin(), frame.begin() + 10);
+    SendRaw(bytes);
+    ASSERT_TRUE(ClientReceives(static_cast<int>(bytes.size())));
+    m_pGame->ProcessNetwork(16);
+    EXPECT_EQ(m_dir.Count("0", PACKET_SOURCE), 2);
+    ASSERT_EQ(m_pClient->GetRecvSize(), 10);
+    EXPECT_TRUE(std::equal(frame.begin(), frame.begin() + 10, m_pClient->GetRecvBuffer()));
+
+    SendRaw(std::vector<uint8_t>(frame.begin() + 10, frame.end()));
+    ASSERT_TRUE(ClientReceives(static_cast<int>(frame.size())));
+    m_pGame->ProcessNetwork(16);
+    EXPECT_EQ(m_dir.Count("0", PACKET_SOURCE), 3);
+    EXPECT_EQ(m_pClient->GetRecvSize(), 0);
+}
+
+TEST_F(GameNetworkTest, EveryTypeWithoutAHandlerIsLoggedAndTypesFrom266AreDropped) {
+    ASSERT_NE(MakeGame(), nullptr);
+    for (int type = 0; type < NUM_PACKET_FUNC; ++type)
+        EXPECT_TRUE(m_pGame->m_FuncArray[type] == &CGame::OnUnknownPacket) << type;
+
+    struct Case {
+        WORD type;
+        int lines;
+    };
+    const Case cases[] = {{SC_ENTER_GAME, 1}, {SC_CHARACTER_LIST, 1}, {SC_ENTER_WORLD, 1}, {0, 1},
+                          {265, 1},           {266, 0},               {300, 0},            {0xFFFF, 0}};
+    int expected = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        ServerSends(c.type, testserver::Fields().Dword(0x12345678));
+        m_pGame->ProcessNetwork(16);
+        expected += c.lines;
+        EXPECT_EQ(m_dir.Count("0", PACKET_SOURCE), expected);
+        EXPECT_EQ(m_pGame->m_Packet.GetOpcode(), c.type);
+        EXPECT_EQ(m_pGame->m_Packet.m_nReadPos, 4);
+    }
+    EXPECT_TRUE(m_pClient->IsConnected());
+}
+
+TEST_F(GameNetworkTest, ALostConnectionIsAnnouncedOnceDrawnAloneAndItsAnswerEndsTheProgram) {
+    ASSERT_NE(MakeGame(), nullptr);
+    ServerCloses();
+    g_vecCalls.clear();
+    EXPECT_EQ(Frame(), 1);
+    EXPECT_EQ(CountCalls("gui.box DISCONNECT 1 Server disconnected"), 1);
+    EXPECT_EQ(g_bShowDisconnect, 0);
+    // Before any zone the box is drawn and the GUI's events are taken, nothing else.
+    EXPECT_EQ(CountCalls("gui.poll"), 1);
+    EXPECT_EQ(CountCalls("scene.begin"), 1);
+    EXPECT_EQ(CountCalls("gui.render"), 1);
+    EXPECT_EQ(CountCalls("camera.apply"), 0);
+    EXPECT_EQ(CountCalls("world.render"), 0);
+    EXPECT_EQ(CountCalls("input.update"), 0);
+
+    EXPECT_EQ(Frame(), 1);
+    EXPECT_EQ(CountCalls("gui.box DISCONNECT 1 Server disconnected"), 1);
+    m_gui.Click("BTN_MSG_DISCONNECT_OK");
+    EXPECT_EQ(Frame(), 0);
+
+    // Once per run: a later game scene stays silent about its own loss.
+    delete m_pGame;
+    m_pGame = nullptr;
+    ASSERT_NE(MakeGame(), nullptr);
+    g_vecCalls.clear();
+    Frame();
+    EXPECT_EQ(CountCalls("gui.box DISCONNECT 1 Server disconnected"), 0);
+}
+
+TEST_F(GameNetworkTest, WhileConnectedWithoutAZoneTheGuisEventsWait) {
+    ASSERT_NE(MakeGame(), nullptr);
+    m_gui.Click("BTN_EXIT_EXIT");
+    EXPECT_EQ(Frame(), 1);
+    EXPECT_EQ(m_gui.m_events.size(), 1u);
+    EXPECT_EQ(CountCalls("gui.poll"), 0);
+}
+
+TEST_F(GameNetworkTest, AFrameOfAnImpossibleSizeClosesTheConnectionAndTheBoxFollows) {
+    ASSERT_NE(MakeGame(), nullptr);
+    std::vector<uint8_t> bytes(40, 0);
+    bytes[0] = 17;  // not a whole number of blocks
+    SendRaw(bytes);
+    ASSERT_TRUE(ClientReceives(40));
+    Frame();
+    EXPECT_FALSE(m_pClient->IsConnected());
+    EXPECT_EQ(m_pClient->GetRecvSize(), 0);
+    EXPECT_EQ(m_dir.Count("0", PACKET_SOURCE), 0);
+    Frame();
+    EXPECT_EQ(CountCalls("gui.box DISCONNECT 1 Server disconnected"), 1);
+}
