@@ -1,0 +1,84 @@
+#include "launcher/Canvas.h"
+#include <algorithm>
+#include "launcher/LauncherLook.h"
+
+namespace {
+
+// Far more than the screens ever keep; only a skin set that never repaints its texts could reach it.
+constexpr size_t kMostOps = 4096;
+
+RECT Clipped(RECT r) {
+    r.left = std::max<LONG>(r.left, 0);
+    r.top = std::max<LONG>(r.top, 0);
+    r.right = std::min<LONG>(r.right, LauncherLook::kWindowWidth);
+    r.bottom = std::min<LONG>(r.bottom, LauncherLook::kWindowHeight);
+    return r;
+}
+
+bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+bool Inside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
+}
+
+}  // namespace
+
+void CCanvas::Add(Op op) {
+    op.bounds = Clipped(op.place);
+    if (Empty(op.bounds)) return;
+    if (m_ops.size() >= kMostOps) m_ops.erase(m_ops.begin());
+    m_ops.push_back(std::move(op));
+}
+
+void CCanvas::AddOpaque(Op op) {
+    RECT cover = Clipped(op.place);
+    std::erase_if(m_ops, [&](const Op& old) { return Inside(old.bounds, cover); });
+    Add(std::move(op));
+}
+
+void CCanvas::DrawBitmap(Platform::TextureId texture, int x, int y, int width, int height) {
+    if (!texture || width <= 0 || height <= 0) return;
+    Op op{Kind::Bitmap, RECT{x, y, x + width, y + height}, {}};
+    op.texture = texture;
+    AddOpaque(std::move(op));
+}
+
+void CCanvas::FillRect(int x, int y, int width, int height, uint32_t argb) {
+    if (width <= 0 || height <= 0) return;
+    Op op{Kind::Fill, RECT{x, y, x + width, y + height}, {}};
+    op.argb = argb;
+    AddOpaque(std::move(op));
+}
+
+void CCanvas::DrawText(Platform::FontId font, int x, int y, const std::string& textCp949, uint32_t argb) {
+    if (!m_pRenderer || !font || textCp949.empty()) return;
+    int w = 0, h = 0;
+    m_pRenderer->MeasureText(font, textCp949, &w, &h);
+    Op op{Kind::Text, RECT{x, y, x + w, y + h}, {}, 0, font, argb, textCp949};
+    // The same text again at the same place adds nothing that still shows.
+    std::erase_if(m_ops, [&](const Op& old) {
+        return old.kind == Kind::Text && old.font == font && old.argb == argb && old.text == textCp949 &&
+               old.place.left == x && old.place.top == y;
+    });
+    Add(std::move(op));
+}
+
+bool CCanvas::Show() {
+    if (!m_pRenderer || !m_pRenderer->BeginFrame(0xFF000000)) return false;
+    if (m_background) {
+        int w = 0, h = 0;
+        m_pRenderer->TextureSize(m_background, &w, &h);
+        RECT dst{0, 0, w, h};
+        m_pRenderer->DrawTexture(m_background, nullptr, &dst);
+    }
+    for (const Op& op : m_ops) {
+        const RECT& p = op.place;
+        switch (op.kind) {
+        case Kind::Bitmap: m_pRenderer->DrawTexture(op.texture, nullptr, &p); break;
+        case Kind::Fill: m_pRenderer->FillRect(p.left, p.top, p.right - p.left, p.bottom - p.top, op.argb); break;
+        case Kind::Text: m_pRenderer->DrawText(op.font, p.left, p.top, op.text, op.argb); break;
+        }
+    }
+    m_pRenderer->Present();
+    return true;
+}

@@ -1,0 +1,64 @@
+// The notice browser: shows the update server's notice page in its rectangle of the patch screen.
+// It fetches the page and shows its text (NoticeText.h); nothing of the page runs.
+#pragma once
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+#include "Platform/Http.h"
+#include "Platform/WinTypes.h"
+#include "launcher/Canvas.h"
+#include "launcher/NoticeText.h"
+
+class CWebBrowser {
+public:
+    CWebBrowser() = default;
+    ~CWebBrowser();  // stops a fetch that still runs
+    CWebBrowser(const CWebBrowser&) = delete;
+    CWebBrowser& operator=(const CWebBrowser&) = delete;
+
+    BOOL Create(const RECT& rect);
+    void MoveWindow(int x, int y, int width, int height);
+    // Starts fetching the page; the previous page goes.
+    void Navigate(const std::string& url, const Platform::HttpOptions& options = {});
+    // True while the page is loading.
+    bool GetBusy() const;
+    // The page's current image: a blank page while it loads, then its text from the top (less the lines
+    // scrolled past).
+    void Draw(CCanvas& dc) const;
+    // Moves the text by whole lines (positive: further down the page).
+    void Scroll(int lines);
+
+    const RECT& Rect() const { return m_rect; }
+    const std::string& Url() const { return m_strUrl; }
+    bool Failed() const;
+    std::vector<CNoticeBlock> Blocks() const;
+    // The lines as last laid out by Draw, for tests.
+    const std::vector<std::string>& Lines() const { return m_lines; }
+
+    static constexpr size_t kLargestPage = 1 << 20;
+    static constexpr uint32_t kPageColour = 0xFFFFFFFF;
+    static constexpr uint32_t kInkColour = 0xFF000000;
+    static constexpr uint32_t kNoteColour = 0xFF808080;
+    static constexpr int kMargin = 8;
+
+private:
+    struct CLoad;
+    void Stop();
+    void Layout(Platform::Renderer* renderer) const;
+
+    RECT m_rect{};
+    std::string m_strUrl;
+    std::shared_ptr<CLoad> m_pLoad;
+    std::thread m_thread;
+    int m_nScroll = 0;
+    // Laid out on the window's thread, where the fonts are.
+    mutable bool m_bLaidOut = false;
+    mutable std::vector<std::string> m_lines;
+    mutable std::vector<Platform::FontId> m_lineFonts;
+    mutable std::vector<int> m_lineTops;
+    mutable int m_nLineHeight = 0;
+    mutable bool m_bFailed = false;
+    mutable Platform::FontId m_hFont = 0, m_hHeadingFont = 0;
+};

@@ -1,0 +1,89 @@
+#include "LauncherUiSupport.h"
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace LauncherUi {
+
+std::string Stage() {
+    const char* stage = std::getenv("VD_STAGE");
+    return stage ? stage : "";
+}
+
+namespace {
+uint32_t U32(const std::string& s, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(s[at + i]);
+    return v;
+}
+}  // namespace
+
+bool ReadBmp(const std::string& path, CImage* image) {
+    std::string b = LauncherTest::ReadFile(path);
+    if (b.size() < 54 || b.compare(0, 2, "BM") != 0) return false;
+    uint32_t offset = U32(b, 10);
+    int w = static_cast<int>(U32(b, 18));
+    int h = static_cast<int>(U32(b, 22));
+    uint16_t bpp = static_cast<uint16_t>(static_cast<unsigned char>(b[28]) | static_cast<unsigned char>(b[29]) << 8);
+    if (bpp != 24 || w <= 0 || h == 0) return false;
+    bool bottomUp = h > 0;
+    h = std::abs(h);
+    size_t row = (static_cast<size_t>(w) * 3 + 3) & ~size_t{3};
+    if (b.size() < offset + row * static_cast<size_t>(h)) return false;
+    image->width = w;
+    image->height = h;
+    image->pixels.assign(static_cast<size_t>(w) * h, 0);
+    for (int y = 0; y < h; ++y) {
+        size_t src = offset + row * static_cast<size_t>(bottomUp ? h - 1 - y : y);
+        for (int x = 0; x < w; ++x) {
+            const auto* p = reinterpret_cast<const unsigned char*>(b.data() + src + 3 * static_cast<size_t>(x));
+            image->pixels[static_cast<size_t>(y) * w + x] = 0xFF000000u | p[2] << 16 | p[1] << 8 | p[0];
+        }
+    }
+    return true;
+}
+
+CImage Skin(const std::string& name) {
+    CImage image;
+    ReadBmp(Stage() + "/Launcher/" + name, &image);
+    return image;
+}
+
+bool CopyFromStage(const std::string& folder, const std::vector<std::string>& names) {
+    std::error_code ec;
+    for (const std::string& name : names) {
+        fs::path from = fs::path(Stage()) / name, to = fs::path(folder) / name;
+        fs::create_directories(to.parent_path(), ec);
+        fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+        if (ec) return false;
+    }
+    return true;
+}
+
+bool WriteExecutable(const std::string& path, const std::string& text) {
+    if (!LauncherTest::WriteFile(path, text)) return false;
+    std::error_code ec;
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec, ec);
+    return !ec;
+}
+
+bool WriteRecordingClient(const std::string& folder) {
+    return WriteExecutable(folder + "/VorlaneDararo",
+                           "#!/bin/sh\n"
+                           "{ echo \"args=$*\"; echo \"cwd=$(pwd)\"; printf 'si='; od -An -v -tx1 si.tmp | tr -d ' \\n'; echo; }"
+                           " > handoff.txt.tmp && mv handoff.txt.tmp handoff.txt\n");
+}
+
+bool WaitFor(const std::function<bool()>& condition, int ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return condition();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+}  // namespace LauncherUi
