@@ -38,17 +38,26 @@ protected:
             if (m_server.WaitRequest(kind, request, 100) && request->type == type) return true;
         return false;
     }
-    // The program ended by itself, through the whole shutdown.
+    // Sanitizer reports of the program (in a sanitizer build) fail the test.
+    void ExpectNoSanitizerReport() {
+        const std::string out = m_client.Output();
+        EXPECT_EQ(out.find("Sanitizer"), std::string::npos) << out;
+        EXPECT_EQ(out.find("runtime error:"), std::string::npos) << out;
+    }
+    // The program ended by itself, through the whole shutdown. Its exit code is the parameter of the
+    // last window message it took (a key's character, say), so only a normal exit is asked for.
     void ExpectEndedByItself() {
         ASSERT_TRUE(m_client.WaitExit()) << m_client.Trace();
-        EXPECT_EQ(m_client.ExitCode(), 0);
+        EXPECT_GE(m_client.ExitCode(), 0);
         EXPECT_NE(m_client.Log().find("== Exit Game =="), std::string::npos) << m_client.Log();
+        ExpectNoSanitizerReport();
     }
     // Closes the window and expects the whole shutdown.
     void ExpectClosesCleanly() {
         ASSERT_TRUE(m_client.Terminate());
         EXPECT_EQ(m_client.ExitCode(), 0);
         EXPECT_NE(m_client.Log().find("== Exit Game =="), std::string::npos) << m_client.Log();
+        ExpectNoSanitizerReport();
     }
 
     std::string m_address;
@@ -60,6 +69,7 @@ struct Confirmation {
     const char* what;
     const char* script;  // after the account and password were typed
 };
+void PrintTo(const Confirmation& c, std::ostream* os) { *os << c.what; }
 
 class LoginDialogTest : public ProgramTest, public ::testing::WithParamInterface<Confirmation> {};
 
@@ -98,6 +108,7 @@ struct Result {
     BYTE result;
     const char* box;
 };
+void PrintTo(const Result& r, std::ostream* os) { *os << int(r.result); }
 
 class LoginResultTest : public ProgramTest, public ::testing::WithParamInterface<Result> {};
 
@@ -134,24 +145,26 @@ TEST_F(ProgramTest, NoLoginReplyWithinTenSecondsEndsTheProgramAtTheBoxsOk) {
 struct Loss {
     const char* what;
     const char* serverScript;
-    const char* box;  // id and text
+    const char* id;      // of the box
+    const char* answer;  // the player's answer to it
 };
+void PrintTo(const Loss& l, std::ostream* os) { *os << l.what; }
 
 class LostConnectionTest : public ProgramTest, public ::testing::WithParamInterface<Loss> {};
 
 TEST_P(LostConnectionTest, ALostConnectionIsAnnouncedOnceAndItsOkEndsTheProgram) {
     Script(GetParam().serverScript);
-    const std::string id = std::string(GetParam().box).substr(0, std::string(GetParam().box).find(' '));
-    Run(kLogin + "answer " + id + " OK\n");
-    const std::string box = std::string("box ") + id + " 1 Server disconnected";
+    Run(kLogin + GetParam().answer);
+    const std::string box = std::string("box ") + GetParam().id + " 1 Server disconnected";
     ASSERT_TRUE(m_client.WaitTrace(box)) << m_client.Trace();
     ExpectEndedByItself();
     EXPECT_EQ(Count(m_client.Trace(), box), 1u) << m_client.Trace();
 }
 
 INSTANTIATE_TEST_SUITE_P(Losses, LostConnectionTest,
-                         ::testing::Values(Loss{"WhileLoggingIn", "drop login 1\n", "DISCONNECT"},
-                                           Loss{"InTheSelection", "close game 33\n", "ERROR"}),
+                         ::testing::Values(Loss{"WhileLoggingIn", "drop login 1\n", "DISCONNECT", "answer DISCONNECT OK\n"},
+                                           // A box is answered by Enter as by its button.
+                                           Loss{"InTheSelection", "close game 33\n", "ERROR", "wait box ERROR\nkey ENTER\n"}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(ProgramTest, ACharacterIsHighlightedByClickAndDeletedAfterTheQuestion) {
@@ -184,9 +197,10 @@ TEST_F(ProgramTest, EnteringAHighlightedCharacterHandsTheConnectionToTheGame) {
     // Without a game scene the switch ends the program through the missing-scene path; with one the
     // game goes on over the same connection.
     if (m_client.WaitExit(3s)) {
-        EXPECT_EQ(m_client.ExitCode(), 0);
+        EXPECT_GE(m_client.ExitCode(), 0);
         EXPECT_NE(m_client.Log().find("NULL != pScene"), std::string::npos) << m_client.Log();
         EXPECT_NE(m_client.Log().find("== Exit Game =="), std::string::npos);
+        ExpectNoSanitizerReport();
     } else {
         EXPECT_TRUE(m_server.HasConnection(GAME));
         EXPECT_EQ(m_server.AcceptedConnections(GAME), 1);

@@ -35,6 +35,15 @@ protected:
     void Answer(WORD type, const testserver::Fields& fields = testserver::Fields()) { m_server.Queue(GAME, type, fields); }
 };
 
+TEST_F(SelectTest, NoSceneIsMadeWhenItsMemoryIsRefused) {
+    GlobalMemory.SetFailAfter(0);
+    CSceneBase* scene = CSelectCharacter::Create();
+    CSceneBase* login = CLogin::Create();
+    GlobalMemory.SetFailAfter(-1);
+    EXPECT_EQ(scene, nullptr);
+    EXPECT_EQ(login, nullptr);
+}
+
 TEST_F(SelectTest, InitConnectsToTheChosenServerAndHandsOverTheLoginStrings) {
     g_strGameServer[0] = "no-such-host.invalid";
     g_strGameServer[3] = m_address;
