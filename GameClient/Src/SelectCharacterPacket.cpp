@@ -128,8 +128,9 @@ void CSelectCharacter::OnCharacterInfo() {
 void CSelectCharacter::OnEnterGame() {
     m_bEnterGame = 1;
     // The catalogue start-up made; making another here would never be given back.
-    LOG_ASSERT(g_pItemInfoMgr);
-    if (g_pItemInfoMgr) g_pItemInfoMgr->SetKind(g_btMyKind);
+    ItemInfoMgr* pItemInfoMgr = g_pItemInfoMgr;
+    LOG_ASSERT(pItemInfoMgr);
+    if (pItemInfoMgr) pItemInfoMgr->SetKind(g_btMyKind);
 }
 
 void CSelectCharacter::OnCharacterCreateMode() {

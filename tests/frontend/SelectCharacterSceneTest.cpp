@@ -61,6 +61,19 @@ TEST_F(SelectTest, InitConnectsToTheChosenServerAndHandsOverTheLoginStrings) {
     EXPECT_TRUE(m_gui.Called("Reset"));
 }
 
+TEST_F(SelectTest, EachNewSelectionConnectsAgainWithTheSameStrings) {
+    for (int run = 1; run <= 2; ++run) {
+        Start();
+        testserver::Request request;
+        ASSERT_TRUE(NextOfType(CS_GAME_LOGIN, &request));
+        EXPECT_EQ(request.connection, run);
+        EXPECT_EQ(Bytes(request), WireString("first-string") + WireString("second-string"));
+        // The game scene that follows closes the connection when it ends.
+        m_scene.reset();
+        g_pClient->Close();
+    }
+}
+
 TEST_F(SelectTest, TheListReachesTheGuiInItsOrderAndShowsTheSelection) {
     testserver::Character c;
     c.name = "Cara";
