@@ -3,8 +3,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <gtest/gtest.h>
+#include "Platform/Window.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+// The windowing system and its fonts are closed once the tests are over.
+class CVideoEnd : public ::testing::Environment {
+public:
+    void TearDown() override { Platform::ShutdownVideo(); }
+};
+[[maybe_unused]] ::testing::Environment* const g_pVideoEnd = ::testing::AddGlobalTestEnvironment(new CVideoEnd);
+}  // namespace
 
 namespace LauncherUi {
 

@@ -32,7 +32,8 @@ protected:
     }
     std::string Environment(const std::string& script) const {
         return "XDG_RUNTIME_DIR=" + Quote(m_tmp.Path()) + " VD_UPDATE_URL=" + Quote(m_server.BaseUrl()) +
-               " VD_LAUNCHER_SCRIPT=" + Quote(script) + " SDL_AUDIODRIVER=dummy ";
+               " VD_LAUNCHER_SCRIPT=" + Quote(script) + " SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" +
+               Quote(VD_LSAN_SUPPRESSIONS) + ":print_suppressions=0 ";
     }
     // Runs the launcher to its end; its exit status.
     int RunLauncher(const std::string& scriptText, const std::string& extraEnv = "SDL_VIDEODRIVER=dummy ") {
@@ -164,7 +165,9 @@ TEST_F(LauncherProgramTest, TheRealWindowUnderXvfbShowsTheSkins) {
                   "wait succeeded\nwait notice\nsleep 700\ntouch " + (m_tmp / "patch-shown") + "\nwait file " +
                       (m_tmp / "next") + "\nclick 300 547\nwait screen server\nsleep 700\ntouch " +
                       (m_tmp / "server-shown") + "\nwait file " + (m_tmp / "quit") + "\nclose\n",
-                  "DISPLAY=" + display + " SDL_VIDEODRIVER=x11 ");
+                  // The X11 driver's libraries leave allocations of unloaded modules, which no suppression
+                  // can name; the launcher's own leaks are checked by the runs without a screen.
+                  "DISPLAY=" + display + " SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 ");
     auto shot = [&](const std::string& marker, LauncherUi::CImage* image) {
         if (!WaitFor([&] { return Exists(m_tmp / marker); }, 30000)) return false;
         std::string raw = m_tmp / (marker + ".rgb");
