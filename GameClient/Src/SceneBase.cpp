@@ -11,10 +11,6 @@
 
 namespace {
 
-// The scenes' own create functions replace these as the scenes are written; until then the
-// name is known and yields no scene, which start-up and the loop treat as a failed create.
-CSceneBase* SceneNotBuilt() { return nullptr; }
-
 const SceneInfo s_aSceneInfo[] = {
     {"Intro", CIntro::Create},
     {"Login", CLogin::Create},

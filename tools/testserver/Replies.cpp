@@ -1,6 +1,7 @@
 // The built-in replies of the test servers, one entry per request type, answering from the server's
 // conversation state. Tests replace or add entries with TestServer::SetReply.
 #include "Conversation.h"
+#include "GameReplies.h"
 #include "GameClient/Src/Protocol.h"
 #include "TestServer.h"
 
@@ -220,6 +221,7 @@ void InstallDefaultReplies(TestServer& server) {
     server.SetReply(GAME, CS_SELECT_CHARACTER, bind(&Conversation::OnSelect));
     server.SetReply(GAME, CS_CREATE_CHARACTER, bind(&Conversation::OnCreate));
     server.SetReply(GAME, CS_DELETE_CHARACTER, bind(&Conversation::OnDelete));
+    InstallGameReplies(server);
 }
 
 }  // namespace testserver
