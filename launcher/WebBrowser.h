@@ -30,6 +30,7 @@ public:
     // Moves the text by whole lines (positive: further down the page).
     void Scroll(int lines);
 
+    int ScrolledLines() const { return m_nScroll; }
     const RECT& Rect() const { return m_rect; }
     const std::string& Url() const { return m_strUrl; }
     bool Failed() const;

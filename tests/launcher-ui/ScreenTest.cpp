@@ -427,4 +427,27 @@ TEST_F(LauncherScreenTest, ANoticePageThatCannotBeFetchedSaysSo) {
     EXPECT_EQ(m_server.BaseUrl() + "notice.html", m_pView->Browser()->Url());
 }
 
+TEST_F(LauncherScreenTest, TheWheelScrollsALongNoticeWhileThePointerIsOnIt) {
+    std::string page = "<meta charset=utf-8>";
+    for (int i = 0; i < 40; ++i) page += "<p>Line " + std::to_string(i) + "</p>";
+    ASSERT_TRUE(WriteFile(m_served + "/notice.html", page));
+    Open();
+    ASSERT_TRUE(WaitFor([&] { return !m_pView->Browser()->GetBusy(); }, 10000));
+    m_pView->OnDraw();
+    ASSERT_EQ(40u, m_pView->Browser()->Lines().size());
+    auto wheel = [&](int notches, POINT at) {
+        WPARAM w = static_cast<WPARAM>(static_cast<uint16_t>(static_cast<int16_t>(notches * 120))) << 16;
+        m_pView->WindowProc(m_hWnd, WM_MOUSEWHEEL, w, MAKELPARAM(at.x, at.y));
+    };
+    wheel(-1, POINT{300, 200});
+    EXPECT_EQ(3, m_pView->Browser()->ScrolledLines());
+    wheel(-1, kBackground);
+    EXPECT_EQ(3, m_pView->Browser()->ScrolledLines());
+    for (int i = 0; i < 20; ++i) wheel(-1, POINT{300, 200});
+    EXPECT_EQ(39, m_pView->Browser()->ScrolledLines());
+    for (int i = 0; i < 20; ++i) wheel(1, POINT{300, 200});
+    EXPECT_EQ(0, m_pView->Browser()->ScrolledLines());
+    m_pView->OnDraw();
+}
+
 }  // namespace

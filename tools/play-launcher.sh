@@ -1,0 +1,83 @@
+#!/bin/sh
+# Plays the launcher end to end on this machine: an update server and the test game servers on
+# loopback, then Brakkel in a fresh copy of the installation. The launcher shows the notice page,
+# installs the sample patch, lists the servers and, on start, hands over to the client.
+#
+#   tools/play-launcher.sh [BUILD_DIR]      (default: build)
+#
+# The update server listens where the build's VD_UPDATE_HOST says (127.0.0.1:8080 by default) and serves
+# <BUILD>/play-update/update/: "patch1.txt", the archive "2.patch" made by udtmake and "notice.html".
+# The test servers are <BUILD>/tools/vd_testserver on their default ports (7999, 8199);
+# VD_TESTSERVER_ARGS passes more options to it (e.g. "--script FILE").
+# The installation copy is <BUILD>/play; PLAY_IN_STAGE=1 runs in <BUILD>/stage itself instead.
+set -eu
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$here/build}" && pwd)
+stage=$build/stage
+for f in "$stage/Brakkel" "$build/tools/vd_testserver" "$build/tools/udt/udtmake" "$build/CMakeCache.txt"; do
+  [ -e "$f" ] || { echo "play-launcher: $f is missing; build first (./build.sh)" >&2; exit 1; }
+done
+
+host=$(sed -n 's/^VD_UPDATE_HOST:[A-Z]*=//p' "$build/CMakeCache.txt")
+case "$host" in
+  *:*) address=${host%:*}; port=${host##*:} ;;
+  *) address=$host; port=80 ;;
+esac
+
+if [ "${PLAY_IN_STAGE:-0}" = 1 ]; then
+  install=$stage
+else
+  install=$build/play
+  rm -rf "$install"
+  cp -a "$stage" "$install"
+  rm -f "$install/Version.dat" "$install/errlog.txt" "$install/si.tmp"
+fi
+
+# The update server's files: version 2 delivers a text file into the installation.
+www=$build/play-update
+rm -rf "$www"
+mkdir -p "$www/update"
+cat >"$www/readme.txt" <<'TEXT'
+Patched by the local update server (version 2): this file came in "2.patch".
+TEXT
+"$build/tools/udt/udtmake" --method 4 "$www/update/2.patch" Patch/readme.txt="$www/readme.txt"
+echo "2 $(wc -c <"$www/update/2.patch")" >"$www/update/patch1.txt"
+cp "$here/tools/skinmaker/notice.html" "$www/update/notice.html"
+
+pids=
+cleanup() {
+  for pid in $pids; do kill "$pid" 2>/dev/null || true; done
+}
+trap cleanup EXIT INT TERM
+
+python3 -m http.server --bind "$address" --directory "$www" "$port" >"$build/play-update.log" 2>&1 &
+pids="$pids $!"
+# shellcheck disable=SC2086
+"$build/tools/vd_testserver" ${VD_TESTSERVER_ARGS:-} >"$build/play-testserver.log" 2>&1 &
+pids="$pids $!"
+
+# Both listening before the launcher asks.
+i=0
+until python3 -c "import socket,sys; socket.create_connection(('$address', $port), 1)" 2>/dev/null &&
+      grep -q '^game port' "$build/play-testserver.log" 2>/dev/null; do
+  i=$((i + 1))
+  if [ $i -gt 50 ]; then
+    echo "play-launcher: the servers did not start; see $build/play-update.log and $build/play-testserver.log" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+echo "update server: http://$host/update/    test servers: $(tr '\n' ' ' <"$build/play-testserver.log")"
+echo "installation: $install"
+
+(cd "$install" && ./Brakkel)
+
+# The launcher has ended; a client it started runs on its own: keep the servers until it ends.
+client=$(readlink -f "$install/VorlaneDararo")
+for proc in /proc/[0-9]*; do
+  if [ "$(readlink "$proc/exe" 2>/dev/null)" = "$client" ]; then
+    echo "the client runs (process ${proc#/proc/}); the servers stay until it ends"
+    while [ -e "$proc" ]; do sleep 0.5; done
+  fi
+done
