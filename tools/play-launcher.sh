@@ -3,17 +3,18 @@
 # loopback, then Brakkel in a fresh copy of the installation. The launcher shows the notice page,
 # installs the sample patch, lists the servers and, on start, hands over to the client.
 #
-#   tools/play-launcher.sh [BUILD_DIR]      (default: build)
+#   tools/play-launcher.sh [BUILD_DIR] [vd_testserver options...]     (BUILD_DIR defaults to build/)
 #
 # The update server listens where the build's VD_UPDATE_HOST says (127.0.0.1:8080 by default) and serves
 # <BUILD>/play-update/update/: "patch1.txt", the archive "2.patch" made by udtmake and "notice.html".
-# The test servers are <BUILD>/tools/vd_testserver on their default ports (7999, 8199);
-# VD_TESTSERVER_ARGS passes more options to it (e.g. "--script FILE").
+# The test servers are <BUILD>/tools/vd_testserver on 127.0.0.1 and their default ports (7999, 8199),
+# the client's; options after BUILD_DIR go to it (e.g. --script FILE, see tools/testserver/ServerScript.h).
 # The installation copy is <BUILD>/play; PLAY_IN_STAGE=1 runs in <BUILD>/stage itself instead.
 set -eu
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$here/build}" && pwd)
+build=$here/build
+if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then build=$(cd "$1" && pwd); shift; fi
 stage=$build/stage
 for f in "$stage/Brakkel" "$build/tools/vd_testserver" "$build/tools/udt/udtmake" "$build/CMakeCache.txt"; do
   [ -e "$f" ] || { echo "play-launcher: $f is missing; build first (./build.sh)" >&2; exit 1; }
@@ -53,8 +54,7 @@ trap cleanup EXIT INT TERM
 
 python3 -m http.server --bind "$address" --directory "$www" "$port" >"$build/play-update.log" 2>&1 &
 pids="$pids $!"
-# shellcheck disable=SC2086
-"$build/tools/vd_testserver" ${VD_TESTSERVER_ARGS:-} >"$build/play-testserver.log" 2>&1 &
+"$build/tools/vd_testserver" --address 127.0.0.1 "$@" >"$build/play-testserver.log" 2>&1 &
 pids="$pids $!"
 
 # Both listening before the launcher asks.
