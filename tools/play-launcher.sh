@@ -78,6 +78,6 @@ client=$(readlink -f "$install/VorlaneDararo")
 for proc in /proc/[0-9]*; do
   if [ "$(readlink "$proc/exe" 2>/dev/null)" = "$client" ]; then
     echo "the client runs (process ${proc#/proc/}); the servers stay until it ends"
-    while [ -e "$proc" ]; do sleep 0.5; done
+    while [ -e "$proc" ] && ! grep -q '^State:[[:space:]]*Z' "$proc/status" 2>/dev/null; do sleep 0.5; done
   fi
 done
