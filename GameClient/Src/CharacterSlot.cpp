@@ -1,6 +1,7 @@
 #include "CharacterSlot.h"
 
 #include "Common/Interface/Model.h"
+#include "ErrLog.h"
 
 namespace {
 // Frame ranges: intro as first loaded, intro after a reset, greeting, loop; female then male.
@@ -8,27 +9,78 @@ constexpr DWORD INTRO_LOADED[2][2] = {{1, 81}, {2, 75}};
 constexpr DWORD INTRO_RESET[2][2] = {{1, 81}, {1, 76}};
 constexpr DWORD GREETING[2][2] = {{81, 231}, {76, 120}};
 constexpr DWORD LOOPING[2][2] = {{181, 231}, {120, 180}};
+constexpr int SLOT_MODEL_OCCUPIED = 3;
+// "모델 로드 실패"
+constexpr char MODEL_LOAD_FAILED[] = "\xb8\xf0\xb5\xa8 \xb7\xce\xb5\xe5 \xbd\xc7\xc6\xd0";
 }  // namespace
 
 Quaternion SlotBaseRotation() { return Vector3(0.0f, 1.0f, 0.0f).GetQuaternion(); }
 
 CharacterSlot::CharacterSlot()
-    : m_btKind(0), m_Animation{}, m_bHasAnimation(0), m_qRotation(SlotBaseRotation()), m_dwTime(0), m_bLoop(0),
-      m_bOccupied(0) {}
+    : m_apModel{}, m_pAnimationMgr(nullptr), m_btKind(0), m_Animation{}, m_bHasAnimation(0),
+      m_qRotation(SlotBaseRotation()), m_dwTime(0), m_bLoop(0), m_bNamesOnly(0) {}
+
+CharacterSlot::~CharacterSlot() {
+    ReleaseModels();
+    if (m_pAnimationMgr) m_pAnimationMgr->Release();
+}
+
+BOOL CharacterSlot::IsOccupied() const {
+    if (m_apModel[SLOT_MODEL_OCCUPIED]) return 1;
+    return m_bNamesOnly && !m_astrModel[SLOT_MODEL_OCCUPIED].empty();
+}
 
 void CharacterSlot::LoadModels(BYTE btKind, const char aszNames[NUM_SLOT_MODEL][64]) {
     ReleaseModels();
+    std::string paths[NUM_SLOT_MODEL];
+    for (int i = 0; i < NUM_SLOT_MODEL; ++i) paths[i] = std::string(Slot::MODEL_PREFIX) + aszNames[i];
+    // The manager of the previous build is given back before a new one is made.
+    if (m_pAnimationMgr) m_pAnimationMgr->Release();
+    AnimationMgr* manager = MakeComponentAs<AnimationMgr>("AnimationMgr");
+    m_pAnimationMgr = manager;
     m_btKind = btKind;
-    for (int i = 0; i < NUM_SLOT_MODEL; ++i) m_astrModel[i] = std::string("High/") + aszNames[NUM_SLOT_MODEL - 1 - i];
     const int k = IsFemale() ? 0 : 1;
-    m_Animation = AnimRecord{INTRO_LOADED[k][0], INTRO_LOADED[k][1], INTRO_LOADED[k][1] - INTRO_LOADED[k][0] + 1, 0};
+    if (manager) {
+        const AnimRecord* intro = manager->Load(Slot::ANIMATION_FOLDER, IsFemale() ? Slot::INTRO_FEMALE : Slot::INTRO_MALE);
+        // Without its record the slot cannot be animated, so it stays without models.
+        if (!intro) {
+            LOG_ASSERT(intro);
+            m_bHasAnimation = 0;
+            return;
+        }
+        m_Animation = *intro;
+    } else {
+        m_Animation = AnimRecord{0, 0, 0, 0};
+    }
+    m_Animation.dwStartFrame = INTRO_LOADED[k][0];
+    m_Animation.dwEndFrame = INTRO_LOADED[k][1];
     m_bHasAnimation = 1;
-    m_bOccupied = 1;
+    for (int i = 0; i < NUM_SLOT_MODEL; ++i) {
+        const std::string& path = paths[NUM_SLOT_MODEL - 1 - i];
+        Model* model = MakeComponentAs<Model>("Model");
+        if (!model) {
+            m_bNamesOnly = 1;
+            m_astrModel[i] = path;
+            continue;
+        }
+        if (!model->Load(Slot::BODY_FOLDER, path.c_str())) {
+            LOG_ASSERT_MSG(MODEL_LOAD_FAILED);
+            model->Release();
+            continue;
+        }
+        model->SetAnimation(&m_Animation);
+        m_apModel[i] = model;
+        m_astrModel[i] = path;
+    }
 }
 
 void CharacterSlot::ReleaseModels() {
-    for (std::string& name : m_astrModel) name.clear();
-    m_bOccupied = 0;
+    for (int i = 0; i < NUM_SLOT_MODEL; ++i) {
+        if (m_apModel[i]) m_apModel[i]->Release();
+        m_apModel[i] = nullptr;
+        m_astrModel[i].clear();
+    }
+    m_bNamesOnly = 0;
 }
 
 void CharacterSlot::Rotate(char axis, float fAngle) {
@@ -39,15 +91,40 @@ void CharacterSlot::Rotate(char axis, float fAngle) {
     m_qRotation = SlotBaseRotation() * r;
 }
 
+DWORD CharacterSlot::RangeLength() const {
+    const DWORD frames = m_Animation.dwEndFrame >= m_Animation.dwStartFrame
+                             ? m_Animation.dwEndFrame - m_Animation.dwStartFrame + 1
+                             : 0;
+    return frames * 1000 / MODEL_FRAMES_PER_SECOND;
+}
+
 void CharacterSlot::Render(DWORD dwElapsed) {
-    if (!m_bOccupied) return;
-    if (m_bLoop && m_bHasAnimation && m_Animation.dwEndFrame > m_Animation.dwStartFrame) {
-        // The range's length as a model plays it.
-        const DWORD length = (m_Animation.dwEndFrame - m_Animation.dwStartFrame) * 1000 / MODEL_FRAMES_PER_SECOND;
+    if (!IsOccupied()) return;
+    m_mWorld = Matrix4::World(m_vPosition, m_qRotation);
+    if (m_bLoop && m_bHasAnimation) {
+        DWORD length = RangeLength();
+        if (m_apModel[0]) {
+            m_apModel[0]->SetAnimation(&m_Animation);
+            length = m_apModel[0]->GetAnimationLength();
+        }
         if (m_dwTime >= length) {
             const int k = IsFemale() ? 0 : 1;
-            SetRange(LOOPING[k][0], LOOPING[k][1], m_bLoop);
+            m_Animation.dwStartFrame = LOOPING[k][0];
+            m_Animation.dwEndFrame = LOOPING[k][1];
+            m_Animation.dwFrameCount = LOOPING[k][1] - LOOPING[k][0] + 1;
+            m_dwTime = 0;
         }
+    }
+    bool first = true;
+    for (Model* model : m_apModel) {
+        if (!model) continue;
+        model->SetDrawn(0);
+        model->SetAnimation(m_bHasAnimation ? &m_Animation : nullptr);
+        model->SetWorldMatrix(m_mWorld);
+        if (first) model->SetFrame(m_dwTime);
+        first = false;
+        model->Render(m_dwTime, 1, 1);
+        model->SetDrawn(1);
     }
     m_dwTime += dwElapsed;
 }

@@ -1,7 +1,7 @@
-// One character slot of the selection stage: the body models of a listed character (or of the one
+// One character slot of the selection stage: the six body models of a listed character (or of the one
 // being created), where it stands, how it is turned and which range of its animation it plays.
-// The models themselves come with the stage; until then a slot keeps the part names the GUI gave it
-// and counts as occupied from then until its models are released.
+// Without a "Model" service (a stage that draws nothing) the slot keeps the part names alone and
+// counts as occupied while it has them, so the selection still works.
 #pragma once
 #include <string>
 
@@ -9,14 +9,27 @@
 #include "Common/Math3D.h"
 #include "Platform/WinTypes.h"
 
+class Model;
+
 constexpr int NUM_SLOT_MODEL = 6;
+
+namespace Slot {
+constexpr char ANIMATION_FOLDER[] = "Body/Animation";
+constexpr char INTRO_FEMALE[] = "intro_w.ani";
+constexpr char INTRO_MALE[] = "intro_m.ani";
+constexpr char BODY_FOLDER[] = "Body";
+constexpr char MODEL_PREFIX[] = "High/";
+}  // namespace Slot
 
 struct CharacterSlot {
     CharacterSlot();
+    ~CharacterSlot();
+    CharacterSlot(const CharacterSlot&) = delete;
+    CharacterSlot& operator=(const CharacterSlot&) = delete;
 
-    // Drawn and selectable.
-    BOOL IsOccupied() const { return m_bOccupied; }
-    // Takes the part names (model i from name 5 - i) and the kind; the intro range as first loaded.
+    // Drawn and selectable: model 3 exists.
+    BOOL IsOccupied() const;
+    // Model i from name 5 - i, each playing the intro of the kind as first loaded.
     void LoadModels(BYTE btKind, const char aszNames[NUM_SLOT_MODEL][64]);
     void ReleaseModels();
 
@@ -24,24 +37,29 @@ struct CharacterSlot {
     void Rotate(char axis, float fAngle);
     void Render(DWORD dwElapsed);
 
-    // Animation ranges by kind (0 male, other female).
     void SetRange(DWORD dwStart, DWORD dwEnd, int bLoop);
     void ResetIntro();
     void SetGreeting();
 
     BOOL IsFemale() const { return m_btKind != 0; }
+    Model* GetModel(int i) const { return (i >= 0 && i < NUM_SLOT_MODEL) ? m_apModel[i] : nullptr; }
+    // Length of the current range as a model plays it, for a slot without model 0.
+    DWORD RangeLength() const;
 
-    std::string m_astrModel[NUM_SLOT_MODEL];  // the part files of models 0 to 5; empty when not loaded
+    Model* m_apModel[NUM_SLOT_MODEL];
+    IComponent* m_pAnimationMgr;
+    std::string m_astrModel[NUM_SLOT_MODEL];  // "High/" + the part names; empty when not loaded
     BYTE m_btKind;
-    AnimRecord m_Animation;
+    AnimRecord m_Animation;  // the slot's own copy of the intro record
     BOOL m_bHasAnimation;
     Quaternion m_qRotation;
     Vector3 m_vPosition;
     DWORD m_dwTime;
     int m_bLoop;
+    Matrix4 m_mWorld;  // the world matrix of the last Render
 
 private:
-    BOOL m_bOccupied;
+    BOOL m_bNamesOnly;  // no "Model" service: the names stand for the models
 };
 
 // Q, the rotation every slot rotation is combined with: GetQuaternion of (0, 1, 0).

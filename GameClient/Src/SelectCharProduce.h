@@ -1,12 +1,23 @@
-// The camera producers of the selection stage: each plays the stage camera state by state. Mode 1
-// walks to the creation stage and then finishes, mode 2 views the slots, mode 3 views the character
-// being created. The camera and its animated model come with the stage; until then a state lasts a
-// fixed time and the field of view is only recorded.
+// The camera producers of the selection stage: each plays the stage camera along an animated camera
+// model, state by state, each state with its field of view from a ".fov" file and its frames from the
+// model's ".act" file. Mode 1 walks to the creation stage and then finishes, mode 2 views the slots,
+// mode 3 views the character being created.
+// Without a "Model" service (a stage that draws nothing) a producer still runs its states, each for a
+// fixed time, so that the scene's flow stays the same.
 #pragma once
+#include <map>
+#include <string>
 #include <vector>
 
 #include "Common/Component.h"
+#include "Common/Interface/AnimationMgr.h"
+#include "Common/Math3D.h"
 #include "Platform/WinTypes.h"
+
+class Animation;
+class Camera;
+class Model;
+class Rectangle;
 
 namespace Produce {
 constexpr BYTE MODE_WALK = 1;    // CCameraOnlyProduce
@@ -15,19 +26,57 @@ constexpr BYTE MODE_MAKE = 3;    // CMakeCameraProduce
 constexpr char WALK_CAMERA[] = "stage_cameraonly";
 constexpr char SELECT_CAMERA[] = "stage_select_camera";
 constexpr char MAKE_CAMERA[] = "stage_make_camera";
+constexpr char WALK_FOV[] = "Object/stage_cameraonly.fov";
+constexpr char SELECT_FOV[] = "Object/stage_select_camera.fov";
+constexpr char MAKE_FOV[] = "Object/stage_make_camera.fov";
+constexpr char FOLDER[] = "Object";
+// The walk's other animated pieces, drawn in this order.
+constexpr const char* WALK_MODELS[4] = {"stage_door", "cut_16_clo", "stage_ch_v1", "stage_ch_v2"};
 constexpr BYTE NO_SLOT = 255;
-// How long a camera state plays while the camera has no animated model.
-constexpr DWORD STATE_MS = 600;
-// States of the walk without a camera model.
-constexpr int WALK_STATES = 3;
+constexpr float NEAR_PLANE = 0.7f;
 constexpr int WALK_MUSIC_KIND = 0;
 constexpr int WALK_MUSIC_TRACK = 3;
+constexpr int BAR_HEIGHT_800 = 105;
+constexpr int BAR_HEIGHT_OTHER = 133;
+constexpr DWORD BAR_COLOUR = 0xFF000000;
 // Creation camera: normal and zoomed view, with their field-of-view entries.
 constexpr WORD MAKE_STATE_NORMAL = 3;
 constexpr WORD MAKE_STATE_ZOOMED = 2;
 constexpr int MAKE_FOV_NORMAL = 2;
 constexpr int MAKE_FOV_ZOOMED = 1;
+// Without a "Model" service: how long a state plays, and the walk's states.
+constexpr DWORD STATE_MS = 600;
+constexpr int WALK_STATES = 3;
 }  // namespace Produce
+
+// One action of a produce model: the frames of a state, with the animation that holds them. The
+// record's handle is the animation's, so a model plays it as any other record.
+struct ProduceAction {
+    AnimRecord record;
+    Animation* pAnimation;
+};
+
+// An animated stage model with its actions by state.
+class CProduceModel {
+public:
+    CProduceModel() = default;
+    ~CProduceModel();
+    CProduceModel(const CProduceModel&) = delete;
+    CProduceModel& operator=(const CProduceModel&) = delete;
+
+    // "folder/name.mod", its ".act" and its ".ani"; 0 when any of them is missing.
+    BOOL Load(const char* szFolder, const char* szName);
+    // Reads ".act" lines into the action map (keys already present keep their first record).
+    void ReadActions(const std::string& text);
+    // The action of the state becomes current (null when the state has none); its time starts at 0.
+    void SetAction(int nKey);
+
+    Model* m_pModel = nullptr;
+    Animation* m_pAnimation = nullptr;
+    const ProduceAction* m_pAction = nullptr;
+    DWORD m_dwTime = 0;
+    std::map<int, ProduceAction> m_mapAction;
+};
 
 class CSelectCharProduce {
 public:
@@ -43,33 +92,60 @@ public:
     virtual int Update(DWORD dwElapsed);
     virtual void Render() {}
 
-    // The camera's field of view from the fov table entry (kept when the table has no such entry).
+    // The camera's field of view from the fov table entry (kept, with a log line, past the table).
     void SetFovEntry(int nEntry);
+    // Reads whitespace-separated numbers (words of at most 7 characters) into the fov table.
+    static BOOL ReadFovTable(const char* szFile, std::vector<DWORD>* pTable);
 
     BYTE GetMode() const { return m_btMode; }
     WORD GetState() const { return m_wState; }
     BOOL IsActive() const { return m_bActive; }
     int GetFovEntry() const { return m_nFovEntry; }
+    int GetActionCount() const { return m_nActionCount; }
+    const CProduceModel& GetCameraModel() const { return m_CameraModel; }
+    const std::vector<DWORD>& GetFovTable() const { return m_vecFov; }
+    BOOL IsStageless() const { return m_bStageless; }
+
+    Matrix4 m_mStage;
 
 protected:
-    // Moves the state time on; true when the current state has played out.
-    bool StatePlayed(DWORD dwElapsed);
+    // The steps the three modes share; 0 when the camera model or the fov file fails.
+    BOOL InitCommon(const char* szCameraModel, IComponent* pCamera, BYTE btMode, const char* szFov);
+    // Camera := the camera model's animated matrix x the stage matrix, applied.
+    void PlaceCamera();
+    // Moves the camera model's time on; true when its action has played out.
+    bool CameraActionPlayed(DWORD dwElapsed);
 
-    IComponent* m_pCamera = nullptr;
+    Camera* m_pCamera = nullptr;
+    CProduceModel m_CameraModel;
     WORD m_wState = 0;
     int m_bActive = 0;
     int m_nActionCount = 0;
     std::vector<DWORD> m_vecFov;
     DWORD m_dwTime = 0;
-    DWORD m_dwStateTime = 0;
-    int m_nFovEntry = -1;
     BYTE m_btMode = 0;
+    int m_nFovEntry = -1;
+    BOOL m_bStageless = 0;
 };
 
 class CCameraOnlyProduce : public CSelectCharProduce {
 public:
+    ~CCameraOnlyProduce() override;
     BOOL Init(const char* szCameraModel, IComponent* pCamera) override;
+    void SetState(WORD wState) override;
     int Update(DWORD dwElapsed) override;
+    void Render() override;
+
+    int GetBarHeight() const { return m_nTopBar; }
+    const CProduceModel& GetWalkModel(int i) const { return m_aModel[i]; }
+
+private:
+    CProduceModel m_aModel[4];  // stage_door, cut_16_clo, stage_ch_v1, stage_ch_v2
+    Rectangle* m_apBar[2] = {};
+    int m_nTopBar = 0;
+    int m_nBottomBar = 0;
+    int m_nWidth = 0;
+    int m_nHeight = 0;
 };
 
 class CSelectCameraProduce : public CSelectCharProduce {

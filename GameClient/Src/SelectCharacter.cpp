@@ -47,10 +47,7 @@ CSelectCharacter::CSelectCharacter()
 }
 
 CSelectCharacter::~CSelectCharacter() {
-    delete[] m_apCharacter;
-    m_apCharacter = nullptr;
-    delete m_pProduce;
-    m_pProduce = nullptr;
+    ReleaseStage();
     if (m_pSelectSound) m_pSelectSound->Release();
     m_pSelectSound = nullptr;
     // The connection stays open: the game scene takes it over.
@@ -88,6 +85,7 @@ int CSelectCharacter::Update(DWORD dwElapsedMs, std::string* pNextScene) {
         SetProduce(Produce::MODE_MAKE);
         if (g_pGUI) g_pGUI->SetMode(SelectTexts::CHARCREATE_MODE);
     }
+    FollowCamera();
     Render(dwElapsedMs);
     if (m_bFatal) {
         s_pfnSleep(SelectCharacter::FATAL_WAIT_MS);

@@ -63,6 +63,17 @@ public:
     void SetStandingRotations();
     // The stage: light, slot homes, camera, stage and cut models, the stage matrix and the slots.
     BOOL InitStage();
+    void ReleaseStage();
+    BOOL LoadCutModels();
+    BOOL LoadModelGroup(int nGroup, const char* szPrefix, int nCount);
+    void ReleaseModelGroup(int nGroup);
+    void RenderSlots(DWORD dwElapsed);
+    void RenderCutModels(BYTE btState, DWORD dwElapsed);
+    void RenderModelGroup(int nGroup, DWORD dwTime);
+    // The light at the camera, shining towards slot 1's home.
+    void FollowCamera();
+    // The cut-model groups drawn for a producer mode and state (indexes in loading order).
+    static int CutGroupsOf(BYTE btMode, BYTE btState, int anGroups[2]);
     // The character being created, again from the GUI's current choices.
     void RebuildCreation();
 
@@ -91,6 +102,11 @@ public:
     BYTE GetViewTurn() const { return m_btViewTurn; }
     float GetCreateAngle() const { return m_fCreateAngle; }
     int IsMusicStopped() const { return m_bMusicStopped; }
+    IComponent* GetCamera() const { return m_pCamera; }
+    IComponent* GetLight() const { return m_pLight; }
+    const std::list<Model*>& GetCutGroup(int nGroup) const { return m_alstCutModel[nGroup]; }
+    Model* GetStageModel() const { return m_pStageModel; }
+    DWORD GetCutTime() const { return m_dwCutTime; }
 
 private:
     CSelectCharacter();

@@ -188,7 +188,16 @@ public:
     Matrix4 GetBoneMatrix(const char* bone, DWORD time) override { return Matrix4::Identity(); }
 
     void GetAnimatedMatrix(Matrix4* out, DWORD time) override {
-        if (out) *out = Matrix4::Identity();
+        if (!out) return;
+        *out = Matrix4::Identity();
+        const AnimRecord* record = CurrentAnimation();
+        if (!record || !record->dwHandle) return;
+        AnimationMgr* manager = MakeComponentAs<AnimationMgr>("AnimationMgr");
+        if (!manager) return;
+        const AnimationData* data = manager->GetAnimation(record->dwHandle);
+        if (data && !data->vecTracks.empty() && !data->vecTracks[0].vecKeys.empty())
+            *out = PoseAt(data->vecTracks[0], RangeFrame(*record, time, false));
+        manager->Release();
     }
 
     BOOL IntersectRay(const Vector3* origin, const Vector3* direction, int flag) override {
@@ -236,6 +245,30 @@ public:
     int GetLastRenderMode() override { return m_nLastRenderMode; }
 
 private:
+    // The frame of the range at that time: looping, or held at the last frame.
+    static float RangeFrame(const AnimRecord& record, DWORD time, bool loop) {
+        const float start = static_cast<float>(record.dwStartFrame);
+        const float end = static_cast<float>(std::max(record.dwEndFrame, record.dwStartFrame));
+        float frame = start + static_cast<float>(time) * MODEL_FRAMES_PER_SECOND / 1000.0f;
+        if (frame > end) frame = loop && end > start ? start + std::fmod(frame - start, end - start) : end;
+        return frame;
+    }
+
+    // A track's key pose at a frame: positions interpolated straight, rotations along the shorter arc.
+    static Matrix4 PoseAt(const AnimTrack& track, float frame) {
+        const std::vector<AnimKey>& keys = track.vecKeys;
+        size_t next = 0;
+        while (next < keys.size() && static_cast<float>(keys[next].dwFrame) < frame) ++next;
+        if (next == 0) return Matrix4::World(keys.front().vPosition, keys.front().qRotation);
+        if (next == keys.size()) return Matrix4::World(keys.back().vPosition, keys.back().qRotation);
+        const AnimKey& a = keys[next - 1];
+        const AnimKey& b = keys[next];
+        const float span = static_cast<float>(b.dwFrame - a.dwFrame);
+        const float t = span > 0.0f ? (frame - static_cast<float>(a.dwFrame)) / span : 1.0f;
+        return Matrix4::World(a.vPosition + (b.vPosition - a.vPosition) * t,
+                              Quaternion::Slerp(a.qRotation, b.qRotation, t));
+    }
+
     const AnimRecord* CurrentAnimation() const {
         if (m_pAnimation) return m_pAnimation;
         return m_bOwnAnimation ? &m_ownAnimation : nullptr;
@@ -254,6 +287,9 @@ private:
         const Vector3 eye = scene->GetFrustum()->m_vEye;
         DWORD colour = Modulate(m_file.dwColour, m_dwColour);
         if (mode == 0) colour = Shade(colour, 1.35f);
+        const AppliedLight& light = GetAppliedLight();
+        const Vector3 toLight =
+            light.owner && light.direction.Length() > 0.0f ? (-light.direction).Normalized() : LIGHT_DIRECTION;
         std::vector<Platform::Vertex2D> vertices;
         vertices.reserve(36);
         for (const BoxFace& face : BOX_FACES) {
@@ -261,7 +297,7 @@ private:
             Vector3 centre;
             for (int c : face.corner) centre += world[c] * 0.25f;
             if (normal.Dot(centre - eye) >= 0.0f) continue;  // facing away
-            const DWORD shaded = Shade(colour, 0.45f + 0.55f * std::max(0.0f, normal.Dot(LIGHT_DIRECTION)));
+            const DWORD shaded = Shade(colour, 0.45f + 0.55f * std::max(0.0f, normal.Dot(toLight)));
             const int order[6] = {0, 1, 2, 0, 2, 3};
             for (int k : order) {
                 const Vector3& p = screen[face.corner[k]];

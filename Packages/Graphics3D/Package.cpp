@@ -5,6 +5,8 @@ namespace {
 const ComponentInfo s_aComponents[] = {
     {"Model", graphics3d::CreateModel},
     {"Rectangle", graphics3d::CreateRectangle},
+    {"Light", graphics3d::CreateLight},
+    {"Animation", graphics3d::CreateAnimation},
     {nullptr, nullptr},
 };
 
