@@ -6,7 +6,6 @@
 // mix of every reader that its own bytes choose.
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,16 +13,9 @@
 #include "Packet.h"
 #include "PacketReceive.h"
 #include "Platform/Socket.h"
-#include "Rijndael.h"
+#include "fuzz/FuzzSupport.h"
 
 namespace {
-
-// The error log lands in the current folder, so the fuzzer runs in a folder of its own; keep the
-// log short there.
-void TrimLog() {
-    static int runs = 0;
-    if (++runs % 4096 == 0) std::filesystem::remove("errlog.txt");
-}
 
 bool ReadAll(Packet& packet) {
     BYTE op = 0;
@@ -41,49 +33,18 @@ bool ReadAll(Packet& packet) {
     return op == 0xFF;  // now and then leave the loop early
 }
 
-std::vector<uint8_t> Encipher(const uint8_t* data, size_t size) {
-    std::vector<uint8_t> bytes(data, data + size);
-    size_t pos = 0;
-    while (pos + 2 <= bytes.size()) {
-        const int n = bytes[pos] | (bytes[pos + 1] << 8);
-        if (!IsValidFrameSize(n) || pos + n > bytes.size()) break;
-        EncryptPacket(bytes.data() + pos + 2, bytes.data() + pos + 2, static_cast<unsigned>(n - 2));
-        pos += static_cast<size_t>(n);
-    }
-    return bytes;
-}
-
 }  // namespace
 
-// Corpus folders and artifacts are named relative to the folder the fuzzer was started in: make
-// them absolute before moving into the log folder.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static std::vector<std::string> args;
-    static std::vector<char*> pointers;
-    const std::filesystem::path start = std::filesystem::current_path();
-    bool artifactPrefix = false;
-    for (int i = 0; i < *argc; ++i) {
-        std::string arg = (*argv)[i];
-        if (i > 0 && !arg.empty() && arg[0] != '-') arg = std::filesystem::absolute(arg).string();
-        artifactPrefix = artifactPrefix || arg.rfind("-artifact_prefix=", 0) == 0;
-        args.push_back(arg);
-    }
-    if (!artifactPrefix) args.push_back("-artifact_prefix=" + start.string() + "/");
-    for (std::string& arg : args) pointers.push_back(arg.data());
-    pointers.push_back(nullptr);
-    *argc = static_cast<int>(args.size());
-    *argv = pointers.data();
-    const auto folder = std::filesystem::temp_directory_path() / "vd-network-fuzz";
-    std::filesystem::create_directories(folder);
-    std::filesystem::current_path(folder);
+    FuzzSupport::EnterRunFolder(argc, argv, "vd-network-fuzz");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    TrimLog();
+    FuzzSupport::TrimLog();
     if (size < 1) return 0;
     const uint8_t control = data[0];
-    const std::vector<uint8_t> bytes = (control & 1) ? Encipher(data + 1, size - 1)
+    const std::vector<uint8_t> bytes = (control & 1) ? FuzzSupport::Encipher(data + 1, size - 1)
                                                      : std::vector<uint8_t>(data + 1, data + size);
     const FrameOrder order = (control & 2) ? CONSUME_THEN_HANDLE : HANDLE_THEN_CONSUME;
     const size_t chunk = 1 + (control >> 2) * 97u;
