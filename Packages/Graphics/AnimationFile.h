@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include "Common/ByteStream.h"
 #include "Common/Interface/AnimationMgr.h"
 
 namespace AnimationFile {
@@ -24,65 +25,9 @@ constexpr uint32_t MAX_KEYS = 4096;
 constexpr size_t KEY_SIZE = 32;
 constexpr size_t MAX_FILE_SIZE = HEADER_SIZE + MAX_TRACKS * (1 + MAX_BONE_NAME + 4 + MAX_KEYS * KEY_SIZE);
 
-namespace detail {
-
-class Writer {
-public:
-    void U8(uint8_t v) { m_out.push_back(static_cast<char>(v)); }
-    void U16(uint16_t v) { U8(v & 0xFF); U8(v >> 8); }
-    void U32(uint32_t v) { U16(v & 0xFFFF); U16(v >> 16); }
-    void F32(float v) { uint32_t u; std::memcpy(&u, &v, 4); U32(u); }
-    void Bytes(const void* p, size_t n) { m_out.append(static_cast<const char*>(p), n); }
-    std::string& Out() { return m_out; }
-
-private:
-    std::string m_out;
-};
-
-class Reader {
-public:
-    explicit Reader(std::string_view in) : m_in(in) {}
-    bool U8(uint8_t* v) {
-        if (m_pos + 1 > m_in.size()) return false;
-        *v = static_cast<uint8_t>(m_in[m_pos++]);
-        return true;
-    }
-    bool U16(uint16_t* v) {
-        uint8_t lo, hi;
-        if (!U8(&lo) || !U8(&hi)) return false;
-        *v = static_cast<uint16_t>(lo | (hi << 8));
-        return true;
-    }
-    bool U32(uint32_t* v) {
-        uint16_t lo, hi;
-        if (!U16(&lo) || !U16(&hi)) return false;
-        *v = lo | (static_cast<uint32_t>(hi) << 16);
-        return true;
-    }
-    bool F32(float* v) {
-        uint32_t u;
-        if (!U32(&u)) return false;
-        std::memcpy(v, &u, 4);
-        return true;
-    }
-    bool Bytes(size_t n, std::string* out) {
-        if (n > m_in.size() - m_pos) return false;
-        out->assign(m_in.substr(m_pos, n));
-        m_pos += n;
-        return true;
-    }
-    bool AtEnd() const { return m_pos == m_in.size(); }
-
-private:
-    std::string_view m_in;
-    size_t m_pos = 0;
-};
-
-}  // namespace detail
-
 // The file's bytes of an animation (its path is not stored). The caller keeps within the limits above.
 inline std::string Encode(const AnimationData& a) {
-    detail::Writer w;
+    ByteWriter w;
     w.Bytes(MAGIC, 4);
     w.U16(VERSION);
     w.U16(HEADER_SIZE);
@@ -111,7 +56,7 @@ inline std::string Encode(const AnimationData& a) {
 // Reads a whole file; false for anything outside the layout and limits above.
 inline bool Decode(std::string_view bytes, AnimationData* out) {
     if (bytes.size() > MAX_FILE_SIZE) return false;
-    detail::Reader r(bytes);
+    ByteReader r(bytes);
     std::string magic;
     uint16_t version = 0, headerSize = 0;
     uint32_t tracks = 0;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "Common/ByteStream.h"
 #include "Common/Interface/ItemInfoMgr.h"
 
 namespace ItemCatalogue {
@@ -42,66 +43,29 @@ inline uint32_t Crc32(const void* data, size_t size) {
 
 namespace detail {
 
-class Writer {
+// The catalogue's strings: a u16 length, then that many bytes.
+class Writer : public ByteWriter {
 public:
-    void U8(uint8_t v) { m_out.push_back(static_cast<char>(v)); }
-    void U16(uint16_t v) { U8(v & 0xFF); U8(v >> 8); }
-    void U32(uint32_t v) { U16(v & 0xFFFF); U16(v >> 16); }
-    void F32(float v) { uint32_t u; std::memcpy(&u, &v, 4); U32(u); }
     // A fixed field's text up to its terminator (the field always holds one).
     void Str(const char* field, size_t room) {
         size_t n = strnlen(field, room - 1);
         U16(static_cast<uint16_t>(n));
-        m_out.append(field, n);
+        Bytes(field, n);
     }
-    std::string& Bytes() { return m_out; }
-
-private:
-    std::string m_out;
 };
 
-class Reader {
+class Reader : public ByteReader {
 public:
-    Reader(const char* data, size_t size) : m_p(data), m_n(size) {}
-    bool U8(uint8_t* v) {
-        if (m_n < 1) return false;
-        *v = static_cast<uint8_t>(*m_p++);
-        --m_n;
-        return true;
-    }
-    bool U16(uint16_t* v) {
-        uint8_t a, b;
-        if (!U8(&a) || !U8(&b)) return false;
-        *v = static_cast<uint16_t>(a | (b << 8));
-        return true;
-    }
-    bool U32(uint32_t* v) {
-        uint16_t a, b;
-        if (!U16(&a) || !U16(&b)) return false;
-        *v = a | (static_cast<uint32_t>(b) << 16);
-        return true;
-    }
-    bool F32(float* v) {
-        uint32_t u;
-        if (!U32(&u)) return false;
-        std::memcpy(v, &u, 4);
-        return true;
-    }
+    using ByteReader::ByteReader;
     // A string that must fit its field with the terminator; the field is zero-filled first.
     bool Str(char* field, size_t room) {
         uint16_t n;
-        if (!U16(&n) || n >= room || n > m_n) return false;
+        const char* text;
+        if (!U16(&n) || n >= room || !Take(n, &text)) return false;
         std::memset(field, 0, room);
-        std::memcpy(field, m_p, n);
-        m_p += n;
-        m_n -= n;
+        std::memcpy(field, text, n);
         return std::memchr(field, 0, n) == nullptr;  // no terminator inside the text
     }
-    size_t Left() const { return m_n; }
-
-private:
-    const char* m_p;
-    size_t m_n;
 };
 
 inline void WriteEntry(Writer& w, const Entry& e) {
@@ -182,14 +146,14 @@ inline bool ReadEntry(Reader& r, Entry* e) {
 inline std::string Write(const std::vector<Entry>& entries) {
     detail::Writer body;
     for (const Entry& e : entries) detail::WriteEntry(body, e);
-    const std::string& records = body.Bytes();
+    const std::string& records = body.Out();
     detail::Writer head;
     for (char c : MAGIC) head.U8(static_cast<uint8_t>(c));
     head.U16(VERSION);
     head.U16(HEADER_SIZE);
     head.U32(static_cast<uint32_t>(entries.size()));
     head.U32(Crc32(records.data(), records.size()));
-    return head.Bytes() + records;
+    return head.Out() + records;
 }
 
 // Parses a whole file; false (and an explanation) when it is not a complete, intact catalogue of this
