@@ -132,13 +132,41 @@ DWORD CMotionTable::LoadAnimation(const char* folder, const std::string& file) {
     return dwHandle;
 }
 
-// ---- character
-
 DWORD CMotionTable::LoadLogged(const char* folder, const std::string& file) {
     const DWORD dwHandle = LoadAnimation(folder, file);
     if (!dwHandle && m_pAnimationMgr) LOG_ASSERT_MSG(NO_ANIMATION);
     return dwHandle;
 }
+
+template <class ReadSet>
+int CMotionTable::LoadSets(const char* path, const char* noFile, const char* badVersion,
+                           std::unique_ptr<AnimRecord>& recordBuffer, ReadSet readSet) {
+    FILE* file = Platform::OpenFile(path ? path : "", "rb");
+    if (!file) {
+        LOG_ASSERT_MSG(noFile);
+        return 0;
+    }
+    CMotionFileReader reader(file);
+    MakeAnimationMgr();
+    if (!recordBuffer) recordBuffer = std::make_unique<AnimRecord>();
+    if (reader.U32() != MotionFile::VERSION) {
+        LOG_ASSERT_MSG(badVersion);
+        return 0;
+    }
+    if (!ReadNames(reader)) return 0;
+    for (int nKind = 0; nKind < 2; ++nKind) {
+        const DWORD dwCount = reader.U32();
+        LOG_ASSERT(dwCount <= MotionFile::MAX_SETS);
+        if (dwCount > MotionFile::MAX_SETS) return 0;
+        for (DWORD i = 0; i < dwCount && !reader.AtEnd(); ++i)
+            if (!readSet(reader, nKind, static_cast<int>(i))) return 0;
+    }
+    reader.U32();  // ignored
+    if (!reader.AtEnd() && !readSet(reader, 2, 0)) return 0;
+    return 1;
+}
+
+// ---- character
 
 CCharacterState::CCharacterState() = default;
 
@@ -149,29 +177,8 @@ CCharacterState::~CCharacterState() {
 }
 
 int CCharacterState::Load(const char* path) {
-    FILE* file = Platform::OpenFile(path ? path : "", "rb");
-    if (!file) {
-        LOG_ASSERT_MSG(CHARACTER_NO_FILE);
-        return 0;
-    }
-    CMotionFileReader reader(file);
-    MakeAnimationMgr();
-    if (!m_pRecordBuffer) m_pRecordBuffer = std::make_unique<AnimRecord>();
-    if (reader.U32() != MotionFile::VERSION) {
-        LOG_ASSERT_MSG(CHARACTER_BAD_VERSION);
-        return 0;
-    }
-    if (!ReadNames(reader)) return 0;
-    for (int nKind = 0; nKind < 2; ++nKind) {
-        const DWORD dwCount = reader.U32();
-        LOG_ASSERT(dwCount <= MotionFile::MAX_SETS);
-        if (dwCount > MotionFile::MAX_SETS) return 0;
-        for (DWORD i = 0; i < dwCount && !reader.AtEnd(); ++i)
-            if (!ReadSet(reader, nKind, static_cast<int>(i))) return 0;
-    }
-    reader.U32();  // ignored
-    if (!reader.AtEnd() && !ReadSet(reader, 2, 0)) return 0;
-    return 1;
+    return LoadSets(path, CHARACTER_NO_FILE, CHARACTER_BAD_VERSION, m_pRecordBuffer,
+                    [this](CMotionFileReader& reader, int kind, int index) { return ReadSet(reader, kind, index); });
 }
 
 bool CCharacterState::ReadSet(CMotionFileReader& reader, int kind, int index) {
@@ -284,29 +291,10 @@ MonsterMotion* CMonsterState::GetMonsterMotion(DWORD kind) {
 CVehicleState::~CVehicleState() = default;
 
 int CVehicleState::Load(const char* path) {
-    FILE* file = Platform::OpenFile(path ? path : "", "rb");
-    if (!file) {
-        LOG_ASSERT_MSG(VEHICLE_NO_FILE);
-        return 0;
-    }
-    CMotionFileReader reader(file);
-    MakeAnimationMgr();
-    if (!m_pRecordBuffer) m_pRecordBuffer = std::make_unique<AnimRecord>();
-    if (reader.U32() != MotionFile::VERSION) {
-        LOG_ASSERT_MSG(VEHICLE_BAD_VERSION);
-        return 0;
-    }
-    if (!ReadNames(reader)) return 0;
-    for (int nKind = 0; nKind < 2; ++nKind) {
-        const DWORD dwCount = reader.U32();
-        LOG_ASSERT(dwCount <= MotionFile::MAX_SETS);
-        if (dwCount > MotionFile::MAX_SETS) return 0;
-        for (DWORD i = 0; i < dwCount && !reader.AtEnd(); ++i)
-            if (!ReadSet(reader, &m_aSet[nKind * MotionFile::MAX_SETS + i])) return 0;
-    }
-    reader.U32();  // ignored
-    if (!reader.AtEnd() && !ReadSet(reader, &m_aSet[NUM_SETS - 1])) return 0;
-    return 1;
+    return LoadSets(path, VEHICLE_NO_FILE, VEHICLE_BAD_VERSION, m_pRecordBuffer,
+                    [this](CMotionFileReader& reader, int kind, int index) {
+                        return ReadSet(reader, &m_aSet[kind * MotionFile::MAX_SETS + index]);
+                    });
 }
 
 bool CVehicleState::ReadSet(CMotionFileReader& reader, VehicleMotionSet* set) {

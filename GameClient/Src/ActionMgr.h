@@ -193,6 +193,11 @@ protected:
     DWORD LoadAnimation(const char* folder, const std::string& file);
     // The same, logging an animation that cannot be read.
     DWORD LoadLogged(const char* folder, const std::string& file);
+    // The character and vehicle files: version, names, the sets of kinds 0 and 1, an ignored value, then
+    // the single set of kind 2, each set through readSet(reader, kind, index). 1 on success, else 0.
+    template <class ReadSet>
+    int LoadSets(const char* path, const char* noFile, const char* badVersion,
+                 std::unique_ptr<AnimRecord>& recordBuffer, ReadSet readSet);
 
     AnimationMgr* m_pAnimationMgr = nullptr;
     std::map<DWORD, std::string> m_mapName;
