@@ -4,57 +4,23 @@
 // A picture is a vertical blend of its two colours with a lighter frame a twentieth of its height inside.
 #include <cstdio>
 #include "Description.h"
+#include "tools/common/BmpWriter.h"
 
 namespace {
 
-void PutU16(std::string* out, uint32_t v) {
-    out->push_back(static_cast<char>(v & 0xFF));
-    out->push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-void PutU32(std::string* out, uint32_t v) {
-    PutU16(out, v & 0xFFFF);
-    PutU16(out, v >> 16);
-}
-
 std::string Picture(int width, int height, uint32_t top, uint32_t bottom) {
-    const uint32_t rowSize = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
-    const uint32_t pixelBytes = rowSize * static_cast<uint32_t>(height);
-    std::string out;
-    out += "BM";
-    PutU32(&out, 54 + pixelBytes);
-    PutU32(&out, 0);
-    PutU32(&out, 54);
-    PutU32(&out, 40);
-    PutU32(&out, static_cast<uint32_t>(width));
-    PutU32(&out, static_cast<uint32_t>(height));
-    PutU16(&out, 1);
-    PutU16(&out, 24);
-    PutU32(&out, 0);
-    PutU32(&out, pixelBytes);
-    PutU32(&out, 2835);
-    PutU32(&out, 2835);
-    PutU32(&out, 0);
-    PutU32(&out, 0);
     const int frame = height / 20;
-    for (int y = height - 1; y >= 0; --y) {  // bottom row first
-        std::string row;
-        for (int x = 0; x < width; ++x) {
-            uint32_t c = 0;
-            for (int shift = 0; shift < 24; shift += 8) {
-                const int a = (top >> shift) & 0xFF, b = (bottom >> shift) & 0xFF;
-                int v = a + (b - a) * y / (height > 1 ? height - 1 : 1);
-                const bool onFrame = (x == frame || x == width - 1 - frame || y == frame || y == height - 1 - frame);
-                if (onFrame) v = 255 - (255 - v) / 3;
-                c |= static_cast<uint32_t>(v) << shift;
-            }
-            row.push_back(static_cast<char>(c & 0xFF));
-            row.push_back(static_cast<char>((c >> 8) & 0xFF));
-            row.push_back(static_cast<char>((c >> 16) & 0xFF));
+    return BmpWriter::Bmp24(width, height, [&](int x, int y) {
+        uint32_t c = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int a = (top >> shift) & 0xFF, b = (bottom >> shift) & 0xFF;
+            int v = a + (b - a) * y / (height > 1 ? height - 1 : 1);
+            const bool onFrame = (x == frame || x == width - 1 - frame || y == frame || y == height - 1 - frame);
+            if (onFrame) v = 255 - (255 - v) / 3;
+            c |= static_cast<uint32_t>(v) << shift;
         }
-        row.resize(rowSize, '\0');
-        out += row;
-    }
-    return out;
+        return c;
+    });
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 #include "Packages/ItemInfoMgr/ItemCatalogue.h"
+#include "tools/common/BmpWriter.h"
 
 namespace {
 
@@ -199,33 +200,10 @@ bool WriteAtomic(const std::string& path, const std::string& bytes) {
 std::string Picture(const std::string& name) {
     const int size = 32;
     const uint32_t colour = ItemCatalogue::Crc32(name.data(), name.size()) | 0x404040;
-    std::string bmp = "BM";
-    auto u16 = [&](uint16_t v) { bmp.push_back(static_cast<char>(v & 0xFF)); bmp.push_back(static_cast<char>(v >> 8)); };
-    auto u32 = [&](uint32_t v) { u16(static_cast<uint16_t>(v & 0xFFFF)); u16(static_cast<uint16_t>(v >> 16)); };
-    const uint32_t pixelBytes = size * size * 3;  // rows of 96 bytes need no padding
-    u32(54 + pixelBytes);
-    u32(0);
-    u32(54);
-    u32(40);
-    u32(size);
-    u32(size);
-    u16(1);
-    u16(24);
-    u32(0);
-    u32(pixelBytes);
-    u32(2835);
-    u32(2835);
-    u32(0);
-    u32(0);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const bool frame = x < 2 || y < 2 || x >= size - 2 || y >= size - 2;
-            const uint32_t c = frame ? 0xC0C0C0 : colour;
-            bmp.push_back(static_cast<char>(c & 0xFF));
-            bmp.push_back(static_cast<char>((c >> 8) & 0xFF));
-            bmp.push_back(static_cast<char>((c >> 16) & 0xFF));
-        }
-    return bmp;
+    return BmpWriter::Bmp24(size, size, [&](int x, int y) {
+        const bool frame = x < 2 || y < 2 || x >= size - 2 || y >= size - 2;
+        return frame ? 0xC0C0C0u : colour;
+    });
 }
 
 bool WritePictures(const std::vector<Entry>& entries, const std::string& folder) {

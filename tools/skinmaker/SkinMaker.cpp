@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 #include "PixelFont.h"
+#include "tools/common/BmpWriter.h"
 
 namespace {
 
@@ -41,43 +42,11 @@ private:
     std::vector<Colour> m_px;
 };
 
-void PutU16(std::string* out, uint32_t v) {
-    out->push_back(static_cast<char>(v & 0xFF));
-    out->push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-void PutU32(std::string* out, uint32_t v) {
-    PutU16(out, v & 0xFFFF);
-    PutU16(out, v >> 16);
-}
-
 std::string Picture::Bmp() const {
-    const uint32_t row = (static_cast<uint32_t>(m_w) * 3 + 3) & ~3u;
-    const uint32_t size = row * static_cast<uint32_t>(m_h);
-    std::string out = "BM";
-    PutU32(&out, 54 + size);
-    PutU32(&out, 0);
-    PutU32(&out, 54);
-    PutU32(&out, 40);
-    PutU32(&out, static_cast<uint32_t>(m_w));
-    PutU32(&out, static_cast<uint32_t>(m_h));  // bottom-up rows
-    PutU16(&out, 1);
-    PutU16(&out, 24);
-    PutU32(&out, 0);
-    PutU32(&out, size);
-    PutU32(&out, 2835);
-    PutU32(&out, 2835);
-    PutU32(&out, 0);
-    PutU32(&out, 0);
-    for (int y = m_h - 1; y >= 0; --y) {
-        for (int x = 0; x < m_w; ++x) {
-            Colour c = Get(x, y);
-            out.push_back(static_cast<char>(c.b));
-            out.push_back(static_cast<char>(c.g));
-            out.push_back(static_cast<char>(c.r));
-        }
-        out.append(row - static_cast<uint32_t>(m_w) * 3, '\0');
-    }
-    return out;
+    return BmpWriter::Bmp24(m_w, m_h, [this](int x, int y) {
+        const Colour c = Get(x, y);
+        return static_cast<uint32_t>((c.r & 0xFF) << 16 | (c.g & 0xFF) << 8 | (c.b & 0xFF));
+    });
 }
 
 Colour Mix(Colour a, Colour b, double t) {
