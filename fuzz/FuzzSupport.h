@@ -53,4 +53,9 @@ inline std::vector<uint8_t> Encipher(const uint8_t* data, size_t size) {
     return bytes;
 }
 
+// The bytes "received" after the input's control byte (size >= 1): enciphered first when its bit 0 is set.
+inline std::vector<uint8_t> Received(const uint8_t* data, size_t size) {
+    return (data[0] & 1) ? Encipher(data + 1, size - 1) : std::vector<uint8_t>(data + 1, data + size);
+}
+
 }  // namespace FuzzSupport

@@ -50,8 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzSupport::TrimLog();
     if (size < 1) return 0;
     const uint8_t control = data[0];
-    const std::vector<uint8_t> bytes = (control & 1) ? FuzzSupport::Encipher(data + 1, size - 1)
-                                                     : std::vector<uint8_t>(data + 1, data + size);
+    const std::vector<uint8_t> bytes = FuzzSupport::Received(data, size);
     const size_t chunk = 1 + (control >> 1) * 53u;
 
     Platform::SocketHandle pair[2];

@@ -44,8 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzSupport::TrimLog();
     if (size < 1) return 0;
     const uint8_t control = data[0];
-    const std::vector<uint8_t> bytes = (control & 1) ? FuzzSupport::Encipher(data + 1, size - 1)
-                                                     : std::vector<uint8_t>(data + 1, data + size);
+    const std::vector<uint8_t> bytes = FuzzSupport::Received(data, size);
     const FrameOrder order = (control & 2) ? CONSUME_THEN_HANDLE : HANDLE_THEN_CONSUME;
     const size_t chunk = 1 + (control >> 2) * 97u;
 
