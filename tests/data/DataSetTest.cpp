@@ -28,14 +28,7 @@ protected:
             fs::create_directory_symlink(StageFolder() + "/" + folder, folder);
     }
     void TearDown() override {
-        delete g_pSwordTrace;
-        delete g_pCharacterState;
-        delete g_pMonsterState;
-        delete g_pVehicleState;
-        g_pSwordTrace = nullptr;
-        g_pCharacterState = nullptr;
-        g_pMonsterState = nullptr;
-        g_pVehicleState = nullptr;
+        FreeGameData();
         if (m_bLoaded) UnloadComponentPackage("Graphics");
     }
 

@@ -16,8 +16,10 @@
 
 #include <unistd.h>
 
+#include "ActionMgr.h"
 #include "Common/Component.h"
 #include "ServiceStubs.h"
+#include "Sword.h"
 
 namespace DataTest {
 
@@ -98,6 +100,18 @@ inline std::string Condition(const std::string& source, const std::string& expre
     return "[GameClient\\Src\\" + source + "/L][T] " + expression;
 }
 inline void ClearLog() { fs::remove("errlog.txt"); }
+
+// Deletes the weapon-trace and motion tables that LoadGameData makes.
+inline void FreeGameData() {
+    delete g_pSwordTrace;
+    delete g_pCharacterState;
+    delete g_pMonsterState;
+    delete g_pVehicleState;
+    g_pSwordTrace = nullptr;
+    g_pCharacterState = nullptr;
+    g_pMonsterState = nullptr;
+    g_pVehicleState = nullptr;
+}
 
 inline int OpenFileCount() {
     int n = 0;

@@ -105,14 +105,7 @@ protected:
         g_pMediaPlayer = nullptr;
         g_nScreenWidth = m_savedWidth;
         g_nScreenHeight = m_savedHeight;
-        delete g_pSwordTrace;
-        delete g_pCharacterState;
-        delete g_pMonsterState;
-        delete g_pVehicleState;
-        g_pSwordTrace = nullptr;
-        g_pCharacterState = nullptr;
-        g_pMonsterState = nullptr;
-        g_pVehicleState = nullptr;
+        FreeGameData();
     }
 
     // The data LoadGameData reads, made by the makers.
