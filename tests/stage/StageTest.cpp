@@ -16,7 +16,9 @@
 #include "Common/Interface/Camera.h"
 #include "Common/Interface/Light.h"
 #include "Common/Interface/Model.h"
+#include "Common/Interface/Scene.h"
 #include "Global.h"
+#include "Platform/Window.h"
 #include "SelectCharProduce.h"
 #include "SelectCharacter.h"
 #include "StageStubs.h"
@@ -32,7 +34,7 @@ std::string StageFolder() {
     return stage ? stage : VD_STAGE_DEFAULT;
 }
 
-const char* const kPackages[] = {"Graphics", "Graphics3D", "Camera"};
+const char* const kPackages[] = {"Scene", "Graphics", "Graphics3D", "Camera"};
 
 class StagePackages : public ::testing::Environment {
 public:
@@ -187,6 +189,41 @@ TEST_F(StageTest, TheSelectionCameraMovesToASlotAndBack) {
     while (produce.IsActive()) produce.Update(100);
     EXPECT_EQ(produce.m_btSlot, Produce::NO_SLOT);
     ExpectNear(m_pCamera->GetPosition(), Vector3(0.2f, -5.5f, 6.2f), 0.05f);
+}
+
+TEST_F(StageTest, TheOverviewShowsTheThreeSlotsSideBySideFromEastToWestOnScreen) {
+    ASSERT_TRUE(Platform::InitVideo());
+    Platform::WindowClass wc;
+    wc.name = "VDStageTest";
+    wc.proc = [](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        return Platform::DefWindowProc(hwnd, msg, wParam, lParam);
+    };
+    Platform::RegisterClass(wc);
+    HWND window = Platform::CreateWindow("VDStageTest", "stage", WS_POPUP, 0, 0, 800, 600);
+    ASSERT_NE(window, nullptr);
+    Scene* scene = MakeComponentAs<Scene>("Scene");
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->Init(window, 800, 600, 0, 0), 1);
+    CSelectCameraProduce produce;
+    ASSERT_TRUE(produce.Init(Produce::SELECT_CAMERA, m_pCamera));
+    produce.Update(10);
+    const RECT view = scene->GetViewport();
+    float previousX = 1.0e9f;
+    for (const Vector3& home : {Vector3(2.344f, 0.604f, 4.011f), Vector3(0.207f, 0.604f, 4.011f), Vector3(-1.93f, 0.604f, 4.011f)}) {
+        const Vector3 screen = scene->WorldToScreen(home + Vector3(0, 0, 0.9f));
+        EXPECT_GT(screen.z, 0.0f);
+        EXPECT_LT(screen.z, 1.0f);
+        EXPECT_GT(screen.x, static_cast<float>(view.left));
+        EXPECT_LT(screen.x, static_cast<float>(view.right));
+        EXPECT_GT(screen.y, static_cast<float>(view.top));
+        EXPECT_LT(screen.y, static_cast<float>(view.bottom));
+        EXPECT_LT(screen.x, previousX);  // slot 0 (east) on the right
+        previousX = screen.x;
+    }
+    scene->Release();
+    Platform::DestroyWindow(window);
+    Platform::UnregisterClass("VDStageTest");
+    Platform::ShutdownVideo();
 }
 
 TEST_F(StageTest, TheViewStateFollowsTheSlotAndTheViewFlag) {
