@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -445,4 +447,139 @@ TEST(StageLight, TheLightKeepsItsRgbAndFollowsItsSetters) {
     EXPECT_EQ(light->GetAmbient(), 0x382E1Eu);
     EXPECT_EQ(light->GetApplyCount(), 1);
     light->Release();
+}
+
+namespace {
+
+// The GUI of a stage test: the part names of three listed characters (slot 2 empty) and the slot
+// that creation asks for.
+class StageGui : public StubUInterface {
+public:
+    void GetCharacterParts(int slot, int* used, int* kind, char names[6][64]) override {
+        if (used) *used = slot < 2;
+        if (kind) *kind = slot == 1 ? 1 : m_nFormKind;
+        const char sex = (slot == 1 || (slot == 2 && m_nFormKind)) ? 'w' : 'm';
+        const char* const parts[6] = {"body", "face", "hair", "coat", "pants", "boots"};
+        for (int i = 0; i < 6; ++i) std::snprintf(names[i], 64, "%c_%s_%d.mod", sex, parts[i], 1 + (i + slot) % 4);
+    }
+    int GetSelectedSlot() override { return 2; }
+    void SetMode(const char* mode) override { m_strMode = mode ? mode : ""; }
+    int m_nFormKind = 0;
+    std::string m_strMode;
+};
+
+class StageSceneTest : public StageTest {
+protected:
+    void SetUp() override {
+        StageTest::SetUp();
+        g_pGUI = &m_gui;
+        m_pScene.reset(static_cast<CSelectCharacter*>(CSelectCharacter::Create()));
+        ASSERT_EQ(m_pScene->Init(), 1);
+    }
+    void TearDown() override {
+        m_pScene.reset();
+        g_pGUI = nullptr;
+        StageTest::TearDown();
+    }
+    StageGui m_gui;
+    std::unique_ptr<CSelectCharacter> m_pScene;
+};
+
+int RenderCount(const std::list<Model*>& group) {
+    int n = 0;
+    for (Model* model : group) n += model->GetRenderCount();
+    return n;
+}
+
+}  // namespace
+
+TEST_F(StageSceneTest, TheStageHasItsLightModelsAndCutGroups) {
+    Light* light = static_cast<Light*>(m_pScene->GetLight());
+    ASSERT_NE(light, nullptr);
+    EXPECT_TRUE(light->IsDirectional());
+    EXPECT_EQ(light->GetDiffuse(), 0xFFFFDAu);
+    EXPECT_EQ(light->GetAmbient(), 0x382E1Eu);
+    EXPECT_EQ(light->GetSpecular(), 0xFFFFFFu);
+    ExpectNear(light->GetPosition(), Vector3(0.0f, 10.0f, PI * 1.1111111f));
+    ExpectNear(light->GetDirection(), Vector3(0.0f, -1.0f, -1.0f));
+    ASSERT_NE(m_pScene->GetStageModel(), nullptr);
+    EXPECT_STREQ(m_pScene->GetStageModel()->GetFileName(), "Object/stage_always_01.mod");
+    const size_t sizes[SelectCharacter::NUM_CUT_GROUP] = {6, 7, 1, 1, 4, 1, 4};
+    for (int i = 0; i < SelectCharacter::NUM_CUT_GROUP; ++i) EXPECT_EQ(m_pScene->GetCutGroup(i).size(), sizes[i]) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(m_pScene->GetSlot(i)->IsOccupied());
+}
+
+TEST_F(StageSceneTest, TheListedSlotsStandAtTheirHomesWithTheirTurnsAndAreDrawnBySelection) {
+    for (int i = 0; i < 3; ++i) m_pScene->BuildSlot(i, 0);
+    EXPECT_TRUE(m_pScene->GetSlot(0)->IsOccupied());
+    EXPECT_TRUE(m_pScene->GetSlot(1)->IsOccupied());
+    EXPECT_FALSE(m_pScene->GetSlot(2)->IsOccupied());
+    EXPECT_STREQ(m_pScene->GetSlot(1)->GetModel(0)->GetFileName(), "Body/High/w_boots_3.mod");
+    EXPECT_TRUE(m_pScene->GetSlot(1)->IsFemale());
+    m_pScene->SetProduce(Produce::MODE_SELECT);
+    m_pScene->RenderSlots(20);
+    const Vector3 homes[3] = {{2.344f, 0.604f, 4.011f}, {0.207f, 0.604f, 4.011f}, {-1.93f, 0.604f, 4.011f}};
+    const float turns[3] = {185.0f, 172.0f, 170.0f};
+    for (int i = 0; i < 2; ++i) {
+        const CharacterSlot* slot = m_pScene->GetSlot(i);
+        EXPECT_EQ(slot->m_vPosition, homes[i]);
+        const Matrix4 world = slot->GetModel(3)->GetWorldMatrix();
+        ExpectNear(world.GetTranslation(), homes[i]);
+        const float rad = turns[i] * PI / 180.0f;
+        // The matrix's second row is the facing: (0, 1, 0) turned by the standing turn.
+        ExpectNear(Vector3(world.m[1][0], world.m[1][1], world.m[1][2]), Vector3(-std::sin(rad), std::cos(rad), 0.0f));
+        EXPECT_EQ(slot->GetModel(3)->GetRenderCount(), 1);
+    }
+    // The walk draws no slot.
+    m_pScene->SetProduce(Produce::MODE_WALK);
+    m_pScene->RenderSlots(20);
+    EXPECT_EQ(m_pScene->GetSlot(0)->GetModel(3)->GetRenderCount(), 1);
+}
+
+TEST_F(StageSceneTest, CreationTurnsTheNewCharacterATenthOfARadianAFrame) {
+    m_gui.m_nFormKind = 1;
+    m_pScene->BeginCreate();
+    EXPECT_EQ(m_pScene->GetSelectedSlot(), 2);
+    EXPECT_EQ(m_gui.m_strMode, "[NONE_MODE]");
+    ASSERT_TRUE(m_pScene->GetSlot(2)->IsOccupied());
+    EXPECT_EQ(m_pScene->GetSlot(2)->m_vPosition, Vector3(0.153f, -15.601f, 0.02f));
+    EXPECT_STREQ(m_pScene->GetSlot(2)->GetModel(5)->GetFileName(), "Body/High/w_body_3.mod");
+    m_pScene->OnKeyDown(SelectCharacter::KEY_ESC);  // skips the walk
+    ASSERT_EQ(m_pScene->GetProduce()->GetMode(), Produce::MODE_MAKE);
+    EXPECT_EQ(m_gui.m_strMode, "[CHARCREATE_MODE]");
+    m_pScene->OnButtonClick("BTN_CHARNEWVIEW_L", 1);
+    for (int i = 0; i < 10; ++i) m_pScene->RenderSlots(i % 2 ? 5 : 200);
+    const float angle = PI * 1.1111111f - 1.0f;
+    EXPECT_NEAR(m_pScene->GetCreateAngle(), angle, 1e-4f);
+    const Quaternion q = m_pScene->GetSlot(2)->m_qRotation;
+    EXPECT_NEAR(q.z, std::sin(angle / 2), 1e-4f);
+    EXPECT_NEAR(q.w, std::cos(angle / 2), 1e-4f);
+    m_pScene->OnButtonClick("BTN_CHARNEWVIEW_L", 0);  // released
+    m_pScene->RenderSlots(16);
+    EXPECT_NEAR(m_pScene->GetCreateAngle(), angle, 1e-4f);
+    // A look button rebuilds the character from the form; cancel takes it away.
+    m_gui.m_nFormKind = 0;
+    m_pScene->OnButtonClick("BTN_CHARNEW_SEX_R", 0);
+    EXPECT_STREQ(m_pScene->GetSlot(2)->GetModel(5)->GetFileName(), "Body/High/m_body_3.mod");
+    m_pScene->OnButtonClick("BTN_CHARNEW_CANCEL", 0);
+    EXPECT_FALSE(m_pScene->GetSlot(2)->IsOccupied());
+    EXPECT_EQ(m_pScene->GetProduce()->GetMode(), Produce::MODE_SELECT);
+    EXPECT_EQ(m_pScene->GetSelectedSlot(), -1);
+}
+
+TEST_F(StageSceneTest, TheWalkDrawsItsCutGroupsByState) {
+    m_pScene->SetProduce(Produce::MODE_WALK);
+    enum { CUT1, CUT2, CUT3, CUT4, CUT8, CUT16, CUT_DE };
+    m_pScene->RenderCutModels(3, 10);
+    EXPECT_EQ(RenderCount(m_pScene->GetCutGroup(CUT_DE)), 4);
+    EXPECT_EQ(RenderCount(m_pScene->GetCutGroup(CUT3)), 1);
+    m_pScene->RenderCutModels(5, 10);
+    m_pScene->RenderCutModels(7, 10);
+    EXPECT_EQ(RenderCount(m_pScene->GetCutGroup(CUT_DE)), 4);
+    m_pScene->RenderCutModels(1, 10);
+    EXPECT_EQ(RenderCount(m_pScene->GetCutGroup(CUT1)), 6);
+    for (Model* model : m_pScene->GetCutGroup(CUT1)) {
+        EXPECT_EQ(model->GetLastRenderMode(), 0);
+        EXPECT_EQ(model->GetLastRenderTime(), m_pScene->GetCutTime());
+    }
 }
