@@ -156,7 +156,8 @@ BOOL CSelectCharProduce::InitCommon(const char* szCameraModel, IComponent* pCame
 
 void CSelectCharProduce::SetState(WORD wState) {
     m_CameraModel.SetAction(wState);
-    m_CameraModel.m_dwTime = 0;
+    // A stage without models times each state from its start.
+    if (m_bStageless) m_CameraModel.m_dwTime = 0;
     m_bActive = 1;
 }
 
