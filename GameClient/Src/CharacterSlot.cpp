@@ -18,7 +18,7 @@ Quaternion SlotBaseRotation() { return Vector3(0.0f, 1.0f, 0.0f).GetQuaternion()
 
 CharacterSlot::CharacterSlot()
     : m_apModel{}, m_pAnimationMgr(nullptr), m_btKind(0), m_Animation{}, m_bHasAnimation(0),
-      m_qRotation(SlotBaseRotation()), m_dwTime(0), m_bLoop(0), m_bNamesOnly(0) {}
+      m_qRotation(SlotBaseRotation()), m_dwTime(0), m_bLoop(0) {}
 
 CharacterSlot::~CharacterSlot() {
     ReleaseModels();
@@ -26,8 +26,7 @@ CharacterSlot::~CharacterSlot() {
 }
 
 BOOL CharacterSlot::IsOccupied() const {
-    if (m_apModel[SLOT_MODEL_OCCUPIED]) return 1;
-    return m_bNamesOnly && !m_astrModel[SLOT_MODEL_OCCUPIED].empty();
+    return m_apModel[SLOT_MODEL_OCCUPIED] != nullptr;
 }
 
 void CharacterSlot::LoadModels(BYTE btKind, const char aszNames[NUM_SLOT_MODEL][64]) {
@@ -40,29 +39,22 @@ void CharacterSlot::LoadModels(BYTE btKind, const char aszNames[NUM_SLOT_MODEL][
     m_pAnimationMgr = manager;
     m_btKind = btKind;
     const int k = IsFemale() ? 0 : 1;
-    if (manager) {
-        const AnimRecord* intro = manager->Load(Slot::ANIMATION_FOLDER, IsFemale() ? Slot::INTRO_FEMALE : Slot::INTRO_MALE);
-        // Without its record the slot cannot be animated, so it stays without models.
-        if (!intro) {
-            LOG_ASSERT(intro);
-            m_bHasAnimation = 0;
-            return;
-        }
-        m_Animation = *intro;
-    } else {
-        m_Animation = AnimRecord{0, 0, 0, 0};
+    const AnimRecord* intro =
+        manager ? manager->Load(Slot::ANIMATION_FOLDER, IsFemale() ? Slot::INTRO_FEMALE : Slot::INTRO_MALE) : nullptr;
+    // Without its record the slot cannot be animated, so it stays without models.
+    if (!intro) {
+        LOG_ASSERT(intro);
+        m_bHasAnimation = 0;
+        return;
     }
+    m_Animation = *intro;
     m_Animation.dwStartFrame = INTRO_LOADED[k][0];
     m_Animation.dwEndFrame = INTRO_LOADED[k][1];
     m_bHasAnimation = 1;
     for (int i = 0; i < NUM_SLOT_MODEL; ++i) {
         const std::string& path = paths[NUM_SLOT_MODEL - 1 - i];
         Model* model = MakeComponentAs<Model>("Model");
-        if (!model) {
-            m_bNamesOnly = 1;
-            m_astrModel[i] = path;
-            continue;
-        }
+        if (!model) continue;
         if (!model->Load(Slot::BODY_FOLDER, path.c_str())) {
             LOG_ASSERT_MSG(MODEL_LOAD_FAILED);
             model->Release();
@@ -80,7 +72,6 @@ void CharacterSlot::ReleaseModels() {
         m_apModel[i] = nullptr;
         m_astrModel[i].clear();
     }
-    m_bNamesOnly = 0;
 }
 
 void CharacterSlot::Rotate(char axis, float fAngle) {

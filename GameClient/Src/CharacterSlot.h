@@ -1,7 +1,5 @@
 // One character slot of the selection stage: the six body models of a listed character (or of the one
 // being created), where it stands, how it is turned and which range of its animation it plays.
-// Without a "Model" service (a stage that draws nothing) the slot keeps the part names alone and
-// counts as occupied while it has them, so the selection still works.
 #pragma once
 #include <string>
 
@@ -57,9 +55,6 @@ struct CharacterSlot {
     DWORD m_dwTime;
     int m_bLoop;
     Matrix4 m_mWorld;  // the world matrix of the last Render
-
-private:
-    BOOL m_bNamesOnly;  // no "Model" service: the names stand for the models
 };
 
 // Q, the rotation every slot rotation is combined with: GetQuaternion of (0, 1, 0).

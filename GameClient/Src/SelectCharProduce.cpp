@@ -30,14 +30,6 @@ constexpr char ACTION_WORD[] = "[ACTION]";
 constexpr size_t ACT_LINE_ROOM = 255;
 constexpr size_t FOV_WORD_ROOM = 7;
 
-// Whether the process can make models at all: without them the stage draws nothing.
-bool HasModelService() {
-    IComponent* probe = MakeComponent("Model");
-    if (!probe) return false;
-    probe->Release();
-    return true;
-}
-
 }  // namespace
 
 CProduceModel::~CProduceModel() {
@@ -136,11 +128,6 @@ BOOL CSelectCharProduce::InitCommon(const char* szCameraModel, IComponent* pCame
     LOG_ASSERT(szCameraModel);
     m_btMode = btMode;
     m_pCamera = static_cast<Camera*>(pCamera);
-    if (!HasModelService()) {
-        m_bStageless = 1;
-        m_wState = 0;
-        return 1;
-    }
     if (!m_CameraModel.Load(Produce::FOLDER, szCameraModel)) return 0;
     m_nActionCount = static_cast<int>(m_CameraModel.m_mapAction.size());
     m_wState = 0;
@@ -156,8 +143,6 @@ BOOL CSelectCharProduce::InitCommon(const char* szCameraModel, IComponent* pCame
 
 void CSelectCharProduce::SetState(WORD wState) {
     m_CameraModel.SetAction(wState);
-    // A stage without models times each state from its start.
-    if (m_bStageless) m_CameraModel.m_dwTime = 0;
     m_bActive = 1;
 }
 
@@ -167,10 +152,6 @@ int CSelectCharProduce::Update(DWORD dwElapsed) {
 }
 
 void CSelectCharProduce::SetFovEntry(int nEntry) {
-    if (m_bStageless) {
-        m_nFovEntry = nEntry;
-        return;
-    }
     if (nEntry < 0 || nEntry >= static_cast<int>(m_vecFov.size())) {
         WriteErrLog("No field of view for camera state %d", nEntry + 1);
         return;
@@ -181,7 +162,6 @@ void CSelectCharProduce::SetFovEntry(int nEntry) {
 
 bool CSelectCharProduce::CameraActionPlayed(DWORD dwElapsed) {
     m_CameraModel.m_dwTime += dwElapsed;
-    if (m_bStageless) return m_CameraModel.m_dwTime >= Produce::STATE_MS;
     const DWORD length = m_CameraModel.m_pModel ? m_CameraModel.m_pModel->GetAnimationLength() : 0;
     return length <= m_CameraModel.m_dwTime;
 }
@@ -205,15 +185,11 @@ CCameraOnlyProduce::~CCameraOnlyProduce() {
 
 BOOL CCameraOnlyProduce::Init(const char* szCameraModel, IComponent* pCamera) {
     if (!InitCommon(szCameraModel, pCamera, Produce::MODE_WALK, Produce::WALK_FOV)) return 0;
-    if (m_bStageless) {
-        m_nActionCount = Produce::WALK_STATES;
-    } else {
-        for (int i = 0; i < 4; ++i)
-            if (!m_aModel[i].Load(Produce::FOLDER, Produce::WALK_MODELS[i])) return 0;
-    }
+    for (int i = 0; i < 4; ++i)
+        if (!m_aModel[i].Load(Produce::FOLDER, Produce::WALK_MODELS[i])) return 0;
     for (Rectangle*& bar : m_apBar) {
         bar = MakeComponentAs<Rectangle>("Rectangle");
-        if (!bar && !m_bStageless) LOG_ASSERT_MSG(ALLOC_FAILED);
+        if (!bar) LOG_ASSERT_MSG(ALLOC_FAILED);
     }
     m_nWidth = g_nScreenWidth;
     m_nHeight = g_nScreenHeight;
@@ -234,7 +210,7 @@ int CCameraOnlyProduce::Update(DWORD dwElapsed) {
         g_pMediaPlayer->Play(Produce::WALK_MUSIC_KIND, Produce::WALK_MUSIC_TRACK);
     }
     m_dwTime += dwElapsed;
-    LOG_ASSERT(m_pCamera || m_bStageless);
+    LOG_ASSERT(m_pCamera);
     for (CProduceModel& model : m_aModel) model.m_dwTime += dwElapsed;
     if (CameraActionPlayed(dwElapsed)) {
         ++m_wState;
@@ -245,7 +221,7 @@ int CCameraOnlyProduce::Update(DWORD dwElapsed) {
         SetFovEntry(m_wState - 1);
         SetState(m_wState);
     }
-    if (!m_bStageless) PlaceCamera();
+    PlaceCamera();
     return 1;
 }
 
@@ -292,7 +268,7 @@ int CSelectCameraProduce::Update(DWORD dwElapsed) {
         if (!m_bView) m_btSlot = Produce::NO_SLOT;
         return 1;
     }
-    if (!m_bStageless) PlaceCamera();
+    PlaceCamera();
     return 1;
 }
 
@@ -310,6 +286,6 @@ int CMakeCameraProduce::Update(DWORD dwElapsed) {
         m_bActive = 0;
         return 1;
     }
-    if (!m_bStageless) PlaceCamera();
+    PlaceCamera();
     return 1;
 }

@@ -44,9 +44,6 @@ constexpr WORD MAKE_STATE_NORMAL = 3;
 constexpr WORD MAKE_STATE_ZOOMED = 2;
 constexpr int MAKE_FOV_NORMAL = 2;
 constexpr int MAKE_FOV_ZOOMED = 1;
-// Without a "Model" service: how long a state plays, and the walk's states.
-constexpr DWORD STATE_MS = 600;
-constexpr int WALK_STATES = 3;
 }  // namespace Produce
 
 // One action of a produce model: the frames of a state, with the animation that holds them. The
@@ -104,7 +101,6 @@ public:
     int GetActionCount() const { return m_nActionCount; }
     const CProduceModel& GetCameraModel() const { return m_CameraModel; }
     const std::vector<DWORD>& GetFovTable() const { return m_vecFov; }
-    BOOL IsStageless() const { return m_bStageless; }
 
     Matrix4 m_mStage;
 
@@ -125,7 +121,6 @@ protected:
     DWORD m_dwTime = 0;
     BYTE m_btMode = 0;
     int m_nFovEntry = -1;
-    BOOL m_bStageless = 0;
 };
 
 class CCameraOnlyProduce : public CSelectCharProduce {

@@ -48,31 +48,34 @@ enum { CUT1, CUT2, CUT3, CUT4, CUT8, CUT16, CUT_DE };
 }  // namespace
 
 BOOL CSelectCharacter::InitStage() {
-    // Without these services the stage draws nothing, and the scene runs on without it.
-    if (Light* light = MakeComponentAs<Light>("Light")) {
-        light->SetPosition(LIGHT_POSITION);
-        light->SetDirectionalType();
-        light->SetDiffuse(LIGHT_DIFFUSE);
-        light->SetAmbient(LIGHT_AMBIENT);
-        light->SetSpecular(LIGHT_SPECULAR);
-        light->SetDirection(LIGHT_DIRECTION);
-        m_pLight = light;
-    } else {
+    Light* light = MakeComponentAs<Light>("Light");
+    m_pLight = light;
+    if (!light) {
         LOG_ASSERT(m_pLight);
+        return 0;
     }
+    light->SetPosition(LIGHT_POSITION);
+    light->SetDirectionalType();
+    light->SetDiffuse(LIGHT_DIFFUSE);
+    light->SetAmbient(LIGHT_AMBIENT);
+    light->SetSpecular(LIGHT_SPECULAR);
+    light->SetDirection(LIGHT_DIRECTION);
     for (int i = 0; i < NUM_CHARACTER_SLOT; ++i) m_vSlotPos[i] = SLOT_HOME[i];
     m_vCreatePos = CREATE_HOME;
     m_pCamera = MakeComponent("Camera");
-    LOG_ASSERT(m_pCamera);
+    if (!m_pCamera) {
+        LOG_ASSERT(m_pCamera);
+        return 0;
+    }
     Model* stage = MakeComponentAs<Model>("Model");
     Model* stageLight = MakeComponentAs<Model>("Model");
     m_pStageModel = stage;
     m_pStageLightModel = stageLight;
-    if (stage && !stage->Load(STAGE_FOLDER, STAGE_MODEL)) {
-        LOG_ASSERT_MSG(LOAD_FAILED);
+    if (!stage || !stageLight) {
+        LOG_ASSERT(m_pStageModel && m_pStageLightModel);
         return 0;
     }
-    if (stageLight && !stageLight->Load(STAGE_FOLDER, STAGE_LIGHT_MODEL)) {
+    if (!stage->Load(STAGE_FOLDER, STAGE_MODEL) || !stageLight->Load(STAGE_FOLDER, STAGE_LIGHT_MODEL)) {
         LOG_ASSERT_MSG(LOAD_FAILED);
         return 0;
     }

@@ -86,7 +86,10 @@ public:
         const bool inRange = slot >= 0 && slot < 3;
         *used = inRange && slots[slot].used;
         *kind = inRange && slots[slot].used ? slots[slot].kind : formKind;
-        for (int i = 0; i < 6; ++i) std::snprintf(names[i], 64, "part%d_%d.mod", slot, i);
+        // Parts of the staged bodies, with a look (1 to 4) that differs from slot to slot.
+        static const char* const parts[6] = {"body", "face", "hair", "coat", "pants", "boots"};
+        const char sex = *kind ? 'w' : 'm';
+        for (int i = 0; i < 6; ++i) std::snprintf(names[i], 64, "%c_%s_%d.mod", sex, parts[i], 1 + (i + slot) % 4);
     }
     void GetCharacterInfo(char* name, BYTE* kind, WORD look[6], BYTE* v1, BYTE* v2, BYTE* v3, BYTE* v4,
                           BYTE* job) override {

@@ -1,9 +1,12 @@
 // The login and selection scenes run in the test process, frame by frame, with the fake GUI and the
-// real network client talking to the test servers on a loopback address of the test's own.
+// real network client talking to the test servers on a loopback address of the test's own; the stage
+// is built from the staged packages and data.
 #pragma once
+#include <cstdlib>
 #include <memory>
 
 #include "Client.h"
+#include "Common/Component.h"
 #include "FakeServices.h"
 #include "FrontendTest.h"
 #include "Global.h"
@@ -12,6 +15,28 @@
 #include "SelectCharacter.h"
 
 namespace frontend {
+
+inline std::string StageFolder() {
+    const char* stage = std::getenv("VD_STAGE");
+    return stage ? stage : VD_STAGE_DEFAULT;
+}
+
+// The selection stage makes its light, camera and models from the staged packages.
+class StagePackages : public ::testing::Environment {
+public:
+    void SetUp() override {
+        SetComponentPackageFolder((StageFolder() + "/Packages").c_str());
+        for (const char* name : kNames) ASSERT_TRUE(LoadComponentPackage(name)) << name;
+    }
+    void TearDown() override {
+        for (const char* name : kNames) UnloadComponentPackage(name);
+        SetComponentPackageFolder(nullptr);
+    }
+
+private:
+    static constexpr const char* kNames[] = {"Graphics", "Graphics3D", "Camera"};
+};
+inline ::testing::Environment* const g_pStagePackages = ::testing::AddGlobalTestEnvironment(new StagePackages);
 
 inline DWORD g_dwFakeTick = 0;
 inline DWORD FakeTick() { return g_dwFakeTick; }
@@ -23,6 +48,8 @@ protected:
     void SetUp() override {
         m_folder = MakeTempFolder("vd-frontend");
         ASSERT_FALSE(m_folder.empty());
+        // The stage reads its models, animations and camera files from here.
+        for (const char* data : {"Object", "Body"}) fs::create_directory_symlink(StageFolder() + "/" + data, m_folder / data);
         m_previous = fs::current_path();
         fs::current_path(m_folder);
         m_address = StartOnClientPorts(m_server);

@@ -89,8 +89,8 @@ TEST_F(SelectTest, TheListReachesTheGuiInItsOrderAndShowsTheSelection) {
     EXPECT_EQ(m_gui.mode, "[CHARSELECT_MODE]");
     EXPECT_EQ(ProduceMode(), Produce::MODE_SELECT);
     for (int slot = 0; slot < 3; ++slot) EXPECT_TRUE(Select().GetSlot(slot)->IsOccupied()) << slot;
-    EXPECT_EQ(Select().GetSlot(2)->m_astrModel[0], "High/part2_5.mod");
-    EXPECT_EQ(Select().GetSlot(2)->m_astrModel[5], "High/part2_0.mod");
+    EXPECT_EQ(Select().GetSlot(2)->m_astrModel[0], "High/w_boots_4.mod");
+    EXPECT_EQ(Select().GetSlot(2)->m_astrModel[5], "High/w_body_3.mod");
 }
 
 TEST_F(SelectTest, AnEmptyListStartsCreationAndAnyOtherNameCounts) {

@@ -68,6 +68,12 @@ void NoSleep(DWORD) {}
 
 TEST(GameRestartTest, TheSelectionConnectsAgainWithTheSameLoginStrings) {
     TempDir dir;
+    // The selection stage's light, models and data; the camera stays the fake one.
+    for (const char* data : {"Object", "Body"})
+        fs::create_directory_symlink(StageFolder() + "/" + data, fs::current_path() / data);
+    SetComponentPackageFolder((StageFolder() + "/Packages").c_str());
+    ASSERT_TRUE(LoadComponentPackage("Graphics"));
+    ASSERT_TRUE(LoadComponentPackage("Graphics3D"));
     ResetGameGlobals();
     testserver::TestServer server;
     const std::string address = StartOnGamePort(server);
@@ -125,6 +131,9 @@ TEST(GameRestartTest, TheSelectionConnectsAgainWithTheSameLoginStrings) {
     CSelectCharacter::SetSleep(nullptr);
     RemoveComponent(g_aFakeCamera);
     RemoveComponent(g_aFakeWorld);
+    UnloadComponentPackage("Graphics3D");
+    UnloadComponentPackage("Graphics");
+    SetComponentPackageFolder(nullptr);
     g_pGUI = nullptr;
     g_pScene = nullptr;
     g_pInput = nullptr;
