@@ -32,6 +32,7 @@ function(vd_package target name)
     LIBRARY_OUTPUT_DIRECTORY ${VD_STAGE}/${VD_PACKAGE_DIR}
     BUILD_RPATH "\$ORIGIN/../lib"
     INSTALL_RPATH "\$ORIGIN/../lib")
+  vd_layer_includes(${target} PRIVATE Packages)
   install(TARGETS ${target} LIBRARY DESTINATION ${VD_PACKAGE_DIR})
 endfunction()
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "PacketReceive.h"
-#include "Rijndael.h"
+#include "net/PacketReceive.h"
+#include "net/Rijndael.h"
 
 namespace FuzzSupport {
 

@@ -4,12 +4,12 @@
 #include <random>
 #include <vector>
 
-#include "Client.h"
+#include "net/Client.h"
 #include "OpenSslAes.h"
-#include "Packet.h"
-#include "PacketReceive.h"
+#include "net/Packet.h"
+#include "net/PacketReceive.h"
 #include "Platform/Socket.h"
-#include "Rijndael.h"
+#include "net/Rijndael.h"
 #include "TestServer.h"
 
 namespace {

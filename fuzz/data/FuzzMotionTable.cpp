@@ -1,5 +1,5 @@
 // The three motion tables; the first byte of the input chooses the table, the rest is its file.
-#include "ActionMgr.h"
+#include "data/ActionMgr.h"
 #include "FuzzData.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {

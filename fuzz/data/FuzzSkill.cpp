@@ -1,6 +1,6 @@
 // "Skill/Skill.dat" into the skill table.
 #include "FuzzData.h"
-#include "Skill.h"
+#include "data/Skill.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FuzzData::Initialise(argc, argv);

@@ -1,6 +1,6 @@
 // "Equip/Trace.txt" into the weapon-trace table.
 #include "FuzzData.h"
-#include "Sword.h"
+#include "data/Sword.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FuzzData::Initialise(argc, argv);

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "Client.h"
+#include "net/Client.h"
 #include "Common/Component.h"
-#include "Game.h"
-#include "Global.h"
+#include "game/Game.h"
+#include "app/Global.h"
 #include "Platform/Socket.h"
 #include "ServiceStubs.h"
 #include "fuzz/FuzzSupport.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Client.h"
-#include "Packet.h"
-#include "PacketReceive.h"
+#include "net/Client.h"
+#include "net/Packet.h"
+#include "net/PacketReceive.h"
 #include "Platform/Socket.h"
 #include "fuzz/FuzzSupport.h"
 

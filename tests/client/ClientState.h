@@ -1,6 +1,6 @@
 // Puts the client's globals back to their values at program start, between in-process tests.
 #pragma once
-#include "Global.h"
+#include "app/Global.h"
 
 namespace ClientTest {
 

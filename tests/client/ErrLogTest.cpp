@@ -1,7 +1,7 @@
 // The error log's lines and the boxes' texts, byte for byte.
 #include <gtest/gtest.h>
 
-#include "ErrLog.h"
+#include "app/ErrLog.h"
 #include "Platform/Text.h"
 #include "TestSupport.h"
 #include "Texts.h"

@@ -1,19 +1,19 @@
 // Start-up and shutdown inside the test process, where GlobalMemory and the globals can be seen.
 #include <gtest/gtest.h>
 
-#include "Client.h"
+#include "net/Client.h"
 #include "ClientState.h"
 #include "Common/Component.h"
 #include "Common/GlobalMemory.h"
-#include "Global.h"
-#include "MainWindow.h"
-#include "SceneBase.h"
-#include "Script.h"
+#include "app/Global.h"
+#include "app/MainWindow.h"
+#include "app/SceneBase.h"
+#include "app/Script.h"
 #include "Settings.h"
-#include "Sword.h"
+#include "data/Sword.h"
 #include "TestSupport.h"
 #include "Texts.h"
-#include "WinMain.h"
+#include "app/WinMain.h"
 
 using namespace ClientTest;
 
@@ -102,7 +102,7 @@ TEST_F(InProcessStartup, ANetworkClientWithoutMemoryEndsStartUp) {
     GlobalMemory.SetFailAfter(0);
     std::string next;
     EXPECT_EQ(InitGame(nullptr, "NOCHECK", SW_SHOWNORMAL, &next), nullptr);
-    EXPECT_EQ(Log(), "[GameClient\\Src\\WinMain/L][T] !\"" + kAllocFailed + "\"\n");
+    EXPECT_EQ(Log(), "[GameClient\\Src\\app\\WinMain/L][T] !\"" + kAllocFailed + "\"\n");
     EXPECT_FALSE(fs::exists(m_folder / "calls.txt"));
     ExpectNothingLeft();
 }
@@ -115,7 +115,7 @@ TEST_F(InProcessStartup, AWeaponTraceTableWithoutMemoryLetsStartUpGoOn) {
     EXPECT_EQ(g_pSwordTrace, nullptr);
     EXPECT_NE(g_pItemInfoMgr, nullptr);
     Shutdown();
-    EXPECT_EQ(Log(), "[T] 0 x 0 x 32\n[GameClient\\Src\\WinMain/L][T] !\"" + kAllocFailed + "\"\n[T] == Exit Game ==\n");
+    EXPECT_EQ(Log(), "[T] 0 x 0 x 32\n[GameClient\\Src\\app\\WinMain/L][T] !\"" + kAllocFailed + "\"\n[T] == Exit Game ==\n");
     ExpectNothingLeft();
 }
 
@@ -138,7 +138,7 @@ TEST_F(InProcessStartup, TheServerIndexComesFromTheHandOffFile) {
         EXPECT_EQ(ReadServerIndex(), c.accepted);
         EXPECT_EQ(g_btServerIndex, c.index);
         EXPECT_FALSE(fs::exists(m_folder / "si.tmp"));
-        EXPECT_EQ(Log(), c.accepted ? "" : "[GameClient\\Src\\WinMain/L][T] !\"" + kBadServerIndex + "\"\n");
+        EXPECT_EQ(Log(), c.accepted ? "" : "[GameClient\\Src\\app\\WinMain/L][T] !\"" + kBadServerIndex + "\"\n");
     }
 }
 

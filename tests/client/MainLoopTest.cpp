@@ -7,12 +7,12 @@
 
 #include "Common/GlobalMemory.h"
 #include "Common/Random.h"
-#include "ErrLog.h"
-#include "Global.h"
-#include "MainWindow.h"
+#include "app/ErrLog.h"
+#include "app/Global.h"
+#include "app/MainWindow.h"
 #include "Platform/Display.h"
 #include "Platform/Window.h"
-#include "SceneBase.h"
+#include "app/SceneBase.h"
 #include "ServiceStubs.h"
 #include "TestSupport.h"
 
@@ -166,7 +166,7 @@ TEST_F(MainLoopTest, ASwitchDeletesFirstThenReseedsMakesAndInitialises) {
 TEST_F(MainLoopTest, ANullSceneAfterASwitchIsLoggedAndEndsTheLoop) {
     RunMainLoop(new PlannedScene("A", {{1, "Nowhere"}}), TestHooks());
     EXPECT_EQ(s_events, (std::vector<std::string>{"A.update 0", "A.delete", "create Nowhere"}));
-    EXPECT_EQ(Log(), "[GameClient\\Src\\SceneBase/L][T] NULL != pScene\n");
+    EXPECT_EQ(Log(), "[GameClient\\Src\\app\\SceneBase/L][T] NULL != pScene\n");
 }
 
 TEST_F(MainLoopTest, ClosingTheWindowEndsTheLoopAtTheNextPass) {

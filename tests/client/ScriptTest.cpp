@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "ClientState.h"
-#include "ErrLog.h"
-#include "Global.h"
-#include "Script.h"
+#include "app/ErrLog.h"
+#include "app/Global.h"
+#include "app/Script.h"
 #include "TestSupport.h"
 
 using namespace ClientTest;
@@ -129,7 +129,7 @@ TEST_F(ScriptTest, SetLoginServerCountIsAByteAndTheTableHoldsTwenty) {
         const int filled = std::min(c.stored, NUM_GAMESERVER);
         for (int i = 0; i < NUM_GAMESERVER; ++i)
             EXPECT_EQ(g_strGameServer[i], i < filled ? "server" + std::to_string(i) : "keep");
-        EXPECT_EQ(Log(), c.logged ? "[GameClient\\Src\\Script/L][T] g_btGameServerNum <= NUM_GAMESERVER\n" : "");
+        EXPECT_EQ(Log(), c.logged ? "[GameClient\\Src\\app\\Script/L][T] g_btGameServerNum <= NUM_GAMESERVER\n" : "");
     }
 }
 
@@ -173,7 +173,7 @@ TEST_F(ScriptTest, FileNamesIgnoreLetterCase) {
 
 TEST_F(ScriptTest, OpeningTheStateTwiceIsLogged) {
     EXPECT_TRUE(RegisterScriptFunctions());
-    EXPECT_EQ(Log(), "[GameClient\\Src\\Script/L][T] NULL == g_pLuaVM\n");
+    EXPECT_EQ(Log(), "[GameClient\\Src\\app\\Script/L][T] NULL == g_pLuaVM\n");
     EXPECT_TRUE(Run("SetVideo(5)"));
     EXPECT_EQ(g_nScreenWidth, 5);
     CloseScript();

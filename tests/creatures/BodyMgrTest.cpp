@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "BodyMgr.h"
+#include "creatures/BodyMgr.h"
 #include "Common/Interface/Model.h"
 #include "CreatureTestSupport.h"
 

@@ -6,8 +6,8 @@
 #include "Common/Interface/Model.h"
 #include "Common/Interface/Rectangle.h"
 #include "CreatureTestSupport.h"
-#include "SelectCreature.h"
-#include "Vehicle.h"
+#include "creatures/SelectCreature.h"
+#include "creatures/Vehicle.h"
 
 namespace creatures_test {
 namespace {

@@ -17,8 +17,8 @@
 #include "Common/Component.h"
 #include "Common/Interface/Scene.h"
 #include "Common/Interface/World.h"
-#include "Creature.h"
-#include "Global.h"
+#include "creatures/Creature.h"
+#include "app/Global.h"
 #include "ServiceStubs.h"
 
 namespace creatures_test {

@@ -2,7 +2,7 @@
 // World removes (through the client's removal listener).
 #include "Common/Interface/Effect.h"
 #include "CreatureTestSupport.h"
-#include "SelectCreature.h"
+#include "creatures/SelectCreature.h"
 
 namespace creatures_test {
 namespace {

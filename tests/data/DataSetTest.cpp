@@ -1,12 +1,12 @@
 // The installation's data set that the build makes: the intro's data loads from it without a log line,
 // and "Skill/skill.dat" has the installation's length.
 #include <cstdlib>
-#include "ActionMgr.h"
+#include "data/ActionMgr.h"
 #include "DataTest.h"
-#include "Intro.h"
+#include "scenes/Intro.h"
 #include "Settings.h"
-#include "Skill.h"
-#include "Sword.h"
+#include "data/Skill.h"
+#include "data/Sword.h"
 
 namespace {
 

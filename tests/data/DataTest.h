@@ -16,10 +16,10 @@
 
 #include <unistd.h>
 
-#include "ActionMgr.h"
+#include "data/ActionMgr.h"
 #include "Common/Component.h"
 #include "ServiceStubs.h"
-#include "Sword.h"
+#include "data/Sword.h"
 
 namespace DataTest {
 
@@ -81,7 +81,7 @@ inline bool MakePictures(const std::string& description, const std::string& fold
 }
 
 // The error log of the current folder with every time stamp as "[T]" and every source line as "L":
-// "[GameClient\Src\Sword/L][T] text".
+// "[GameClient\Src\data\Sword/L][T] text".
 inline std::vector<std::string> LogLines() {
     static const std::regex stamp(R"(\[\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}\])");
     static const std::regex line(R"(^\[([^\]/]*)/\d+\]\[T\])");
@@ -91,13 +91,19 @@ inline std::vector<std::string> LogLines() {
         lines.push_back(std::regex_replace(std::regex_replace(text, stamp, "[T]"), line, "[$1/L][T]"));
     return lines;
 }
-// The normalised line of a message assertion of a client source.
+// A client source as the log names it: "data/Sword" -> "GameClient\\Src\\data\\Sword".
+inline std::string ClientSource(std::string source) {
+    for (char& c : source)
+        if (c == '/') c = '\\';
+    return "GameClient\\Src\\" + source;
+}
+// The normalised line of a message assertion of a client source ("data/Sword").
 inline std::string Assert(const std::string& source, const std::string& message) {
-    return "[GameClient\\Src\\" + source + "/L][T] !\"" + message + "\"";
+    return "[" + ClientSource(source) + "/L][T] !\"" + message + "\"";
 }
 // The normalised line of a condition assertion.
 inline std::string Condition(const std::string& source, const std::string& expression) {
-    return "[GameClient\\Src\\" + source + "/L][T] " + expression;
+    return "[" + ClientSource(source) + "/L][T] " + expression;
 }
 inline void ClearLog() { fs::remove("errlog.txt"); }
 

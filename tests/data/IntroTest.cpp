@@ -1,12 +1,12 @@
 #include <cstdlib>
-#include "ActionMgr.h"
+#include "data/ActionMgr.h"
 #include "DataTest.h"
-#include "ErrLog.h"
-#include "Global.h"
-#include "Intro.h"
+#include "app/ErrLog.h"
+#include "app/Global.h"
+#include "scenes/Intro.h"
 #include "Platform/Text.h"
-#include "SceneBase.h"
-#include "Sword.h"
+#include "app/SceneBase.h"
+#include "data/Sword.h"
 
 namespace {
 
@@ -232,7 +232,7 @@ TEST_F(IntroTest, WithoutItsPictureTheSceneStillRunsItsStates) {
     EXPECT_EQ(m_nInit, 0);
     EXPECT_EQ(s_sprite.live, 0);  // the sprite was given back
     EXPECT_EQ(m_pIntro->GetPicture(), nullptr);
-    EXPECT_EQ(LogLines(), std::vector<std::string>{Assert("Intro", PICTURE_FAILED)});
+    EXPECT_EQ(LogLines(), std::vector<std::string>{Assert("scenes/Intro", PICTURE_FAILED)});
     EXPECT_EQ(s_vecCalls, std::vector<std::string>{"Sprite::Load Interface/loading-d1-0800.bmp 800 600 0"});
     EXPECT_EQ(Frame(100), (std::vector<std::string>{"Input::Update", "BeginScene", "EndScene"}));
     EXPECT_TRUE(s_sprite.colours.empty());
@@ -285,7 +285,7 @@ TEST_F(IntroTest, AFailedLoadEndsTheProgramAfterTheErrorBox) {
     EXPECT_NE(g_pMonsterState, nullptr);
     EXPECT_NE(g_pVehicleState, nullptr);
     EXPECT_NE(g_pCharacterState->GetMotionSet(0, 0), nullptr);
-    EXPECT_EQ(LogLines(), (std::vector<std::string>{Assert("ActionMgr", VEHICLE_NO_FILE), Assert("Intro", STATE_FAILED)}));
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{Assert("data/ActionMgr", VEHICLE_NO_FILE), Assert("scenes/Intro", STATE_FAILED)}));
 }
 
 TEST_F(IntroTest, MissingTraceDataIsAWarningAndLoadingGoesOn) {
@@ -297,7 +297,7 @@ TEST_F(IntroTest, MissingTraceDataIsAWarningAndLoadingGoesOn) {
               std::string::npos)
         << boxes;
     EXPECT_EQ(boxes.find("[Error message]"), std::string::npos);
-    EXPECT_EQ(LogLines(), (std::vector<std::string>{Assert("Sword", NO_TRACE_FILE), Assert("Intro", TRACE_FAILED)}));
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{Assert("data/Sword", NO_TRACE_FILE), Assert("scenes/Intro", TRACE_FAILED)}));
 
     // Without the table the warning comes alone.
     ClearLog();
@@ -306,7 +306,7 @@ TEST_F(IntroTest, MissingTraceDataIsAWarningAndLoadingGoesOn) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(LoadGameData(), 1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("[Warning message]"), std::string::npos);
-    EXPECT_EQ(LogLines(), std::vector<std::string>{Assert("Intro", TRACE_FAILED)});
+    EXPECT_EQ(LogLines(), std::vector<std::string>{Assert("scenes/Intro", TRACE_FAILED)});
 }
 
 TEST_F(IntroTest, TheSceneIsMadeByName) {

@@ -1,6 +1,6 @@
 #include "Common/Interface/AnimationMgr.h"
 #include "DataTest.h"
-#include "Skill.h"
+#include "data/Skill.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ TEST_F(SkillTest, ABlockNeedsFiveCountedLinesAndItsClose) {
     const std::string four = "[skill]\nname Four\neffect e\nmale slash_m.ani\nfemale slash_w.ani\n";
     ASSERT_TRUE(Init(four));
     EXPECT_EQ(m_skill.GetCount(), 0u);
-    EXPECT_EQ(LogLines(), std::vector<std::string>{Assert("Skill", BAD_SKILL)});
+    EXPECT_EQ(LogLines(), std::vector<std::string>{Assert("data/Skill", BAD_SKILL)});
     m_skill.Clear();
     ClearLog();
     ASSERT_TRUE(Init(four + "weapon 3\n"));
@@ -90,7 +90,7 @@ TEST_F(SkillTest, AWeaponWithoutANumberIsLoggedAndStillCounts) {
     const SkillInfo* info = m_skill.Find("W");
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->listWeapon, std::list<int>{-12});
-    EXPECT_EQ(LogLines(), (std::vector<std::string>{Assert("Skill", SCAN_ERROR), Assert("Skill", SCAN_ERROR)}));
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{Assert("data/Skill", SCAN_ERROR), Assert("data/Skill", SCAN_ERROR)}));
 }
 
 TEST_F(SkillTest, TheFirstBlockOfANameWinsAndEndStopsReading) {
@@ -113,7 +113,7 @@ TEST_F(SkillTest, AFileEndingInsideABlockNeedsSixCountedLines) {
     WriteFile("Skill/Skill.dat", text);
     ASSERT_TRUE(m_skill.Init(WORLD));
     EXPECT_EQ(m_skill.GetCount(), 0u);
-    EXPECT_EQ(LogLines(), std::vector<std::string>{Assert("Skill", BAD_SKILL)});
+    EXPECT_EQ(LogLines(), std::vector<std::string>{Assert("data/Skill", BAD_SKILL)});
     m_skill.Clear();
     WriteFile("Skill/Skill.dat", text + "[WEAPON] 2\n");
     ASSERT_TRUE(m_skill.Init(WORLD));
@@ -129,7 +129,7 @@ TEST_F(SkillTest, UseWithoutSkillOrCreatures) {
     EXPECT_EQ(m_skill.Use(nullptr, TARGET, "Slash", 0), nullptr);
     EXPECT_EQ(m_skill.Use(ATTACKER, nullptr, "Slash", 0), nullptr);
     EXPECT_TRUE(s_vecEffects.empty());
-    EXPECT_EQ(LogLines(), (std::vector<std::string>{Condition("Skill", "pAttacker"), Condition("Skill", "pTarget")}));
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{Condition("data/Skill", "pAttacker"), Condition("data/Skill", "pTarget")}));
 }
 
 TEST_F(SkillTest, AMissingFemaleActionLeavesTheMaleOne) {
@@ -141,7 +141,7 @@ TEST_F(SkillTest, AMissingFemaleActionLeavesTheMaleOne) {
 
 TEST_F(SkillTest, InitWithoutWorldOrFile) {
     EXPECT_FALSE(m_skill.Init(nullptr));
-    EXPECT_EQ(LogLines(), std::vector<std::string>{Condition("Skill", "pWorld")});
+    EXPECT_EQ(LogLines(), std::vector<std::string>{Condition("data/Skill", "pWorld")});
     ASSERT_TRUE(MakeSkillFile(SLASH, "Skill/SKILL.dat"));
     EXPECT_TRUE(m_skill.Init(WORLD));  // found whatever its letter case
     EXPECT_EQ(m_skill.GetCount(), 1u);
@@ -152,8 +152,8 @@ TEST_F(SkillTest, OverLongWordsAreCutAndLogged) {
     ASSERT_TRUE(Init("[skill]\nname " + name.substr(0, 31) + "\neffect e\nweapon 1\nmale a\nfemale b\n" +
                      "raw [NAME] " + name + "\nraw " + keyword + "\n"));
     EXPECT_NE(m_skill.Find(std::string(31, 'n').c_str()), nullptr);
-    EXPECT_EQ(LogLines(), (std::vector<std::string>{Condition("Skill", "nWordLength <= room"),
-                                                    Condition("Skill", "nWordLength <= room")}));
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{Condition("data/Skill", "nWordLength <= room"),
+                                                    Condition("data/Skill", "nWordLength <= room")}));
 }
 
 TEST_F(SkillTest, ClearGivesBackTheRecordsAndTheManager) {

@@ -1,6 +1,6 @@
 #include <clocale>
 #include "DataTest.h"
-#include "Sword.h"
+#include "data/Sword.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ TEST_F(SwordTraceTest, TheFirstLineOfANameWins) {
 TEST_F(SwordTraceTest, ATrailingEmptyLineAddsNothing) {
     ASSERT_EQ(Load("a.mod t.bmp 0 0 0 0 1 0\nb.mod t.bmp 0 0 0 0 2 0\n\n"), 1);
     EXPECT_EQ(m_table.GetCount(), 2u);
-    EXPECT_EQ(LogLines(), std::vector<std::string>{Assert("Sword", SCAN_ERROR)});
+    EXPECT_EQ(LogLines(), std::vector<std::string>{Assert("data/Sword", SCAN_ERROR)});
 }
 
 TEST_F(SwordTraceTest, AShortLineKeepsThePreviousLinesValues) {
@@ -61,7 +61,7 @@ TEST_F(SwordTraceTest, AShortLineKeepsThePreviousLinesValues) {
     EXPECT_EQ(m_table.Find("b.mod")->strTexture, "ta.bmp");
     EXPECT_EQ(m_table.Find("b.mod")->vPointB, Vector3(4, 5, 6));
     EXPECT_EQ(m_table.Find("c.mod")->vPointA, Vector3(7, 8, 3));
-    EXPECT_EQ(LogLines(), (std::vector<std::string>{Assert("Sword", SCAN_ERROR), Assert("Sword", SCAN_ERROR)}));
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{Assert("data/Sword", SCAN_ERROR), Assert("data/Sword", SCAN_ERROR)}));
 }
 
 TEST_F(SwordTraceTest, AShortFirstLineStartsFromZero) {
@@ -80,7 +80,7 @@ TEST_F(SwordTraceTest, ALeadingBlankLineAddsNoNamelessRecord) {
 TEST_F(SwordTraceTest, AMissingFileIsLoggedAndLeavesTheTableEmpty) {
     EXPECT_EQ(m_table.Load("Equip/Trace.txt"), 0);
     EXPECT_EQ(m_table.GetCount(), 0u);
-    EXPECT_EQ(LogLines(), std::vector<std::string>{Assert("Sword", NO_FILE)});
+    EXPECT_EQ(LogLines(), std::vector<std::string>{Assert("data/Sword", NO_FILE)});
 }
 
 TEST_F(SwordTraceTest, TheFileIsFoundWhateverItsLetterCase) {
@@ -96,7 +96,7 @@ TEST_F(SwordTraceTest, OverLongNamesAreCutAndLogged) {
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->strTexture, std::string(79, 't'));
     EXPECT_EQ(info->vPointB, Vector3(4, 5, 6));
-    const std::string cut = Condition("Sword", "nNameLength <= TraceFile::MAX_NAME");
+    const std::string cut = Condition("data/Sword", "nNameLength <= TraceFile::MAX_NAME");
     EXPECT_EQ(LogLines(), (std::vector<std::string>{cut, cut}));
 }
 
@@ -106,7 +106,7 @@ TEST_F(SwordTraceTest, TheRestOfAnOverLongLineIsDropped) {
     ASSERT_EQ(Load(line + "c.mod t.bmp 0 0 0 0 0 0\n"), 1);
     EXPECT_EQ(m_table.GetCount(), 2u);
     EXPECT_EQ(m_table.Find("b.mod"), nullptr);
-    EXPECT_EQ(LogLines(), std::vector<std::string>{Condition("Sword", "!bCut")});
+    EXPECT_EQ(LogLines(), std::vector<std::string>{Condition("data/Sword", "!bCut")});
 }
 
 TEST_F(SwordTraceTest, NumbersAreReadInTheCLocaleWhateverTheProcessLocale) {

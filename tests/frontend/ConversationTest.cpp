@@ -1,8 +1,8 @@
 // The test servers' conversation: the default replies and the script lines that change them.
-#include "Client.h"
+#include "net/Client.h"
 #include "FrontendTest.h"
-#include "PacketReceive.h"
-#include "Protocol.h"
+#include "net/PacketReceive.h"
+#include "net/Protocol.h"
 #include "ServerScript.h"
 
 namespace frontend {

@@ -1,7 +1,7 @@
 // The real client program from log-in to character selection and game entry, against the test servers:
 // the player types and clicks through a GUI script, and the GUI's trace shows what the window shows.
 #include "ClientRun.h"
-#include "GameClient/Src/Protocol.h"
+#include "net/Protocol.h"
 #include "ServerScript.h"
 
 namespace frontend {

@@ -1,6 +1,6 @@
 // The login scene against the login test server: the request, the results, the reply wait and the
 // lost connection.
-#include "Protocol.h"
+#include "net/Protocol.h"
 #include "SceneTest.h"
 
 namespace frontend {

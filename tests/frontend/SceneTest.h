@@ -5,14 +5,14 @@
 #include <cstdlib>
 #include <memory>
 
-#include "Client.h"
+#include "net/Client.h"
 #include "Common/Component.h"
 #include "FakeServices.h"
 #include "FrontendTest.h"
-#include "Global.h"
-#include "Login_c.h"
-#include "SceneBase.h"
-#include "SelectCharacter.h"
+#include "app/Global.h"
+#include "scenes/Login_c.h"
+#include "app/SceneBase.h"
+#include "scenes/SelectCharacter.h"
 
 namespace frontend {
 

@@ -1,9 +1,9 @@
 // The character-selection scene against the game test server: entry, list, highlight and enter,
 // delete, create, keep-alive, boxes and the hand-over to the game scene.
-#include "PacketReceive.h"
-#include "Protocol.h"
+#include "net/PacketReceive.h"
+#include "net/Protocol.h"
 #include "SceneTest.h"
-#include "SelectCharProduce.h"
+#include "scenes/SelectCharProduce.h"
 
 namespace frontend {
 namespace {

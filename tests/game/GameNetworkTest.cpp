@@ -2,7 +2,7 @@
 // arrive together or in pieces, the dispatch of unknown and out-of-range types, and the lost connection.
 #include "GameTestSupport.h"
 
-#include "PacketReceive.h"
+#include "net/PacketReceive.h"
 
 using namespace game_test;
 

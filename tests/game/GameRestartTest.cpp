@@ -9,7 +9,7 @@
 #include "Conversation.h"
 #include "GameReplies.h"
 #include "Platform/Window.h"
-#include "SelectCharacter.h"
+#include "scenes/SelectCharacter.h"
 
 using namespace game_test;
 

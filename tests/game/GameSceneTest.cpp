@@ -2,7 +2,7 @@
 // and restart, drawing before and after a zone, the frame-rate level, and what the scene's end gives back.
 #include "GameTestSupport.h"
 
-#include "Skill.h"
+#include "data/Skill.h"
 
 using namespace game_test;
 

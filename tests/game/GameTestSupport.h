@@ -13,17 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "Client.h"
+#include "net/Client.h"
 #include "Common/Component.h"
 #include "Common/GlobalMemory.h"
-#include "Creature.h"
-#include "ErrLog.h"
-#include "Game.h"
-#include "Global.h"
+#include "creatures/Creature.h"
+#include "app/ErrLog.h"
+#include "game/Game.h"
+#include "app/Global.h"
 #include "Platform/Socket.h"
 #include "Platform/System.h"
-#include "SceneBase.h"
-#include "SelectCreature.h"
+#include "app/SceneBase.h"
+#include "creatures/SelectCreature.h"
 #include "ServiceStubs.h"
 #include "TestServer.h"
 
@@ -54,7 +54,7 @@ public:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     // The texts of the log's lines (after the bracketed prefixes); with a source, only the assertion
-    // lines of that source ("GameClient\\Src\\GameProcessPacket").
+    // lines of that source ("GameClient\\Src\\game\\GameProcessPacket").
     std::vector<std::string> Texts(const std::string& source = "") const {
         std::istringstream in(ErrLog());
         std::vector<std::string> texts;
@@ -77,8 +77,8 @@ private:
     std::string m_path;
 };
 
-constexpr char PACKET_SOURCE[] = "GameClient\\Src\\GameProcessPacket";
-constexpr char GAME_SOURCE[] = "GameClient\\Src\\Game";
+constexpr char PACKET_SOURCE[] = "GameClient\\Src\\game\\GameProcessPacket";
+constexpr char GAME_SOURCE[] = "GameClient\\Src\\game\\Game";
 
 // What the doubles were asked to do, in order.
 inline std::vector<std::string> g_vecCalls;

@@ -3,8 +3,8 @@
 #include <thread>
 
 #include "NetworkTest.h"
-#include "Packet.h"
-#include "Protocol.h"
+#include "net/Packet.h"
+#include "net/Protocol.h"
 #include "TestServer.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "Client.h"
-#include "Packet.h"
+#include "net/Client.h"
+#include "net/Packet.h"
 #include "Platform/Socket.h"
 
 // Each test runs in a fresh current folder, where the error log lands.

@@ -1,8 +1,8 @@
 #include <cstring>
 
 #include "NetworkTest.h"
-#include "Packet.h"
-#include "Protocol.h"
+#include "net/Packet.h"
+#include "net/Protocol.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ TEST_F(PacketTest, ReadPastTheMessageLogsAndAdvances) {
     EXPECT_EQ(d, 0x44332211u);
     EXPECT_EQ(packet.m_nReadPos, 8);
     EXPECT_NE(ErrLog().find("m_nReadPos + sizeof( DWORD ) <= *m_pwSize"), std::string::npos);
-    EXPECT_NE(ErrLog().find("GameClient\\Src\\Packet"), std::string::npos);
+    EXPECT_NE(ErrLog().find("GameClient\\Src\\net\\Packet"), std::string::npos);
 }
 
 TEST_F(PacketTest, StringWithZeroInsideIsCutButSkippedWhole) {

@@ -1,5 +1,5 @@
 #include "NetworkTest.h"
-#include "PacketReceive.h"
+#include "net/PacketReceive.h"
 #include "TestServer.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "NetworkTest.h"
 #include "OpenSslAes.h"
-#include "Rijndael.h"
+#include "net/Rijndael.h"
 #include "TestServer.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The test servers themselves: framing, the reply table and scripts.
 #include "NetworkTest.h"
-#include "Packet.h"
-#include "PacketReceive.h"
+#include "net/Packet.h"
+#include "net/PacketReceive.h"
 #include "ServerScript.h"
 #include "TestServer.h"
 

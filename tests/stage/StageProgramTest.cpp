@@ -2,7 +2,7 @@
 // creation stage, designs a character, sends the create request and is back on the list with the new
 // character, against the test server; the installation's stage loads without a missing piece.
 #include "ClientRun.h"
-#include "GameClient/Src/Protocol.h"
+#include "net/Protocol.h"
 #include "ServerScript.h"
 
 namespace frontend {

@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "CharacterSlot.h"
+#include "scenes/CharacterSlot.h"
 #include "Common/Component.h"
 #include "Common/Interface/Camera.h"
 #include "Common/Interface/Light.h"
 #include "Common/Interface/Model.h"
 #include "Common/Interface/Scene.h"
-#include "Global.h"
+#include "app/Global.h"
 #include "Platform/Window.h"
-#include "SelectCharProduce.h"
-#include "SelectCharacter.h"
+#include "scenes/SelectCharProduce.h"
+#include "scenes/SelectCharacter.h"
 #include "StageStubs.h"
 
 namespace fs = std::filesystem;

@@ -18,7 +18,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
-#include "ActionMgr.h"
+#include "data/ActionMgr.h"
 #include "Description.h"
 
 namespace {

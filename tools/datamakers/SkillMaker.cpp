@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include "Description.h"
-#include "Skill.h"
+#include "data/Skill.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "GameReplies.h"
 
-#include "GameClient/Src/GameProtocol.h"
+#include "net/GameProtocol.h"
 
 namespace testserver {
 namespace {

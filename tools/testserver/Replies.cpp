@@ -2,7 +2,7 @@
 // conversation state. Tests replace or add entries with TestServer::SetReply.
 #include "Conversation.h"
 #include "GameReplies.h"
-#include "GameClient/Src/Protocol.h"
+#include "net/Protocol.h"
 #include "TestServer.h"
 
 namespace testserver {

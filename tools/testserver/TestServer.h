@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "GameClient/Src/Protocol.h"
+#include "net/Protocol.h"
 
 namespace testserver {
 

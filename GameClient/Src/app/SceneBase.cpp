@@ -1,0 +1,64 @@
+#include "app/SceneBase.h"
+
+#include "Common/Random.h"
+#include "app/ErrLog.h"
+#include "game/Game.h"
+#include "scenes/Intro.h"
+#include "scenes/Login_c.h"
+#include "Platform/System.h"
+#include "Platform/Window.h"
+#include "scenes/SelectCharacter.h"
+
+namespace {
+
+const SceneInfo s_aSceneInfo[] = {
+    {"Intro", CIntro::Create},
+    {"Login", CLogin::Create},
+    {"SelectCharacter", CSelectCharacter::Create},
+    {"Game", CGame::Create},
+};
+
+constexpr DWORD MAX_ELAPSED_MS = 200;
+
+DWORD SystemTickCount() { return Platform::GetTickCount(); }
+time_t SystemTime() { return time(nullptr); }
+
+}  // namespace
+
+CSceneBase* CreateScene(const std::string& name) {
+    for (const SceneInfo& info : s_aSceneInfo)
+        if (name == info.name) return info.create();
+    return nullptr;
+}
+
+MainLoopHooks DefaultMainLoopHooks() { return MainLoopHooks{SystemTickCount, SystemTime, CreateScene}; }
+
+WPARAM RunMainLoop(CSceneBase* pScene, const MainLoopHooks& hooks) {
+    std::string strNextScene;
+    MSG msg{};
+    DWORD dwLastTick = hooks.getTickCount();
+    while (pScene) {
+        if (Platform::PeekMessage(&msg)) {
+            if (msg.message == WM_QUIT) break;
+            Platform::TranslateMessage(&msg);
+            Platform::DispatchMessage(&msg);
+            continue;
+        }
+        const DWORD dwNow = hooks.getTickCount();
+        DWORD dwElapsed = dwNow - dwLastTick;
+        if (dwElapsed >= MAX_ELAPSED_MS) dwElapsed = MAX_ELAPSED_MS;
+        dwLastTick = dwNow;
+        if (!pScene->Update(dwElapsed, &strNextScene)) break;
+
+        if (!strNextScene.empty()) {
+            delete pScene;
+            Common::srand(static_cast<unsigned>(hooks.getTime()));
+            pScene = hooks.createScene(strNextScene);
+            LOG_ASSERT(NULL != pScene);
+            if (pScene) pScene->Init();
+            strNextScene.clear();
+        }
+    }
+    delete pScene;
+    return msg.wParam;
+}

@@ -1,0 +1,116 @@
+#include "creatures/BodyMgr.h"
+
+#include <mutex>
+
+#include "Common/Interface/Model.h"
+#include "app/ErrLog.h"
+#include "Platform/System.h"
+
+std::map<std::string, Model*> gs_mapBodyModel;
+CBodyMgr& g_BodyMgr = *new CBodyMgr;
+
+namespace {
+
+constexpr DWORD POLL_MS = 1;
+constexpr DWORD IDLE_MS = 10;
+constexpr char LOAD_FAILED[] = "!szFile";
+constexpr char STOP_FAILED[] = "!\"the model loader did not stop\"";
+
+}  // namespace
+
+CBodyMgr::~CBodyMgr() {
+    ReleaseModels();
+    if (!Stop()) WriteAssertLog(__FILE__, __LINE__, "%s", STOP_FAILED);
+    std::lock_guard lock(m_csQueue);
+    for (BodyModelRequest* pRequest : m_vecRequest) delete pRequest;
+    m_vecRequest.clear();
+}
+
+int CBodyMgr::Run() {
+    while (!IsStopRequested()) {
+        Platform::Sleep(POLL_MS);
+        BodyModelRequest* pRequest = nullptr;
+        {
+            std::lock_guard lock(m_csQueue);
+            if (!m_vecRequest.empty()) {
+                pRequest = m_vecRequest.front();
+                m_vecRequest.erase(m_vecRequest.begin());
+            }
+        }
+        if (pRequest) {
+            Load(pRequest);
+            delete pRequest;
+        } else {
+            Platform::Sleep(IDLE_MS);
+        }
+    }
+    return 1;
+}
+
+void CBodyMgr::AddRequest(BodyModelRequest* pRequest) {
+    if (!pRequest) return;
+    std::lock_guard lock(m_csQueue);
+    m_vecRequest.push_back(pRequest);
+}
+
+void CBodyMgr::Load(BodyModelRequest* pRequest) {
+    {
+        std::lock_guard lock(m_csCache);
+        auto it = m_mapModel.find(pRequest->strFile);
+        if (it != m_mapModel.end()) {
+            _ComponentReference(it->second);
+            if (pRequest->ppResult) *pRequest->ppResult = it->second;
+            return;
+        }
+    }
+    Model* pModel = MakeComponentAs<Model>("Model");
+    if (!pModel) return;
+    const std::string strPath = std::string(pRequest->szSubFolder) + "/" + pRequest->strFile;
+    if (!pModel->Load(pRequest->szFolder, strPath.c_str())) {
+        WriteAssertLog(__FILE__, __LINE__, "%s", LOAD_FAILED);
+        pModel->Release();
+        return;
+    }
+    std::lock_guard lock(m_csCache);
+    // The requester's reference is the one MakeComponent gave; the cache takes its own.
+    _ComponentReference(pModel);
+    m_mapModel[pRequest->strFile] = pModel;
+    if (pRequest->ppResult) *pRequest->ppResult = pModel;
+}
+
+void CBodyMgr::ReleaseModels() {
+    std::map<std::string, Model*> mapModel;
+    {
+        std::lock_guard lock(m_csCache);
+        mapModel.swap(m_mapModel);
+    }
+    for (auto& [strFile, pModel] : mapModel)
+        if (pModel) pModel->Release();
+}
+
+bool CBodyMgr::Shutdown(int nWaits, int nWaitMs) {
+    ReleaseModels();
+    if (Stop(nWaits, nWaitMs)) return true;
+    WriteAssertLog(__FILE__, __LINE__, "%s", STOP_FAILED);
+    return false;
+}
+
+size_t CBodyMgr::GetCacheSize() {
+    std::lock_guard lock(m_csCache);
+    return m_mapModel.size();
+}
+
+size_t CBodyMgr::GetQueueSize() {
+    std::lock_guard lock(m_csQueue);
+    return m_vecRequest.size();
+}
+
+Model* CBodyMgr::FindCached(const std::string& strFile) {
+    std::lock_guard lock(m_csCache);
+    auto it = m_mapModel.find(strFile);
+    return it == m_mapModel.end() ? nullptr : it->second;
+}
+
+bool StartBodyMgr() { return g_BodyMgr.Start(); }
+
+void StopBodyMgr() { g_BodyMgr.Shutdown(); }

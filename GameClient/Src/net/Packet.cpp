@@ -1,0 +1,155 @@
+#include "net/Packet.h"
+
+#include <bit>
+#include <climits>
+#include <cstring>
+
+#include "app/ErrLog.h"
+
+static_assert(std::endian::native == std::endian::little, "fields are copied as little-endian values");
+
+// Logs the check's text (the assertion line of the failed check) when it is false.
+#define PACKET_CHECK(condition, text) \
+    do {                              \
+        if (!(condition)) WriteAssertLog(__FILE__, __LINE__, "%s", text); \
+    } while (0)
+
+namespace {
+// Reads that run far past the message keep advancing without overflowing the position.
+constexpr int kReadPosLimit = INT_MAX / 2;
+
+int Advance(int pos, long long length) {
+    long long next = static_cast<long long>(pos) + length;
+    return next > kReadPosLimit ? kReadPosLimit : static_cast<int>(next);
+}
+
+bool InBuffer(long long pos) { return pos >= 0 && pos < BUFFER_SIZE; }
+}  // namespace
+
+Packet::Packet() : m_btBuffer{}, m_pwSize(reinterpret_cast<WORD*>(m_btBuffer)), m_nReadPos(4) {}
+
+Packet::Packet(const Packet& other) : m_pwSize(reinterpret_cast<WORD*>(m_btBuffer)), m_nReadPos(other.m_nReadPos) {
+    std::memcpy(m_btBuffer, other.m_btBuffer, BUFFER_SIZE);
+}
+
+Packet& Packet::operator=(const Packet& other) {
+    if (this != &other) {
+        std::memcpy(m_btBuffer, other.m_btBuffer, BUFFER_SIZE);
+        m_nReadPos = other.m_nReadPos;
+    }
+    return *this;
+}
+
+Packet& Packet::Begin(WORD type) {
+    *m_pwSize = 4;
+    std::memcpy(m_btBuffer + 2, &type, sizeof type);
+    return *this;
+}
+
+Packet& Packet::Write(const void* data, int length, const char* roomCheck) {
+    PACKET_CHECK(*m_pwSize >= 4, "*m_pwSize >= 4");
+    const int size = *m_pwSize;
+    if (size + length > BUFFER_SIZE) {
+        // Dropped whole, so the size never claims bytes the buffer does not hold.
+        WriteAssertLog(__FILE__, __LINE__, "%s", roomCheck);
+        return *this;
+    }
+    std::memcpy(m_btBuffer + size, data, static_cast<size_t>(length));
+    *m_pwSize = static_cast<WORD>(size + length);
+    return *this;
+}
+
+Packet& Packet::WriteByte(BYTE value) { return Write(&value, 1, "*m_pwSize + sizeof( BYTE ) <= BUFFER_SIZE"); }
+Packet& Packet::WriteWord(WORD value) { return Write(&value, 2, "*m_pwSize + sizeof( WORD ) <= BUFFER_SIZE"); }
+Packet& Packet::WriteDword(DWORD value) { return Write(&value, 4, "*m_pwSize + sizeof( DWORD ) <= BUFFER_SIZE"); }
+
+Packet& Packet::WriteString(const char* text) {
+    PACKET_CHECK(text, "pszText");
+    if (!text) text = "";
+    const size_t nLen = std::strlen(text);
+    PACKET_CHECK(*m_pwSize >= 4, "*m_pwSize >= 4");
+    const size_t size = *m_pwSize;
+    if (size + sizeof(WORD) + nLen > static_cast<size_t>(BUFFER_SIZE)) {
+        WriteAssertLog(__FILE__, __LINE__, "%s", "*m_pwSize + sizeof( WORD ) + nLen <= BUFFER_SIZE");
+        return *this;
+    }
+    const WORD count = static_cast<WORD>(nLen);
+    std::memcpy(m_btBuffer + size, &count, sizeof count);
+    std::memcpy(m_btBuffer + size + sizeof count, text, nLen);
+    *m_pwSize = static_cast<WORD>(size + sizeof count + nLen);
+    return *this;
+}
+
+Packet& Packet::WriteString(const std::string& text) { return WriteString(text.c_str()); }
+
+WORD Packet::GetOpcode() const {
+    PACKET_CHECK(*m_pwSize >= 4, "*m_pwSize >= 4");
+    WORD type;
+    std::memcpy(&type, m_btBuffer + 2, sizeof type);
+    return type;
+}
+
+Packet& Packet::SetSize(int nSize) {
+    PACKET_CHECK(nSize >= 4, "nSize >= 4");
+    PACKET_CHECK(nSize <= BUFFER_SIZE, "nSize <= BUFFER_SIZE");
+    *m_pwSize = static_cast<WORD>(nSize);
+    return *this;
+}
+
+void Packet::Read(void* value, int length, const char* sizeCheck, const char* bufferCheck) {
+    PACKET_CHECK(m_nReadPos >= 4, "m_nReadPos >= 4");
+    PACKET_CHECK(static_cast<long long>(m_nReadPos) + length <= *m_pwSize, sizeCheck);
+    BYTE* out = static_cast<BYTE*>(value);
+    const long long pos = m_nReadPos;
+    if (InBuffer(pos) && InBuffer(pos + length - 1)) {
+        std::memcpy(out, m_btBuffer + pos, static_cast<size_t>(length));
+    } else {
+        WriteAssertLog(__FILE__, __LINE__, "%s", bufferCheck);
+        for (int i = 0; i < length; ++i) out[i] = InBuffer(pos + i) ? m_btBuffer[pos + i] : 0;
+    }
+    m_nReadPos = Advance(m_nReadPos, length);
+}
+
+Packet& Packet::ReadByte(BYTE& value) {
+    Read(&value, 1, "m_nReadPos + sizeof( BYTE ) <= *m_pwSize", "m_nReadPos + sizeof( BYTE ) <= BUFFER_SIZE");
+    return *this;
+}
+
+Packet& Packet::ReadWord(WORD& value) {
+    Read(&value, 2, "m_nReadPos + sizeof( WORD ) <= *m_pwSize", "m_nReadPos + sizeof( WORD ) <= BUFFER_SIZE");
+    return *this;
+}
+
+Packet& Packet::ReadDword(DWORD& value) {
+    Read(&value, 4, "m_nReadPos + sizeof( DWORD ) <= *m_pwSize", "m_nReadPos + sizeof( DWORD ) <= BUFFER_SIZE");
+    return *this;
+}
+
+Packet& Packet::ReadString(char* destination, size_t room) {
+    WORD iLen = 0;
+    ReadWord(iLen);
+    PACKET_CHECK(static_cast<long long>(m_nReadPos) + iLen <= *m_pwSize, "m_nReadPos + iLen <= *m_pwSize");
+    const long long pos = m_nReadPos;
+    PACKET_CHECK(pos + iLen <= BUFFER_SIZE, "m_nReadPos + iLen <= BUFFER_SIZE");
+    PACKET_CHECK(destination && room > 0, "pszDest && nRoom > 0");
+    if (destination && room > 0) {
+        // Bytes past the buffer read as 0, which ends the text there.
+        auto at = [&](size_t i) -> BYTE { return InBuffer(pos + static_cast<long long>(i)) ? m_btBuffer[pos + i] : 0; };
+        size_t n = 0;
+        while (n < iLen && n + 1 < room && at(n) != 0) {
+            destination[n] = static_cast<char>(at(n));
+            ++n;
+        }
+        destination[n] = '\0';
+        PACKET_CHECK(n == iLen || at(n) == 0, "iLen < nRoom");
+    }
+    m_nReadPos = Advance(m_nReadPos, iLen);
+    return *this;
+}
+
+Packet& Packet::ReadString(std::string& value) {
+    char text[256];
+    ReadString(text, sizeof text);
+    value = text;
+    return *this;
+}

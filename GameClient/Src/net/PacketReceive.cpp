@@ -1,0 +1,42 @@
+#include "net/PacketReceive.h"
+
+#include <cstring>
+
+#include "app/ErrLog.h"
+#include "net/Rijndael.h"
+
+namespace {
+WORD FrameSize(const BYTE* buffer) {
+    WORD n;
+    std::memcpy(&n, buffer, sizeof n);
+    return n;
+}
+
+// The frame's body, deciphered straight into the packet behind its size word.
+void DecipherFrame(const BYTE* frame, int nSize, Packet& packet) {
+    packet.SetSize(nSize);
+    unsigned length = DecryptPacket(frame + 2, packet.m_btBuffer + 2, static_cast<unsigned>(nSize - 2));
+    packet.SetSize(static_cast<int>(length + 2));
+    packet.m_nReadPos = 4;
+}
+}  // namespace
+
+FrameResult ReceiveFrames(CClient& client, Packet& packet, FrameOrder order, FrameHandler handler, void* context) {
+    while (client.GetRecvSize() > 2) {
+        const int nSize = FrameSize(client.GetRecvBuffer());
+        if (!IsValidFrameSize(nSize)) {
+            // Such a frame would never leave the buffer whole, or would decipher bytes behind it.
+            WriteErrLog("Frame size %d refused: connection closed", nSize);
+            client.Close();
+            client.Consume(client.GetRecvSize());
+            return FRAMES_REFUSED;
+        }
+        if (nSize > client.GetRecvSize()) break;
+        DecipherFrame(client.GetRecvBuffer(), nSize, packet);
+        if (order == CONSUME_THEN_HANDLE) client.Consume(nSize);
+        const bool leave = handler(context, packet);
+        if (order == HANDLE_THEN_CONSUME) client.Consume(nSize);
+        if (leave) return FRAMES_LEFT;
+    }
+    return FRAMES_WAITING;
+}

@@ -1,0 +1,47 @@
+// The intro scene "Intro": one full-screen loading picture fades in, the game data that every later scene
+// needs is loaded while it is fully visible, the picture fades out and the login scene follows.
+#pragma once
+#include "app/SceneBase.h"
+
+class Sprite;
+
+namespace Intro {
+constexpr int STATE_FADE_IN = 0;
+constexpr int STATE_LOADING = 1;
+constexpr int STATE_FADE_OUT = 2;
+constexpr int STATE_HAND_OVER = 3;
+constexpr int STATE_LOGIN = 4;
+constexpr DWORD FADE_MS = 1500;
+constexpr char PICTURE_FORMAT[] = "Interface/loading-d1-%04d.bmp";  // the screen width
+constexpr char NEXT_SCENE[] = "Login";
+constexpr int MUSIC_KIND = 0;
+constexpr int MUSIC_TRACK = 1;
+}  // namespace Intro
+
+class CIntro : public CSceneBase {
+public:
+    static CSceneBase* Create();
+    ~CIntro() override;
+
+    int Init() override;
+    int Update(DWORD dwElapsedMs, std::string* pNextScene) override;
+
+    // For tests.
+    int GetState() const { return m_nState; }
+    DWORD GetStateTime() const { return m_dwStateTime; }
+    Sprite* GetPicture() const { return m_pPicture; }
+
+private:
+    CIntro() = default;
+    void Draw();
+
+    Sprite* m_pPicture = nullptr;  // null until made, and when the picture could not be loaded
+    int m_nState = Intro::STATE_FADE_IN;
+    DWORD m_dwStateTime = 0;
+};
+
+// The picture's file name for a screen width: "Interface/loading-d1-0800.bmp".
+std::string IntroPictureName(int screenWidth);
+// Fills the weapon-trace table and makes and loads the three motion tables. 0 (after the error box)
+// when a motion table cannot be loaded; missing trace data is only a warning.
+BOOL LoadGameData();

@@ -1,0 +1,67 @@
+// The login scene "Login": the login dialog over a background picture. The account and password go to
+// the login server when the player confirms; the reply's two hand-over strings are kept for the game
+// server and the character selection follows. The login connection lives from the confirmation to
+// the reply, which is awaited at most 10 seconds.
+#pragma once
+#include <string>
+
+#include "net/Packet.h"
+#include "app/SceneBase.h"
+
+class Sprite;
+
+namespace Login {
+constexpr char BACKGROUND_FORMAT[] = "Interface/loginback%04d.bmp";  // the screen width
+constexpr char NEXT_SCENE[] = "SelectCharacter";
+constexpr DWORD REPLY_WAIT_MS = 10000;
+constexpr DWORD EXIT_WAIT_MS = 100;
+constexpr int MUSIC_KIND = 0;
+constexpr int MUSIC_TRACK = 2;
+}  // namespace Login
+
+class CLogin : public CSceneBase {
+public:
+    static CSceneBase* Create();
+    ~CLogin() override;
+
+    int Init() override;
+    int Update(DWORD dwElapsedMs, std::string* pNextScene) override;
+
+    void OnButtonClick(const char* szName);
+    void OnEditEnter(const char* szName);
+    void OnLoginResult();
+
+    // The tick count the reply wait is measured with (null: the system's); for tests.
+    static void SetTickSource(DWORD (*tickCount)());
+
+    // For tests.
+    BOOL IsConnected() const { return m_bConnected; }
+    BOOL IsWaiting() const { return m_bWaiting; }
+    BOOL HasQuit() const { return m_bQuit; }
+    BOOL HasSucceeded() const { return m_bSuccess; }
+    Sprite* GetBackground() const { return m_pBackground; }
+
+private:
+    CLogin();
+    void ProcessNetwork();
+    void ProcessEvent();
+    void TryLogin();
+    void Render();
+
+    Sprite* m_pBackground;
+    BOOL m_bQuit;
+    BOOL m_bSuccess;
+    std::string m_strServer;
+    BOOL m_bConnected;
+    BOOL m_bWaiting;
+    DWORD m_dwRequestTime;
+    Packet m_Packet;
+};
+
+// "Interface/loginback0800.bmp" for a screen width of 800.
+std::string LoginBackgroundName(int screenWidth);
+
+// Overwrites bytes that held a secret (a password, a hand-over string) so that no copy stays behind.
+void ClearSecret(void* pData, size_t nSize);
+void ClearSecret(Packet& packet);
+void ClearSecret(std::string& text);
