@@ -7,13 +7,19 @@ cd "$(dirname "$0")"
 
 packages=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-nanum liblua5.4-dev libcurl4-openssl-dev libssl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev arj python3 xvfb imagemagick)
+  libgtest-dev libgmock-dev libbenchmark-dev arj python3 xvfb imagemagick locales)
 missing=()
 for p in "${packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" != 0 ]; then echo "run as root to install: ${missing[*]}" >&2; exit 1; fi
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# A decimal-comma locale, for the test that numbers in data files are read whatever the process locale.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  if [ "$(id -u)" != 0 ]; then echo "run as root to generate the de_DE.UTF-8 locale" >&2; exit 1; fi
+  localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi
 
 jobs=$(nproc)

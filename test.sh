@@ -1,29 +1,71 @@
 #!/usr/bin/env bash
-# Runs the tests of both builds, then each fuzz target for a short bounded time.
-set -euo pipefail
+# Runs the tests of both builds, then each fuzz target for a short bounded time, and ends with one line
+# "all: N passed, N failed, N skipped". It fails when a test fails, when a test tree ran no test, or
+# when a fuzz target the build lists is missing.
+set -uo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc)
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-ctest --test-dir build --output-on-failure -j "$jobs" | tee -a "$log"
-ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" | tee -a "$log"
-fuzzed=0
-if [ -d build-fuzz/fuzzers ]; then
-  seconds=${VD_FUZZ_SECONDS:-20}
-  for f in build-fuzz/fuzzers/*; do
-    [ -f "$f" ] && [ -x "$f" ] || continue
-    name=$(basename "$f")
-    seeds=()
-    [ -f "$f.seeds" ] && seeds=("$(cat "$f.seeds")")
-    mkdir -p "build-fuzz/corpus/$name"
-    echo "fuzzing $name for ${seconds}s"
-    "$f" -max_total_time="$seconds" -print_final_stats=0 "$PWD/build-fuzz/corpus/$name" "${seeds[@]}" \
-      >"build-fuzz/$name.log" 2>&1 || { tail -50 "build-fuzz/$name.log"; exit 1; }
-    fuzzed=$((fuzzed + 1))
-  done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+passed=0 failed=0 skipped=0 broken=0
+
+# One ctest run: its counts join the totals; a run without tests or whose summary is missing is broken.
+run_tree() {
+  local name=$1 log="$work/$1.log"
+  shift
+  "$@" ctest --test-dir "$name" --output-on-failure -j "$jobs" 2>&1 | tee "$log"
+  local summary total f s
+  summary=$(grep -E '[0-9]+ tests failed out of [0-9]+' "$log" | tail -1)
+  if [ -z "$summary" ]; then
+    echo "$name: no test ran" >&2
+    broken=$((broken + 1))
+    return
+  fi
+  f=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$summary")
+  total=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<<"$summary")
+  s=$(grep -cE '\((Skipped|Disabled)\)$' "$log")
+  if [ "$total" -eq 0 ]; then
+    echo "$name: no test ran" >&2
+    broken=$((broken + 1))
+  fi
+  failed=$((failed + f))
+  skipped=$((skipped + s))
+  passed=$((passed + total - f - s))
+}
+
+run_tree build env
+run_tree build-asan env ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+# Each fuzzer that ran clean counts as passed; one that found something as failed.
+if ls fuzz/*/CMakeLists.txt >/dev/null 2>&1; then
+  if [ ! -f build-fuzz/fuzzers.list ]; then
+    echo "build-fuzz/fuzzers.list missing: the fuzz build did not run" >&2
+    broken=$((broken + 1))
+  else
+    seconds=${VD_FUZZ_SECONDS:-20}
+    while read -r name; do
+      [ -n "$name" ] || continue
+      f=build-fuzz/fuzzers/$name
+      if [ ! -x "$f" ]; then
+        echo "fuzz target $name missing" >&2
+        failed=$((failed + 1))
+        continue
+      fi
+      seeds=()
+      [ -f "$f.seeds" ] && seeds=("$(cat "$f.seeds")")
+      mkdir -p "build-fuzz/corpus/$name"
+      echo "fuzzing $name for ${seconds}s"
+      if "$f" -max_total_time="$seconds" -print_final_stats=0 "$PWD/build-fuzz/corpus/$name" "${seeds[@]}" \
+        >"build-fuzz/$name.log" 2>&1; then
+        passed=$((passed + 1))
+      else
+        tail -50 "build-fuzz/$name.log"
+        failed=$((failed + 1))
+      fi
+    done <build-fuzz/fuzzers.list
+  fi
 fi
-# One closing line over both test runs and the fuzzers (each fuzzer that ran clean counts as passed).
-awk -v fuzzed="$fuzzed" '/tests failed out of/ { failed += $4; total += $NF }
-  END { printf "all: %d passed, %d failed\n", total - failed + fuzzed, failed }' "$log"
+
+echo "all: $passed passed, $failed failed, $skipped skipped"
+[ "$failed" -eq 0 ] && [ "$broken" -eq 0 ]

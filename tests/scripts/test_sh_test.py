@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""test.sh's closing line counts passed, failed and skipped apart, and the script fails on a tree that
+ran no test, on a failed test and on a missing fuzz target. It runs on a copy with a stand-in ctest."""
+import os
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'test.sh')
+
+PASSING = '''100% tests passed, 0 tests failed out of 5
+
+The following tests did not run:
+\t  3 - A.B (Skipped)
+'''
+FAILING = '''60% tests passed, 2 tests failed out of 5
+'''
+EMPTY = '''No tests were found!!!
+'''
+
+
+def executable(path, text):
+    with open(path, 'w') as f:
+        f.write(text)
+    os.chmod(path, os.stat(path).st_mode | stat.S_IEXEC)
+
+
+class TestScriptTest(unittest.TestCase):
+    def run_script(self, trees, fuzzers=None, listed=None):
+        with tempfile.TemporaryDirectory() as root:
+            shutil.copy(SCRIPT, root)
+            bin_dir = os.path.join(root, 'bin')
+            os.makedirs(bin_dir)
+            for name, output in trees.items():
+                os.makedirs(os.path.join(root, name))
+                with open(os.path.join(root, name, 'ctest.out'), 'w') as f:
+                    f.write(output)
+            # The stand-in prints the canned output of the tree it is pointed at.
+            executable(os.path.join(bin_dir, 'ctest'),
+                       '#!/bin/sh\nwhile [ "$1" != --test-dir ]; do shift; done\ncat "$2/ctest.out"\n')
+            if fuzzers is not None:
+                os.makedirs(os.path.join(root, 'fuzz', 'x'))
+                open(os.path.join(root, 'fuzz', 'x', 'CMakeLists.txt'), 'w').close()
+                if listed is not None:
+                    os.makedirs(os.path.join(root, 'build-fuzz', 'fuzzers'))
+                    with open(os.path.join(root, 'build-fuzz', 'fuzzers.list'), 'w') as f:
+                        f.write(''.join(n + '\n' for n in listed))
+                    for name, rc in fuzzers.items():
+                        executable(os.path.join(root, 'build-fuzz', 'fuzzers', name), f'#!/bin/sh\nexit {rc}\n')
+            env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ['PATH'], VD_FUZZ_SECONDS='1')
+            done = subprocess.run(['bash', os.path.join(root, 'test.sh')], env=env, capture_output=True, text=True,
+                                  timeout=60)
+            lines = done.stdout.strip().splitlines()
+            return done.returncode, lines[-1] if lines else ''
+
+    def test_cases(self):
+        cases = [
+            ('both trees pass, one skipped each', {'build': PASSING, 'build-asan': PASSING}, None, None,
+             0, 'all: 8 passed, 0 failed, 2 skipped'),
+            ('a failed test fails the run', {'build': PASSING, 'build-asan': FAILING}, None, None,
+             1, 'all: 7 passed, 2 failed, 1 skipped'),
+            ('a tree without tests fails the run', {'build': PASSING, 'build-asan': EMPTY}, None, None,
+             1, 'all: 4 passed, 0 failed, 1 skipped'),
+            ('clean fuzzers count as passed', {'build': PASSING, 'build-asan': PASSING}, {'a_fuzz': 0}, ['a_fuzz'],
+             0, 'all: 9 passed, 0 failed, 2 skipped'),
+            ('a fuzzer that finds something fails', {'build': PASSING, 'build-asan': PASSING}, {'a_fuzz': 1},
+             ['a_fuzz'], 1, 'all: 8 passed, 1 failed, 2 skipped'),
+            ('a listed fuzzer that is missing fails', {'build': PASSING, 'build-asan': PASSING}, {'a_fuzz': 0},
+             ['a_fuzz', 'b_fuzz'], 1, 'all: 9 passed, 1 failed, 2 skipped'),
+            ('no fuzz build at all fails', {'build': PASSING, 'build-asan': PASSING}, {}, None,
+             1, 'all: 8 passed, 0 failed, 2 skipped'),
+        ]
+        for what, trees, fuzzers, listed, rc, line in cases:
+            with self.subTest(what):
+                got_rc, got_line = self.run_script(trees, fuzzers, listed)
+                self.assertEqual(got_line, line)
+                self.assertEqual(got_rc, rc)
+
+
+if __name__ == '__main__':
+    unittest.main()
