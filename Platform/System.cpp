@@ -156,24 +156,33 @@ std::map<std::string, HeldLock> g_locks;
 
 }  // namespace
 
-bool AcquireInstanceLock(const std::string& name) {
+bool AcquireInstanceLock(const std::string& name) { return TryInstanceLock(name) == InstanceLock::Acquired; }
+
+InstanceLock TryInstanceLock(const std::string& name, std::string* lockFile, std::string* error) {
     std::lock_guard<std::mutex> guard(g_lockMutex);
     auto held = g_locks.find(name);
     if (held != g_locks.end()) {
-        if (held->second.owner == getpid()) return true;
+        if (held->second.owner == getpid()) return InstanceLock::Acquired;
         // Inherited through fork: the lock belongs to the parent.
         close(held->second.fd);
         g_locks.erase(held);
     }
     std::string path = RuntimeFile("lock", name + ".lock");
+    if (lockFile) *lockFile = path;
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        if (error) *error = std::strerror(errno);
+        return InstanceLock::Unavailable;
+    }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int e = errno;
         close(fd);
-        return false;
+        if (e == EWOULDBLOCK) return InstanceLock::HeldElsewhere;
+        if (error) *error = std::strerror(e);
+        return InstanceLock::Unavailable;
     }
     g_locks[name] = HeldLock{fd, getpid()};
-    return true;
+    return InstanceLock::Acquired;
 }
 
 void ReleaseInstanceLock(const std::string& name) {

@@ -30,6 +30,10 @@ std::string JoinCommandLine(int argc, char** argv);
 // A lock held while the process lives (flock on a file in $XDG_RUNTIME_DIR, else /tmp); false when another
 // process holds the same name. Asking again for a lock this process holds succeeds.
 bool AcquireInstanceLock(const std::string& name);
+enum class InstanceLock { Acquired, HeldElsewhere, Unavailable };
+// The same, telling a lock that another process holds from one whose file cannot be opened or locked
+// (Unavailable: *lockFile gets the file's path and *error the system's reason).
+InstanceLock TryInstanceLock(const std::string& name, std::string* lockFile = nullptr, std::string* error = nullptr);
 void ReleaseInstanceLock(const std::string& name);
 
 // Clipboard blocks of a named private format (bytes), for the portal launch parameters. The desktop's

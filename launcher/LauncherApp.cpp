@@ -1,5 +1,6 @@
 #include "launcher/LauncherApp.h"
 #include <cstdio>
+#include <string>
 #include "Platform/Audio.h"
 #include "Platform/Display.h"
 #include "Platform/System.h"
@@ -9,9 +10,20 @@
 CLauncher_App::~CLauncher_App() { ExitInstance(); }
 
 BOOL CLauncher_App::InitInstance(CLauncher_View::Config config) {
-    if (!Platform::AcquireInstanceLock(LauncherText::kInstanceName)) {
+    std::string lockFile, lockError;
+    switch (Platform::TryInstanceLock(LauncherText::kInstanceName, &lockFile, &lockError)) {
+    case Platform::InstanceLock::Acquired: break;
+    case Platform::InstanceLock::HeldElsewhere:
         Platform::MessageBox(nullptr, LauncherText::kAlreadyRunning, LauncherText::kProduct, MB_OK);
         return FALSE;
+    case Platform::InstanceLock::Unavailable: {
+        // Without the lock a second launcher could patch the same folder at the same time.
+        std::fprintf(stderr, "Brakkel: the lock file %s cannot be opened: %s\n", lockFile.c_str(), lockError.c_str());
+        char text[600];
+        std::snprintf(text, sizeof text, LauncherText::kLockFailed, lockFile.c_str());
+        Platform::MessageBox(nullptr, text, LauncherText::kProduct, MB_OK);
+        return FALSE;
+    }
     }
     if (!Platform::InitVideo()) {
         std::fprintf(stderr, "Brakkel: the windowing system cannot start\n");

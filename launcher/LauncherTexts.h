@@ -6,6 +6,9 @@ inline constexpr char kProduct[] = "Vorlane Dararo";  // caption of the launcher
 inline constexpr char kFrameTitle[] = "Vorlane Dararo Brakkel";
 inline constexpr char kInstanceName[] = "Brakkel";
 inline constexpr char kAlreadyRunning[] = "Already Working Patch Program";
+// The single-instance lock cannot be made at all (not another launcher): named, as a start failure is.
+inline constexpr char kLockFailed[] = "Could NOT Open Lock File %s";
+inline constexpr char kStaticFailed[] = "Could NOT Create WEB STATIC Control";
 inline constexpr char kBrowserFailed[] = "Could NOT Create WEB BROWSER Control";
 inline constexpr char kRenderFailed[] = "Could NOT Start Render";
 inline constexpr char kServerIndexError[] = "Server Index Error";

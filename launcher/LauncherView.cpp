@@ -10,6 +10,7 @@
 #include "launcher/LauncherScript.h"
 #include "launcher/LauncherTexts.h"
 #include "launcher/LauncherWindow.h"
+#include "launcher/PatchWorker.h"
 
 HWND g_hViewWnd = nullptr;
 
@@ -28,7 +29,7 @@ void StartFailedBox(const char* program) {
 }  // namespace
 
 CLauncher_View::CLauncher_View(Config config) : m_config(std::move(config)) {
-    if (m_config.baseUrl.empty()) m_config.baseUrl = std::string("http://") + Settings::kUpdateHost + "/update/";
+    if (m_config.baseUrl.empty()) m_config.baseUrl = UpdateBaseUrl(Settings::kUpdateHost);
 }
 
 CLauncher_View::~CLauncher_View() { OnDestroy(); }
@@ -36,6 +37,10 @@ CLauncher_View::~CLauncher_View() { OnDestroy(); }
 void CLauncher_View::OnInitialUpdate(HWND hwnd) {
     m_hWnd = hwnd;
     g_hViewWnd = hwnd;
+    if (!m_static.Create(kStaticText, true, kStaticRect, hwnd, kStaticId)) {
+        Box(LauncherText::kStaticFailed);
+        return;
+    }
     CreateNoticeBrowser();
     m_pServerList = std::make_unique<CServerList>();
     m_pServerList->Load();
@@ -67,6 +72,7 @@ void CLauncher_View::OnDestroy() {
     m_pServerList.reset();
     if (m_hWnd) Platform::KillTimer(m_hWnd, kRepaintTimerId);
     if (m_pBrowser) DestroyNoticeBrowser();
+    m_static.DestroyWindow();
     m_pScript.reset();
     if (g_hViewWnd == m_hWnd) g_hViewWnd = nullptr;
     m_hWnd = nullptr;

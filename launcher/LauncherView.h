@@ -7,6 +7,7 @@
 #include "Platform/WinTypes.h"
 #include "launcher/ScreenManager.h"
 #include "launcher/ServerList.h"
+#include "launcher/StaticControl.h"
 #include "launcher/WebBrowser.h"
 
 class CLauncherScript;
@@ -14,7 +15,7 @@ class CLauncherScript;
 class CLauncher_View {
 public:
     struct Config {
-        std::string baseUrl;        // empty: "http://" + the installation's update host + "/update/"
+        std::string baseUrl;        // empty: UpdateBaseUrl of the installation's setting
         std::string installFolder;  // empty: the current folder
         DWORD reportWaitMs = 1000;
         long long musicDllSize = -1;
@@ -24,6 +25,9 @@ public:
     static constexpr UINT kRepaintTimerId = 1;
     static constexpr UINT kRepaintTimerMs = 300;
     static constexpr RECT kBrowserCreateRect{0, 0, 469, 284};
+    static constexpr RECT kStaticRect{0, 0, 10, 10};
+    static constexpr UINT kStaticId = 4000;
+    static constexpr char kStaticText[] = "WEB";
     static constexpr int kWheelLines = 3;
 
     explicit CLauncher_View(Config config);
@@ -31,7 +35,8 @@ public:
 
     // The window procedure's part for the view (all messages but the frame's own).
     LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    // Browser, server list, screens (which start the patch worker) and the repaint timer.
+    // The "WEB" control, browser, server list, screens (which start the patch worker) and the repaint
+    // timer; without the control nothing else is made.
     void OnInitialUpdate(HWND hwnd);
     void OnDestroy();
     void OnDraw();
@@ -48,6 +53,7 @@ public:
     CScreenManager* Screens() const { return m_pScreens.get(); }
     const CServerList* ServerList() const { return m_pServerList.get(); }
     CWebBrowser* Browser() const { return m_pBrowser.get(); }
+    const CStaticControl& StaticControl() const { return m_static; }
     HWND Window() const { return m_hWnd; }
     // For tests: how often the notice browser was made and destroyed, presses that dragged the window,
     // and whether the launcher has asked to quit.
@@ -69,6 +75,7 @@ private:
     std::unique_ptr<CServerList> m_pServerList;
     std::unique_ptr<CScreenManager> m_pScreens;
     std::unique_ptr<CWebBrowser> m_pBrowser;
+    CStaticControl m_static;
     std::unique_ptr<CLauncherScript> m_pScript;
     int m_nBrowsersCreated = 0;
     int m_nBrowsersDestroyed = 0;

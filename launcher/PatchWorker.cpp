@@ -1,4 +1,5 @@
 #include "launcher/PatchWorker.h"
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -35,11 +36,26 @@ std::string Format(const char* format, const std::string& name, long long a, lon
     return text;
 }
 
+bool StartsWithNoCase(const std::string& s, const char* prefix) {
+    size_t n = std::strlen(prefix);
+    if (s.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+    return true;
+}
+
 }  // namespace
+
+std::string UpdateBaseUrl(const std::string& setting) {
+    std::string base = setting;
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    if (!StartsWithNoCase(base, "http://") && !StartsWithNoCase(base, "https://")) base = "http://" + base;
+    return base + "/update/";
+}
 
 struct CPatchWorker::CJob {
     explicit CJob(Config c) : cfg(std::move(c)) {
-        if (cfg.baseUrl.empty()) cfg.baseUrl = std::string("http://") + Settings::kUpdateHost + "/update/";
+        if (cfg.baseUrl.empty()) cfg.baseUrl = UpdateBaseUrl(Settings::kUpdateHost);
         if (cfg.installFolder.empty()) cfg.installFolder = Platform::CurrentFolder();
         if (cfg.musicDllSize < 0) cfg.musicDllSize = Settings::kMusicDllSize;
         http = cfg.http;

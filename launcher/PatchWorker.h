@@ -40,6 +40,10 @@ inline constexpr char kMusicArchive[] = "Music.dll";
 inline constexpr char kArchiveSuffix[] = ".patch";
 inline constexpr size_t kVersionRecordSize = 128;
 
+// The update server's base address from the installation's setting: "host[:port]" is served over http
+// ("http://host[:port]/update/"); a setting that begins with "http://" or "https://" names its scheme.
+std::string UpdateBaseUrl(const std::string& setting);
+
 // Button states, as the screens draw them.
 enum : int { BUTTON_NORMAL = 0, BUTTON_PRESSED = 1, BUTTON_DISABLED = 2 };
 
@@ -63,7 +67,7 @@ struct CPatchStatus {
 class CPatchWorker {
 public:
     struct Config {
-        std::string baseUrl;        // empty: "http://" + the installation's update host + "/update/"
+        std::string baseUrl;        // empty: UpdateBaseUrl of the installation's setting
         std::string installFolder;  // empty: the current folder
         HWND window = nullptr;      // the view; null posts nothing
         DWORD reportWaitMs = 1000;  // how long each report stays before the next step

@@ -18,6 +18,12 @@ void CProgressBar::SetPos(int64_t value) {
     m_nFilled = static_cast<int>(std::clamp(filled, 0.0, static_cast<double>(m_nLength)));
 }
 
+// The filled part, outlined with a solid pen as wide as the thickness in the same colour. The pen runs
+// along the part's edge pixels, centred on them as a wide GDI pen is, so the bar shows pen / 2 more on
+// the left and top and (pen - 1) / 2 more on the right and bottom; a one-pixel pen adds nothing.
 void CProgressBar::Draw(int x, int y, CCanvas& dc) const {
-    dc.FillRect(x, y, m_nFilled, m_nThickness, LauncherLook::kBarColour);
+    if (m_nFilled <= 0 || m_nThickness <= 0) return;
+    const int before = m_nThickness / 2, after = (m_nThickness - 1) / 2;
+    dc.FillRect(x - before, y - before, m_nFilled + before + after, m_nThickness + before + after,
+                LauncherLook::kBarColour);
 }

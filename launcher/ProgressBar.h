@@ -1,4 +1,4 @@
-// A progress bar: a solid bar whose length follows value / maximum.
+// A progress bar: a solid bar whose length follows value / maximum, outlined in its own colour.
 #pragma once
 #include <cstdint>
 #include "launcher/Canvas.h"
@@ -10,6 +10,7 @@ public:
     // filled := length / maximum x min(maximum, value), in floating point and truncated; a maximum of 0 or
     // less fills nothing and the fill stays within [0, length].
     void SetPos(int64_t value);
+    // Nothing while nothing is filled.
     void Draw(int x, int y, CCanvas& dc) const;
 
     int64_t Max() const { return m_nMax; }

@@ -15,6 +15,10 @@ namespace {
 // Entry names longer than this are beyond the extractor's limits.
 constexpr size_t kMaxNameLength = 259;
 constexpr uint32_t kOwnerExecute = 0100;
+// A run stages its entries in a folder of this name in the output folder; replaced files wait there
+// under the entry's number with this suffix.
+constexpr char kStagingPrefix[] = ".udt-";
+constexpr char kBackupSuffix[] = ".old";
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -207,7 +211,7 @@ bool CUdtExtractor::ExtractEntry(std::FILE* f, const Header& h, long long dataPo
         std::random_device rd;
         for (int attempt = 0; attempt < 16 && m_staging.empty(); ++attempt) {
             char tag[32];
-            std::snprintf(tag, sizeof tag, "/.udt-%08x%08x", rd(), rd());
+            std::snprintf(tag, sizeof tag, "/%s%08x%08x", kStagingPrefix, rd(), rd());
             std::error_code ec;
             if (fs::create_directory(m_out + tag, ec)) m_staging = m_out + tag;
         }
@@ -231,7 +235,9 @@ bool CUdtExtractor::ExtractEntry(std::FILE* f, const Header& h, long long dataPo
     return true;
 }
 
-// Moves every staged entry onto its file, spelled as the file on disk already is.
+// Moves every staged entry onto its file, spelled as the file on disk already is. A file it replaces is
+// kept (linked, else copied) in the staging folder until the whole archive is in place; when a move
+// fails, everything done so far is undone, so a failed commit changes nothing.
 bool CUdtExtractor::Commit() {
     const std::string prefix = m_out + "/";
     auto target = [&](const Staged& s) { return Platform::ResolvePath(prefix + s.name); };
@@ -246,15 +252,61 @@ bool CUdtExtractor::Commit() {
             if (fs::exists(st) && !fs::is_directory(st)) return Fail(UdtText::kCantCreate, s.name);
         }
     }
-    for (const Staged& s : m_staged) {
-        std::string t = target(s);
-        std::string parent = fs::path(t).parent_path().string();
-        if (parent.size() > m_out.size() && !Platform::MakeFolders(parent)) return Fail(UdtText::kCantCreate, s.name);
-        if (s.executable || Platform::IsExecutable(t)) Platform::SetExecutable(s.temp, true);
-        if (!Platform::RenameReplace(s.temp, t)) return Fail(UdtText::kCantCreate, s.name);
-        m_written.push_back(t);
+    for (size_t i = 0; i < m_staged.size(); ++i) {
+        const Staged& s = m_staged[i];
+        if (!Install(s, target(s), m_staging + "/" + std::to_string(i) + kBackupSuffix)) {
+            Fail(UdtText::kCantCreate, s.name);
+            Rollback();
+            return false;
+        }
     }
     return true;
+}
+
+bool CUdtExtractor::Install(const Staged& s, const std::string& t, const std::string& backup) {
+    // The folders this entry needs, outermost first, so that a rollback can take away the new ones.
+    std::vector<std::string> missing;
+    for (fs::path p = fs::path(t).parent_path(); p.string().size() > m_out.size(); p = p.parent_path()) {
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(p, ec))) break;
+        missing.insert(missing.begin(), p.string());
+    }
+    for (const std::string& folder : missing) {
+        std::error_code ec;
+        if (!fs::create_directory(folder, ec)) return false;
+        m_createdFolders.push_back(folder);
+    }
+    Replaced r{t, {}};
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(t, ec))) {
+        // A second name of the old file: the target is never missing, even after a crash.
+        fs::create_hard_link(t, backup, ec);
+        if (ec && !fs::copy_file(t, backup, fs::copy_options::overwrite_existing, ec)) return false;
+        r.backup = backup;
+    }
+    if (s.executable || Platform::IsExecutable(t)) Platform::SetExecutable(s.temp, true);
+    if (!Platform::RenameReplace(s.temp, t)) {
+        if (!r.backup.empty()) Platform::DeleteFile(r.backup);
+        return false;
+    }
+    m_replaced.push_back(std::move(r));
+    m_written.push_back(t);
+    return true;
+}
+
+// Puts back what the commit has replaced, newest first, and takes away the files and folders it made.
+void CUdtExtractor::Rollback() {
+    for (auto it = m_replaced.rbegin(); it != m_replaced.rend(); ++it) {
+        bool restored = it->backup.empty() ? Platform::DeleteFile(it->target) : Platform::RenameReplace(it->backup, it->target);
+        if (!restored) std::fprintf(stderr, "%s: the file before the patch cannot be put back\n", it->target.c_str());
+    }
+    for (auto it = m_createdFolders.rbegin(); it != m_createdFolders.rend(); ++it) {
+        std::error_code ec;
+        fs::remove(*it, ec);
+    }
+    m_replaced.clear();
+    m_createdFolders.clear();
+    m_written.clear();
 }
 
 void CUdtExtractor::Discard() {
@@ -264,6 +316,23 @@ void CUdtExtractor::Discard() {
     }
     m_staging.clear();
     m_staged.clear();
+    m_replaced.clear();
+    m_createdFolders.clear();
+}
+
+// Staging folders of a run that was killed or lost power. Each target still holds its old file or its new
+// one, never neither, and that run's version was not recorded (the next run applies its archive again),
+// so only temporaries and backups are left.
+void CUdtExtractor::RemoveLeftovers() {
+    std::vector<fs::path> leftovers;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(m_out, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        if (it->path().filename().string().rfind(kStagingPrefix, 0) == 0) leftovers.push_back(it->path());
+    for (const fs::path& p : leftovers) {
+        std::error_code removed;
+        fs::remove_all(p, removed);
+        if (removed) std::fprintf(stderr, "%s: %s\n", p.c_str(), removed.message().c_str());
+    }
 }
 
 int CUdtExtractor::IsArchive(const std::string& path) {
@@ -278,6 +347,7 @@ int CUdtExtractor::Extract(const std::string& path, int mode) {
     m_nSkipped = 0;
     m_written.clear();
     m_out = OutputFolder();
+    if (mode == UDT_MODE_EXTRACT) RemoveLeftovers();
     FilePtr f(Platform::OpenFile(path, "rb"));
     if (!f) return Fail(UdtText::kCantRead, path), 0;
     long long fileSize = FileLength(f.get());

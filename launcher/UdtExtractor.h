@@ -1,7 +1,8 @@
 // The UDT archive extractor: checks a file for a UDT (ARJ-format) archive and extracts all of its entries.
 // An archive is installed whole or not at all: entries are decoded under temporary names, each checked
 // against its CRC-32, and moved into place only when the whole archive has been read without error.
-// Otherwise nothing on disk changes and the count is 0.
+// Otherwise nothing on disk changes and the count is 0. A move that fails puts back every file the run
+// has already replaced; the staging folder of a run that was interrupted goes at the next run.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -61,13 +62,20 @@ private:
         std::string name;
         bool executable;
     };
+    struct Replaced {
+        std::string target;
+        std::string backup;  // empty: there was no file before
+    };
 
     bool Fail(const char* text, const std::string& entry = {});
     long long FindMainHeader(std::FILE* f, long long fileSize);
     int ReadHeader(std::FILE* f, long long fileSize, bool main, Header* h);
     bool ExtractEntry(std::FILE* f, const Header& h, long long dataPos);
     bool Commit();
+    bool Install(const Staged& s, const std::string& target, const std::string& backup);
+    void Rollback();
     void Discard();
+    void RemoveLeftovers();
     std::string OutputFolder() const;
 
     Options m_options;
@@ -77,6 +85,8 @@ private:
     std::string m_out;
     std::string m_staging;
     std::vector<Staged> m_staged;
+    std::vector<Replaced> m_replaced;
+    std::vector<std::string> m_createdFolders;
     std::vector<std::string> m_written;
 };
 

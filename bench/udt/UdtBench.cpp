@@ -1,9 +1,11 @@
-// UDT extraction speed against the arj program (as a subprocess) on the same archive, made by `arj a -m1`.
+// UDT extraction speed against the arj program (as a subprocess) on the same archives, one made by
+// `arj a -m1` to `arj a -m4` each. Bytes per second count the extracted data; the counters give the data's
+// and the archive's sizes in MiB.
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include "launcher/UdtExtractor.h"
@@ -11,6 +13,10 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr int kFiles = 4;
+constexpr size_t kFileSize = size_t{3} << 20;
+constexpr double kMiB = 1 << 20;
 
 // Game-patch-like contents: text with repeated phrases, and binary data with runs and copies.
 std::string PatchData(size_t size, uint32_t seed) {
@@ -37,25 +43,33 @@ std::string PatchData(size_t size, uint32_t seed) {
     return out;
 }
 
+// The source files (shared) and one archive per method.
 struct Fixture {
     fs::path root;
-    std::string archive;
-    int64_t bytes = 0;
+    int64_t dataBytes = 0;
+    std::map<int, std::string> archives;
     Fixture() {
         root = fs::temp_directory_path() / ("vd-udt-bench-" + std::to_string(std::random_device{}()));
         fs::create_directories(root / "src");
-        for (int i = 0; i < 4; ++i) {
-            std::string data = PatchData(3 << 20, static_cast<uint32_t>(i + 1));
+        for (int i = 0; i < kFiles; ++i) {
+            std::string data = PatchData(kFileSize, static_cast<uint32_t>(i + 1));
             std::ofstream(root / "src" / ("part" + std::to_string(i) + ".dat"), std::ios::binary) << data;
-            bytes += static_cast<int64_t>(data.size());
+            dataBytes += static_cast<int64_t>(data.size());
         }
-        archive = (root / "bench.arj").string();
-        std::string cmd = "cd '" + (root / "src").string() + "' && " VD_ARJ " a -y -m1 '" + archive + "' '*' >/dev/null";
-        if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "arj a failed\n");
     }
     ~Fixture() {
         std::error_code ec;
         fs::remove_all(root, ec);
+    }
+    // The archive of the method, made on first use; "" when arj fails.
+    const std::string& Archive(int method) {
+        auto it = archives.find(method);
+        if (it != archives.end()) return it->second;
+        std::string path = (root / ("bench-m" + std::to_string(method) + ".arj")).string();
+        std::string cmd = "cd '" + (root / "src").string() + "' && " VD_ARJ " a -y -m" + std::to_string(method) + " '" +
+                          path + "' '*' >/dev/null";
+        if (std::system(cmd.c_str()) != 0) path.clear();
+        return archives[method] = path;
     }
 };
 
@@ -64,30 +78,40 @@ Fixture& Data() {
     return f;
 }
 
+// What every run of a method reports beside its time.
+void Describe(benchmark::State& state, const Fixture& f, const std::string& archive) {
+    state.SetBytesProcessed(state.iterations() * f.dataBytes);
+    state.counters["data_MiB"] = static_cast<double>(f.dataBytes) / kMiB;
+    state.counters["archive_MiB"] = static_cast<double>(fs::file_size(archive)) / kMiB;
+}
+
 void BM_ExtractUdtArchive(benchmark::State& state) {
     Fixture& f = Data();
-    fs::path out = f.root / "ours";
+    const std::string& archive = f.Archive(static_cast<int>(state.range(0)));
+    if (archive.empty()) return state.SkipWithError("arj a failed");
+    fs::path out = f.root / ("ours-m" + std::to_string(state.range(0)));
     fs::create_directories(out);
     CUdtExtractor extractor({out.string()});
     for (auto _ : state) {
-        if (extractor.Extract(f.archive, UDT_MODE_EXTRACT) != 4) state.SkipWithError(extractor.GetError().c_str());
+        if (extractor.Extract(archive, UDT_MODE_EXTRACT) != kFiles) state.SkipWithError(extractor.GetError().c_str());
     }
-    state.SetBytesProcessed(state.iterations() * f.bytes);
-    state.counters["archive_MB"] = static_cast<double>(fs::file_size(f.archive)) / 1e6;
+    Describe(state, f, archive);
 }
-BENCHMARK(BM_ExtractUdtArchive)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExtractUdtArchive)->DenseRange(1, 4)->ArgName("method")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ArjExtract(benchmark::State& state) {
     Fixture& f = Data();
-    fs::path out = f.root / "arj";
+    const std::string& archive = f.Archive(static_cast<int>(state.range(0)));
+    if (archive.empty()) return state.SkipWithError("arj a failed");
+    fs::path out = f.root / ("arj-m" + std::to_string(state.range(0)));
     fs::create_directories(out);
-    std::string cmd = "cd '" + out.string() + "' && " VD_ARJ " x -y '" + f.archive + "' >/dev/null";
+    std::string cmd = "cd '" + out.string() + "' && " VD_ARJ " x -y '" + archive + "' >/dev/null";
     for (auto _ : state) {
         if (std::system(cmd.c_str()) != 0) state.SkipWithError("arj x failed");
     }
-    state.SetBytesProcessed(state.iterations() * f.bytes);
+    Describe(state, f, archive);
 }
-BENCHMARK(BM_ArjExtract)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ArjExtract)->DenseRange(1, 4)->ArgName("method")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

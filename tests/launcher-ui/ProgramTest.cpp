@@ -120,6 +120,19 @@ TEST_F(LauncherProgramTest, ASecondLauncherIsRefusedAndTheFirstRunsOn) {
     EXPECT_EQ("0\n", ExitStatus("first", 20000));
 }
 
+TEST_F(LauncherProgramTest, ALockFileThatCannotBeOpenedIsNotASecondLauncher) {
+    MakeLauncherInstallation();
+    // A folder where the lock file belongs: it cannot be opened, and no launcher holds it.
+    ASSERT_EQ(0, LauncherTest::Run(m_tmp.Path(), "mkdir \"vd-lock-$(id -u)-Brakkel.lock\""));
+    EXPECT_EQ(1, RunLauncher("close\n"));
+    std::string err = ReadFile(m_tmp / "err.txt");
+    EXPECT_EQ(std::string::npos, err.find("Already Working Patch Program")) << err;
+    EXPECT_NE(std::string::npos, err.find("[Vorlane Dararo] Could NOT Open Lock File " + m_tmp.Path() + "/vd-lock-")) << err;
+    EXPECT_NE(std::string::npos, err.find("Brakkel: the lock file ")) << err;
+    EXPECT_FALSE(Exists(m_install + "/Version.dat"));  // no update ran
+    EXPECT_TRUE(m_server.Requests().empty());
+}
+
 // An X server of our own on a free display, for the real window.
 class CXvfb {
 public:

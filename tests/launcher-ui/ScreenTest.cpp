@@ -62,7 +62,8 @@ protected:
         m_server.Stop();
     }
 
-    void Open() {
+    // The frame and its view, before the view's initial update.
+    void MakeWindow() {
         CLauncher_View::Config c;
         c.baseUrl = m_server.BaseUrl();
         c.installFolder = m_install;
@@ -72,6 +73,9 @@ protected:
         m_pFrame = std::make_unique<CMainFrame>(m_pView.get());
         m_hWnd = m_pFrame->Create();
         ASSERT_NE(nullptr, m_hWnd);
+    }
+    void Open() {
+        MakeWindow();
         m_pView->OnInitialUpdate(m_hWnd);
         ASSERT_NE(nullptr, Screens());
     }
@@ -137,6 +141,31 @@ TEST_F(LauncherScreenTest, TheWindowIsABorderlessTitledFrameOnThePatchScreen) {
     EXPECT_FALSE(Screens()->OnServerScreen());
     EXPECT_EQ(Screens()->PatchScreen(), Screens()->Current());
     EXPECT_EQ(1, m_pView->BrowsersCreated());
+    const CStaticControl& web = m_pView->StaticControl();
+    ASSERT_TRUE(web.IsCreated());
+    EXPECT_EQ("WEB", web.Text());
+    EXPECT_TRUE(web.IsVisible());
+    EXPECT_EQ(m_hWnd, web.Parent());
+    EXPECT_EQ(4000u, web.Id());
+    EXPECT_EQ((std::vector<LONG>{0, 0, 10, 10}), (std::vector<LONG>{web.Rect().left, web.Rect().top, web.Rect().right, web.Rect().bottom}));
+}
+
+TEST_F(LauncherScreenTest, WithoutTheWebStaticControlNothingElseIsMade) {
+    MakeWindow();
+    // The window is gone before the view's initial update, so the control has no parent.
+    ASSERT_TRUE(Platform::DestroyWindow(m_hWnd));
+    testing::internal::CaptureStderr();
+    m_pView->OnInitialUpdate(m_hWnd);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, err.find("[Vorlane Dararo] Could NOT Create WEB STATIC Control")) << err;
+    EXPECT_EQ(std::string::npos, err.find("Could NOT Start Render")) << err;
+    EXPECT_FALSE(m_pView->StaticControl().IsCreated());
+    EXPECT_EQ(nullptr, m_pView->Browser());
+    EXPECT_EQ(0, m_pView->BrowsersCreated());
+    EXPECT_EQ(nullptr, m_pView->ServerList());
+    EXPECT_EQ(nullptr, Screens());
+    Platform::Sleep(300);
+    EXPECT_TRUE(m_server.Requests().empty());  // neither the notice page nor a worker asked
 }
 
 TEST_F(LauncherScreenTest, BeforeAnUpdateSucceedsOnlyCancelTakesAPress) {

@@ -1,6 +1,8 @@
 // The widgets both screens share: the press and release rules, the progress arithmetic, the skins and
 // the composition on the background copy.
 #include <gtest/gtest.h>
+#include <ostream>
+#include <vector>
 #include "LauncherUiSupport.h"
 #include "Platform/Window.h"
 #include "launcher/BitmapImage.h"
@@ -148,18 +150,45 @@ TEST_F(CanvasTest, ASkinIsDrawnWholeAtItsNaturalSizeAndAMissingOneDrawsNothing) 
         EXPECT_EQ(file.At(x, y), Pixel(100 + x, 200 + y)) << x << "," << y;
     EXPECT_EQ(0xFF000000u, Pixel(99, 199));
     EXPECT_EQ(0xFF000000u, Pixel(0, 0));
+}
 
+// Where a bar at (217, 446) shows: the filled part and its outline, whose pen is as wide as the bar is
+// thick and centred on the part's edge pixels.
+struct BarDrawCase {
+    int thickness;
+    int64_t value;  // of 1000
+    int left, top, right, bottom;  // the drawn pixels, right and bottom excluded; all 0: nothing
+};
+void PrintTo(const BarDrawCase& c, std::ostream* os) { *os << c.thickness << " thick at " << c.value; }
+
+class ProgressBarDrawTest : public CanvasTest, public ::testing::WithParamInterface<BarDrawCase> {};
+
+TEST_P(ProgressBarDrawTest, DrawsTheFilledPartWithItsOutline) {
+    const BarDrawCase& c = GetParam();
+    CCanvas dc(m_pRenderer);
     CProgressBar bar;
-    bar.Init(360, 4);
+    bar.Init(360, c.thickness);
     bar.SetMax(1000);
-    bar.SetPos(500);
+    bar.SetPos(c.value);
     bar.Draw(217, 446, dc);
     ASSERT_TRUE(dc.Show());
-    EXPECT_EQ(LauncherLook::kBarColour, Pixel(217, 446));
-    EXPECT_EQ(LauncherLook::kBarColour, Pixel(217 + 179, 449));
-    EXPECT_NE(LauncherLook::kBarColour, Pixel(217 + 180, 446));
-    EXPECT_NE(LauncherLook::kBarColour, Pixel(217, 450));
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(m_pRenderer->ReadPixels(&px, &w, &h));
+    for (int y = 430; y < 466; ++y)
+        for (int x = 200; x < 600; ++x) {
+            bool inside = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
+            ASSERT_EQ(inside, px[static_cast<size_t>(y) * w + x] == LauncherLook::kBarColour) << x << "," << y;
+        }
 }
+
+INSTANTIATE_TEST_SUITE_P(Outline, ProgressBarDrawTest,
+                         ::testing::Values(BarDrawCase{4, 500, 215, 444, 217 + 180 + 1, 446 + 4 + 1},
+                                           BarDrawCase{4, 1000, 215, 444, 217 + 360 + 1, 446 + 4 + 1},
+                                           BarDrawCase{4, 3, 215, 444, 217 + 1 + 1, 446 + 4 + 1},
+                                           BarDrawCase{5, 500, 215, 444, 217 + 180 + 2, 446 + 5 + 2},
+                                           BarDrawCase{1, 500, 217, 446, 217 + 180, 446 + 1},
+                                           BarDrawCase{4, 0, 0, 0, 0, 0}));
 
 TEST(LookTest, ColoursAreTheWindowsValuesInTheRenderersOrder) {
     EXPECT_EQ(0xFFEBE7E3u, LauncherLook::kTextColour);

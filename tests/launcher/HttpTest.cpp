@@ -116,10 +116,7 @@ TEST_F(HttpTest, NoServer) {
 }
 
 TEST_F(HttpTest, HttpsChecksTheCertificate) {
-    int rc = LauncherTest::Run(m_tmp.Path(), Quote(VD_OPENSSL) +
-                                   " req -x509 -newkey rsa:2048 -nodes -keyout key.pem -out cert.pem -days 1 "
-                                   "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 >/dev/null 2>&1");
-    ASSERT_EQ(0, rc);
+    ASSERT_TRUE(MakeTestCertificate(m_tmp.Path()));
     StartServer(true);
     Platform::HttpResult r;
     EXPECT_FALSE(Platform::HttpDownload(m_server.BaseUrl() + "file.bin", Out(), {}, &r));

@@ -156,6 +156,12 @@ std::string SilentWav() {
     return w;
 }
 
+bool MakeTestCertificate(const std::string& folder) {
+    return Run(folder, Quote(VD_OPENSSL) +
+                           " req -x509 -newkey rsa:2048 -nodes -keyout key.pem -out cert.pem -days 1 "
+                           "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 >/dev/null 2>&1") == 0;
+}
+
 CUpdateServer::~CUpdateServer() { Stop(); }
 
 bool CUpdateServer::Start(const std::string& root, const std::string& workFolder, bool tls, const std::string& cert,

@@ -41,6 +41,9 @@ std::string Quote(const std::string& s);
 // The arj program's path ("" when the build did not find it).
 std::string ArjProgram();
 
+// A self-signed certificate for 127.0.0.1, "cert.pem" and "key.pem" in the folder; false when openssl fails.
+bool MakeTestCertificate(const std::string& folder);
+
 // A tiny PCM WAV file (a few milliseconds of silence).
 std::string SilentWav();
 
@@ -53,6 +56,7 @@ public:
     bool Start(const std::string& root, const std::string& workFolder, bool tls = false, const std::string& cert = {},
                const std::string& key = {});
     std::string BaseUrl() const;  // "http://127.0.0.1:PORT/update/"
+    int Port() const { return m_nPort; }
     // Per-file behaviour, as JSON: {"6.patch": {"status": 404}}.
     void SetRules(const std::string& json);
     // The paths requested so far, oldest first.

@@ -10,6 +10,7 @@
 #include "LauncherTestSupport.h"
 #include "Platform/Audio.h"
 #include "Platform/Window.h"
+#include "Settings.h"
 #include "launcher/LauncherMessages.h"
 #include "launcher/PatchList.h"
 #include "launcher/PatchWorker.h"
@@ -379,6 +380,57 @@ TEST_F(PatchWorkerTest, PostsStatusAndDoneToTheView) {
     Platform::DestroyWindow(view);
     Platform::UnregisterClass("Patch View");
     Platform::ShutdownVideo();
+}
+
+// The installation's setting in both forms, each against a server of its scheme.
+TEST_F(PatchWorkerTest, PatchesFromEitherFormOfTheUpdateSetting) {
+    ASSERT_TRUE(MakeTestCertificate(m_tmp.Path()));
+    CUpdateServer tls;
+    ASSERT_TRUE(tls.Start(m_served, m_tmp / "tls-server", true, m_tmp / "cert.pem", m_tmp / "key.pem"))
+        << ReadFile(m_tmp / "tls-server/server.out");
+    struct Form {
+        std::string setting;
+        std::string caFile;
+        bool succeeds;
+    };
+    const std::string port = std::to_string(m_server.Port()), tlsPort = std::to_string(tls.Port());
+    for (const Form& form : {Form{"127.0.0.1:" + port, "", true}, Form{"http://127.0.0.1:" + port + "/", "", true},
+                             Form{"https://127.0.0.1:" + tlsPort, m_tmp / "cert.pem", true},
+                             Form{"https://127.0.0.1:" + tlsPort, "", false}}) {  // the certificate is checked
+        SetVersion(5);
+        std::filesystem::remove(m_install + "/a.txt");
+        Serve("patch1.txt", ServePatch(6, {{"a.txt", "six"}}));
+        CPatchWorker::Config c = Config();
+        c.baseUrl = UpdateBaseUrl(form.setting);
+        c.http.caFile = form.caFile;
+        CPatchWorker worker(c);
+        CPatchStatus s = RunToEnd(worker);
+        EXPECT_EQ(form.succeeds, s.m_bSucceeded) << form.setting;
+        EXPECT_EQ(form.succeeds ? "six" : "", ReadFile(m_install + "/a.txt")) << form.setting;
+        EXPECT_EQ(Record(form.succeeds ? 6 : 5), Version()) << form.setting;
+        if (!form.succeeds) EXPECT_EQ(PatchText::kCannotConnect, worker.GetReports().at(1)) << form.setting;
+    }
+    std::vector<std::string> overTls = tls.Requests();
+    EXPECT_EQ(2, std::count(overTls.begin(), overTls.end(), "/update/6.patch") +
+                     std::count(overTls.begin(), overTls.end(), "/update/patch1.txt"));
+}
+
+struct BaseUrlCase {
+    const char* setting;
+    const char* base;
+};
+
+TEST(UpdateBaseUrlTest, HostOrSchemeAndHost) {
+    for (const BaseUrlCase& c : {BaseUrlCase{"127.0.0.1:8080", "http://127.0.0.1:8080/update/"},
+                                 BaseUrlCase{"patch.example.org", "http://patch.example.org/update/"},
+                                 BaseUrlCase{"http://patch.example.org:81", "http://patch.example.org:81/update/"},
+                                 BaseUrlCase{"https://patch.example.org", "https://patch.example.org/update/"},
+                                 BaseUrlCase{"https://patch.example.org:8443/", "https://patch.example.org:8443/update/"},
+                                 BaseUrlCase{"HTTPS://Patch.Example.org", "HTTPS://Patch.Example.org/update/"}})
+        EXPECT_EQ(c.base, UpdateBaseUrl(c.setting)) << c.setting;
+    // Without an address of its own the worker takes the installation's.
+    CPatchWorker worker(CPatchWorker::Config{});
+    EXPECT_EQ(UpdateBaseUrl(Settings::kUpdateHost), worker.BaseUrl());
 }
 
 TEST(PatchListTest, Parsing) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include "LauncherTestSupport.h"
+#include "Platform/Files.h"
 #include "launcher/UdtExtractor.h"
 #include "tools/udt/UdtWriter.h"
 
@@ -192,6 +193,58 @@ std::vector<RefusedCase> RefusedCases() {
 
 INSTANTIATE_TEST_SUITE_P(Crafted, UdtRefusedTest, ::testing::ValuesIn(RefusedCases()),
                          [](const auto& info) { return std::string(info.param.label) + std::to_string(info.index); });
+
+// Archives that read cleanly but cannot all be moved into place: a file and a folder of the same name.
+struct FailedCommitCase {
+    const char* label;
+    std::vector<Entry> entries;
+};
+void PrintTo(const FailedCommitCase& c, std::ostream* os) { *os << c.label; }
+
+class UdtFailedCommitTest : public ::testing::TestWithParam<FailedCommitCase> {};
+
+TEST_P(UdtFailedCommitTest, PutsBackWhatItReplaced) {
+    CTempFolder tmp;
+    ASSERT_TRUE(WriteFile(tmp / "out/keep.txt", "installed"));
+    ASSERT_TRUE(Platform::SetExecutable(tmp / "out/keep.txt", true));
+    ASSERT_TRUE(WriteFile(tmp / "out/Sub/old.txt", "old"));
+    auto before = Snapshot(tmp / "out");
+    ASSERT_TRUE(WriteFile(tmp / "a.udt", Archive(GetParam().entries)));
+    CUdtExtractor extractor({tmp / "out"});
+    EXPECT_EQ(0, extractor.Extract(tmp / "a.udt", UDT_MODE_EXTRACT));
+    EXPECT_EQ(UdtText::kCantCreate, extractor.GetError());
+    EXPECT_TRUE(extractor.GetWrittenFiles().empty());
+    EXPECT_EQ(before, Snapshot(tmp / "out"));
+    EXPECT_TRUE(Platform::IsExecutable(tmp / "out/keep.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Crafted, UdtFailedCommitTest,
+    ::testing::Values(
+        FailedCommitCase{"FileThenFolderOfItsName",
+                         {File("keep.txt", "new"), File("sub/old.txt", "new", 4), File("sub/new/x.txt", "x"),
+                          File("d", "file"), File("d/e", "inner")}},
+        FailedCommitCase{"FolderThenFileOfItsName",
+                         {File("keep.txt", "new"), File("sub/old.txt", "new", 4), File("n1/n2/e", "inner"),
+                          File("N1/n2", "file")}},
+        FailedCommitCase{"ReplacedTwiceThenFails",
+                         {File("keep.txt", "first"), File("KEEP.TXT", "second"), File("d/e", "inner"), File("d", "file")}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(UdtCraftedTest, LeftoversOfAnInterruptedRunAreRemoved) {
+    CTempFolder tmp;
+    ASSERT_TRUE(WriteFile(tmp / "out/.udt-0123456789abcdef/0", "half an entry"));
+    ASSERT_TRUE(WriteFile(tmp / "out/.udt-0123456789abcdef/1.old", "a replaced file"));
+    ASSERT_TRUE(WriteFile(tmp / "out/.udt-fedcba9876543210/0", "another run"));
+    ASSERT_TRUE(WriteFile(tmp / "out/.udtrc", "not ours"));
+    ASSERT_TRUE(WriteFile(tmp / "a.udt", Archive({File("a.txt", "a")})));
+    CUdtExtractor extractor({tmp / "out"});
+    auto before = Snapshot(tmp / "out");
+    EXPECT_EQ(1, extractor.Extract(tmp / "a.udt", UDT_MODE_LIST));
+    EXPECT_EQ(before, Snapshot(tmp / "out"));  // listing writes nothing, and removes nothing
+    EXPECT_EQ(1, extractor.Extract(tmp / "a.udt", UDT_MODE_EXTRACT)) << extractor.GetError();
+    EXPECT_EQ((std::map<std::string, std::string>{{".udtrc", "not ours"}, {"a.txt", "a"}}), Snapshot(tmp / "out"));
+}
 
 struct SkippedCase {
     const char* label;
