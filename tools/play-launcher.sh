@@ -21,6 +21,12 @@ for f in "$stage/Brakkel" "$build/tools/vd_testserver" "$build/tools/udt/udtmake
 done
 
 host=$(sed -n 's/^VD_UPDATE_HOST:[A-Z]*=//p' "$build/CMakeCache.txt")
+# The local update server speaks plain http only.
+case "$host" in
+  [Hh][Tt][Tt][Pp][Ss]://*) echo "play-launcher: the local update server has no https; build with an http VD_UPDATE_HOST" >&2; exit 1 ;;
+  [Hh][Tt][Tt][Pp]://*) host=${host#*://} ;;
+esac
+host=${host%/}
 case "$host" in
   *:*) address=${host%:*}; port=${host##*:} ;;
   *) address=$host; port=80 ;;
