@@ -21,6 +21,15 @@ constexpr int CREATURE_MONSTER = 2;
 constexpr int CREATURE_NPC = 3;
 constexpr int CREATURE_MERCENARY = 4;
 
+// Visible states (ICreature::SetState, GetState), set by the action objects and the creatures.
+constexpr int CREATURE_STAND = 0;
+constexpr int CREATURE_MOVE = 1;
+constexpr int CREATURE_ATTACK = 2;
+constexpr int CREATURE_SKILL = 4;
+constexpr int CREATURE_DEAD = 5;
+constexpr int CREATURE_SKILL_ACTION = 6;  // playing a skill's own animation
+constexpr int CREATURE_HOLD = 14;         // held motion
+
 // The creation record of a character; 128 bytes at fixed offsets. Every byte starts at 0, the unused
 // ones included.
 struct InfoCharacter {
@@ -140,7 +149,7 @@ public:
     virtual void SetMagicWeapon(BYTE btKind, BYTE btRule) = 0;                              // 29
     virtual BOOL GetMagicWeapon(BYTE* pKind, BYTE* pRule) = 0;                              // 30
     virtual BOOL WalkTo(const Vector3* pPos) = 0;                                           // 31
-    virtual void StartAttack() { SetState(2); }                                             // 32
+    virtual void StartAttack() { SetState(CREATURE_ATTACK); }                               // 32
     virtual void Attack(ICreature* pTarget) = 0;                                            // 33
     virtual void BeginCast() = 0;                                                           // 34
     virtual void CastMagic(WORD wSkill, int nArg, ICreature* pTarget, BOOL bFlag) = 0;      // 35
@@ -160,9 +169,9 @@ public:
     virtual void EndMagic(DWORD dwMagicID) = 0;                                             // 49
     virtual void AddMagicEffect(Magic* pMagic) = 0;                                         // 50
     virtual void RemoveMagicEffect(DWORD dwMagicID) = 0;                                    // 51
-    virtual void Stand() { SetState(0); }                                                   // 52
-    virtual void Walk() { SetState(1); }                                                    // 53
-    virtual void Die() { SetState(5); }                                                     // 54
+    virtual void Stand() { SetState(CREATURE_STAND); }                                      // 52
+    virtual void Walk() { SetState(CREATURE_MOVE); }                                        // 53
+    virtual void Die() { SetState(CREATURE_DEAD); }                                         // 54
     virtual void SetTransparent(BOOL bOn) = 0;                                              // 55
     virtual void HoldMotion() = 0;                                                          // 56
     virtual BOOL IsTransparent() = 0;                                                       // 57

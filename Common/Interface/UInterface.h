@@ -199,6 +199,11 @@ public:
     virtual std::string GetValue(const char* name) = 0;
 };
 
+// The kinds of MessageBox: the text alone, with OK, with Yes and No.
+constexpr int MSGBOX_NONE = 0;
+constexpr int MSGBOX_OK = 1;
+constexpr int MSGBOX_YESNO = 2;
+
 class UInterface : public IComponent {
 public:
     // Life cycle and frame.
@@ -215,6 +220,8 @@ public:
     virtual IGuiProbe* GetProbe() = 0;
 
     // Controls and dialogs.
+    // The text of an edit box or text control, or a list's selected line. Never null: an unknown control,
+    // an empty list and a list without a selected line all give "".
     virtual const char* GetControlText(const char* control) = 0;
     virtual void SetControlText(const char* control, const char* text, int flags) = 0;
     virtual void SetControlNumber(const char* control, DWORD number, int flags) = 0;

@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 #include <vector>
+#include "Common/ComponentRef.h"
 #include "Common/GlobalMemory.h"
 #include "Common/Interface/ItemInfoMgr.h"
 #include "Common/Interface/Scene.h"
@@ -74,8 +75,11 @@ struct RunningEffect {
     bool bMissile = false;
     int nFromType = 0;
     DWORD dwFromID = 0;
+    int nToType = 0;
+    DWORD dwToID = 0;
     Vector3 vTarget;
     DWORD dwTravel = 0;
+    std::unique_ptr<CMagic> pMagic;  // a missile's, until it arrives
 };
 
 struct DamageNumber {
@@ -94,10 +98,9 @@ public:
         RemoveAllCreatures();
         RemoveGroundItems();
         RemoveMapObjects();
-        m_lstEffect.clear();
+        ClearEffects();
         m_mapMarker.clear();
         m_areas.clear();
-        if (m_pItemInfoMgr) m_pItemInfoMgr->Release();
     }
 
     // Binding.
@@ -121,7 +124,7 @@ public:
         RemoveAllCreatures();
         RemoveGroundItems();
         RemoveMapObjects();
-        m_lstEffect.clear();
+        ClearEffects();
         m_lstDamage.clear();
         m_traceEffect.Clear();
         m_areas.clear();
@@ -140,7 +143,7 @@ public:
     void Clear() override {
         RemoveAllCreatures();
         RemoveGroundItems();
-        m_lstEffect.clear();
+        ClearEffects();
         m_lstDamage.clear();
     }
     void SetMapId(WORD id) override { m_wMapId = id; }
@@ -365,7 +368,13 @@ public:
     }
     void RemoveEffect(DWORD handle) override {
         if (!handle) return;
-        m_lstEffect.remove_if([handle](const RunningEffect& effect) { return effect.dwHandle == handle; });
+        std::list<RunningEffect> removed;
+        for (auto it = m_lstEffect.begin(); it != m_lstEffect.end();) {
+            auto next = std::next(it);
+            if (it->dwHandle == handle) removed.splice(removed.end(), m_lstEffect, it);
+            it = next;
+        }
+        for (RunningEffect& effect : removed) EndMagic(effect);
     }
     int PlayEffect(const char* name, ICreature* from, ICreature* to, int flag) override {
         if (!name || !*name || !from) return 0;
@@ -378,13 +387,17 @@ public:
             effect.bMissile = true;
             effect.nFromType = from->GetType();
             effect.dwFromID = from->GetId();
+            effect.nToType = to->GetType();
+            effect.dwToID = to->GetId();
             effect.vTarget = to->GetPosition();
             const float seconds = (effect.vTarget - effect.vPosition).Length() / MISSILE_SPEED;
             effect.dwTravel = std::max(MISSILE_MIN_MS, static_cast<DWORD>(std::min(seconds, 60.0f) * 1000.0f));
         } else {
             effect.vPosition = to->GetPosition();
         }
+        const bool bMissile = effect.bMissile;
         Start(std::move(effect));
+        if (bMissile) BeginMagic(m_lstEffect.back(), from, to);
         return 1;
     }
     void PlayEffectAt(const char* name, const Vector3& position) override {
@@ -400,8 +413,8 @@ public:
     Light* CreateLight(int type) override { return nullptr; }
     TraceEffect* GetTraceEffect() override { return &m_traceEffect; }
     ItemInfoMgr* GetItemInfoMgr() override {
-        if (!m_pItemInfoMgr) m_pItemInfoMgr = MakeComponentAs<ItemInfoMgr>("ItemInfoMgr");
-        return m_pItemInfoMgr;
+        if (!m_pItemInfoMgr) m_pItemInfoMgr.Reset(MakeComponentAs<ItemInfoMgr>("ItemInfoMgr"));
+        return m_pItemInfoMgr.Get();
     }
 
     // Probes.
@@ -652,17 +665,17 @@ private:
     }
 
     void UpdateEffects(DWORD elapsed) {
+        std::list<RunningEffect> finished;
         for (auto it = m_lstEffect.begin(); it != m_lstEffect.end();) {
             it->dwAge += elapsed;
-            bool done = false;
-            if (it->bMissile) {
-                done = it->dwAge >= it->dwTravel;
-                if (done) ArriveMissile(*it);
-            } else {
-                done = !it->bLasting && it->dwAge >= ONE_SHOT_MS;
-            }
-            it = done ? m_lstEffect.erase(it) : std::next(it);
+            const bool done = it->bMissile ? it->dwAge >= it->dwTravel : !it->bLasting && it->dwAge >= ONE_SHOT_MS;
+            auto next = std::next(it);
+            if (done) finished.splice(finished.end(), m_lstEffect, it);
+            it = next;
         }
+        // In the order they were started.
+        for (RunningEffect& effect : finished)
+            if (effect.bMissile) ArriveMissile(effect);
         for (auto it = m_lstDamage.begin(); it != m_lstDamage.end();) {
             it->dwAge += elapsed;
             it = it->dwAge >= DAMAGE_MS ? m_lstDamage.erase(it) : std::next(it);
@@ -670,10 +683,38 @@ private:
         for (auto& [id, entity] : m_mapEntity) entity->m_dwSpeechAge += elapsed;
     }
 
-    // The sender is looked up again: it may have gone while the missile flew.
-    void ArriveMissile(const RunningEffect& effect) {
+    // The sender is looked up again: it may have gone while the missile flew. Its hits show, then the
+    // magic ends.
+    void ArriveMissile(RunningEffect& effect) {
         const uint64_t serial = Serial(effect.nFromType, effect.dwFromID);
         if (serial) CallLiving(serial, [](ICreature* creature) { creature->FlushHits(); });
+        EndMagic(effect);
+    }
+
+    void BeginMagic(RunningEffect& effect, ICreature* caster, ICreature* target) {
+        effect.pMagic = std::make_unique<CMagic>(effect.dwHandle);
+        caster->AddMagic(effect.pMagic.get());
+        target->AddMagicEffect(effect.pMagic.get());
+    }
+
+    // A finished magic ends on its caster, then leaves its target, as a creature gives up its magics when
+    // it ends; each only while it still holds the magic. A magic still held after that is kept until the
+    // creatures are gone.
+    void EndMagic(RunningEffect& effect) {
+        CMagic* magic = effect.pMagic.get();
+        if (!magic) return;
+        const DWORD id = magic->GetId();
+        const uint64_t caster = magic->IsEnded() ? 0 : Serial(effect.nFromType, effect.dwFromID);
+        if (caster) CallLiving(caster, [id](ICreature* creature) { creature->EndMagic(id); });
+        const uint64_t target = magic->IsRemoved() ? 0 : Serial(effect.nToType, effect.dwToID);
+        if (target) CallLiving(target, [id](ICreature* creature) { creature->RemoveMagicEffect(id); });
+        if (!magic->IsEnded() || !magic->IsRemoved()) m_lstHeldMagic.push_back(std::move(effect.pMagic));
+    }
+
+    // Only once the creatures are gone: they give up what they hold when they end.
+    void ClearEffects() {
+        m_lstEffect.clear();
+        m_lstHeldMagic.clear();
     }
 
     void RenderGroundItems() {
@@ -744,12 +785,13 @@ private:
 
     std::map<Effect*, std::unique_ptr<CEffect>> m_mapMarker;
     std::list<RunningEffect> m_lstEffect;
+    std::list<std::unique_ptr<CMagic>> m_lstHeldMagic;  // finished, still held by a creature
     std::list<DamageNumber> m_lstDamage;
     std::map<std::string, int> m_mapEffectStarts;
     DWORD m_dwLastHandle = 0;
     WORD m_wLastDamage = 0;
     CTraceEffect m_traceEffect;
-    ItemInfoMgr* m_pItemInfoMgr = nullptr;  // one reference
+    ComponentRef<ItemInfoMgr> m_pItemInfoMgr;
 };
 
 }  // namespace

@@ -143,6 +143,27 @@ private:
     std::map<DWORD, Trace> m_mapTrace;
 };
 
+// The magic of a missile between two creatures: the caster runs it (ICreature::AddMagic) and the target
+// carries its effect (AddMagicEffect) until it arrives. End and Remove only note that the caster or the
+// target has let it go, so they stay safe whoever ends it first; the World frees it.
+class CMagic : public Magic {
+public:
+    explicit CMagic(DWORD id) : m_dwID(id) {}
+    ~CMagic() override = default;
+
+    DWORD GetId() override { return m_dwID; }
+    void End() override { m_bEnded = true; }
+    void Remove() override { m_bRemoved = true; }
+
+    bool IsEnded() const { return m_bEnded; }
+    bool IsRemoved() const { return m_bRemoved; }
+
+private:
+    DWORD m_dwID;
+    bool m_bEnded = false;
+    bool m_bRemoved = false;
+};
+
 // A marker effect: a ring on the ground under its holder's matrix.
 class CEffect : public Effect {
 public:

@@ -2,17 +2,12 @@
 // "AnimationMgr" that finds every animation lets the loaders take all their paths.
 #pragma once
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "Common/Component.h"
 #include "Common/Interface/AnimationMgr.h"
+#include "fuzz/FuzzFolder.h"
 
 namespace FuzzData {
 
@@ -43,49 +38,19 @@ private:
 inline IComponent* CreateAnyAnimationMgr() { return new AnyAnimationMgr; }
 inline const ComponentInfo s_aComponents[] = {{"AnimationMgr", CreateAnyAnimationMgr}, {nullptr, nullptr}};
 
-// The loaders read and log relative to the current folder, so the fuzzer runs in a private one. Relative
-// inputs and corpus folders of the command line, and the crash artifacts, stay where the caller is.
+// The loaders read and log relative to the current folder, so the fuzzer runs in a private one.
 inline void Initialise(int* argc, char*** argv) {
-    static std::vector<std::string> s_args;
-    static std::vector<char*> s_argv;
-    const std::filesystem::path caller = std::filesystem::current_path();
-    bool artifacts = false;
-    for (int i = 0; i < *argc; ++i) {
-        std::string arg = (*argv)[i];
-        if (arg.rfind("-artifact_prefix=", 0) == 0 || arg.rfind("-exact_artifact_path=", 0) == 0) artifacts = true;
-        if (i > 0 && !arg.empty() && arg[0] != '-' && std::filesystem::path(arg).is_relative()) arg = (caller / arg).string();
-        s_args.push_back(arg);
-    }
-    if (!artifacts) s_args.push_back("-artifact_prefix=" + caller.string() + "/");
-    for (std::string& arg : s_args) s_argv.push_back(arg.data());
-    s_argv.push_back(nullptr);
-    *argc = static_cast<int>(s_args.size());
-    *argv = s_argv.data();
-    std::string folder = (std::filesystem::temp_directory_path() / "vd-fuzz-data-XXXXXX").string();
-    if (mkdtemp(folder.data())) {
-        static std::string s_folder = folder;
-        std::filesystem::current_path(folder);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(s_folder, ec);
-        });
-    }
+    FuzzFolder::Enter(argc, argv, "vd-fuzz-data");
     AddComponent(s_aComponents);
 }
 
 // Writes the input as the file, returns its name.
 inline const char* WriteInput(const uint8_t* data, size_t size, const char* name) {
-    const std::filesystem::path folder = std::filesystem::path(name).parent_path();
-    std::error_code ec;
-    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    if (FILE* file = std::fopen(name, "wb")) {
-        if (size) std::fwrite(data, 1, size, file);
-        std::fclose(file);
-    }
+    FuzzFolder::Write(data, size, name);
     return name;
 }
 
 // The log would grow without end over a run.
-inline void ForgetLog() { std::remove("errlog.txt"); }
+inline void ForgetLog() { FuzzFolder::ForgetLog(); }
 
 }  // namespace FuzzData

@@ -19,7 +19,7 @@ namespace {
 
 bool ReadAll(Packet& packet) {
     BYTE op = 0;
-    for (int steps = 0; steps < 64 && packet.m_nReadPos < packet.GetSize() + 8; ++steps) {
+    for (int steps = 0; steps < 64 && packet.GetReadPos() < packet.GetSize() + 8; ++steps) {
         packet.ReadByte(op);
         switch (op % 6) {
             case 0: { WORD w; packet.ReadWord(w); break; }

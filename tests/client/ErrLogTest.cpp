@@ -1,12 +1,16 @@
 // The error log's lines and the boxes' texts, byte for byte.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
+
 #include "app/ErrLog.h"
 #include "Platform/Text.h"
-#include "TestSupport.h"
+#include "support/Folders.h"
 #include "Texts.h"
 
 using namespace ClientTest;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -14,20 +18,11 @@ Platform::LocalTime FixedTime() { return Platform::LocalTime{2004, 3, 5, 7, 8, 9
 
 class ErrLogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_folder = MakeTempFolder();
-        m_guard = std::make_unique<FolderGuard>(m_folder);
-        ErrLog::SetClock(FixedTime);
-    }
-    void TearDown() override {
-        ErrLog::SetClock(nullptr);
-        m_guard.reset();
-        fs::remove_all(m_folder);
-    }
-    std::string Log() { return ReadFile(m_folder / "errlog.txt"); }
+    void SetUp() override { ErrLog::SetClock(FixedTime); }
+    void TearDown() override { ErrLog::SetClock(nullptr); }
+    std::string Log() { return m_folder.ErrLog(); }
 
-    fs::path m_folder;
-    std::unique_ptr<FolderGuard> m_guard;
+    support::WorkFolder m_folder{"vd-client"};
 };
 
 bool WholeCharacters(const std::string& text) {
@@ -105,7 +100,7 @@ TEST_F(ErrLogTest, TwoLinesInOneSecondKeepTheirOrder) {
     ErrLog::SetClock(nullptr);
     WriteErrLog("first");
     WriteErrLog("second");
-    const std::vector<std::string> lines = ReadLines(m_folder / "errlog.txt");
+    const std::vector<std::string> lines = support::ReadLines(m_folder / "errlog.txt");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].substr(lines[0].size() - 6), " first");
     EXPECT_EQ(lines[1].substr(lines[1].size() - 7), " second");

@@ -1,8 +1,9 @@
 // Start-up and shutdown inside the test process, where GlobalMemory and the globals can be seen.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "net/Client.h"
-#include "ClientState.h"
 #include "Common/Component.h"
 #include "Common/GlobalMemory.h"
 #include "app/Global.h"
@@ -11,21 +12,22 @@
 #include "app/Script.h"
 #include "Settings.h"
 #include "data/Sword.h"
-#include "TestSupport.h"
+#include "support/ErrLog.h"
+#include "support/Folders.h"
 #include "Texts.h"
 #include "app/WinMain.h"
 
 using namespace ClientTest;
+namespace fs = std::filesystem;
+using support::WriteFile;
 
 namespace {
 
 class InProcessStartup : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetClientState();
-        m_folder = MakeTempFolder();
-        m_guard = std::make_unique<FolderGuard>(m_folder);
-        WriteFile(m_folder / "Skill" / "skill.dat", std::string(Settings::kSkillDatSize, '\0'));
+        ResetClientGlobals();
+        WriteFile(m_folder / "Skill/skill.dat", std::string(Settings::kSkillDatSize, '\0'));
         WriteFile(m_folder / "config.ini", "SetVideo(640, 480, 32, 0, 0, 0, 0)\n");
         WriteFile(m_folder / "server.ini", "SetLoginServer('127.0.0.1', 2, 'a', 'b')\n");
         WriteFile(m_folder / "start.lua", "AddPackage('TestServices') AddPackage('TestMarker')\n");
@@ -37,11 +39,9 @@ protected:
         GlobalMemory.SetFailAfter(-1);
         unsetenv("VD_TEST_CALLLOG");
         SetComponentPackageFolder(nullptr);
-        ResetClientState();
-        m_guard.reset();
-        fs::remove_all(m_folder);
+        ResetClientGlobals();
     }
-    std::string Log() { return NormaliseLog(ReadFile(m_folder / "errlog.txt")); }
+    std::string Log() { return support::NormaliseLog(m_folder.ErrLog()); }
     void ExpectNothingLeft() {
         EXPECT_EQ(GlobalMemory.GetLiveBlocks(), m_blocks);
         EXPECT_EQ(g_pGUI, nullptr);
@@ -58,8 +58,7 @@ protected:
         EXPECT_EQ(MakeComponent("Character"), nullptr);   // and so are the client's own kinds
     }
 
-    fs::path m_folder;
-    std::unique_ptr<FolderGuard> m_guard;
+    support::WorkFolder m_folder{"vd-client"};
     size_t m_blocks = 0;
 };
 
@@ -80,7 +79,7 @@ TEST_F(InProcessStartup, StartUpAndShutdownLeaveNothingBehind) {
         EXPECT_EQ(g_strGameServer[1], "b");
         EXPECT_EQ(g_vecPackage, (std::vector<std::string>{"TestServices", "TestMarker"}));
         ExpectNothingLeft();
-        ResetClientState();
+        ResetClientGlobals();
     }
 }
 

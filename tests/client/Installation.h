@@ -3,6 +3,7 @@
 // launcher "Brakkel" that records its start in "launcher.txt".
 #pragma once
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include <sys/wait.h>
@@ -10,9 +11,14 @@
 #include <gtest/gtest.h>
 
 #include "Settings.h"
-#include "TestSupport.h"
+#include "support/ErrLog.h"
+#include "support/Folders.h"
 
 namespace ClientTest {
+
+namespace fs = std::filesystem;
+using support::ReadFile;
+using support::WriteFile;
 
 struct RunResult {
     int exitCode = -1;
@@ -21,7 +27,7 @@ struct RunResult {
 
 class Installation {
 public:
-    Installation() : m_root(MakeTempFolder()) {
+    Installation() {
         const char* stage = std::getenv("VD_STAGE");
         m_stage = stage ? stage : "";
         fs::copy_file(m_stage / "VorlaneDararo", m_root / "VorlaneDararo");
@@ -34,11 +40,6 @@ public:
         WriteFile(m_root / "start.lua", "AddPackage(\"TestServices\")\nAddPackage(\"TestMarker\")\n");
         WriteLauncher("Brakkel", "launcher");
     }
-    ~Installation() {
-        std::error_code ec;
-        fs::remove_all(m_root, ec);
-    }
-
     const fs::path& Root() const { return m_root; }
     const fs::path& Stage() const { return m_stage; }
     fs::path operator/(const std::string& name) const { return m_root / name; }
@@ -71,8 +72,8 @@ public:
         return result;
     }
 
-    std::string Log() const { return NormaliseLog(ReadFile(m_root / "errlog.txt")); }
-    std::vector<std::string> Calls() const { return ReadLines(m_root / "calls.txt"); }
+    std::string Log() const { return support::NormaliseLog(ReadFile(m_root / "errlog.txt")); }
+    std::vector<std::string> Calls() const { return support::ReadLines(m_root / "calls.txt"); }
     bool Exists(const std::string& name) const { return fs::exists(fs::symlink_status(m_root / name)); }
 
     // The launcher's record once it has been written (the launcher runs detached), or "" after a while.
@@ -86,7 +87,8 @@ public:
     }
 
 private:
-    fs::path m_root;
+    support::TempFolder m_folder{"vd-client"};
+    fs::path m_root{m_folder.Path()};
     fs::path m_stage;
 };
 

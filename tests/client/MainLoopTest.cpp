@@ -13,10 +13,9 @@
 #include "Platform/Display.h"
 #include "Platform/Window.h"
 #include "app/SceneBase.h"
-#include "ServiceStubs.h"
-#include "TestSupport.h"
-
-using namespace ClientTest;
+#include "support/ErrLog.h"
+#include "support/Folders.h"
+#include "support/Recorders.h"
 
 namespace {
 
@@ -84,8 +83,6 @@ protected:
         s_events.clear();
         s_ticks.clear();
         s_now = 0;
-        m_folder = MakeTempFolder();
-        m_guard = std::make_unique<FolderGuard>(m_folder);
         m_blocks = GlobalMemory.GetLiveBlocks();
         DrainMessages();
     }
@@ -93,30 +90,11 @@ protected:
         EXPECT_EQ(GlobalMemory.GetLiveBlocks(), m_blocks);
         DestroyMainWindow();
         DrainMessages();
-        m_guard.reset();
-        fs::remove_all(m_folder);
     }
-    std::string Log() { return NormaliseLog(ReadFile(m_folder / "errlog.txt")); }
+    std::string Log() { return support::NormaliseLog(m_folder.ErrLog()); }
 
-    fs::path m_folder;
-    std::unique_ptr<FolderGuard> m_guard;
+    support::WorkFolder m_folder{"vd-client"};
     size_t m_blocks = 0;
-};
-
-class RecordingInput : public StubInput {
-public:
-    void AddWheel(WORD delta) override { wheel.push_back(delta); }
-    std::vector<WORD> wheel;
-};
-
-class ConsumingGUI : public StubUInterface {
-public:
-    LRESULT HandleWindowMessage(HWND, UINT message, WPARAM, LPARAM) override {
-        offered.push_back(message);
-        return consume;
-    }
-    std::vector<UINT> offered;
-    LRESULT consume = 0;
 };
 
 bool QuitWaiting() {
@@ -224,28 +202,33 @@ TEST_F(MainLoopTest, AFullScreenWindowSitsAtTheOrigin) {
 TEST_F(MainLoopTest, TheWindowProcedureOffersEveryMessageToTheGuiFirst) {
     ASSERT_TRUE(CreateMainWindow(nullptr, SW_SHOWNORMAL, 800, 600, FALSE));
     DrainMessages();
-    auto input = std::make_unique<RecordingInput>();
-    auto gui = std::make_unique<ConsumingGUI>();
-    g_pInput = input.get();
-    g_pGUI = gui.get();
+    support::CallLog log;
+    RecordingInput input(log, "input.");
+    RecordingUInterface gui(log);
+    g_pInput = &input;
+    g_pGUI = &gui;
 
     // A negative delta arrives as its 16 bits; the bits above the high word are not part of it.
     const WPARAM down = static_cast<WPARAM>(static_cast<WORD>(-120)) << 16;
+    const WPARAM up = (static_cast<WPARAM>(120) << 16) | (static_cast<WPARAM>(0xAB) << 40);
     EXPECT_EQ(WndProc(g_hWnd, WM_MOUSEWHEEL, down | MK_LBUTTON, 0), 0);
-    EXPECT_EQ(WndProc(g_hWnd, WM_MOUSEWHEEL, (static_cast<WPARAM>(120) << 16) | (static_cast<WPARAM>(0xAB) << 40), 0), 0);
-    EXPECT_EQ(input->wheel, (std::vector<WORD>{0xFF88, 120}));
+    EXPECT_EQ(WndProc(g_hWnd, WM_MOUSEWHEEL, up, 0), 0);
     EXPECT_EQ(WndProc(g_hWnd, WM_CLOSE, 0, 0), 0);
     EXPECT_TRUE(QuitWaiting());
     EXPECT_EQ(WndProc(g_hWnd, WM_ACTIVATEAPP, 1, 0), 0);
 
     // A consumed message goes no further.
-    gui->consume = 1;
+    gui.Returns("HandleWindowMessage", 1);
     EXPECT_EQ(WndProc(g_hWnd, WM_MOUSEWHEEL, down, 0), 0);
     EXPECT_EQ(WndProc(g_hWnd, WM_CLOSE, 0, 0), 0);
-    EXPECT_EQ(input->wheel.size(), 2u);
     EXPECT_FALSE(QuitWaiting());
-    EXPECT_EQ(gui->offered, (std::vector<UINT>{WM_MOUSEWHEEL, WM_MOUSEWHEEL, WM_CLOSE, WM_ACTIVATEAPP, WM_MOUSEWHEEL,
-                                               WM_CLOSE}));
+    const auto offered = [](UINT message, WPARAM wParam) {
+        return support::CallLine("HandleWindowMessage", g_hWnd, message, wParam, 0);
+    };
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{
+                               offered(WM_MOUSEWHEEL, down | MK_LBUTTON), "input.AddWheel(65416)",
+                               offered(WM_MOUSEWHEEL, up), "input.AddWheel(120)", offered(WM_CLOSE, 0),
+                               offered(WM_ACTIVATEAPP, 1), offered(WM_MOUSEWHEEL, down), offered(WM_CLOSE, 0)}));
     g_pInput = nullptr;
     g_pGUI = nullptr;
 }

@@ -4,42 +4,39 @@
 
 #include <gtest/gtest.h>
 
-#include "ClientState.h"
+#include <filesystem>
+
 #include "app/ErrLog.h"
 #include "app/Global.h"
 #include "app/Script.h"
-#include "TestSupport.h"
+#include "support/ErrLog.h"
+#include "support/Folders.h"
 
-using namespace ClientTest;
+namespace fs = std::filesystem;
 
 namespace {
 
 class ScriptTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetClientState();
-        m_folder = MakeTempFolder();
-        m_guard = std::make_unique<FolderGuard>(m_folder);
+        ResetClientGlobals();
         ASSERT_TRUE(RegisterScriptFunctions());
     }
     void TearDown() override {
         CloseScript();
-        ResetClientState();
-        m_guard.reset();
-        fs::remove_all(m_folder);
+        ResetClientGlobals();
     }
     // Runs one chunk from a file; the script's error text is kept in m_error.
     bool Run(const std::string& chunk) {
-        WriteFile(m_folder / "test.lua", chunk);
+        support::WriteFile(m_folder / "test.lua", chunk);
         testing::internal::CaptureStderr();
         const bool ok = RunScriptFile("./test.lua");
         m_error = testing::internal::GetCapturedStderr();
         return ok;
     }
-    std::string Log() { return NormaliseLog(ReadFile(m_folder / "errlog.txt")); }
+    std::string Log() { return support::NormaliseLog(m_folder.ErrLog()); }
 
-    fs::path m_folder;
-    std::unique_ptr<FolderGuard> m_guard;
+    support::WorkFolder m_folder{"vd-client"};
     std::string m_error;
 };
 
@@ -74,7 +71,7 @@ TEST_F(ScriptTest, SetVideoSetsAllSevenValuesAtEveryCall) {
     };
     for (const VideoCase& c : cases) {
         SCOPED_TRACE(c.script);
-        ResetClientState();
+        ResetClientGlobals();
         ASSERT_TRUE(Run(c.script)) << m_error;
         EXPECT_EQ(g_nScreenWidth, c.width);
         EXPECT_EQ(g_nScreenHeight, c.height);
@@ -166,7 +163,7 @@ TEST_F(ScriptTest, FailuresReportTheScriptsOwnMessageOnStandardError) {
 }
 
 TEST_F(ScriptTest, FileNamesIgnoreLetterCase) {
-    WriteFile(m_folder / "Config.INI", "SetVideo(320, 200)");
+    support::WriteFile(m_folder / "Config.INI", "SetVideo(320, 200)");
     EXPECT_TRUE(RunScriptFile("./config.ini"));
     EXPECT_EQ(g_nScreenWidth, 320);
 }

@@ -2,6 +2,8 @@
 // server-list swap, "si.tmp", the scripts, the memory check and every row of the failure table.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Installation.h"
 #include "Texts.h"
 
@@ -67,6 +69,26 @@ std::vector<std::string> ExpectedCalls(const std::string& last, const std::strin
     return calls;
 }
 
+// Waits (at most 10 s) until no launcher started from the installation runs there any more. A detached
+// start has executed the program by the time the client ends, so afterwards its record is on disk if it
+// ever will be, and "the launcher was not started" can be concluded.
+void WaitForLaunchersToEnd(const Installation& install) {
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(install.Root(), ec);
+    auto running = [&] {
+        for (const fs::directory_entry& process : fs::directory_iterator("/proc", ec)) {
+            std::error_code link;
+            if (fs::read_symlink(process.path() / "cwd", link) != root) continue;
+            const std::string args = ReadFile(process.path() / "cmdline");
+            for (size_t at = 0; at < args.size(); at += std::strlen(args.c_str() + at) + 1)
+                if (fs::path(args.c_str() + at).filename() == "Brakkel") return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < 1000 && running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(running());
+}
+
 }  // namespace
 
 TEST(Startup, AFullStartUpMakesEveryServiceAndShutsDownInOrder) {
@@ -77,6 +99,7 @@ TEST(Startup, AFullStartUpMakesEveryServiceAndShutsDownInOrder) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(install.Log(), kDisplayLine + kExitLine);
     EXPECT_EQ(install.Calls(), ExpectedCalls(""));
+    WaitForLaunchersToEnd(install);
     EXPECT_FALSE(install.Exists("launcher.txt"));
 }
 
@@ -253,7 +276,7 @@ TEST(Startup, TheMemoryCheckNeedsMoreThan94003200BytesOfPageFile) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "[Error message] " + kNotEnoughMemory + "\n");
     EXPECT_FALSE(install.Exists("errlog.txt"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    WaitForLaunchersToEnd(install);
     EXPECT_FALSE(install.Exists("launcher.txt"));
 
     run = install.Run("NOCHECK", "VD_FAKE_PAGEFILE_BYTES=94003201");

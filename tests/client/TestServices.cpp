@@ -13,7 +13,7 @@
 #include <string>
 
 #include "Platform/Window.h"
-#include "ServiceStubs.h"
+#include "support/Stubs.h"
 
 namespace {
 

@@ -2,7 +2,12 @@
 #pragma once
 #include <string>
 
+#include "Platform/Text.h"
+
 namespace ClientTest {
+
+// The UTF-8 form in which boxes reach standard error.
+inline std::string Utf8(const std::string& cp949) { return Platform::Cp949ToUtf8(cp949); }
 
 // "\n프로그램을 강제 종료 합니다.\n자세한 사항은 Tavik 홈페이지에 문의하여 주시길 바랍니다."
 inline const std::string kErrorTail =

@@ -7,6 +7,7 @@
 
 #include "Common/Component.h"
 #include "Common/GlobalMemory.h"
+#include "support/Folders.h"
 #include "TestComponent.h"
 
 namespace fs = std::filesystem;
@@ -24,17 +25,9 @@ int MadeValue(const char* kind) {
 class PackageTest : public ::testing::Test {
 protected:
     void SetUp() override { SetComponentPackageFolder(VD_TEST_PACKAGES); }
-    void TearDown() override {
-        SetComponentPackageFolder(nullptr);
-        if (!m_temp.empty()) fs::remove_all(m_temp);
-    }
+    void TearDown() override { SetComponentPackageFolder(nullptr); }
     // A fresh folder of its own.
-    fs::path TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "vd-common-XXXXXX").string();
-        if (mkdtemp(pattern.data())) m_temp = pattern;
-        return m_temp;
-    }
-    fs::path m_temp;
+    support::TempFolder m_temp{"vd-common"};
 };
 
 TEST_F(PackageTest, LoadedPackageMakesItsKindsUntilUnloaded) {
@@ -60,7 +53,7 @@ TEST_F(PackageTest, BrokenPackagesAreIgnored) {
     EXPECT_EQ(LoadComponentPackage("TestPkgNoEntry"), 0);
     EXPECT_EQ(UnloadComponentPackage("TestPkgNoEntry"), 0);
 
-    const fs::path folder = TempFolder();
+    const fs::path folder = m_temp.Path();
     std::ofstream(folder / "Garbage.so") << "not a shared library";
     SetComponentPackageFolder(folder.c_str());
     EXPECT_EQ(LoadComponentPackage("Garbage"), 0);
@@ -69,7 +62,7 @@ TEST_F(PackageTest, BrokenPackagesAreIgnored) {
 
 TEST_F(PackageTest, NamesThatAreNotPlainAreRefused) {
     // Every refused name below would reach a loadable copy of TestPkgA if it became a path.
-    const fs::path root = TempFolder();
+    const fs::path root = m_temp.Path();
     const fs::path folder = root / "pkgs";
     const fs::path original = fs::path(VD_TEST_PACKAGES) / "TestPkgA.so";
     fs::create_directories(folder / "sub");
@@ -96,7 +89,7 @@ TEST_F(PackageTest, NamesThatAreNotPlainAreRefused) {
 }
 
 TEST_F(PackageTest, PlainNamesMayUseDigitsUnderscoresAndHyphens) {
-    const fs::path folder = TempFolder();
+    const fs::path folder = m_temp.Path();
     fs::copy_file(fs::path(VD_TEST_PACKAGES) / "TestPkgB.so", folder / "Pkg_2-b.so");
     SetComponentPackageFolder(folder.c_str());
     ASSERT_NE(LoadComponentPackage("Pkg_2-b"), 0);

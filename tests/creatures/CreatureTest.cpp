@@ -98,11 +98,23 @@ TEST_F(BaseCreature, StartsWithTheDocumentedValues) {
     EXPECT_EQ(a + b + c + d, 10);
 }
 
+TEST(CreatureInterface, VisibleStatesHaveTheirNumbers) {
+    const struct {
+        int named;
+        int number;
+    } states[] = {{CREATURE_STAND, 0}, {CREATURE_MOVE, 1},         {CREATURE_ATTACK, 2}, {CREATURE_SKILL, 4},
+                  {CREATURE_DEAD, 5},  {CREATURE_SKILL_ACTION, 6}, {CREATURE_HOLD, 14}};
+    for (const auto& state : states) EXPECT_EQ(state.named, state.number);
+}
+
 TEST_F(BaseCreature, StateShortcutsGoThroughSetState) {
     struct Case {
         void (ICreature::*shortcut)();
         int state;
-    } cases[] = {{&ICreature::StartAttack, 2}, {&ICreature::Stand, 0}, {&ICreature::Walk, 1}, {&ICreature::Die, 5}};
+    } cases[] = {{&ICreature::StartAttack, CREATURE_ATTACK},
+                 {&ICreature::Stand, CREATURE_STAND},
+                 {&ICreature::Walk, CREATURE_MOVE},
+                 {&ICreature::Die, CREATURE_DEAD}};
     for (const Case& c : cases) {
         CTestCreature creature(CREATURE_MONSTER);
         ICreature* asInterface = &creature;
@@ -110,17 +122,18 @@ TEST_F(BaseCreature, StateShortcutsGoThroughSetState) {
         ASSERT_EQ(creature.m_vecStates.size(), 1u);
         EXPECT_EQ(creature.m_vecStates[0], c.state);
         EXPECT_EQ(creature.GetState(), c.state);
-        EXPECT_EQ(creature.IsDead(), c.state == 5);
+        EXPECT_EQ(creature.IsDead(), c.state == CREATURE_DEAD);
     }
 }
 
 TEST_F(BaseCreature, AttackSkillAndDeathRestartTheMotion) {
-    for (int state : {0, 1, 2, 4, 5, 6, 14}) {
+    for (int state : {CREATURE_STAND, CREATURE_MOVE, CREATURE_ATTACK, CREATURE_SKILL, CREATURE_DEAD,
+                      CREATURE_SKILL_ACTION, CREATURE_HOLD}) {
         CTestCreature creature(CREATURE_MONSTER);
         creature.m_dwMotionTime = 900;
         creature.m_bMotionEffect = 1;
         creature.SetState(state);
-        const bool restarts = state == 2 || state == 4 || state == 5;
+        const bool restarts = state == CREATURE_ATTACK || state == CREATURE_SKILL || state == CREATURE_DEAD;
         EXPECT_EQ(creature.m_dwMotionTime, restarts ? 0u : 900u) << state;
         EXPECT_EQ(creature.m_bMotionEffect, restarts ? 0 : 1) << state;
         EXPECT_EQ(creature.GetAnimTime(), restarts ? 0 : 900);

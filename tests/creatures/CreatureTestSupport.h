@@ -68,6 +68,14 @@ private:
     std::string m_path;
 };
 
+// What the test creatures did, in order: "init 2:7", "update 2:7", "render 2:7", "overlay 2:7",
+// "flush 2:7", "endmagic 2:7 #3", "removemagic 2:7 #3", "destroy 2:7". Cleared by each fixture.
+inline std::vector<std::string> g_vecEvents;
+
+inline std::string EventName(const char* what, int type, DWORD id) {
+    return std::string(what) + " " + std::to_string(type) + ":" + std::to_string(id);
+}
+
 // A creature kind for the tests: the base creature with the slots it leaves open filled in, and its
 // life recorded.
 class CTestCreature : public CCreature {
@@ -91,7 +99,18 @@ public:
         m_vecStates.push_back(nState);
         CCreature::SetState(nState);
     }
-    void FlushHits() override { ++m_nFlushes; }
+    void FlushHits() override {
+        ++m_nFlushes;
+        g_vecEvents.push_back(EventName("flush", m_nType, m_dwID));
+    }
+    void EndMagic(DWORD dwMagicID) override {
+        g_vecEvents.push_back(EventName("endmagic", m_nType, m_dwID) + " #" + std::to_string(dwMagicID));
+        CCreature::EndMagic(dwMagicID);
+    }
+    void RemoveMagicEffect(DWORD dwMagicID) override {
+        g_vecEvents.push_back(EventName("removemagic", m_nType, m_dwID) + " #" + std::to_string(dwMagicID));
+        CCreature::RemoveMagicEffect(dwMagicID);
+    }
     BOOL HitTest(const Vector3* pOrigin, const Vector3* pDir) override;
 
     // The base's fields, open to the tests.
@@ -128,9 +147,6 @@ public:
     bool m_bHit = false;  // what HitTest answers
 };
 
-// What the test creatures did, in order: "init 2:7", "update 2:7", "render 2:7", "overlay 2:7",
-// "destroy 2:7". Cleared by each fixture.
-inline std::vector<std::string> g_vecEvents;
 // Called by every test creature's Update; its result is Update's (1 when unset).
 inline std::function<BOOL(CTestCreature&, DWORD)> g_onUpdate;
 // Init's result for the next creatures.
@@ -138,9 +154,6 @@ inline BOOL g_bInitResult = 1;
 // Set when a test creature is destroyed while its Update runs.
 inline bool g_bDestroyedInUpdate = false;
 
-inline std::string EventName(const char* what, int type, DWORD id) {
-    return std::string(what) + " " + std::to_string(type) + ":" + std::to_string(id);
-}
 
 inline CTestCreature::~CTestCreature() {
     if (m_bInUpdate) g_bDestroyedInUpdate = true;
@@ -288,6 +301,13 @@ protected:
         info.wType = 1;
         m_pWorld->CreateMonster(id, &info);
         return AsTest(m_pWorld->FindMonster(id));
+    }
+    // A monster 30 units away, which a missile reaches in two seconds.
+    CTestCreature* MakeFarMonster(WORD id) {
+        CTestCreature* monster = MakeMonster(id);
+        const Vector3 far(30, 0, 0);
+        if (monster) monster->SetPosition(&far);
+        return monster;
     }
     int CountEvents(const std::string& event) const {
         int count = 0;

@@ -112,7 +112,8 @@ TEST_F(SwordTraceTest, TheRestOfAnOverLongLineIsDropped) {
 TEST_F(SwordTraceTest, NumbersAreReadInTheCLocaleWhateverTheProcessLocale) {
     const char* old = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = old ? old : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale here";
+    // build.sh makes this locale; without it the test would prove nothing.
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr) << "the de_DE.UTF-8 locale is missing";
     const int loaded = Load("a.mod t.bmp 1.5 0 0 0 0 0\n");
     std::setlocale(LC_NUMERIC, saved.c_str());
     ASSERT_EQ(loaded, 1);
@@ -131,7 +132,7 @@ TEST_F(SwordTraceTest, DestructionReleasesTheRecordsComponents) {
         auto* table = new CSwordTrace;
         WriteFile("Equip/Trace.txt", "a.mod t.bmp 0 0 0 0 0 0\n");
         ASSERT_EQ(table->Load("Equip/Trace.txt"), 1);
-        table->Find("a.mod")->pComponent = new Counted(&live);
+        table->Find("a.mod")->pComponent.Reset(new Counted(&live));
         EXPECT_EQ(live, 1);
         delete table;
     }

@@ -11,6 +11,13 @@ namespace {
 using testserver::GAME;
 using testserver::LOGIN;
 
+// The message's first field, read from a copy.
+BYTE FirstByte(Packet packet) {
+    BYTE value = 0;
+    packet.ReadByte(value);
+    return value;
+}
+
 class ConversationTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -34,7 +41,7 @@ protected:
         Packet p;
         p.Begin(type);
         if (fields) fields(p);
-        m_client.Send(p.GetBuffer(), p.GetSize());
+        m_client.Send(p);
     }
     // The next messages until count have come (or the wait ran out).
     std::vector<Packet> Receive(size_t count) {
@@ -86,7 +93,7 @@ TEST_F(ConversationTest, ScriptedLoginResultsAndStrings) {
     Send(CS_LOGIN, [](Packet& p) { p.WriteString("a").WriteString("b"); });
     seen = Receive(1);
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].m_btBuffer[4], 0);
+    EXPECT_EQ(FirstByte(seen[0]), 0);
     EXPECT_EQ(seen[0].GetSize(), 18) << "no strings after a failed result";
 }
 
@@ -98,7 +105,7 @@ TEST_F(ConversationTest, TheGameServerListsAndEntersTheScriptedCharacters) {
     auto seen = Receive(2);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].GetOpcode(), SC_GAME_LOGIN_RESULT);
-    EXPECT_EQ(seen[0].m_btBuffer[4], GAME_LOGIN_ACCEPTED);
+    EXPECT_EQ(FirstByte(seen[0]), GAME_LOGIN_ACCEPTED);
     Packet& list = seen[1];
     EXPECT_EQ(list.GetOpcode(), SC_CHARACTER_LIST);
     std::string name;
@@ -141,8 +148,8 @@ TEST_F(ConversationTest, CreateAndDeleteChangeTheList) {
     create("Cara");
     auto seen = Receive(3);
     ASSERT_EQ(seen.size(), 3u);
-    EXPECT_EQ(seen[0].m_btBuffer[4], CREATE_NAME_TAKEN);
-    EXPECT_EQ(seen[1].m_btBuffer[4], CREATE_DONE);
+    EXPECT_EQ(FirstByte(seen[0]), CREATE_NAME_TAKEN);
+    EXPECT_EQ(FirstByte(seen[1]), CREATE_DONE);
     EXPECT_EQ(seen[2].GetOpcode(), SC_CHARACTER_LIST);
     const testserver::Character cara = m_server.GetConversation().GetCharacter(2);
     EXPECT_EQ(cara.name, "Cara");
@@ -154,16 +161,16 @@ TEST_F(ConversationTest, CreateAndDeleteChangeTheList) {
     Send(CS_DELETE_CHARACTER, [](Packet& p) { p.WriteDword(2); });
     seen = Receive(2);
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0].m_btBuffer[4], DELETE_DONE);
-    EXPECT_EQ(seen[1].m_btBuffer[4], DELETE_FAILED);
+    EXPECT_EQ(FirstByte(seen[0]), DELETE_DONE);
+    EXPECT_EQ(FirstByte(seen[1]), DELETE_FAILED);
 
     Load("create 0\ndelete 1\n");
     create("Dara");
     Send(CS_DELETE_CHARACTER, [](Packet& p) { p.WriteDword(0xFFFFFFFF); });
     seen = Receive(2);
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0].m_btBuffer[4], CREATE_REFUSED);
-    EXPECT_EQ(seen[1].m_btBuffer[4], DELETE_DONE);
+    EXPECT_EQ(FirstByte(seen[0]), CREATE_REFUSED);
+    EXPECT_EQ(FirstByte(seen[1]), DELETE_DONE);
 }
 
 TEST_F(ConversationTest, CloseKeepsTheReplyAndDropAnswersNothing) {

@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "Common/Component.h"
 
 #include "FrontendServiceStubs.h"
 
@@ -147,5 +150,28 @@ public:
     void SetKind(BYTE k) override { kind = k; }
     int kind = -1;
 };
+
+// The login background as a double: a picture loads when its file is one of g_setPictures. What the
+// sprites are asked, and how many are alive.
+inline std::set<std::string> g_setPictures;
+inline std::vector<std::string> g_vecSpriteCalls;
+inline int g_nLiveSprites = 0;
+
+class FakeSprite : public StubSprite {
+public:
+    FakeSprite() {
+        _ComponentReference(this);
+        ++g_nLiveSprites;
+    }
+    ~FakeSprite() override { --g_nLiveSprites; }
+    BOOL Load(const char* file, int width, int height, int flags) override {
+        g_vecSpriteCalls.push_back("Load " + std::string(file) + " " + std::to_string(width) + " " +
+                                   std::to_string(height) + " " + std::to_string(flags));
+        return g_setPictures.count(file) ? 1 : 0;
+    }
+    void Draw(int x, int y) override { g_vecSpriteCalls.push_back("Draw " + std::to_string(x) + " " + std::to_string(y)); }
+};
+inline IComponent* MakeFakeSprite() { return new FakeSprite; }
+inline const ComponentInfo g_aFakeSprite[] = {{"Sprite", MakeFakeSprite}, {nullptr, nullptr}};
 
 }  // namespace frontend

@@ -98,4 +98,15 @@ inline std::string WireDword(uint32_t v) {
                        static_cast<char>(v >> 24)};
 }
 
+// A female character whose every list field differs: levels 1 to 4, looks 11 to 17, value 2 of 5.
+inline testserver::Character Cara() {
+    testserver::Character c;
+    c.name = "Cara";
+    for (int i = 0; i < 4; ++i) c.levels[i] = static_cast<uint32_t>(i + 1);
+    c.kind = 1;
+    for (int i = 0; i < 7; ++i) c.looks[i] = static_cast<uint16_t>(11 + i);
+    c.job = 5;
+    return c;
+}
+
 }  // namespace frontend

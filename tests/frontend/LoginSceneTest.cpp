@@ -12,9 +12,17 @@ class LoginTest : public SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
+        g_setPictures = {"Interface/loginback0800.bmp"};
+        g_vecSpriteCalls.clear();
+        AddComponent(g_aFakeSprite);
         m_scene.reset(CLogin::Create());
         ASSERT_TRUE(m_scene);
-        m_scene->Init();
+        m_nInit = m_scene->Init();
+    }
+    void TearDown() override {
+        SceneTest::TearDown();
+        RemoveComponent(g_aFakeSprite);
+        EXPECT_EQ(g_nLiveSprites, 0) << "the scene's end gives its background back";
     }
     CLogin& Login() { return static_cast<CLogin&>(*m_scene); }
     void Type(const std::string& account, const std::string& password) {
@@ -29,13 +37,49 @@ protected:
         EXPECT_TRUE(NextRequest(LOGIN, &request));
         return request;
     }
+    int m_nInit = -1;
 };
 
 TEST_F(LoginTest, InitShowsTheLoginScreenAndItsMusic) {
+    EXPECT_EQ(m_nInit, 1);
     EXPECT_EQ(m_gui.mode, "[LOGIN_MODE]");
     EXPECT_EQ(m_music.calls, (std::vector<std::string>{"Stop", "Play 0 2"}));
     EXPECT_EQ(LoginBackgroundName(800), "Interface/loginback0800.bmp");
     EXPECT_EQ(LoginBackgroundName(1024), "Interface/loginback1024.bmp");
+    Frame();
+    EXPECT_EQ(g_vecSpriteCalls, (std::vector<std::string>{"Load Interface/loginback0800.bmp 800 600 0", "Draw 0 0"}));
+}
+
+TEST_F(LoginTest, WithoutItsBackgroundInitFailsBeforeTheLoginScreenAndItsMusic) {
+    struct Case {
+        const char* name;
+        bool spriteKind;
+        bool picture;
+        std::vector<std::string> spriteCalls;  // Init, then one frame
+    };
+    const Case cases[] = {
+        {"no picture", true, false, {"Load Interface/loginback0800.bmp 800 600 0", "Draw 0 0"}},
+        {"no sprite", false, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_scene.reset();
+        m_gui.mode.clear();
+        m_music.calls.clear();
+        g_vecSpriteCalls.clear();
+        if (!c.spriteKind) RemoveComponent(g_aFakeSprite);
+        if (!c.picture) g_setPictures.clear();
+        const std::string logBefore = ErrLog();
+        m_scene.reset(CLogin::Create());
+        EXPECT_EQ(m_scene->Init(), 0);
+        EXPECT_EQ(m_gui.mode, "");
+        EXPECT_TRUE(m_music.calls.empty());
+        EXPECT_EQ(Frame(), 1);
+        EXPECT_EQ(g_vecSpriteCalls, c.spriteCalls);
+        EXPECT_EQ(ErrLog(), logBefore) << "no line of the scene's own";
+        if (!c.spriteKind) AddComponent(g_aFakeSprite);
+        g_setPictures = {"Interface/loginback0800.bmp"};
+    }
 }
 
 TEST_F(LoginTest, TheTypedAccountAndPasswordGoOutAndASuccessHandsOverToTheSelection) {
@@ -54,6 +98,9 @@ TEST_F(LoginTest, TheTypedAccountAndPasswordGoOutAndASuccessHandsOverToTheSelect
     EXPECT_FALSE(g_pClient->IsConnected());
     EXPECT_TRUE(m_server.WaitNoConnection(LOGIN, 5000));
     EXPECT_EQ(ErrLog().find("pa55word"), std::string::npos);
+    // The reply stays in the scene's packet as it came; only the request was overwritten.
+    EXPECT_EQ(Login().GetPacket().GetOpcode(), SC_LOGIN_RESULT);
+    EXPECT_EQ(Login().GetPacket().GetSize(), 18);
 }
 
 TEST_F(LoginTest, EnterInEitherBoxLogsInLikeTheButton) {

@@ -1,5 +1,7 @@
 // The character-selection scene against the game test server: entry, list, highlight and enter,
 // delete, create, keep-alive, boxes and the hand-over to the game scene.
+#include <sstream>
+
 #include "net/PacketReceive.h"
 #include "net/Protocol.h"
 #include "SceneTest.h"
@@ -33,6 +35,20 @@ protected:
         });
     }
     void Answer(WORD type, const testserver::Fields& fields = testserver::Fields()) { m_server.Queue(GAME, type, fields); }
+    // The message as the network step leaves it in the scene's packet, then dispatched.
+    void Handle(WORD type, const testserver::Fields& fields = testserver::Fields()) {
+        const std::vector<uint8_t> frame = testserver::EncodeFrame(type, fields, testserver::PacketKey());
+        Select().GetPacket().TakeFrame(frame.data(), static_cast<int>(frame.size()));
+        Select().ProcessPacket();
+    }
+    // The sources ("[GameClient\\Src\\...\\File/") of the log's lines that hold the text.
+    std::vector<std::string> LogLinesWith(const std::string& text) const {
+        std::vector<std::string> sources;
+        std::istringstream in(ErrLog());
+        for (std::string line; std::getline(in, line);)
+            if (line.find(text) != std::string::npos) sources.push_back(line.substr(0, line.find('/') + 1));
+        return sources;
+    }
 };
 
 TEST_F(SelectTest, NoSceneIsMadeWhenItsMemoryIsRefused) {
@@ -75,13 +91,7 @@ TEST_F(SelectTest, EachNewSelectionConnectsAgainWithTheSameStrings) {
 }
 
 TEST_F(SelectTest, TheListReachesTheGuiInItsOrderAndShowsTheSelection) {
-    testserver::Character c;
-    c.name = "Cara";
-    c.levels[0] = 1, c.levels[1] = 2, c.levels[2] = 3, c.levels[3] = 4;
-    c.kind = 1;
-    for (int i = 0; i < 7; ++i) c.looks[i] = static_cast<uint16_t>(11 + i);
-    c.job = 5;
-    m_server.GetConversation().SetCharacter(2, c);
+    m_server.GetConversation().SetCharacter(2, Cara());
     Start();
     // total, B, A, C, D, value 1, looks 1, 2, 4, 5, 7, 6 (look 3 never), value 2, slot
     EXPECT_TRUE(m_gui.Called("SetCharacterSlot Cara 10 2 1 3 4 1 11 12 14 15 17 16 5 2"));
@@ -131,6 +141,65 @@ TEST_F(SelectTest, ListEntriesBeyondTheThirdSlotAreIgnored) {
     EXPECT_TRUE(m_gui.slots[1].used);
     EXPECT_FALSE(m_gui.slots[0].used);
     EXPECT_NE(ErrLog().find("slot 7 ignored"), std::string::npos);
+}
+
+TEST_F(SelectTest, EachAnswerActsOnTheGuiAndTheScene) {
+    struct Case {
+        const char* name;
+        WORD type;
+        testserver::Fields fields;
+        std::vector<std::string> calls;
+        std::vector<std::string> boxes;
+        bool fatal;
+    };
+    const Case cases[] = {
+        {"locked", SC_GAME_LOGIN_RESULT, testserver::Fields().Byte(GAME_LOGIN_LOCKED), {},
+         {"Locked account|ACCOUNTBLOCK|1"}, false},
+        {"refused", SC_GAME_LOGIN_RESULT, testserver::Fields().Byte(1), {}, {}, true},
+        {"create mode", SC_CHARACTER_CREATE_MODE, testserver::Fields(), {"SetMode [CHARCREATE_MODE]"}, {}, false},
+        {"name taken", SC_CREATE_CHARACTER_RESULT, testserver::Fields().Byte(CREATE_NAME_TAKEN),
+         {"SetMode [CHARCREATE_MODE]"}, {"The name has exist|-|1"}, false},
+        {"delete failed", SC_DELETE_CHARACTER_RESULT, testserver::Fields().Byte(DELETE_FAILED), {},
+         {"Fail when delete the character|-|1"}, false},
+        {"delete result 7", SC_DELETE_CHARACTER_RESULT, testserver::Fields().Byte(7), {}, {}, false},
+        {"already connected", SC_ALREADY_CONNECTED, testserver::Fields(), {}, {"Already connected|ERROR|1"}, false},
+        {"its text", SC_ALREADY_CONNECTED_TEXT, testserver::Fields().String("%s%n other place"), {},
+         {"%s%n other place|AlreadyConnected|1"}, false},
+        {"guild master", SC_DELETE_GUILD_MASTER_REFUSED, testserver::Fields().String("x"), {},
+         {"You can't del a guild master char.|Message|1"}, false},
+        {"unknown type", 999, testserver::Fields().Byte(2), {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(false);
+        m_gui.calls.clear();
+        m_gui.boxes.clear();
+        Handle(c.type, c.fields);
+        EXPECT_EQ(m_gui.calls, c.calls);
+        EXPECT_EQ(m_gui.boxes, c.boxes);
+        EXPECT_EQ(Select().IsFatal() != 0, c.fatal);
+        m_scene.reset();
+        g_pClient->Close();
+    }
+}
+
+TEST_F(SelectTest, UpdateChecksItsNextSceneNameAsPsName) {
+    Start(false);
+    Frame();
+    EXPECT_TRUE(LogLinesWith("psName").empty());
+    m_scene->Update(10, nullptr);
+    EXPECT_EQ(LogLinesWith("] psName"), std::vector<std::string>{"[GameClient\\Src\\scenes\\SelectCharacter/"});
+}
+
+TEST_F(SelectTest, AMessageWithASizeWordBelowFourIsLoggedByThePacketAndStillDispatched) {
+    Start(false);
+    m_gui.calls.clear();
+    const BYTE type[2] = {SC_CHARACTER_CREATE_MODE, 0};
+    Select().GetPacket().TakeMessage(type, 2);
+    Select().GetPacket().SetSize(3);
+    Select().ProcessPacket();
+    EXPECT_EQ(LogLinesWith("] *m_pwSize >= 4"), std::vector<std::string>{"[GameClient\\Src\\net\\Packet/"});
+    EXPECT_EQ(m_gui.calls, std::vector<std::string>{"SetMode [CHARCREATE_MODE]"});
 }
 
 TEST_F(SelectTest, GameLoginResultsOtherThanTwo) {

@@ -95,7 +95,7 @@ TEST_F(GameNetworkTest, FramesLeftBehindTheEnterMessageAreHandledByTheFirstGameF
     EXPECT_EQ(m_pClient->GetRecvSize(), 0);
     EXPECT_EQ(m_dir.Count("0", PACKET_SOURCE), 2);
     // The last message handled is the later one.
-    EXPECT_EQ(m_pGame->m_Packet.GetOpcode(), SC_MY_INFO2);
+    EXPECT_EQ(m_pGame->GetPacket().GetOpcode(), SC_MY_INFO2);
     EXPECT_EQ(CallIndex("world.update recv=0"), 1);
 }
 
@@ -122,8 +122,7 @@ TEST_F(GameNetworkTest, TwoFramesTogetherAreBothHandledAndAPartialFrameWaitsUnto
 
 TEST_F(GameNetworkTest, EveryTypeWithoutAHandlerIsLoggedAndTypesFrom266AreDropped) {
     ASSERT_NE(MakeGame(), nullptr);
-    for (int type = 0; type < NUM_PACKET_FUNC; ++type)
-        EXPECT_TRUE(m_pGame->m_FuncArray[type] == &CGame::OnUnknownPacket) << type;
+    for (int type = 0; type < 0x10000; ++type) EXPECT_FALSE(m_pGame->HasHandler(static_cast<WORD>(type))) << type;
 
     struct Case {
         WORD type;
@@ -138,10 +137,22 @@ TEST_F(GameNetworkTest, EveryTypeWithoutAHandlerIsLoggedAndTypesFrom266AreDroppe
         m_pGame->ProcessNetwork(16);
         expected += c.lines;
         EXPECT_EQ(m_dir.Count("0", PACKET_SOURCE), expected);
-        EXPECT_EQ(m_pGame->m_Packet.GetOpcode(), c.type);
-        EXPECT_EQ(m_pGame->m_Packet.m_nReadPos, 4);
+        EXPECT_EQ(m_pGame->GetPacket().GetOpcode(), c.type);
+        EXPECT_EQ(m_pGame->GetPacket().GetReadPos(), 4);
     }
     EXPECT_TRUE(m_pClient->IsConnected());
+}
+
+TEST_F(GameNetworkTest, ASizeWordBelowFourIsLoggedOnceByThePacketAndTheTypeStillDispatched) {
+    ASSERT_NE(MakeGame(), nullptr);
+    Packet& message = CGameTestAccess::MessageOf(*m_pGame);
+    const BYTE type[2] = {SC_CHARACTER_LIST, 0};
+    message.TakeMessage(type, 2);
+    message.SetSize(3);
+    m_pGame->ProcessPacket();
+    EXPECT_EQ(m_dir.Count("*m_pwSize >= 4", MESSAGE_SOURCE), 1);
+    EXPECT_EQ(m_dir.Count("*m_pwSize >= 4"), 1);
+    EXPECT_EQ(m_dir.Count("0", PACKET_SOURCE), 1);
 }
 
 TEST_F(GameNetworkTest, ALostConnectionIsAnnouncedOnceDrawnAloneAndItsAnswerEndsTheProgram) {

@@ -105,7 +105,7 @@ TEST(GameRestartTest, TheSelectionConnectsAgainWithTheSameLoginStrings) {
     CGame* pGame = static_cast<CGame*>(CreateScene("Game"));
     ASSERT_NE(pGame, nullptr);
     pGame->Init();
-    pGame->m_bMapLoaded = 1;
+    CGameTestAccess::SetMapLoaded(*pGame, 1);
 
     s_vecScenesMade.clear();
     s_dwDeadline = Platform::GetTickCount() + 20000;

@@ -39,8 +39,8 @@ TEST_F(GameSceneTest, InitMakesCameraWorldGuiAndTableButFindsNoPlayerBeforeTheFi
     EXPECT_FALSE(m_pGame->IsFatal());
     ASSERT_NE(g_pFakeCamera, nullptr);
     ASSERT_NE(g_pFakeWorld, nullptr);
-    EXPECT_EQ(m_pGame->m_pCamera, static_cast<Camera*>(g_pFakeCamera));
-    EXPECT_EQ(m_pGame->m_pWorld, static_cast<World*>(g_pFakeWorld));
+    EXPECT_EQ(m_pGame->GetCamera(), static_cast<Camera*>(g_pFakeCamera));
+    EXPECT_EQ(m_pGame->GetWorld(), static_cast<World*>(g_pFakeWorld));
     EXPECT_EQ(g_pFakeCamera->m_fFov, 55.0f);
     EXPECT_EQ(g_pFakeWorld->m_pfnListener, &OnWorldRemoval);
     EXPECT_EQ(g_pFakeWorld->m_pContext, nullptr);
@@ -55,16 +55,16 @@ TEST_F(GameSceneTest, InitMakesCameraWorldGuiAndTableButFindsNoPlayerBeforeTheFi
     const std::vector<std::string> log = {"== CGame Start ==", "== World Init ==", "== InitGUI ==", GUI_READY,
                                           "== InitFuncArray ==", FUNCTIONS_READY, "== Skill Init =="};
     EXPECT_EQ(m_dir.Texts(), log);
-    EXPECT_EQ(m_pGame->m_pPlayer, nullptr);
+    EXPECT_EQ(m_pGame->GetPlayer(), nullptr);
     EXPECT_EQ(g_pPlayer, nullptr);
 
     // The members as the scene starts.
-    EXPECT_EQ(m_pGame->m_nCameraMode, 1);
-    EXPECT_EQ(m_pGame->m_wMapID, 0xFFFF);
-    EXPECT_EQ(m_pGame->m_dwPlayer, g_dwMyID);
-    EXPECT_EQ(m_pGame->m_bMapLoaded, 0);
-    EXPECT_EQ(m_pGame->m_dwFrameCheckInterval, 0u);
-    EXPECT_EQ(m_pGame->m_pPickDoor, nullptr);
+    EXPECT_EQ(m_pGame->GetCameraMode(), 1);
+    EXPECT_EQ(m_pGame->GetMapID(), 0xFFFF);
+    EXPECT_EQ(m_pGame->GetPlayerID(), g_dwMyID);
+    EXPECT_EQ(m_pGame->IsMapLoaded(), 0);
+    EXPECT_EQ(m_pGame->GetFrameCheckInterval(), 0u);
+    EXPECT_EQ(m_pGame->GetPickDoor(), nullptr);
 }
 
 TEST_F(GameSceneTest, TheConstructorClearsThePicks) {
@@ -85,7 +85,7 @@ TEST_F(GameSceneTest, AnOwnCreatureAlreadyInTheWorldIsThePlayerAndItsRemovalIsFo
     g_pOwnCreature = pOwn;
     ASSERT_NE(MakeGame(), nullptr);
     EXPECT_EQ(m_nInit, 1);
-    EXPECT_EQ(m_pGame->m_pPlayer, pOwn);
+    EXPECT_EQ(m_pGame->GetPlayer(), pOwn);
     EXPECT_EQ(g_pPlayer, pOwn);
     EXPECT_EQ(m_dir.Count(GAME_READY), 1);
 
@@ -135,7 +135,7 @@ TEST_F(GameSceneTest, WithoutCameraOrWorldTheSceneShowsTheErrorAndItsFirstFrameE
 
 TEST_F(GameSceneTest, AFrameRunsNetworkWorldInputTargetAndCameraThenDraws) {
     ASSERT_NE(MakeGame(), nullptr);
-    m_pGame->m_bMapLoaded = 1;
+    CGameTestAccess::SetMapLoaded(*m_pGame, 1);
     ServerSends(SC_ENTER_GAME);
     g_vecCalls.clear();
     EXPECT_EQ(Frame(), 1);
@@ -160,7 +160,7 @@ TEST_F(GameSceneTest, BeforeTheFirstZoneNothingIsDrawnAndNoEventTakenYetMessages
 
 TEST_F(GameSceneTest, ASceneThatCannotBeginDrawsNothing) {
     ASSERT_NE(MakeGame(), nullptr);
-    m_pGame->m_bMapLoaded = 1;
+    CGameTestAccess::SetMapLoaded(*m_pGame, 1);
     m_scene.m_nBegin = 0;
     g_vecCalls.clear();
     Frame();
@@ -198,20 +198,21 @@ TEST_F(GameSceneTest, ButtonsQuitOrRestartInTheFrameOfTheirEventAndQuitWins) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " p2=" + std::to_string(c.p2));
         ASSERT_NE(MakeGame(), nullptr);
-        m_pGame->m_bMapLoaded = 1;
+        CGameTestAccess::SetMapLoaded(*m_pGame, 1);
         m_strNext.clear();
         m_gui.Click(c.button, c.p2);
         g_vecCalls.clear();
         EXPECT_EQ(Frame(), c.result);
         EXPECT_EQ(m_strNext, c.next);
         EXPECT_EQ(CountCalls("scene.begin"), c.drawn ? 1 : 0);
+        EXPECT_EQ(m_pGame->IsQuitting() != 0, c.result == 0);
+        EXPECT_EQ(m_pGame->IsRestarting() != 0, !std::string(c.next).empty());
         delete m_pGame;
         m_pGame = nullptr;
     }
 
     ASSERT_NE(MakeGame(), nullptr);
-    m_pGame->m_bQuit = 1;
-    m_pGame->m_bRestart = 1;
+    CGameTestAccess::SetQuitAndRestart(*m_pGame);
     m_strNext.clear();
     EXPECT_EQ(Frame(), 0);
     EXPECT_TRUE(m_strNext.empty());
@@ -241,10 +242,10 @@ TEST_F(GameSceneTest, TheFrameRateLevelStepsByTheMeasuredRate) {
         SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.rate));
         g_btFrameLevel = c.level;
         m_scene.m_fRate = c.rate;
-        m_pGame->m_dwFrameCheckInterval = 1234;
+        CGameTestAccess::SetFrameCheckInterval(*m_pGame, 1234);
         m_pGame->CheckFrameRate();
         EXPECT_EQ(g_btFrameLevel, c.newLevel);
-        EXPECT_EQ(m_pGame->m_dwFrameCheckInterval, c.interval);
+        EXPECT_EQ(m_pGame->GetFrameCheckInterval(), c.interval);
         EXPECT_EQ(g_fFrameRate, c.rate);
     }
 }

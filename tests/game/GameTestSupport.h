@@ -27,6 +27,14 @@
 #include "ServiceStubs.h"
 #include "TestServer.h"
 
+// What the game-scene tests set that no step of theirs reaches yet (zone loading is still to come).
+struct CGameTestAccess {
+    static void SetMapLoaded(CGame& game, int bLoaded) { game.m_bMapLoaded = bLoaded; }
+    static void SetQuitAndRestart(CGame& game) { game.m_bQuit = game.m_bRestart = 1; }
+    static void SetFrameCheckInterval(CGame& game, DWORD dwMs) { game.m_dwFrameCheckInterval = dwMs; }
+    static Packet& MessageOf(CGame& game) { return game.m_Packet; }
+};
+
 namespace game_test {
 
 namespace fs = std::filesystem;
@@ -78,6 +86,7 @@ private:
 };
 
 constexpr char PACKET_SOURCE[] = "GameClient\\Src\\game\\GameProcessPacket";
+constexpr char MESSAGE_SOURCE[] = "GameClient\\Src\\net\\Packet";
 constexpr char GAME_SOURCE[] = "GameClient\\Src\\game\\Game";
 
 // What the doubles were asked to do, in order.

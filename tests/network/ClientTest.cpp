@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -5,6 +6,7 @@
 #include "NetworkTest.h"
 #include "net/Packet.h"
 #include "net/Protocol.h"
+#include "net/Requests.h"
 #include "TestServer.h"
 
 namespace {
@@ -51,7 +53,7 @@ TEST_F(ClientTest, SendsARequestWhole) {
     EXPECT_TRUE(m_client.IsConnected());
     Packet p;
     p.Begin(CS_KEEP_ALIVE);
-    m_client.Send(p.GetBuffer(), p.GetSize());
+    m_client.Send(p);
     EXPECT_EQ(m_client.GetSendSize(), 0);
     testserver::Request r;
     ASSERT_TRUE(m_server.WaitRequest(GAME, &r, kWaitMs));
@@ -91,6 +93,46 @@ TEST_F(ClientTest, ConnectClosesTheStoredSocketFirst) {
     Platform::CloseSocket(listener);
 }
 
+// A client whose socket options are refused, as a system may refuse them.
+class RefusingClient : public CClient {
+public:
+    RefusingClient(bool refuseNonBlocking, bool refuseBufferSize)
+        : m_bRefuseNonBlocking(refuseNonBlocking), m_bRefuseBufferSize(refuseBufferSize) {}
+
+protected:
+    BOOL SetNonBlocking() override { return m_bRefuseNonBlocking ? 0 : CClient::SetNonBlocking(); }
+    BOOL SetBufferSize(int nSize) override { return m_bRefuseBufferSize ? 0 : CClient::SetBufferSize(nSize); }
+
+private:
+    bool m_bRefuseNonBlocking, m_bRefuseBufferSize;
+};
+
+TEST_F(ClientTest, ARefusedSocketOptionIsLoggedAndTheConnectionGoesOn) {
+    struct Case {
+        bool nonBlocking, bufferSize;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {false, true, {"Socket option refused: buffer size 65536"}},
+        {true, false, {"Socket option refused: non-blocking mode"}},
+        {true, true, {"Socket option refused: non-blocking mode", "Socket option refused: buffer size 65536"}},
+    };
+    for (const Case& c : cases) {
+        const int linesBefore = ErrLogLines();
+        RefusingClient client(c.nonBlocking, c.bufferSize);
+        ASSERT_TRUE(client.Connect("127.0.0.1", m_server.Port(GAME)));
+        EXPECT_TRUE(client.IsConnected());
+        EXPECT_EQ(ErrLogLines(), linesBefore + static_cast<int>(c.lines.size()));
+        for (const std::string& line : c.lines) EXPECT_NE(ErrLog().find(line), std::string::npos) << line;
+        Packet p;
+        p.Begin(CS_KEEP_ALIVE);
+        client.Send(p);
+        testserver::Request r;
+        ASSERT_TRUE(m_server.WaitRequest(GAME, &r, kWaitMs));
+        EXPECT_EQ(r.type, CS_KEEP_ALIVE);
+    }
+}
+
 TEST_F(ClientTest, ConnectWaitIsBounded) {
     // A listener that never accepts: once its queue is full, the system drops further attempts
     // unanswered, and a connect then ends only by its bound.
@@ -112,11 +154,11 @@ TEST_F(ClientTest, ConnectWaitIsBounded) {
 TEST_F(ClientTest, RequestWhileClosedIsDropped) {
     Packet p;
     p.Begin(CS_KEEP_ALIVE);
-    m_client.Send(p.GetBuffer(), p.GetSize());
+    m_client.Send(p);
     EXPECT_EQ(m_client.GetSendSize(), 0);
     ASSERT_TRUE(ConnectGame());
     m_client.Close();
-    m_client.Send(p.GetBuffer(), p.GetSize());
+    m_client.Send(p);
     EXPECT_EQ(m_client.GetSendSize(), 0);
     EXPECT_EQ(ErrLog(), "");
 }
@@ -137,7 +179,7 @@ TEST_F(ClientTest, RequestLargerThanThePendingBufferIsDropped) {
     EXPECT_NE(ErrLog().find("m_nSendSize + nLength <= CLIENT_BUFFER_SIZE"), std::string::npos);
     Packet p;
     p.Begin(CS_KEEP_ALIVE);
-    m_client.Send(p.GetBuffer(), p.GetSize());
+    m_client.Send(p);
     testserver::Request r;
     ASSERT_TRUE(m_server.WaitRequest(GAME, &r, kWaitMs));
     EXPECT_EQ(r.type, CS_KEEP_ALIVE) << "nothing of the big request went out";
@@ -208,7 +250,7 @@ TEST_F(BackedUpClientTest, PendingRequestsGoOutWholeAndInOrder) {
     // Fill the socket until a request has to wait.
     while (m_client.GetSendSize() == 0 && sequence < 100000) {
         Packet p = Numbered(sequence++, kLength);
-        m_client.Send(p.GetBuffer(), p.GetSize());
+        m_client.Send(p);
     }
     ASSERT_GT(m_client.GetSendSize(), 0);
     // Requests behind pending bytes wait, even once the socket could take them again.
@@ -218,13 +260,13 @@ TEST_F(BackedUpClientTest, PendingRequestsGoOutWholeAndInOrder) {
     while (m_client.GetSendSize() + kLength <= CLIENT_BUFFER_SIZE) {
         const int pending = m_client.GetSendSize();
         Packet p = Numbered(sequence++, kLength);
-        m_client.Send(p.GetBuffer(), p.GetSize());
+        m_client.Send(p);
         ASSERT_EQ(m_client.GetSendSize(), pending + kLength);
     }
     // One that does not fit whole is dropped whole.
     const int pending = m_client.GetSendSize();
     Packet dropped = Numbered(0xDDDDDDDD, kLength);
-    m_client.Send(dropped.GetBuffer(), dropped.GetSize());
+    m_client.Send(dropped);
     EXPECT_EQ(m_client.GetSendSize(), pending);
     EXPECT_NE(ErrLog().find("m_nSendSize + nLength <= CLIENT_BUFFER_SIZE"), std::string::npos);
     // A slow reader takes the pending bytes over many partial flushes.
@@ -242,6 +284,42 @@ TEST_F(BackedUpClientTest, PendingRequestsGoOutWholeAndInOrder) {
         EXPECT_EQ(received[i].Reader().Dword(), i);
     }
     EXPECT_FALSE(m_server.WaitRequest(GAME, &r, 100)) << "nothing more, nothing twice";
+}
+
+// Whether the client's send buffer still holds the text anywhere, pending or not.
+bool SendBufferHolds(const CClient& client, const std::string& text) {
+    const BYTE* begin = client.GetSendBuffer();
+    const BYTE* end = begin + CLIENT_BUFFER_SIZE;
+    return std::search(begin, end, text.begin(), text.end()) != end;
+}
+
+TEST_F(BackedUpClientTest, APendingPasswordLeavesNoCopyOnceFlushedOrClosed) {
+    for (const bool close : {false, true}) {
+        SCOPED_TRACE(close ? "closed" : "flushed");
+        m_server.SetReading(GAME, false);
+        ASSERT_TRUE(ConnectGame());
+        DWORD sequence = 0;
+        while (m_client.GetSendSize() == 0 && sequence < 100000) m_client.Send(Numbered(sequence++, 1000));
+        ASSERT_GT(m_client.GetSendSize(), 0);
+        g_pClient = &m_client;
+        SendLogin("account", "pa55word");
+        g_pClient = nullptr;
+        ASSERT_TRUE(SendBufferHolds(m_client, "pa55word")) << "the request waits behind the others";
+        if (close) {
+            m_client.Close();
+        } else {
+            m_server.SetReading(GAME, true);
+            m_server.SetReadChunk(GAME, 700);
+            for (int i = 0; i < 20000 && m_client.GetSendSize() > 0; ++i) {
+                m_client.Flush();
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            ASSERT_EQ(m_client.GetSendSize(), 0);
+        }
+        EXPECT_FALSE(SendBufferHolds(m_client, "pa55word"));
+        EXPECT_FALSE(SendBufferHolds(m_client, "account"));
+        m_client.Close();
+    }
 }
 
 }  // namespace

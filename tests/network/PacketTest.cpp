@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cstring>
 
 #include "NetworkTest.h"
+#include "TestServer.h"
 #include "net/Packet.h"
 #include "net/Protocol.h"
 
@@ -10,11 +12,7 @@ using PacketTest = NetworkTest;
 using Buffer = std::vector<uint8_t>;
 
 // A received message: size word, then type and fields, read position 4.
-void Receive(Packet& packet, const Buffer& body) {
-    std::memcpy(packet.m_btBuffer + 2, body.data(), body.size());
-    packet.SetSize(static_cast<int>(body.size() + 2));
-    packet.m_nReadPos = 4;
-}
+void Receive(Packet& packet, const Buffer& body) { packet.TakeMessage(body.data(), static_cast<int>(body.size())); }
 
 TEST_F(PacketTest, KeepAliveIsFourBytes) {
     Packet packet;
@@ -46,8 +44,59 @@ TEST_F(PacketTest, ReadersFollowTheFields) {
     EXPECT_EQ(w, 0xBEEF);
     EXPECT_EQ(d, 0x01020304u);
     EXPECT_EQ(s, "hi");
-    EXPECT_EQ(packet.m_nReadPos, packet.GetSize());
+    EXPECT_EQ(packet.GetReadPos(), packet.GetSize());
     EXPECT_EQ(ErrLog(), "");
+}
+
+TEST_F(PacketTest, TheMessageSaysWhereItEnds) {
+    struct Case {
+        Buffer body;
+        std::vector<int> remaining;  // before each byte read, then after the last
+    };
+    const Case cases[] = {
+        {{0x07, 0x00}, {0, 0}},
+        {{0x07, 0x00, 0xAA}, {1, 0, 0}},
+        {{0x07, 0x00, 0xAA, 0xBB, 0xCC}, {3, 2, 1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        Packet packet;
+        Receive(packet, c.body);
+        for (size_t i = 0; i < c.remaining.size(); ++i) {
+            EXPECT_EQ(packet.Remaining(), c.remaining[i]) << c.body.size() << " at " << i;
+            EXPECT_EQ(packet.AtEnd(), c.remaining[i] == 0) << c.body.size() << " at " << i;
+            BYTE b = 0;
+            packet.ReadByte(b);  // the last read is past the end
+        }
+    }
+}
+
+TEST_F(PacketTest, AFrameIsDecipheredIntoThePacket) {
+    const Buffer frame = testserver::EncodeFrame(0x0102, testserver::Fields().Dword(0xCAFEBABE).String("ok"),
+                                                 testserver::PacketKey());
+    ASSERT_EQ(frame.size(), 18u);
+    Packet packet;
+    packet.Begin(9).WriteDword(1);
+    packet.TakeFrame(frame.data(), static_cast<int>(frame.size()));
+    EXPECT_EQ(packet.GetSize(), 18);
+    EXPECT_EQ(packet.GetReadPos(), 4);
+    EXPECT_EQ(packet.GetOpcode(), 0x0102);
+    DWORD d = 0;
+    std::string s;
+    packet.ReadDword(d).ReadString(s);
+    EXPECT_EQ(d, 0xCAFEBABEu);
+    EXPECT_EQ(s, "ok");
+    EXPECT_EQ(packet.Remaining(), 18 - 12);  // the zeros of the last block
+    EXPECT_EQ(ErrLog(), "");
+}
+
+TEST_F(PacketTest, WipeOverwritesTheWholeBuffer) {
+    Packet packet;
+    packet.Begin(CS_LOGIN).WriteString("account").WriteString("pa55word");
+    BYTE b = 0;
+    packet.ReadByte(b);
+    packet.Wipe();
+    EXPECT_EQ(packet.GetReadPos(), 4);
+    EXPECT_TRUE(std::all_of(packet.GetBuffer(), packet.GetBuffer() + BUFFER_SIZE, [](BYTE x) { return x == 0; }));
 }
 
 TEST_F(PacketTest, EmptyStringAdvancesByItsCount) {
@@ -56,18 +105,17 @@ TEST_F(PacketTest, EmptyStringAdvancesByItsCount) {
     std::string s = "old";
     packet.ReadString(s);
     EXPECT_EQ(s, "");
-    EXPECT_EQ(packet.m_nReadPos, 6);
+    EXPECT_EQ(packet.GetReadPos(), 6);
 }
 
 TEST_F(PacketTest, ReadPastTheMessageLogsAndAdvances) {
     Packet packet;
-    Receive(packet, {0x07, 0x00, 0x11, 0x22});
-    packet.m_btBuffer[6] = 0x33;  // stale bytes behind the message
-    packet.m_btBuffer[7] = 0x44;
+    Receive(packet, {0x07, 0x00, 0x11, 0x22, 0x33, 0x44});
+    packet.SetSize(6);  // the last two bytes are stale ones behind the message
     DWORD d = 0;
     packet.ReadDword(d);
     EXPECT_EQ(d, 0x44332211u);
-    EXPECT_EQ(packet.m_nReadPos, 8);
+    EXPECT_EQ(packet.GetReadPos(), 8);
     EXPECT_NE(ErrLog().find("m_nReadPos + sizeof( DWORD ) <= *m_pwSize"), std::string::npos);
     EXPECT_NE(ErrLog().find("GameClient\\Src\\net\\Packet"), std::string::npos);
 }
@@ -131,30 +179,42 @@ TEST_F(PacketTest, StdStringReaderKeepsAtMost255Bytes) {
     std::string s;
     packet.ReadString(s);
     EXPECT_EQ(s, std::string(255, 'q'));
-    EXPECT_EQ(packet.m_nReadPos, 4 + 2 + 300);
+    EXPECT_EQ(packet.GetReadPos(), 4 + 2 + 300);
+}
+
+// A message that fills the whole buffer, its size word then set beyond it as a bad header could give;
+// its first string skips to the offset skipTo, where the bytes given lie.
+void ReceiveFullBuffer(Packet& packet, int skipTo, const Buffer& at) {
+    Buffer body(BUFFER_SIZE - 2, 0);
+    const int count = skipTo - 6;
+    body[2] = uint8_t(count);
+    body[3] = uint8_t(count >> 8);
+    std::copy(at.begin(), at.end(), body.begin() + (skipTo - 2));
+    Receive(packet, body);
+    packet.SetSize(0xFFFF);
+    std::string skipped;
+    packet.ReadString(skipped);
 }
 
 TEST_F(PacketTest, NothingIsReadPastTheBuffer) {
     Packet packet;
-    packet.m_btBuffer[BUFFER_SIZE - 2] = 0x11;
-    packet.m_btBuffer[BUFFER_SIZE - 1] = 0x22;
-    *packet.m_pwSize = 0xFFFF;  // a size word beyond the buffer, as a bad header could give
-    packet.m_nReadPos = BUFFER_SIZE - 2;
+    ReceiveFullBuffer(packet, BUFFER_SIZE - 2, {0x11, 0x22});
+    ASSERT_EQ(packet.GetReadPos(), BUFFER_SIZE - 2);
     DWORD d = 0xFFFFFFFF;
     packet.ReadDword(d);
     EXPECT_EQ(d, 0x2211u);
     EXPECT_NE(ErrLog().find("m_nReadPos + sizeof( DWORD ) <= BUFFER_SIZE"), std::string::npos);
 
     // A string whose count runs past the end: the bytes inside are taken, the rest ends the text.
-    packet.m_nReadPos = BUFFER_SIZE - 4;
-    packet.m_btBuffer[BUFFER_SIZE - 4] = 0xFF;
-    packet.m_btBuffer[BUFFER_SIZE - 3] = 0xFF;
+    Packet other;
+    ReceiveFullBuffer(other, BUFFER_SIZE - 4, {0xFF, 0xFF, 0x11, 0x22});
+    ASSERT_EQ(other.GetReadPos(), BUFFER_SIZE - 4);
     std::string s;
-    packet.ReadString(s);
+    other.ReadString(s);
     EXPECT_EQ(s, "\x11\x22");
-    EXPECT_EQ(packet.m_nReadPos, BUFFER_SIZE - 2 + 0xFFFF);
+    EXPECT_EQ(other.GetReadPos(), BUFFER_SIZE - 2 + 0xFFFF);
     BYTE b = 0xEE;
-    packet.ReadByte(b);
+    other.ReadByte(b);
     EXPECT_EQ(b, 0);
 }
 
@@ -190,7 +250,10 @@ TEST_F(PacketTest, CopyKeepsItsOwnSizeWord) {
     a.Begin(4);
     EXPECT_EQ(b.GetSize(), 5);
     EXPECT_EQ(b.GetOpcode(), 3);
-    EXPECT_EQ(reinterpret_cast<BYTE*>(b.m_pwSize), b.m_btBuffer);
+    // The copy's size word is its own: reading the copy sees its own bytes.
+    BYTE value = 0;
+    b.ReadByte(value);
+    EXPECT_EQ(value, 1);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ protected:
     FrameResult Run(FrameOrder order, int leaveAfter = -1) {
         return ReceiveFrames(m_paired.Client(), m_packet, order, [&](Packet& packet) {
             Seen s{packet.GetOpcode(), packet.GetSize(), 0, m_paired.Client().GetRecvSize()};
-            EXPECT_EQ(packet.m_nReadPos, 4);
+            EXPECT_EQ(packet.GetReadPos(), 4);
             packet.ReadDword(s.first);
             m_seen.push_back(s);
             return static_cast<int>(m_seen.size()) == leaveAfter;

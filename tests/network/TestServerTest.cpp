@@ -34,7 +34,7 @@ protected:
     void SendRequest(WORD type, const std::string& text) {
         Packet p;
         p.Begin(type).WriteString(text);
-        m_client.Send(p.GetBuffer(), p.GetSize());
+        m_client.Send(p);
     }
 
     testserver::TestServer m_server;
@@ -124,8 +124,10 @@ TEST_F(TestServerTest, ScriptsFillTheReplyTable) {
     ASSERT_TRUE(m_client.Connect("127.0.0.1", m_server.Port(GAME)));
     ASSERT_TRUE(ReceiveOne());
     EXPECT_EQ(m_seen[0].GetOpcode(), 9);
-    EXPECT_EQ(m_seen[0].m_btBuffer[4], 1);
-    EXPECT_EQ(m_seen[0].m_btBuffer[5], 2);
+    BYTE first = 0, second = 0;
+    m_seen[0].ReadByte(first).ReadByte(second);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 2);
 }
 
 TEST_F(TestServerTest, ScriptErrorsNameTheLine) {

@@ -5,9 +5,10 @@
 
 #include "Platform/Audio.h"
 #include "Platform/System.h"
-#include "TempFolder.h"
+#include "support/Folders.h"
 
 using namespace Platform;
+using support::TempFolder;
 
 namespace {
 

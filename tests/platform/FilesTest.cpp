@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <fstream>
 
 #include "Platform/Files.h"
-#include "TempFolder.h"
+#include "support/Folders.h"
 
 using namespace Platform;
+using support::InFolder;
+using support::TempFolder;
 
 namespace {
-
-void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::string ReadText(const std::string& path) {
     std::string text;
@@ -22,9 +21,9 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(dir.Path().empty());
         std::filesystem::create_directories(dir / "Data/Skill");
-        WriteText(dir / "Data/Skill/Skill.dat", "skill");
+        support::WriteFile(dir / "Data/Skill/Skill.dat", "skill");
         // A name with bytes above 0x7F (CP949 Hangul) is matched exactly, never folded.
-        WriteText(dir / "Data/\xC7\xD1" "Ab.txt", "hangul");
+        support::WriteFile(dir / "Data/\xC7\xD1" "Ab.txt", "hangul");
     }
     TempFolder dir;
 };
@@ -52,7 +51,7 @@ TEST_F(FilesTest, ResolverFindsEveryCaseAndSeparator) {
 
 TEST_F(FilesTest, ExactSpellingWinsOverFoldedOnes) {
     std::filesystem::create_directories(dir / "Data/skill");  // a second folder spelled differently
-    WriteText(dir / "Data/skill/other.dat", "lower");
+    support::WriteFile(dir / "Data/skill/other.dat", "lower");
     InFolder in(dir.Path());
     EXPECT_EQ(ResolvePath("Data/skill/other.dat"), "Data/skill/other.dat");
     EXPECT_EQ(ResolvePath("Data/Skill/Skill.dat"), "Data/Skill/Skill.dat");
@@ -81,8 +80,8 @@ TEST_F(FilesTest, OpenAndQueryThroughTheResolver) {
 
 TEST_F(FilesTest, RenameNoReplaceNeverOverwrites) {
     InFolder in(dir.Path());
-    WriteText("a.txt", "a");
-    WriteText("B.txt", "b");
+    support::WriteFile("a.txt", "a");
+    support::WriteFile("B.txt", "b");
     EXPECT_FALSE(RenameNoReplace("a.txt", "b.txt"));  // "B.txt" exists in another case
     EXPECT_EQ(ReadText("B.txt"), "b");
     EXPECT_EQ(ReadText("a.txt"), "a");
@@ -94,8 +93,8 @@ TEST_F(FilesTest, RenameNoReplaceNeverOverwrites) {
 
 TEST_F(FilesTest, RenameReplaceReplacesTheFileOfAnyCase) {
     InFolder in(dir.Path());
-    WriteText("_Prog", "new");
-    WriteText("Prog", "old");
+    support::WriteFile("_Prog", "new");
+    support::WriteFile("Prog", "old");
     EXPECT_TRUE(RenameReplace("_prog", "PROG"));
     EXPECT_EQ(ReadText("Prog"), "new");
     EXPECT_FALSE(FileExists("_Prog"));
@@ -104,7 +103,7 @@ TEST_F(FilesTest, RenameReplaceReplacesTheFileOfAnyCase) {
 
 TEST_F(FilesTest, WriteFileAtomicReplacesWholeAndLeavesNoTemporary) {
     InFolder in(dir.Path());
-    WriteText("Version.dat", "old contents that are longer");
+    support::WriteFile("Version.dat", "old contents that are longer");
     chmod("Version.dat", 0640);
     const char text[] = "12";
     EXPECT_TRUE(WriteFileAtomic("version.dat", text, 2));
@@ -125,7 +124,7 @@ TEST_F(FilesTest, MakeFoldersAndExecutableBits) {
     EXPECT_TRUE(MakeFolders("data/Capture/Deep"));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "Data/Capture/Deep"));
     EXPECT_TRUE(MakeFolders("data/capture"));  // already there
-    WriteText("tool", "#!/bin/sh\n");
+    support::WriteFile("tool", "#!/bin/sh\n");
     EXPECT_FALSE(IsExecutable("tool"));
     EXPECT_TRUE(SetExecutable("TOOL", true));
     EXPECT_TRUE(IsExecutable("tool"));

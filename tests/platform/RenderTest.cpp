@@ -1,33 +1,30 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <set>
 
 #include "Platform/Files.h"
 #include "Platform/Render.h"
 #include "Platform/Window.h"
-#include "TempFolder.h"
+#include "support/Folders.h"
+#include "support/Window.h"
 
 using namespace Platform;
+using support::TempFolder;
 
 namespace {
-
-LRESULT PlainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return DefWindowProc(hwnd, msg, wParam, lParam); }
 
 class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(InitVideo());
-        RegisterClass(WindowClass{"Render Class", PlainProc, 0});
-        hwnd = CreateWindow("Render Class", "render", WS_CAPTION, 0, 0, W, H);
+        m_window = std::make_unique<support::TestWindow>(W, H);
+        hwnd = m_window->Handle();
         ASSERT_NE(hwnd, nullptr);
         r = Renderer::ForWindow(hwnd);
         ASSERT_NE(r, nullptr);
     }
-    void TearDown() override {
-        ShutdownVideo();
-        UnregisterClass("Render Class");
-    }
+    void TearDown() override { m_window.reset(); }
     std::vector<uint32_t> Frame() {
         std::vector<uint32_t> pixels;
         int w = 0, h = 0;
@@ -37,6 +34,7 @@ protected:
         return pixels;
     }
     static constexpr int W = 96, H = 64;
+    std::unique_ptr<support::TestWindow> m_window;
     HWND hwnd = nullptr;
     Renderer* r = nullptr;
 };

@@ -7,9 +7,11 @@
 
 #include "Platform/Files.h"
 #include "Platform/System.h"
-#include "TempFolder.h"
+#include "support/Folders.h"
 
 using namespace Platform;
+using support::InFolder;
+using support::TempFolder;
 
 namespace {
 

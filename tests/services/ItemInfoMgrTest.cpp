@@ -1,31 +1,25 @@
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include "Common/Interface/ItemInfoMgr.h"
 #include "Packages/ItemInfoMgr/ItemCatalogue.h"
-#include "ServiceTest.h"
+#include "support/Folders.h"
+#include "support/Packages.h"
 
 namespace {
 
-using services_test::CurrentFolder;
-using services_test::PackageScope;
-using services_test::StageFolder;
-using services_test::TempFolder;
+using support::InFolder;
+using support::PackageScope;
+using support::ReadFile;
+using support::StageFolder;
+using support::TempFolder;
+using support::WriteFile;
 
 std::string StagedCatalogue() { return StageFolder() + "/Item/ItemInfo.dat"; }
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // The fields at the byte offsets the creatures read.
 template <class T>
@@ -67,7 +61,7 @@ protected:
 };
 
 TEST_F(ItemInfoMgrTest, InitLoadsTheInstallationsCatalogue) {
-    CurrentFolder here(StageFolder());
+    InFolder here(StageFolder());
     ASSERT_EQ(m_pMgr->Init(), 1);
     EXPECT_GT(m_pMgr->GetItemCount(), 10);
 }
@@ -143,7 +137,7 @@ TEST_F(ItemInfoMgrTest, KindChoosesTheModelName) {
 }
 
 TEST_F(ItemInfoMgrTest, MissingFileFailsInit) {
-    CurrentFolder here(m_temp.Path());
+    InFolder here(m_temp.Path());
     EXPECT_EQ(m_pMgr->Init(), 0);
     EXPECT_EQ(m_pMgr->GetItemCount(), 0);
     EXPECT_EQ(m_pMgr->Load(nullptr), 0);

@@ -1,19 +1,24 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 #include "Common/Interface/Scene.h"
 #include "Platform/Files.h"
 #include "Platform/Render.h"
 #include "Platform/Window.h"
-#include "ServiceTest.h"
+#include "support/Folders.h"
+#include "support/Packages.h"
+#include "support/Window.h"
 
 namespace {
 
-using services_test::PackageScope;
-using services_test::TempFolder;
+using support::PackageScope;
+using support::TempFolder;
 
 constexpr int WIDTH = 320, HEIGHT = 240;
-constexpr const char* CLASS_NAME = "VDServicesSceneTest";
 
 // Fonts and windows live until the windowing system shuts down, once at the end of the run.
 class VideoEnvironment : public ::testing::Environment {
@@ -23,20 +28,13 @@ public:
 [[maybe_unused]] ::testing::Environment* const s_pVideoEnvironment =
     ::testing::AddGlobalTestEnvironment(new VideoEnvironment);
 
-LRESULT TestWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    return Platform::DefWindowProc(hwnd, msg, wParam, lParam);
-}
-
 class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_package.Loaded());
-        ASSERT_TRUE(Platform::InitVideo());
-        Platform::WindowClass wc;
-        wc.name = CLASS_NAME;
-        wc.proc = TestWindowProc;
-        Platform::RegisterClass(wc);
-        m_hWnd = Platform::CreateWindow(CLASS_NAME, "scene", WS_POPUP, 0, 0, WIDTH, HEIGHT);
+        m_window = std::make_unique<support::TestWindow>(WIDTH, HEIGHT, WS_POPUP, nullptr,
+                                                         support::TestWindow::KEEP_VIDEO);
+        m_hWnd = m_window->Handle();
         ASSERT_NE(m_hWnd, nullptr);
         m_pScene = MakeComponentAs<Scene>("Scene");
         ASSERT_NE(m_pScene, nullptr);
@@ -44,8 +42,7 @@ protected:
     }
     void TearDown() override {
         if (m_pScene) m_pScene->Release();
-        if (m_hWnd) Platform::DestroyWindow(m_hWnd);
-        Platform::UnregisterClass(CLASS_NAME);
+        m_window.reset();
     }
 
     Platform::Renderer* Renderer() { return m_pScene->GetRenderer(); }
@@ -69,6 +66,7 @@ protected:
     }
 
     PackageScope m_package{"Scene"};
+    std::unique_ptr<support::TestWindow> m_window;
     HWND m_hWnd = nullptr;
     Scene* m_pScene = nullptr;
 };

@@ -1,5 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include "Common/Interface/MediaPlayer.h"
@@ -8,13 +11,14 @@
 #include "Common/Interface/SoundObject3D.h"
 #include "Platform/Audio.h"
 #include "Platform/System.h"
-#include "ServiceTest.h"
+#include "support/Folders.h"
+#include "support/Packages.h"
 
 namespace {
 
-using services_test::CurrentFolder;
-using services_test::PackageScope;
-using services_test::TempFolder;
+using support::InFolder;
+using support::PackageScope;
+using support::TempFolder;
 
 // A short silent mono WAV file.
 void WriteWav(const std::string& path) {
@@ -135,7 +139,7 @@ TEST_F(SoundTest, AreaAndMapSounds) {
     TempFolder temp;
     std::filesystem::create_directories(temp / "Music");
     std::ofstream(temp / "Music/MapSound.txt") << "# map ambient\n1 4\n2 9 # comment\nbad line\n70000 3\n";
-    CurrentFolder here(temp.Path());
+    InFolder here(temp.Path());
     auto* player = Make<MediaPlayer>("MediaPlayer");
     ASSERT_EQ(player->Init(nullptr), 1);
     EXPECT_EQ(player->GetMapSound(1), 4u);
@@ -175,7 +179,7 @@ TEST_F(SoundTest, SoundsPlayFromTheSoundFolder) {
     WriteWav(temp / "Sound/SelectMan.wav");
     WriteWav(temp / "Sound/step.wav");
     WriteWav(temp / "Music/1.wav");
-    CurrentFolder here(temp.Path());
+    InFolder here(temp.Path());
     auto* mgr = Make<SoundMgr>("SoundMgr");
     if (!mgr->Init()) GTEST_SKIP() << "no audio device";
     auto* voice = Make<SoundObject2D>("SoundObject2D");
@@ -210,7 +214,7 @@ TEST_F(SoundTest, SoundsPlayFromTheSoundFolder) {
 }
 
 TEST_F(SoundTest, TheInstallationsMusicAndSoundsLoad) {
-    CurrentFolder here(services_test::StageFolder());
+    InFolder here(support::StageFolder());
     auto* mgr = Make<SoundMgr>("SoundMgr");
     if (!mgr->Init()) GTEST_SKIP() << "no audio device";
     auto* player = Make<MediaPlayer>("MediaPlayer");

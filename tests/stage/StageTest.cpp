@@ -368,11 +368,45 @@ TEST_F(StageTest, ASlotDrawsItsPartsAtItsPoseAndTimeAndLoopsAfterTheGreeting) {
             for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(slot.GetModel(i)->GetWorldMatrix().m[r][c], world.m[r][c]);
     }
     EXPECT_EQ(slot.m_dwTime, 40u);
-    // The greeting (frames 81 to 231, 5033 ms) then the loop range.
+    // The greeting (frames 81 to 231, played for as long as the loaded record) then the loop range.
     while (slot.m_Animation.dwStartFrame == 81) slot.Render(100);
     EXPECT_EQ(slot.m_Animation.dwStartFrame, 181u);
     EXPECT_EQ(slot.m_Animation.dwEndFrame, 231u);
     EXPECT_EQ(slot.m_dwTime, 100u);
+}
+
+TEST_F(StageTest, ASlotsRangesMoveOnlyTheStartAndEndFramesOfItsRecord) {
+    CharacterSlot slot;
+    slot.LoadModels(1, kFemaleParts);
+    ASSERT_TRUE(slot.IsOccupied());
+    ComponentRef<AnimationMgr> manager(MakeComponentAs<AnimationMgr>("AnimationMgr"));
+    ASSERT_NE(manager, nullptr);
+    const AnimRecord* loaded = manager->Load(Slot::ANIMATION_FOLDER, Slot::INTRO_FEMALE);
+    ASSERT_NE(loaded, nullptr);
+    const auto expectRange = [&](DWORD start, DWORD end) {
+        EXPECT_EQ(slot.m_Animation.dwStartFrame, start);
+        EXPECT_EQ(slot.m_Animation.dwEndFrame, end);
+        EXPECT_EQ(slot.m_Animation.dwFrameCount, loaded->dwFrameCount);
+        EXPECT_EQ(slot.m_Animation.dwHandle, loaded->dwHandle);
+    };
+    expectRange(1, 81);
+    slot.SetGreeting();
+    expectRange(81, 231);
+    // Model 0 plays the record for its frame count, then the loop range follows.
+    slot.Render(slot.GetModel(0)->GetAnimationLength());
+    slot.Render(10);
+    expectRange(181, 231);
+    EXPECT_EQ(slot.m_dwTime, 10u);
+    slot.ResetIntro();
+    expectRange(1, 81);
+}
+
+TEST_F(StageTest, ACameraModelWithoutItsModelGivesTheIdentityAfterTheCheck) {
+    CProduceModel model;
+    EXPECT_EQ(model.AnimatedMatrix(), Matrix4::Identity());
+    // A condition check, logged as its expression.
+    EXPECT_NE(ErrorLog().find("] m_pModel\n"), std::string::npos) << ErrorLog();
+    EXPECT_EQ(ErrorLog().find("!\"m_pModel\""), std::string::npos);
 }
 
 TEST(StageRotation, StandingTurnsAreTurnsAboutZAfterTheBaseFacing) {
@@ -485,7 +519,7 @@ protected:
     std::unique_ptr<CSelectCharacter> m_pScene;
 };
 
-int RenderCount(const std::list<Model*>& group) {
+int RenderCount(const std::list<ComponentRef<Model>>& group) {
     int n = 0;
     for (Model* model : group) n += model->GetRenderCount();
     return n;

@@ -43,3 +43,49 @@ int g_nEventType = 0;
 DWORD g_dwEventParam1 = 0;
 DWORD g_dwEventParam2 = 0;
 std::map<WORD, BYTE> g_mapIDState;
+
+void ResetClientGlobals() {
+    g_nScreenWidth = 800;
+    g_nScreenHeight = 600;
+    g_nScreenBpp = 32;
+    g_bFullScreen = 0;
+    g_nSceneOption = 0;
+    g_nShadowOption = 1;
+    g_nWorldOption = 0;
+
+    g_vecPackage.clear();
+
+    g_strLoginServer.clear();
+    g_btGameServerNum = 0;
+    for (std::string& server : g_strGameServer) server.clear();
+    g_btServerIndex = 0;
+    g_strSession1.clear();
+    g_strSession2.clear();
+
+    g_dwMyID = 0;
+    g_strMyName.clear();
+    g_btMyKind = 0;
+    for (WORD& look : g_awMyLook) look = 0;
+    g_pdwMyHP = nullptr;
+    g_dwMyMP = 0;
+    g_dwMyMaxMP = 0;
+    for (WORD& level : g_awMyClassLevel) level = 0;
+    for (ClassExp& exp : g_aMyClassExp) exp = ClassExp{};
+    for (WORD& value : g_awMyTypeValue) value = 0;
+    g_dwMyCha = 0;
+    g_dwMyInfo1 = 0;
+    g_dwMyInfo2 = 0;
+    g_btMySpeed = 0;
+    g_wMyVehicle = 0;
+    g_btMyJob = 0;
+    g_dwMyGuildID = 0;
+    g_strMyGuild.clear();
+
+    g_btTargetType = 0;
+    g_dwTargetID = 0;
+    for (char& c : g_szEventName) c = 0;
+    g_nEventType = 0;
+    g_dwEventParam1 = 0;
+    g_dwEventParam2 = 0;
+    g_mapIDState.clear();
+}

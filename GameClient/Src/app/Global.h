@@ -62,6 +62,10 @@ extern DWORD g_dwEventParam1;
 extern DWORD g_dwEventParam2;
 extern std::map<WORD, BYTE> g_mapIDState;
 
+// Every variable defined in Global.cpp back to its value at program start (tests run start-ups and
+// scenes one after another in one process).
+void ResetClientGlobals();
+
 // Services made at start-up and released at shutdown (WinMain.cpp); g_pClient is in Client.h, g_hWnd
 // in MainWindow.h, the weapon-trace table in Sword.h and the motion tables in ActionMgr.h.
 class UInterface;

@@ -3,9 +3,13 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <new>
+#include <utility>
 
+#include "Common/ComponentRef.h"
 #include "data/ActionMgr.h"
 #include "creatures/BodyMgr.h"
+#include "creatures/Creature.h"
 #include "net/Client.h"
 #include "Common/Interface/Input.h"
 #include "Common/Interface/ItemInfoMgr.h"
@@ -34,9 +38,31 @@ ItemInfoMgr* g_pItemInfoMgr = nullptr;
 
 namespace {
 
-// The creature classes' own create functions replace these as the classes are written; until then
-// the kinds are registered and make nothing.
-IComponent* CreatureNotBuilt() { return nullptr; }
+// The references start-up takes to the services; the globals above lend them to the client until
+// Shutdown gives them back.
+ComponentRef<UInterface> s_GUI;
+ComponentRef<Input> s_Input;
+ComponentRef<Scene> s_Scene;
+ComponentRef<SoundMgr> s_SoundMgr;
+ComponentRef<MediaPlayer> s_MediaPlayer;
+ComponentRef<ItemInfoMgr> s_ItemInfoMgr;
+
+// A creature of a kind whose class is not written yet: it cannot start, so the World leaves it out as
+// it leaves out any creature whose Init fails. The classes' own create functions replace it.
+template <int TYPE>
+class CCreatureNotBuilt : public CCreature {
+public:
+    static IComponent* Create() { return new (std::nothrow) CCreatureNotBuilt; }
+
+    BOOL Init(World* pWorld, DWORD dwID, const void* pData) override { return 0; }
+    BOOL ChangeEquipment(WORD wItemID, BOOL bOn) override { return 0; }
+    BOOL Update(DWORD dwElapsedMs) override { return 0; }
+    void RenderOverlay() override {}
+    int GetType() override { return TYPE; }
+    BOOL WalkTo(const Vector3* pPos) override { return 0; }
+    void SetMercenary(ICreature* pCreature) override {}
+    int GetBodyType() override { return 0; }
+};
 
 constexpr uint64_t MIN_PAGE_FILE_BYTES = 94003200;
 constexpr char ERROR_CAPTION[] = "Error message";
@@ -104,30 +130,17 @@ void SwapServerScript() {
 
 // Start-up ended before the services: the script state and the network client go without a shutdown.
 void ReleaseScriptAndClient() {
-    delete g_pClient;
-    g_pClient = nullptr;
+    delete std::exchange(g_pClient, nullptr);
     CloseScript();
-}
-
-template <class T>
-void ReleaseComponent(T*& component) {
-    if (component) component->Release();
-    component = nullptr;
-}
-
-template <class T>
-void DeleteObject(T*& object) {
-    delete object;
-    object = nullptr;
 }
 
 }  // namespace
 
 const ComponentInfo g_apCreatureInfo[] = {
-    {"Character", CreatureNotBuilt},  // CCharacter::Create
-    {"Monster", CreatureNotBuilt},    // CMonster::Create
-    {"NPC", CreatureNotBuilt},        // CNPC::Create
-    {"Mercenary", CreatureNotBuilt},  // CMercenary::Create
+    {"Character", CCreatureNotBuilt<CREATURE_CHARACTER>::Create},  // CCharacter::Create
+    {"Monster", CCreatureNotBuilt<CREATURE_MONSTER>::Create},      // CMonster::Create
+    {"NPC", CCreatureNotBuilt<CREATURE_NPC>::Create},              // CNPC::Create
+    {"Mercenary", CCreatureNotBuilt<CREATURE_MERCENARY>::Create},  // CMercenary::Create
     {nullptr, nullptr},
 };
 
@@ -203,7 +216,8 @@ BOOL InitDevices(HINSTANCE hInstance, int nCmdShow) {
     LoadPackages();
     SetDisplayMode(1, 0, 0, 32);
 
-    g_pGUI = MakeComponentAs<UInterface>("UInterface");
+    s_GUI.Reset(MakeComponentAs<UInterface>("UInterface"));
+    g_pGUI = s_GUI;
     if (!g_pGUI || !g_pGUI->Create(width, height, 1)) {
         LOG_ASSERT_MSG(GUI_FAILED);
         ShowErrorBox(GUI_FAILED_BOX);
@@ -212,7 +226,8 @@ BOOL InitDevices(HINSTANCE hInstance, int nCmdShow) {
     if (g_bFullScreen) SetDisplayMode(1, width, height, g_nScreenBpp);
     if (!CreateMainWindow(hInstance, nCmdShow, width, height, g_bFullScreen)) return FALSE;
 
-    g_pInput = MakeComponentAs<Input>("Input");
+    s_Input.Reset(MakeComponentAs<Input>("Input"));
+    g_pInput = s_Input;
     if (!g_pInput || !g_pInput->Init(hInstance, g_hWnd, 1)) {
         LOG_ASSERT_MSG(INPUT_FAILED);
         ShowErrorBox(INPUT_FAILED_BOX);
@@ -220,7 +235,8 @@ BOOL InitDevices(HINSTANCE hInstance, int nCmdShow) {
     }
     g_pInput->SetMouseArea(0, 0, width, height);
 
-    g_pScene = MakeComponentAs<Scene>("Scene");
+    s_Scene.Reset(MakeComponentAs<Scene>("Scene"));
+    g_pScene = s_Scene;
     if (!g_pScene || !g_pScene->Init(g_hWnd, width, height, g_nScreenBpp, g_bFullScreen)) {
         LOG_ASSERT_MSG(SCENE_FAILED);
         ShowErrorBox(SCENE_FAILED);
@@ -230,20 +246,23 @@ BOOL InitDevices(HINSTANCE hInstance, int nCmdShow) {
     g_pScene->SetAmbientLight(0.8f, 0.8f, 0.8f);
 
     // Sound and music may fail: the game goes on without them.
-    g_pSoundMgr = MakeComponentAs<SoundMgr>("SoundMgr");
+    s_SoundMgr.Reset(MakeComponentAs<SoundMgr>("SoundMgr"));
+    g_pSoundMgr = s_SoundMgr;
     if (!g_pSoundMgr || !g_pSoundMgr->Init()) {
         LOG_ASSERT_MSG(SOUND_FAILED);
         ShowWarningBox(SOUND_FAILED_BOX);
     }
     if (g_pSoundMgr) g_pSoundMgr->SetListener(Vector3(0.0f, 0.0f, 0.0f), Vector3(1.0f, 1.0f, 0.0f));
 
-    g_pMediaPlayer = MakeComponentAs<MediaPlayer>("MediaPlayer");
+    s_MediaPlayer.Reset(MakeComponentAs<MediaPlayer>("MediaPlayer"));
+    g_pMediaPlayer = s_MediaPlayer;
     if (!g_pMediaPlayer || !g_pMediaPlayer->Init(g_hWnd)) {
         LOG_ASSERT_MSG(MEDIA_FAILED);
         ShowWarningBox(MEDIA_FAILED_BOX);
     }
 
-    g_pItemInfoMgr = MakeComponentAs<ItemInfoMgr>("ItemInfoMgr");
+    s_ItemInfoMgr.Reset(MakeComponentAs<ItemInfoMgr>("ItemInfoMgr"));
+    g_pItemInfoMgr = s_ItemInfoMgr;
     if (!g_pItemInfoMgr || !g_pItemInfoMgr->Init()) {
         LOG_ASSERT_MSG(ITEM_FAILED);
         ShowErrorBox(ITEM_FAILED_BOX);
@@ -266,20 +285,26 @@ void Shutdown() {
     Platform::ShowCursor(true);
     SetDisplayMode(0, 0, 0, 0);
 
-    DeleteObject(g_pMonsterState);
-    DeleteObject(g_pCharacterState);
-    DeleteObject(g_pVehicleState);
-    DeleteObject(g_pSwordTrace);
+    delete std::exchange(g_pMonsterState, nullptr);
+    delete std::exchange(g_pCharacterState, nullptr);
+    delete std::exchange(g_pVehicleState, nullptr);
+    delete std::exchange(g_pSwordTrace, nullptr);
 
-    ReleaseComponent(g_pGUI);
-    ReleaseComponent(g_pItemInfoMgr);
-    ReleaseComponent(g_pMediaPlayer);
-    ReleaseComponent(g_pSoundMgr);
-    ReleaseComponent(g_pScene);
-    ReleaseComponent(g_pInput);
+    g_pGUI = nullptr;
+    g_pItemInfoMgr = nullptr;
+    g_pMediaPlayer = nullptr;
+    g_pSoundMgr = nullptr;
+    g_pScene = nullptr;
+    g_pInput = nullptr;
+    s_GUI.Reset();
+    s_ItemInfoMgr.Reset();
+    s_MediaPlayer.Reset();
+    s_SoundMgr.Reset();
+    s_Scene.Reset();
+    s_Input.Reset();
 
     // Its destructor closes the connection.
-    DeleteObject(g_pClient);
+    delete std::exchange(g_pClient, nullptr);
     DestroyMainWindow();
     UnloadPackages();
     Platform::ShutdownVideo();

@@ -16,6 +16,13 @@ constexpr DWORD IDLE_MS = 10;
 constexpr char LOAD_FAILED[] = "!szFile";
 constexpr char STOP_FAILED[] = "!\"the model loader did not stop\"";
 
+// The requester's own reference to a cached model.
+void Hand(BodyModelRequest* pRequest, Model* pModel) {
+    if (!pRequest->ppResult) return;
+    _ComponentReference(pModel);
+    *pRequest->ppResult = pModel;
+}
+
 }  // namespace
 
 CBodyMgr::~CBodyMgr() {
@@ -58,34 +65,28 @@ void CBodyMgr::Load(BodyModelRequest* pRequest) {
         std::lock_guard lock(m_csCache);
         auto it = m_mapModel.find(pRequest->strFile);
         if (it != m_mapModel.end()) {
-            _ComponentReference(it->second);
-            if (pRequest->ppResult) *pRequest->ppResult = it->second;
+            Hand(pRequest, it->second.Get());
             return;
         }
     }
-    Model* pModel = MakeComponentAs<Model>("Model");
+    ComponentRef<Model> pModel(MakeComponentAs<Model>("Model"));
     if (!pModel) return;
     const std::string strPath = std::string(pRequest->szSubFolder) + "/" + pRequest->strFile;
     if (!pModel->Load(pRequest->szFolder, strPath.c_str())) {
         WriteAssertLog(__FILE__, __LINE__, "%s", LOAD_FAILED);
-        pModel->Release();
         return;
     }
     std::lock_guard lock(m_csCache);
-    // The requester's reference is the one MakeComponent gave; the cache takes its own.
-    _ComponentReference(pModel);
-    m_mapModel[pRequest->strFile] = pModel;
-    if (pRequest->ppResult) *pRequest->ppResult = pModel;
+    // The cache keeps the reference MakeComponent gave; the requester gets one of its own.
+    Hand(pRequest, pModel.Get());
+    m_mapModel[pRequest->strFile] = std::move(pModel);
 }
 
 void CBodyMgr::ReleaseModels() {
-    std::map<std::string, Model*> mapModel;
-    {
-        std::lock_guard lock(m_csCache);
-        mapModel.swap(m_mapModel);
-    }
-    for (auto& [strFile, pModel] : mapModel)
-        if (pModel) pModel->Release();
+    // Given back outside the lock, when the taken map ends.
+    std::map<std::string, ComponentRef<Model>> mapModel;
+    std::lock_guard lock(m_csCache);
+    mapModel.swap(m_mapModel);
 }
 
 bool CBodyMgr::Shutdown(int nWaits, int nWaitMs) {
@@ -108,7 +109,7 @@ size_t CBodyMgr::GetQueueSize() {
 Model* CBodyMgr::FindCached(const std::string& strFile) {
     std::lock_guard lock(m_csCache);
     auto it = m_mapModel.find(strFile);
-    return it == m_mapModel.end() ? nullptr : it->second;
+    return it == m_mapModel.end() ? nullptr : it->second.Get();
 }
 
 bool StartBodyMgr() { return g_BodyMgr.Start(); }

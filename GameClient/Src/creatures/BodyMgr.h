@@ -6,11 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "Common/ComponentRef.h"
+#include "Common/Interface/Model.h"
 #include "Common/Thread.h"
 #include "Platform/WinTypes.h"
-
-class Model;
-class IComponent;
 
 // File name -> model. Filled and emptied by the characters, which hold the references.
 extern std::map<std::string, Model*> gs_mapBodyModel;
@@ -47,7 +46,7 @@ public:
 private:
     void Load(BodyModelRequest* pRequest);
 
-    std::map<std::string, Model*> m_mapModel;  // one reference each
+    std::map<std::string, ComponentRef<Model>> m_mapModel;
     std::vector<BodyModelRequest*> m_vecRequest;
     CCriticalSection m_csQueue;
     CCriticalSection m_csCache;

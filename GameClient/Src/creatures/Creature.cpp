@@ -58,12 +58,6 @@ BYTE TargetTypeOf(int creatureType) {
     return 0;
 }
 
-template <class T>
-void ReleaseComponent(T*& component) {
-    if (component) component->Release();
-    component = nullptr;
-}
-
 }  // namespace
 
 CCreature::CCreature() { _ComponentReference(this); }
@@ -74,8 +68,8 @@ CCreature::~CCreature() {
     m_pMarkEffect = nullptr;
     delete m_pVehicle;
     m_pVehicle = nullptr;
-    ReleaseComponent(m_pSound);
-    ReleaseComponent(m_pRectangle);
+    m_pSound.Reset();
+    m_pRectangle.Reset();
     for (auto& [id, pMagic] : m_mapMagic)
         if (pMagic) pMagic->End();
     m_mapMagic.clear();
@@ -88,8 +82,7 @@ BOOL CCreature::Init(World* pWorld, DWORD dwID, const void* pData) {
     m_pWorld = pWorld;
     m_pScene = g_pScene;
     LOG_ASSERT(m_pScene);
-    ReleaseComponent(m_pRectangle);
-    m_pRectangle = MakeComponentAs<Rectangle>("Rectangle");
+    m_pRectangle.Reset(MakeComponentAs<Rectangle>("Rectangle"));
     LOG_ASSERT(m_pRectangle);
     m_mapMagic.clear();
     m_mapMagicEffect.clear();
@@ -141,7 +134,7 @@ void CCreature::SetDrawMode(BOOL bMode) {
 
 void CCreature::SetState(int nState) {
     m_nState = nState;
-    if (nState == 2 || nState == 4 || nState == 5) {
+    if (nState == CREATURE_ATTACK || nState == CREATURE_SKILL || nState == CREATURE_DEAD) {
         m_dwMotionTime = 0;
         m_bMotionEffect = 0;
     }

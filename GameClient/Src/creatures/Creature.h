@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "Common/ComponentRef.h"
 #include "Common/GlobalMemory.h"
 #include "Common/Interface/Creature.h"
 #include "Common/Math3D.h"
@@ -63,10 +64,10 @@ public:
     const DamageInfo* GetDamageInfo() override { return nullptr; }
     void SetHP(int nHP, int nMaxHP) override;
     void GetHP(int* pHP, int* pMaxHP) override;
-    SoundObject3D* GetSoundObject() override { return m_pSound; }
+    SoundObject3D* GetSoundObject() override { return m_pSound.Get(); }
     BOOL IsInView() override { return m_bInView; }
     BOOL CanAttack() override;
-    BOOL IsDead() override { return m_nState == 5; }
+    BOOL IsDead() override { return m_nState == CREATURE_DEAD; }
     void SetTarget(ICreature* pTarget) override;
     void SetTargetMark(BOOL bByPlayer, BOOL bOn) override;
     void MagicAttack(DWORD dwTargetID, BOOL bStart, BOOL bMonster, BOOL bSend) override {}
@@ -123,7 +124,7 @@ protected:
     World* m_pWorld = nullptr;        // borrowed
     Model* m_pModel = nullptr;        // borrowed
     CVehicle* m_pVehicle = nullptr;   // owned
-    SoundObject3D* m_pSound = nullptr;  // one reference
+    ComponentRef<SoundObject3D> m_pSound;
     BOOL m_bDrawMode = 1;
     BYTE m_bTransparent = 0;
     DWORD m_dwID = 0;
@@ -137,10 +138,10 @@ protected:
     float m_fSpeed = 0.0f;
     BOOL m_bFixedDirection = 0;
     Scene* m_pScene = nullptr;          // borrowed
-    Rectangle* m_pRectangle = nullptr;  // one reference
+    ComponentRef<Rectangle> m_pRectangle;
     Vector3 m_vScreen;
     Matrix4 m_matWorld;
-    int m_nState = 0;
+    int m_nState = CREATURE_STAND;
     int m_nWeaponClass = 0;
     BYTE m_btLayer = 0;
     DWORD m_dwTargetID = 0;

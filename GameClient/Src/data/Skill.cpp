@@ -82,15 +82,16 @@ private:
 };
 
 CSkill::~CSkill() {
-    // The manager is not given back here: this runs after the packages are gone.
     for (auto& [name, info] : m_mapSkill) delete info;
     m_mapSkill.clear();
+    // Not given back: this runs after the packages are gone (Clear gives it back while they are there).
+    m_pAnimationMgr.Detach();
 }
 
 bool CSkill::Init(IComponent* pWorld) {
     LOG_ASSERT(pWorld);
     m_pWorld = pWorld;
-    if (!m_pAnimationMgr) m_pAnimationMgr = MakeComponentAs<AnimationMgr>("AnimationMgr");
+    if (!m_pAnimationMgr) m_pAnimationMgr.Reset(MakeComponentAs<AnimationMgr>("AnimationMgr"));
     return Read(SkillFile::FILE_NAME);
 }
 
@@ -175,8 +176,7 @@ void CSkill::Delete(SkillInfo* info) {
 void CSkill::Clear() {
     for (auto& [name, info] : m_mapSkill) Delete(info);
     m_mapSkill.clear();
-    if (m_pAnimationMgr) m_pAnimationMgr->Release();
-    m_pAnimationMgr = nullptr;
+    m_pAnimationMgr.Reset();
 }
 
 AnimRecord* CSkill::Use(ICreature* pAttacker, ICreature* pTarget, const char* szSkill, int nFemale) {

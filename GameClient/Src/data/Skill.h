@@ -5,8 +5,9 @@
 #include <map>
 #include <string>
 
-struct AnimRecord;
-class AnimationMgr;
+#include "Common/ComponentRef.h"
+#include "Common/Interface/AnimationMgr.h"
+
 class IComponent;
 class ICreature;
 class CSkillLineReader;
@@ -75,7 +76,7 @@ private:
     void Delete(SkillInfo* info);
 
     IComponent* m_pWorld = nullptr;
-    AnimationMgr* m_pAnimationMgr = nullptr;
+    ComponentRef<AnimationMgr> m_pAnimationMgr;
     std::map<std::string, SkillInfo*> m_mapSkill;
     std::map<std::string, SkillInfo*> m_mapUnused;  // nothing fills it
     EffectPlayer m_pfnPlayEffect = nullptr;

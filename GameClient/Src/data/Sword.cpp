@@ -79,11 +79,7 @@ private:
 }  // namespace
 
 CSwordTrace::~CSwordTrace() {
-    for (auto& [name, info] : m_mapTrace) {
-        if (!info) continue;
-        if (info->pComponent) info->pComponent->Release();
-        delete info;
-    }
+    for (auto& [name, info] : m_mapTrace) delete info;
     m_mapTrace.clear();
 }
 

@@ -5,10 +5,9 @@
 #include <map>
 #include <string>
 
+#include "Common/ComponentRef.h"
 #include "Common/GlobalMemory.h"
 #include "Common/Math3D.h"
-
-class IComponent;
 
 // "Equip/Trace.txt": one record per line, "model texture ax ay az bx by bz" (blank-separated names and
 // numbers in the C locale), no header, no comments, no count. Shared by the table and its maker.
@@ -20,7 +19,7 @@ constexpr int VALUES = 8;
 }  // namespace TraceFile
 
 struct TraceInfo {
-    IComponent* pComponent = nullptr;  // released with the record when set
+    ComponentRef<IComponent> pComponent;  // released with the record
     std::string strModel;
     std::string strTexture;
     Vector3 vPointA;

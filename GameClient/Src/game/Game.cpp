@@ -14,6 +14,7 @@
 #include "creatures/Creature.h"
 #include "app/ErrLog.h"
 #include "app/Global.h"
+#include "app/SharedTexts.h"
 #include "creatures/SelectCreature.h"
 #include "data/Skill.h"
 
@@ -35,13 +36,13 @@ void PlaySkillEffect(IComponent* pWorld, const char* szEffect, ICreature* pAttac
     if (pWorld) static_cast<World*>(pWorld)->PlaySkillEffect(szEffect, pAttacker, pTarget);
 }
 
-template <class T>
-void ReleaseComponent(T*& component) {
-    if (component) component->Release();
-    component = nullptr;
-}
-
 bool IsConnectionLost() { return g_pClient && !g_pClient->IsConnected(); }
+
+// What a button does when it is clicked (p2 0).
+struct ButtonAction {
+    const char* name;
+    void (*act)(CGame& game);
+};
 
 }  // namespace
 
@@ -64,8 +65,8 @@ CGame::~CGame() {
     g_pSelectCreature = nullptr;
     // The GUI keeps no pointer to a camera that is about to go.
     if (g_pGUI && m_pCamera) g_pGUI->SetCamera(nullptr);
-    ReleaseComponent(m_pWorld);
-    ReleaseComponent(m_pCamera);
+    m_pWorld.Reset();
+    m_pCamera.Reset();
     m_pPlayer = nullptr;
     g_Skill.Clear();
 }
@@ -80,14 +81,14 @@ int CGame::Init() {
     WriteErrLog("== CGame Start ==");
     LOG_ASSERT(g_pScene);
 
-    m_pCamera = MakeComponentAs<Camera>("Camera");
+    m_pCamera.Reset(MakeComponentAs<Camera>("Camera"));
     if (!m_pCamera) {
         LOG_ASSERT(m_pCamera);
         return Fail();
     }
     m_pCamera->SetFov(GameScene::CAMERA_FOV);
 
-    m_pWorld = MakeComponentAs<World>("World");
+    m_pWorld.Reset(MakeComponentAs<World>("World"));
     if (!m_pWorld) {
         LOG_ASSERT(m_pWorld);
         return Fail();
@@ -225,10 +226,16 @@ void CGame::PumpEvent(DWORD dwElapsed) {
 void CGame::OnButtonClick(const char* szName, DWORD dwParam2) {
     // A button still held repeats its event with p2 = 1.
     if (dwParam2 == 1 || !szName) return;
-    if (std::strcmp(szName, GameScene::BTN_EXIT_RESTART) == 0)
-        m_bRestart = 1;
-    else if (std::strcmp(szName, GameScene::BTN_EXIT_EXIT) == 0 || std::strcmp(szName, GameScene::BTN_MSG_DISCONNECT_OK) == 0)
-        m_bQuit = 1;
+    static const ButtonAction actions[] = {
+        {GameScene::BTN_EXIT_RESTART, [](CGame& g) { g.m_bRestart = 1; }},
+        {GameScene::BTN_EXIT_EXIT, [](CGame& g) { g.m_bQuit = 1; }},
+        {SharedTexts::BTN_MSG_DISCONNECT_OK, [](CGame& g) { g.m_bQuit = 1; }},
+    };
+    for (const ButtonAction& action : actions)
+        if (std::strcmp(szName, action.name) == 0) {
+            action.act(*this);
+            return;
+        }
 }
 
 // Position reports and the chase come with the click actions; until then the step has nothing to do.

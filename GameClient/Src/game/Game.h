@@ -6,12 +6,15 @@
 #pragma once
 #include <string>
 
+#include "Common/ComponentRef.h"
+#include "Common/Interface/Camera.h"
+#include "Common/Interface/World.h"
 #include "net/GameProtocol.h"
+#include "net/KeepAliveClock.h"
 #include "net/Packet.h"
+#include "net/PacketEntry.h"
 #include "app/SceneBase.h"
 
-class Camera;
-class World;
 class Door;
 class ICreature;
 
@@ -20,12 +23,8 @@ constexpr char NEXT_SCENE_RESTART[] = "SelectCharacter";
 constexpr char GAME_MODE[] = "[GAME_MODE]";
 constexpr float CAMERA_FOV = 55.0f;
 constexpr DWORD KEEP_ALIVE_MS = 11500;  // a keep-alive goes out once more than this has gathered
-constexpr char SERVER_DISCONNECTED[] = "Server disconnected";
-constexpr char BOX_DISCONNECT[] = "DISCONNECT";
-constexpr int BOX_OK = 1;
 constexpr char BTN_EXIT_RESTART[] = "BTN_EXIT_RESTART";
 constexpr char BTN_EXIT_EXIT[] = "BTN_EXIT_EXIT";
-constexpr char BTN_MSG_DISCONNECT_OK[] = "BTN_MSG_DISCONNECT_OK";
 // The frame-rate check's waits after a level rise and after a fall.
 constexpr DWORD FRAME_CHECK_AFTER_RISE_MS = 2000;
 constexpr DWORD FRAME_CHECK_AFTER_FALL_MS = 3000;
@@ -69,37 +68,98 @@ public:
     // The input step: one GUI event a frame, and only while a zone is loaded, or while the connection
     // is lost so that its box can be answered.
     void ProcessInput(DWORD dwElapsed);
-    void OnButtonClick(const char* szName, DWORD dwParam2);
     // Position reports and the chase and attack step.
     void UpdateTarget(DWORD dwElapsed);
 
     // Whether Init found no camera or no world; Update then ends the program.
     int IsFatal() const { return m_bFatal; }
 
-    // The message handlers, one per type of the dispatch table; the table names those written so far.
+    // The scene's state as its steps and handlers left it.
+    int IsQuitting() const { return m_bQuit; }
+    int IsRestarting() const { return m_bRestart; }
+    int IsMapLoaded() const { return m_bMapLoaded; }
+    Camera* GetCamera() const { return m_pCamera; }
+    World* GetWorld() const { return m_pWorld; }
+    int GetCameraMode() const { return m_nCameraMode; }
+    WORD GetMapID() const { return m_wMapID; }
+    DWORD GetPlayerID() const { return m_dwPlayer; }
+    ICreature* GetPlayer() const { return m_pPlayer; }
+    Door* GetPickDoor() const { return m_pPickDoor; }
+    DWORD GetFrameCheckInterval() const { return m_dwFrameCheckInterval; }
+    const Packet& GetPacket() const { return m_Packet; }
+    // Whether the type has a handler of its own (else it reaches OnUnknownPacket, or nothing from 266).
+    bool HasHandler(WORD wType) const;
+
+private:
+    // Tests set the state that no step of theirs reaches yet.
+    friend struct CGameTestAccess;
+
+    CGame();
+    void PumpEvent(DWORD dwElapsed);
+    void OnButtonClick(const char* szName, DWORD dwParam2);
+    void RenderGuiOnly();
+    // Shows the error box and marks the scene fatal; 0 for Init.
+    int Fail();
+
+    // The message handlers, one per type of the dispatch table, by theme; the table names those
+    // written so far. Types without a handler of their own: GameProcessPacket.cpp.
     void OnUnknownPacket();
+
+    // Entering the world, and the messages kept without effect: GamePacketWorld.cpp
     void OnEnterWorld();
+    void OnObsolete55();
+    void OnAlreadyConnected();
+    void OnObsolete62();
+    void OnIgnored70();
+    void OnIgnored118();
+
+    // Other characters in view: GamePacketCharacter.cpp
     void OnCharacterAppear();
     void OnCharacterDisappear();
     void OnCharacterMove();
     void OnCharacterCheck();
+    void OnOp103();
+
+    // Monsters in view: GamePacketMonster.cpp
     void OnMonsterAppear();
     void OnMonsterDisappear();
     void OnMonsterMove();
+    void OnMonsterBattle();
+
+    // Chat and whispers: GamePacketChat.cpp
     void OnChat();
+    void OnWhisper();
+    void OnWhisperResult();
+
+    // Attacks, hits and deaths: GamePacketCombat.cpp
     void OnMonsterHp();
     void OnCharacterHitMonster();
     void OnMonsterHitCharacter();
     void OnCharacterDie();
     void OnMonsterDie();
-    void OnWhisper();
-    void OnWhisperResult();
+    void OnTargetHp();
+    void OnCharacterAttack();
+    void OnAttackRange();
+
+    // Skill casts and the skill list: GamePacketSkill.cpp
+    void OnOp105();
+    void OnSkillCast();
+    void OnSkillAdd();
+    void OnSkillList();
+    void OnSkillCast2();
+
+    // The own levels, experience, hit points and mana: GamePacketLevel.cpp
     void OnClassLevelUp();
     void OnClassExp();
     void OnLevelUpEffect();
     void OnHp();
     void OnMp();
-    void OnTargetHp();
+    void OnMaxHpMp();
+    void OnTypeValue();
+    void OnTotalLevel();
+    void OnClassExpSet();
+
+    // Ground items, inventory and equipment: GamePacketItem.cpp
     void OnGroundItemAppear();
     void OnGroundItemDisappear();
     void OnItemAdd();
@@ -107,23 +167,32 @@ public:
     void OnEquip();
     void OnUnequip();
     void OnCharacterWeapon();
-    void OnObsolete55();
-    void OnAlreadyConnected();
-    void OnMaxHpMp();
     void OnInventoryList();
     void OnCharacterEquip();
-    void OnObsolete62();
+    void OnEquipmentList();
+
+    // The world clock, NPC lists and links, id states and GUI values: GamePacketNpc.cpp
     void OnOp64();
     void OnMyInfo1();
     void OnNpcList();
-    void OnIgnored70();
-    void OnCharacterAttack();
+    void OnOp102();
+    void OnOp108();
+    void OnOp109();
+    void OnOp115();
+    void OnIdStateList();
+    void OnNpcLink();
+    void OnOp262();
+    void OnMyInfo2();
+
+    // Trades: GamePacketTrade.cpp
     void OnDealRequest();
     void OnDealFinish();
     void OnDealItem();
     void OnDeal81();
     void OnDeal83();
     void OnDealSubmit();
+
+    // Parties: GamePacketParty.cpp
     void OnPartyCreate();
     void OnPartyDestroy();
     void OnPartyJoinResult();
@@ -131,54 +200,71 @@ public:
     void OnPartyMemberLeave();
     void OnPartyMemberStats();
     void OnPartyMemberStats2();
-    void OnTypeValue();
-    void OnTotalLevel();
-    void OnAttackRange();
-    void OnOp102();
-    void OnOp103();
-    void OnEquipmentList();
-    void OnOp105();
-    void OnSkillCast();
-    void OnOp108();
-    void OnOp109();
-    void OnClassExpSet();
-    void OnSkillAdd();
-    void OnSkillList();
-    void OnOp115();
-    void OnIdStateList();
-    void OnIgnored118();
+
+    // Storage: GamePacketStorage.cpp
     void OnStorageList();
     void OnStorageItemAdd();
     void OnStorageItemRemove();
+
+    // Mounts and ghosts: GamePacketMount.cpp
     void OnMount();
-    void OnSkillCast2();
-    void OnNpcLink();
-    void OnMonsterBattle();
     void OnGhost();
+
+    // The party board, party invitations and hits between characters: GamePacketPartyBoard.cpp
     void OnPartyBoard();
     void OnCharacterHitCharacter();
+    void OnPartyInvite();
+
+    // Chat channels and notice lines: GamePacketNotice.cpp
     void OnChatTab0();
     void OnChatTab1();
     void OnChatTab3();
     void OnChatTab4();
     void OnChatTab6();
+    void OnSystemMessage();
+    void OnChatTab5();
+    void OnChat244();
+    void OnPointsMessage();
+    void OnDisconnectNotice();
+    void OnWelcome();
+
+    // Weather and effects on creatures: GamePacketEffect.cpp
     void OnWeather();
     void OnPotionEffect();
-    void OnCinfoCha();
-    void OnOp146();
-    void OnPartyInvite();
-    void OnJob();
-    void OnSystemMessage();
     void OnUseOnTarget();
     void OnCharacterGhost();
+    void OnMonsterStatusEffect();
+    void OnCashEffect();
+
+    // The own character's values, locks, weight and PK mode: GamePacketOwnState.cpp
+    void OnCinfoCha();
+    void OnOp146();
+    void OnJob();
     void OnActionLock();
+    void OnClickLock();
+    void OnWeight();
+    void OnStorageGold();
+    void OnPkMode();
+
+    // Guilds, name colours, castles and tax: GamePacketGuild.cpp
     void OnGuildInfo();
     void OnOp158();
+    void OnGuildMemberList();
+    void OnNameColor();
+    void OnCastleList();
+    void OnWarGuildInfo();
+    void OnTax();
+    void OnTax235();
+    void OnColorGuild();
+
+    // The friend list: GamePacketFriend.cpp
     void OnFriendList();
     void OnFriendAdd();
     void OnFriendRemove();
     void OnFriendChat();
     void OnOp165();
+
+    // Pets: GamePacketPet.cpp
     void OnPetInfo();
     void OnPetSummon();
     void OnPetDismiss();
@@ -191,13 +277,11 @@ public:
     void OnIgnored182();
     void OnPetRename();
     void OnPetExp();
+
+    // The trade window, name flags and personal shops: GamePacketShop.cpp
     void OnDealOpen();
     void OnNameFlagOn();
     void OnNameFlagOff();
-    void OnMonsterStatusEffect();
-    void OnCashEffect();
-    void OnClickLock();
-    void OnGuildMemberList();
     void OnMyshopWindow();
     void OnMyshopTitle();
     void OnMyshop204();
@@ -208,42 +292,33 @@ public:
     void OnPersonalshopState();
     void OnPersonalshop215();
     void OnMyshopPrice();
-    void OnChatTab5();
-    void OnMonsterAppear2();
-    void OnWeight();
-    void OnNameColor();
-    void OnEntitySpeech();
-    void OnIgnored222();
-    void OnStorageGold();
-    void OnPkMode();
-    void OnCastleList();
-    void OnWarGuildInfo();
-    void OnTax();
-    void OnTax235();
-    void OnCashShopList();
-    void OnCash242();
-    void OnChat244();
-    void OnColorGuild();
-    void OnOp246();
-    void OnPointsMessage();
-    void OnDisconnectNotice();
-    void OnWelcome();
     void OnOp256();
     void OnOp260();
     void OnOp261();
-    void OnOp262();
-    void OnMyInfo2();
 
-    // The scene's state, read and written directly by its steps and its handlers.
+    // Monsters appearing with a facing, entity speech and a discarded message: GamePacketSpeech.cpp
+    void OnMonsterAppear2();
+    void OnEntitySpeech();
+    void OnIgnored222();
+
+    // The cash shop and two GUI values: GamePacketCash.cpp
+    void OnCashShopList();
+    void OnCash242();
+    void OnOp246();
+
+    // The types and handlers of the dispatch table, which InitFuncArray spreads over m_FuncArray.
+    static const PacketEntry<CGame> s_aPacketTable[];
+
+    // The scene's state, read and written by its steps and its handlers.
     int m_bQuit = 0;
     int m_bRestart = 0;
     int m_bMapLoaded = 0;
     int m_bActionLock = 0;
     DWORD m_dwShopOwnerID = 0;
-    Camera* m_pCamera = nullptr;
+    ComponentRef<Camera> m_pCamera;
     int m_nCameraMode = 1;
     float m_fZoom = 0.0f;
-    World* m_pWorld = nullptr;
+    ComponentRef<World> m_pWorld;
     WORD m_wMapID = 0xFFFF;
     DWORD m_dwPlayer = 0;
     DWORD m_dwInviterID = 0;
@@ -265,12 +340,6 @@ public:
     int m_bWelcomeShown = 0;
     PacketFunc m_FuncArray[NUM_PACKET_FUNC] = {};
 
-private:
-    CGame();
-    void PumpEvent(DWORD dwElapsed);
-    void RenderGuiOnly();
-    // Shows the error box and marks the scene fatal; 0 for Init.
-    int Fail();
-
     int m_bFatal = 0;
+    KeepAliveClock m_KeepAlive{g_dwGameKeepAliveTime, GameScene::KEEP_ALIVE_MS};
 };

@@ -4,7 +4,9 @@
 #include "app/ErrLog.h"
 #include "game/Game.h"
 #include "app/Global.h"
+#include "app/SharedTexts.h"
 #include "net/PacketReceive.h"
+#include "net/Requests.h"
 
 DWORD g_dwGameKeepAliveTime = 0;
 int g_bShowDisconnect = 1;
@@ -15,16 +17,10 @@ namespace {
 constexpr char FUNCTIONS_READY[] =
     "-=-=- \xb0\xd4\xc0\xd3 \xc3\xca\xb1\xe2\xc8\xad : Function \xbb\xfd\xbc\xba \xbc\xba\xb0\xf8 -=-=-";
 
-// The keep-alive request: size 4, its type, no fields.
-constexpr BYTE KEEP_ALIVE_FRAME[4] = {4, 0, CS_KEEP_ALIVE & 0xFF, CS_KEEP_ALIVE >> 8};
+}  // namespace
 
-struct PacketEntry {
-    WORD type;
-    CGame::PacketFunc handle;  // null until written: the type keeps CGame::OnUnknownPacket
-};
-
-// The game server's messages and their handlers.
-const PacketEntry s_aPacketTable[] = {
+// The game server's messages and their handlers; a type whose handler is null keeps OnUnknownPacket.
+const PacketEntry<CGame> CGame::s_aPacketTable[] = {
     {SC_ENTER_WORLD, nullptr},  // &CGame::OnEnterWorld
     {SC_CHARACTER_APPEAR, nullptr},  // &CGame::OnCharacterAppear
     {SC_CHARACTER_DISAPPEAR, nullptr},  // &CGame::OnCharacterDisappear
@@ -182,24 +178,17 @@ const PacketEntry s_aPacketTable[] = {
     {SC_MY_INFO2, nullptr},  // &CGame::OnMyInfo2
 };
 
-}  // namespace
-
 void CGame::ProcessNetwork(DWORD dwElapsed) {
     LOG_ASSERT(g_pClient);
     LOG_ASSERT(g_pGUI);
     if (!g_pClient) return;
     if (!g_pClient->Receive()) g_pClient->Close();
     if (!g_pClient->IsConnected() && g_bShowDisconnect) {
-        if (g_pGUI) g_pGUI->MessageBox(GameScene::SERVER_DISCONNECTED, GameScene::BOX_DISCONNECT, GameScene::BOX_OK);
+        if (g_pGUI) g_pGUI->MessageBox(SharedTexts::SERVER_DISCONNECTED, SharedTexts::BOX_DISCONNECT, MSGBOX_OK);
         g_bShowDisconnect = 0;
     }
-    // The test comes before this frame's time is added; a closed connection drops the request.
-    if (g_dwGameKeepAliveTime > GameScene::KEEP_ALIVE_MS) {
-        g_pClient->Send(KEEP_ALIVE_FRAME, sizeof KEEP_ALIVE_FRAME);
-        g_dwGameKeepAliveTime = 0;
-    } else {
-        g_dwGameKeepAliveTime += dwElapsed;
-    }
+    // A closed connection drops the request; the total starts again all the same.
+    if (m_KeepAlive.Tick(dwElapsed)) SendKeepAlive();
     if (g_pClient->GetSendSize() > 0) g_pClient->Flush();
     // Every complete frame, in order; each leaves the receive buffer once its handler has run.
     ReceiveFrames(*g_pClient, m_Packet, HANDLE_THEN_CONSUME, [this](Packet&) {
@@ -209,7 +198,7 @@ void CGame::ProcessNetwork(DWORD dwElapsed) {
 }
 
 void CGame::ProcessPacket() {
-    if (m_Packet.GetSize() < 4) WriteAssertLog(__FILE__, __LINE__, "%s", "*m_pwSize >= 4");
+    // The packet logs a size word below 4 itself.
     const WORD wType = m_Packet.GetOpcode();
     if (wType >= NUM_PACKET_FUNC) return;
     // A scene whose Init stopped early has no table yet.
@@ -219,9 +208,13 @@ void CGame::ProcessPacket() {
 
 void CGame::InitFuncArray() {
     for (PacketFunc& handle : m_FuncArray) handle = &CGame::OnUnknownPacket;
-    for (const PacketEntry& entry : s_aPacketTable)
+    for (const PacketEntry<CGame>& entry : s_aPacketTable)
         if (entry.handle && entry.type < NUM_PACKET_FUNC) m_FuncArray[entry.type] = entry.handle;
     WriteErrLog("%s", FUNCTIONS_READY);
+}
+
+bool CGame::HasHandler(WORD wType) const {
+    return wType < NUM_PACKET_FUNC && m_FuncArray[wType] && m_FuncArray[wType] != &CGame::OnUnknownPacket;
 }
 
 void CGame::OnUnknownPacket() { LOG_ASSERT(0); }

@@ -12,6 +12,9 @@ constexpr int kSocketBufferSize = 65536;
 constexpr char kRecvBufferFull[] =
     "Receive \xbf\xa1\xb7\xaf : \xb9\xde\xc0\xbb\xbc\xf6 \xc0\xd6\xb4\xc2 \xb9\xfc\xc0\xa7\xb8\xa6 \xb3\xd1\xbe\xee "
     "\xbc\xb9\xbd\xc0\xb4\xcf\xb4\xd9.";
+// The connection works on without the option, as the system gives it.
+constexpr char kNonBlockingRefused[] = "Socket option refused: non-blocking mode";
+constexpr char kBufferSizeRefused[] = "Socket option refused: buffer size %d";
 }  // namespace
 
 CClient::CClient()
@@ -26,11 +29,12 @@ BOOL CClient::Connect(const char* host, int port) {
     if (m_hSocket == Platform::kNoSocket) return 0;
     uint32_t address = 0;
     if (!Platform::ResolveIPv4(host, &address) ||
-        !Platform::ConnectSocket(m_hSocket, address, port, m_nConnectWaitMs) || !SetNonBlocking() ||
-        !SetBufferSize(kSocketBufferSize)) {
+        !Platform::ConnectSocket(m_hSocket, address, port, m_nConnectWaitMs)) {
         Close();
         return 0;
     }
+    if (!SetNonBlocking()) WriteErrLog("%s", kNonBlockingRefused);
+    if (!SetBufferSize(kSocketBufferSize)) WriteErrLog(kBufferSizeRefused, kSocketBufferSize);
     Opened();
     return 1;
 }
@@ -58,6 +62,7 @@ BOOL CClient::SetBufferSize(int nSize) { return Platform::SetSocketBufferSizes(m
 
 void CClient::Close() {
     m_bConnected = 0;
+    ClearSecret(m_btSendBuffer, sizeof m_btSendBuffer);
     if (m_hSocket != Platform::kNoSocket) {
         Platform::CloseSocket(m_hSocket);
         m_hSocket = Platform::kNoSocket;
@@ -94,6 +99,8 @@ void CClient::Flush() {
     if (sent <= 0) return;
     m_nSendSize -= sent;
     std::memmove(m_btSendBuffer, m_btSendBuffer + sent, static_cast<size_t>(m_nSendSize));
+    // A request that held a password leaves no copy behind it.
+    ClearSecret(m_btSendBuffer + m_nSendSize, static_cast<size_t>(sent));
 }
 
 BOOL CClient::Receive() {

@@ -1,10 +1,12 @@
 #include "net/Packet.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstring>
 
 #include "app/ErrLog.h"
+#include "net/Rijndael.h"
 
 static_assert(std::endian::native == std::endian::little, "fields are copied as little-endian values");
 
@@ -94,6 +96,31 @@ Packet& Packet::SetSize(int nSize) {
     PACKET_CHECK(nSize <= BUFFER_SIZE, "nSize <= BUFFER_SIZE");
     *m_pwSize = static_cast<WORD>(nSize);
     return *this;
+}
+
+void Packet::TakeFrame(const BYTE* pFrame, int nSize) {
+    SetSize(nSize);
+    const unsigned length = DecryptPacket(pFrame + 2, m_btBuffer + 2, static_cast<unsigned>(nSize - 2));
+    SetSize(static_cast<int>(length + 2));
+    m_nReadPos = 4;
+}
+
+void Packet::TakeMessage(const BYTE* pBody, int nLength) {
+    const int taken = std::clamp(nLength, 0, BUFFER_SIZE - 2);
+    if (taken > 0) std::memcpy(m_btBuffer + 2, pBody, static_cast<size_t>(taken));
+    SetSize(taken + 2);
+    m_nReadPos = 4;
+}
+
+void Packet::Wipe() {
+    ClearSecret(m_btBuffer, sizeof m_btBuffer);
+    m_nReadPos = 4;
+}
+
+void ClearSecret(void* pData, size_t nSize) {
+    // Volatile stores, so that clearing a buffer about to go out of use is not optimised away.
+    volatile unsigned char* p = static_cast<volatile unsigned char*>(pData);
+    for (size_t i = 0; i < nSize; ++i) p[i] = 0;
 }
 
 void Packet::Read(void* value, int length, const char* sizeCheck, const char* bufferCheck) {

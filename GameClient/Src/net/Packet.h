@@ -26,8 +26,23 @@ public:
     WORD GetOpcode() const;
     Packet& SetSize(int nSize);
     int GetSize() const { return *m_pwSize; }
+    // The bytes as built, for sending.
     const BYTE* GetBuffer() const { return m_btBuffer; }
-    BYTE* GetBuffer() { return m_btBuffer; }
+
+    // One frame from a server (WORD size nSize, then nSize - 2 enciphered bytes), deciphered behind the
+    // size word: the size becomes the deciphered length + 2 and reading starts at 4.
+    void TakeFrame(const BYTE* pFrame, int nSize);
+    // A message in the clear, its type and fields (nLength bytes) behind the size word, as a frame
+    // leaves it once deciphered; bytes beyond the buffer are not taken.
+    void TakeMessage(const BYTE* pBody, int nLength);
+
+    int GetReadPos() const { return m_nReadPos; }
+    // Bytes of the message behind the read position; 0 once it has reached the message's end.
+    int Remaining() const { return m_nReadPos < *m_pwSize ? *m_pwSize - m_nReadPos : 0; }
+    bool AtEnd() const { return Remaining() == 0; }
+
+    // Overwrites the whole buffer, for a request that held a password or the hand-over strings.
+    void Wipe();
 
     // Reads past the message's size log and return what the buffer holds there; past the buffer
     // they give 0. The read position always advances by the field's full length.
@@ -42,11 +57,14 @@ public:
     // At most 255 bytes, cut at the first zero byte.
     Packet& ReadString(std::string& value);
 
-    alignas(4) BYTE m_btBuffer[BUFFER_SIZE];
-    WORD* m_pwSize;
-    int m_nReadPos;
-
 private:
     Packet& Write(const void* data, int length, const char* roomCheck);
     void Read(void* value, int length, const char* sizeCheck, const char* bufferCheck);
+
+    alignas(4) BYTE m_btBuffer[BUFFER_SIZE];
+    WORD* m_pwSize;
+    int m_nReadPos;
 };
+
+// Overwrites bytes that held a secret, so that no copy stays behind once they are used.
+void ClearSecret(void* pData, size_t nSize);

@@ -3,21 +3,12 @@
 #include <cstring>
 
 #include "app/ErrLog.h"
-#include "net/Rijndael.h"
 
 namespace {
 WORD FrameSize(const BYTE* buffer) {
     WORD n;
     std::memcpy(&n, buffer, sizeof n);
     return n;
-}
-
-// The frame's body, deciphered straight into the packet behind its size word.
-void DecipherFrame(const BYTE* frame, int nSize, Packet& packet) {
-    packet.SetSize(nSize);
-    unsigned length = DecryptPacket(frame + 2, packet.m_btBuffer + 2, static_cast<unsigned>(nSize - 2));
-    packet.SetSize(static_cast<int>(length + 2));
-    packet.m_nReadPos = 4;
 }
 }  // namespace
 
@@ -32,7 +23,7 @@ FrameResult ReceiveFrames(CClient& client, Packet& packet, FrameOrder order, Fra
             return FRAMES_REFUSED;
         }
         if (nSize > client.GetRecvSize()) break;
-        DecipherFrame(client.GetRecvBuffer(), nSize, packet);
+        packet.TakeFrame(client.GetRecvBuffer(), nSize);
         if (order == CONSUME_THEN_HANDLE) client.Consume(nSize);
         const bool leave = handler(context, packet);
         if (order == HANDLE_THEN_CONSUME) client.Consume(nSize);

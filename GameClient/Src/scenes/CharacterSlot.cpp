@@ -17,13 +17,10 @@ constexpr char MODEL_LOAD_FAILED[] = "\xb8\xf0\xb5\xa8 \xb7\xce\xb5\xe5 \xbd\xc7
 Quaternion SlotBaseRotation() { return Vector3(0.0f, 1.0f, 0.0f).GetQuaternion(); }
 
 CharacterSlot::CharacterSlot()
-    : m_apModel{}, m_pAnimationMgr(nullptr), m_btKind(0), m_Animation{}, m_bHasAnimation(0),
-      m_qRotation(SlotBaseRotation()), m_dwTime(0), m_bLoop(0) {}
+    : m_btKind(0), m_Animation{}, m_bHasAnimation(0), m_qRotation(SlotBaseRotation()), m_dwTime(0), m_bLoop(0) {}
 
-CharacterSlot::~CharacterSlot() {
-    ReleaseModels();
-    if (m_pAnimationMgr) m_pAnimationMgr->Release();
-}
+// The models go before the manager whose animation they play.
+CharacterSlot::~CharacterSlot() { ReleaseModels(); }
 
 BOOL CharacterSlot::IsOccupied() const {
     return m_apModel[SLOT_MODEL_OCCUPIED] != nullptr;
@@ -34,13 +31,12 @@ void CharacterSlot::LoadModels(BYTE btKind, const char aszNames[NUM_SLOT_MODEL][
     std::string paths[NUM_SLOT_MODEL];
     for (int i = 0; i < NUM_SLOT_MODEL; ++i) paths[i] = std::string(Slot::MODEL_PREFIX) + aszNames[i];
     // The manager of the previous build is given back before a new one is made.
-    if (m_pAnimationMgr) m_pAnimationMgr->Release();
-    AnimationMgr* manager = MakeComponentAs<AnimationMgr>("AnimationMgr");
-    m_pAnimationMgr = manager;
+    m_pAnimationMgr.Reset();
+    m_pAnimationMgr.Reset(MakeComponentAs<AnimationMgr>("AnimationMgr"));
     m_btKind = btKind;
     const int k = IsFemale() ? 0 : 1;
-    const AnimRecord* intro =
-        manager ? manager->Load(Slot::ANIMATION_FOLDER, IsFemale() ? Slot::INTRO_FEMALE : Slot::INTRO_MALE) : nullptr;
+    const char* szIntro = IsFemale() ? Slot::INTRO_FEMALE : Slot::INTRO_MALE;
+    const AnimRecord* intro = m_pAnimationMgr ? m_pAnimationMgr->Load(Slot::ANIMATION_FOLDER, szIntro) : nullptr;
     // Without its record the slot cannot be animated, so it stays without models.
     if (!intro) {
         LOG_ASSERT(intro);
@@ -48,28 +44,25 @@ void CharacterSlot::LoadModels(BYTE btKind, const char aszNames[NUM_SLOT_MODEL][
         return;
     }
     m_Animation = *intro;
-    m_Animation.dwStartFrame = INTRO_LOADED[k][0];
-    m_Animation.dwEndFrame = INTRO_LOADED[k][1];
+    SetFrames(INTRO_LOADED[k][0], INTRO_LOADED[k][1]);
     m_bHasAnimation = 1;
     for (int i = 0; i < NUM_SLOT_MODEL; ++i) {
         const std::string& path = paths[NUM_SLOT_MODEL - 1 - i];
-        Model* model = MakeComponentAs<Model>("Model");
+        ComponentRef<Model> model(MakeComponentAs<Model>("Model"));
         if (!model) continue;
         if (!model->Load(Slot::BODY_FOLDER, path.c_str())) {
             LOG_ASSERT_MSG(MODEL_LOAD_FAILED);
-            model->Release();
             continue;
         }
         model->SetAnimation(&m_Animation);
-        m_apModel[i] = model;
+        m_apModel[i] = std::move(model);
         m_astrModel[i] = path;
     }
 }
 
 void CharacterSlot::ReleaseModels() {
     for (int i = 0; i < NUM_SLOT_MODEL; ++i) {
-        if (m_apModel[i]) m_apModel[i]->Release();
-        m_apModel[i] = nullptr;
+        m_apModel[i].Reset();
         m_astrModel[i].clear();
     }
 }
@@ -82,11 +75,11 @@ void CharacterSlot::Rotate(char axis, float fAngle) {
     m_qRotation = SlotBaseRotation() * r;
 }
 
-DWORD CharacterSlot::RangeLength() const {
-    const DWORD frames = m_Animation.dwEndFrame >= m_Animation.dwStartFrame
-                             ? m_Animation.dwEndFrame - m_Animation.dwStartFrame + 1
-                             : 0;
-    return frames * 1000 / MODEL_FRAMES_PER_SECOND;
+DWORD CharacterSlot::RangeLength() const { return m_Animation.dwFrameCount * 1000 / MODEL_FRAMES_PER_SECOND; }
+
+void CharacterSlot::SetFrames(DWORD dwStart, DWORD dwEnd) {
+    m_Animation.dwStartFrame = dwStart;
+    m_Animation.dwEndFrame = dwEnd;
 }
 
 void CharacterSlot::Render(DWORD dwElapsed) {
@@ -100,9 +93,7 @@ void CharacterSlot::Render(DWORD dwElapsed) {
         }
         if (m_dwTime >= length) {
             const int k = IsFemale() ? 0 : 1;
-            m_Animation.dwStartFrame = LOOPING[k][0];
-            m_Animation.dwEndFrame = LOOPING[k][1];
-            m_Animation.dwFrameCount = LOOPING[k][1] - LOOPING[k][0] + 1;
+            SetFrames(LOOPING[k][0], LOOPING[k][1]);
             m_dwTime = 0;
         }
     }
@@ -122,9 +113,7 @@ void CharacterSlot::Render(DWORD dwElapsed) {
 
 void CharacterSlot::SetRange(DWORD dwStart, DWORD dwEnd, int bLoop) {
     if (!m_bHasAnimation) return;
-    m_Animation.dwStartFrame = dwStart;
-    m_Animation.dwEndFrame = dwEnd;
-    m_Animation.dwFrameCount = dwEnd - dwStart + 1;
+    SetFrames(dwStart, dwEnd);
     m_bLoop = bLoop;
     m_dwTime = 0;
 }

@@ -3,11 +3,11 @@
 #pragma once
 #include <string>
 
+#include "Common/ComponentRef.h"
 #include "Common/Interface/AnimationMgr.h"
+#include "Common/Interface/Model.h"
 #include "Common/Math3D.h"
 #include "Platform/WinTypes.h"
-
-class Model;
 
 constexpr int NUM_SLOT_MODEL = 6;
 
@@ -35,17 +35,18 @@ struct CharacterSlot {
     void Rotate(char axis, float fAngle);
     void Render(DWORD dwElapsed);
 
+    // A new range of the record: only its start and end frames change, its frame count stays as loaded.
     void SetRange(DWORD dwStart, DWORD dwEnd, int bLoop);
     void ResetIntro();
     void SetGreeting();
 
     BOOL IsFemale() const { return m_btKind != 0; }
-    Model* GetModel(int i) const { return (i >= 0 && i < NUM_SLOT_MODEL) ? m_apModel[i] : nullptr; }
-    // Length of the current range as a model plays it, for a slot without model 0.
+    Model* GetModel(int i) const { return (i >= 0 && i < NUM_SLOT_MODEL) ? m_apModel[i].Get() : nullptr; }
+    // Length of the current record as a model plays it, for a slot without model 0.
     DWORD RangeLength() const;
 
-    Model* m_apModel[NUM_SLOT_MODEL];
-    IComponent* m_pAnimationMgr;
+    ComponentRef<Model> m_apModel[NUM_SLOT_MODEL];
+    ComponentRef<AnimationMgr> m_pAnimationMgr;
     std::string m_astrModel[NUM_SLOT_MODEL];  // "High/" + the part names; empty when not loaded
     BYTE m_btKind;
     AnimRecord m_Animation;  // the slot's own copy of the intro record
@@ -55,6 +56,9 @@ struct CharacterSlot {
     DWORD m_dwTime;
     int m_bLoop;
     Matrix4 m_mWorld;  // the world matrix of the last Render
+
+private:
+    void SetFrames(DWORD dwStart, DWORD dwEnd);
 };
 
 // Q, the rotation every slot rotation is combined with: GetQuaternion of (0, 1, 0).

@@ -60,19 +60,14 @@ std::string IntroPictureName(int screenWidth) {
 
 CSceneBase* CIntro::Create() { return new CIntro; }
 
-CIntro::~CIntro() {
-    if (m_pPicture) m_pPicture->Release();
-}
-
 int CIntro::Init() {
-    if (m_pPicture) m_pPicture->Release();
-    m_pPicture = MakeComponentAs<Sprite>("Sprite");
+    m_pPicture.Reset();
+    m_pPicture.Reset(MakeComponentAs<Sprite>("Sprite"));
     if (!m_pPicture) return 0;
     if (!m_pPicture->Load(IntroPictureName(g_nScreenWidth).c_str(), g_nScreenWidth, g_nScreenHeight, 0)) {
         LOG_ASSERT_MSG(PICTURE_FAILED);
         // Without its picture the scene runs its states over a blank screen.
-        m_pPicture->Release();
-        m_pPicture = nullptr;
+        m_pPicture.Reset();
         return 0;
     }
     m_nState = Intro::STATE_FADE_IN;

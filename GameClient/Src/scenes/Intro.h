@@ -1,9 +1,9 @@
 // The intro scene "Intro": one full-screen loading picture fades in, the game data that every later scene
 // needs is loaded while it is fully visible, the picture fades out and the login scene follows.
 #pragma once
+#include "Common/ComponentRef.h"
+#include "Common/Interface/Sprite.h"
 #include "app/SceneBase.h"
-
-class Sprite;
 
 namespace Intro {
 constexpr int STATE_FADE_IN = 0;
@@ -21,7 +21,6 @@ constexpr int MUSIC_TRACK = 1;
 class CIntro : public CSceneBase {
 public:
     static CSceneBase* Create();
-    ~CIntro() override;
 
     int Init() override;
     int Update(DWORD dwElapsedMs, std::string* pNextScene) override;
@@ -29,13 +28,13 @@ public:
     // For tests.
     int GetState() const { return m_nState; }
     DWORD GetStateTime() const { return m_dwStateTime; }
-    Sprite* GetPicture() const { return m_pPicture; }
+    Sprite* GetPicture() const { return m_pPicture.Get(); }
 
 private:
     CIntro() = default;
     void Draw();
 
-    Sprite* m_pPicture = nullptr;  // null until made, and when the picture could not be loaded
+    ComponentRef<Sprite> m_pPicture;  // empty until made, and when the picture could not be loaded
     int m_nState = Intro::STATE_FADE_IN;
     DWORD m_dwStateTime = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "net/Client.h"
 #include "Common/Interface/Input.h"
@@ -11,9 +12,13 @@
 #include "Common/Interface/UInterface.h"
 #include "app/ErrLog.h"
 #include "app/Global.h"
+#include "app/SharedTexts.h"
+#include "net/Messages.h"
+#include "net/PacketEntry.h"
 #include "net/PacketReceive.h"
-#include "Platform/System.h"
 #include "net/Protocol.h"
+#include "net/Requests.h"
+#include "Platform/System.h"
 
 namespace {
 
@@ -24,24 +29,17 @@ constexpr char EDT_LOGIN_ID[] = "EDT_LOGIN_ID";
 constexpr char EDT_LOGIN_PW[] = "EDT_LOGIN_PW";
 constexpr char BTN_LOGIN_YES[] = "BTN_LOGIN_YES";
 constexpr char BTN_LOGIN_NO[] = "BTN_LOGIN_NO";
-constexpr char BTN_MSG_DISCONNECT_OK[] = "BTN_MSG_DISCONNECT_OK";
 
-constexpr char BOX_DISCONNECT[] = "DISCONNECT";
 constexpr char BOX_ID[] = "ID";
 constexpr char BOX_PASSWORD[] = "PASSWORD";
 constexpr char BOX_CANNOT_CONNECT[] = "CANNOT_CONNECT";
-constexpr char SERVER_DISCONNECTED[] = "Server disconnected";
 constexpr char REPLY_SLOWLY[] = "Reply slowly,finish the connect";
 constexpr char ENTER_ID[] = "Please enter your ID";
 constexpr char ENTER_PASSWORD[] = "PLease enter your password";
-constexpr char CANNOT_CONNECT[] = "Can not connect to the game server";
 constexpr char NOW_LOGGING[] = "Now logging\xa1\xad";  // "Now logging∼"
 
 // The boxes of the results 0, 1 and 2; success shows none.
 constexpr const char* RESULT_TEXTS[] = {"Password error", "Do not agree with the agreement", "The ID does not exist"};
-
-constexpr int BOX_NO_BUTTON = 0;
-constexpr int BOX_OK = 1;
 
 DWORD SystemTickCount() { return Platform::GetTickCount(); }
 DWORD (*s_pfnTickCount)() = SystemTickCount;
@@ -54,53 +52,24 @@ std::string LoginBackgroundName(int screenWidth) {
     return name;
 }
 
-void ClearSecret(void* pData, size_t nSize) {
-    // Volatile stores, so that clearing a buffer about to go out of use is not optimised away.
-    volatile unsigned char* p = static_cast<volatile unsigned char*>(pData);
-    for (size_t i = 0; i < nSize; ++i) p[i] = 0;
-}
-
-void ClearSecret(Packet& packet) {
-    ClearSecret(packet.m_btBuffer, sizeof packet.m_btBuffer);
-    packet.m_nReadPos = 4;
-}
-
-void ClearSecret(std::string& text) {
-    if (!text.empty()) ClearSecret(text.data(), text.size());
-    text.clear();
-}
-
 void CLogin::SetTickSource(DWORD (*tickCount)()) { s_pfnTickCount = tickCount ? tickCount : SystemTickCount; }
 
 CSceneBase* CLogin::Create() { return new CLogin; }
 
 CLogin::CLogin()
-    : m_pBackground(nullptr), m_bQuit(0), m_bSuccess(0), m_strServer(g_strLoginServer), m_bConnected(0),
-      m_bWaiting(0), m_dwRequestTime(0) {}
-
-CLogin::~CLogin() {
-    if (m_pBackground) m_pBackground->Release();
-    m_pBackground = nullptr;
-}
+    : m_bQuit(0), m_bSuccess(0), m_strServer(g_strLoginServer), m_bConnected(0), m_bWaiting(0), m_dwRequestTime(0) {}
 
 int CLogin::Init() {
-    int nResult = 1;
-    if (m_pBackground) m_pBackground->Release();
-    m_pBackground = MakeComponentAs<Sprite>("Sprite");
+    m_pBackground.Reset(MakeComponentAs<Sprite>("Sprite"));
     if (!m_pBackground ||
-        !m_pBackground->Load(LoginBackgroundName(g_nScreenWidth).c_str(), g_nScreenWidth, g_nScreenHeight, 0)) {
-        // Without its picture the login dialog still shows, over a blank screen.
-        WriteErrLog("Can not load %s", LoginBackgroundName(g_nScreenWidth).c_str());
-        if (m_pBackground) m_pBackground->Release();
-        m_pBackground = nullptr;
-        nResult = 0;
-    }
+        !m_pBackground->Load(LoginBackgroundName(g_nScreenWidth).c_str(), g_nScreenWidth, g_nScreenHeight, 0))
+        return 0;
     if (g_pGUI) g_pGUI->SetMode(LOGIN_MODE);
     if (g_pMediaPlayer) {
         g_pMediaPlayer->Stop();
         g_pMediaPlayer->Play(Login::MUSIC_KIND, Login::MUSIC_TRACK);
     }
-    return nResult;
+    return 1;
 }
 
 int CLogin::Update(DWORD dwElapsedMs, std::string* pNextScene) {
@@ -121,17 +90,18 @@ void CLogin::ProcessNetwork() {
     if (!m_bConnected || !g_pClient) return;
     if (!g_pClient->Receive()) g_pClient->Close();
     if (!g_pClient->IsConnected()) {
-        if (g_pGUI) g_pGUI->MessageBox(SERVER_DISCONNECTED, BOX_DISCONNECT, BOX_OK);
+        if (g_pGUI) g_pGUI->MessageBox(SharedTexts::SERVER_DISCONNECTED, SharedTexts::BOX_DISCONNECT, MSGBOX_OK);
         m_bConnected = 0;
     }
     if (m_bWaiting && s_pfnTickCount() - m_dwRequestTime > Login::REPLY_WAIT_MS) {
         // The waiting flag stays set: only the box's OK, which quits, remains.
-        if (g_pGUI) g_pGUI->MessageBox(REPLY_SLOWLY, BOX_DISCONNECT, BOX_OK);
+        if (g_pGUI) g_pGUI->MessageBox(REPLY_SLOWLY, SharedTexts::BOX_DISCONNECT, MSGBOX_OK);
         g_pClient->Close();
         m_bConnected = 0;
     }
+    static const PacketEntry<CLogin> handlers[] = {{SC_LOGIN_RESULT, &CLogin::OnLoginResult}};
     ReceiveFrames(*g_pClient, m_Packet, CONSUME_THEN_HANDLE, [this](Packet& packet) {
-        if (packet.GetOpcode() == SC_LOGIN_RESULT) OnLoginResult();
+        DispatchPacket(*this, handlers, packet.GetOpcode());
         return m_bSuccess != 0;
     });
 }
@@ -156,7 +126,7 @@ void CLogin::OnButtonClick(const char* szName) {
     } else if (std::strcmp(szName, BTN_LOGIN_NO) == 0) {
         Platform::Sleep(Login::EXIT_WAIT_MS);
         m_bQuit = 1;
-    } else if (std::strcmp(szName, BTN_MSG_DISCONNECT_OK) == 0) {
+    } else if (std::strcmp(szName, SharedTexts::BTN_MSG_DISCONNECT_OK) == 0) {
         m_bQuit = 1;
     }
 }
@@ -175,55 +145,48 @@ void CLogin::TryLogin() {
     if (m_bWaiting) return;
     if (!szID || !*szID) {
         g_pGUI->ShowDialog(DLG_LOGIN, 1, 0);
-        g_pGUI->MessageBox(ENTER_ID, BOX_ID, BOX_OK);
+        g_pGUI->MessageBox(ENTER_ID, BOX_ID, MSGBOX_OK);
         return;
     }
     if (!szPassword || !*szPassword) {
         g_pGUI->ShowDialog(DLG_LOGIN, 1, 0);
-        g_pGUI->MessageBox(ENTER_PASSWORD, BOX_PASSWORD, BOX_OK);
+        g_pGUI->MessageBox(ENTER_PASSWORD, BOX_PASSWORD, MSGBOX_OK);
         return;
     }
     if (!m_bConnected && !g_pClient->Connect(m_strServer.c_str(), LOGIN_SERVER_PORT)) {
         g_pGUI->ShowDialog(DLG_LOGIN, 1, 0);
         g_pGUI->ShowDialog(DLG_MESSAGEBOX, 0, 0);
-        g_pGUI->MessageBox(CANNOT_CONNECT, BOX_CANNOT_CONNECT, BOX_OK);
+        g_pGUI->MessageBox(SharedTexts::CANNOT_CONNECT, BOX_CANNOT_CONNECT, MSGBOX_OK);
         m_bConnected = 0;
         m_bWaiting = 0;
         return;
     }
-    // A packet of its own, cleared once sent: the password stays in no buffer of the scene.
-    Packet* pRequest = new Packet;
-    pRequest->Begin(CS_LOGIN).WriteString(szID).WriteString(szPassword);
-    g_pClient->Send(pRequest->GetBuffer(), pRequest->GetSize());
-    ClearSecret(*pRequest);
-    delete pRequest;
+    SendLogin(szID, szPassword);
 
     g_pGUI->ShowDialog(DLG_LOGIN, 1, 0);
-    g_pGUI->MessageBox(NOW_LOGGING, nullptr, BOX_NO_BUTTON);
+    g_pGUI->MessageBox(NOW_LOGGING, nullptr, MSGBOX_NONE);
     m_bConnected = 1;
     m_bWaiting = 1;
     m_dwRequestTime = s_pfnTickCount();
 }
 
 void CLogin::OnLoginResult() {
-    BYTE btResult = 0;
-    m_Packet.ReadByte(btResult);
-    char szSession1[256] = {};
-    char szSession2[256] = {};
-    if (btResult == LOGIN_SUCCESS) m_Packet.ReadString(szSession1).ReadString(szSession2);
-
+    LoginResultMsg m{};
+    ReadLoginResult(m_Packet, m);
     if (g_pClient) g_pClient->Close();
     m_bConnected = 0;
     m_bWaiting = 0;
+    ShowLoginResult(m);
+    // The strings stay in their globals only; the received message itself is left as it is.
+    ClearSecret(&m, sizeof m);
+}
 
-    if (btResult < sizeof RESULT_TEXTS / sizeof RESULT_TEXTS[0]) {
-        if (g_pGUI) g_pGUI->MessageBox(RESULT_TEXTS[btResult], nullptr, BOX_NO_BUTTON);
-    } else if (btResult == LOGIN_SUCCESS) {
-        g_strSession1 = szSession1;
-        g_strSession2 = szSession2;
+void CLogin::ShowLoginResult(const LoginResultMsg& m) {
+    if (m.btResult < std::size(RESULT_TEXTS)) {
+        if (g_pGUI) g_pGUI->MessageBox(RESULT_TEXTS[m.btResult], nullptr, MSGBOX_NONE);
+    } else if (m.btResult == LOGIN_SUCCESS) {
+        g_strSession1 = m.szSession1;
+        g_strSession2 = m.szSession2;
         m_bSuccess = 1;
     }
-    ClearSecret(szSession1, sizeof szSession1);
-    ClearSecret(szSession2, sizeof szSession2);
-    ClearSecret(m_Packet);
 }

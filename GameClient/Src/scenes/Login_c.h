@@ -5,10 +5,10 @@
 #pragma once
 #include <string>
 
+#include "Common/ComponentRef.h"
+#include "Common/Interface/Sprite.h"
 #include "net/Packet.h"
 #include "app/SceneBase.h"
-
-class Sprite;
 
 namespace Login {
 constexpr char BACKGROUND_FORMAT[] = "Interface/loginback%04d.bmp";  // the screen width
@@ -19,11 +19,13 @@ constexpr int MUSIC_KIND = 0;
 constexpr int MUSIC_TRACK = 2;
 }  // namespace Login
 
+struct LoginResultMsg;
+
 class CLogin : public CSceneBase {
 public:
     static CSceneBase* Create();
-    ~CLogin() override;
 
+    // 0 when the background cannot be made or loaded; the login screen and its music then stay off.
     int Init() override;
     int Update(DWORD dwElapsedMs, std::string* pNextScene) override;
 
@@ -40,15 +42,17 @@ public:
     BOOL HasQuit() const { return m_bQuit; }
     BOOL HasSucceeded() const { return m_bSuccess; }
     Sprite* GetBackground() const { return m_pBackground; }
+    const Packet& GetPacket() const { return m_Packet; }
 
 private:
     CLogin();
     void ProcessNetwork();
     void ProcessEvent();
     void TryLogin();
+    void ShowLoginResult(const LoginResultMsg& m);
     void Render();
 
-    Sprite* m_pBackground;
+    ComponentRef<Sprite> m_pBackground;
     BOOL m_bQuit;
     BOOL m_bSuccess;
     std::string m_strServer;
@@ -60,8 +64,3 @@ private:
 
 // "Interface/loginback0800.bmp" for a screen width of 800.
 std::string LoginBackgroundName(int screenWidth);
-
-// Overwrites bytes that held a secret (a password, a hand-over string) so that no copy stays behind.
-void ClearSecret(void* pData, size_t nSize);
-void ClearSecret(Packet& packet);
-void ClearSecret(std::string& text);

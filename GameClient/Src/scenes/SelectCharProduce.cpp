@@ -32,15 +32,10 @@ constexpr size_t FOV_WORD_ROOM = 7;
 
 }  // namespace
 
-CProduceModel::~CProduceModel() {
-    if (m_pModel) m_pModel->Release();
-    if (m_pAnimation) m_pAnimation->Release();
-}
-
 BOOL CProduceModel::Load(const char* szFolder, const char* szName) {
     if (!szFolder || !szName) return 0;
-    if (m_pModel) m_pModel->Release();
-    m_pModel = MakeComponentAs<Model>("Model");
+    m_pModel.Reset();
+    m_pModel.Reset(MakeComponentAs<Model>("Model"));
     if (!m_pModel) return 0;
     const std::string base = std::string(szFolder) + "/" + szName;
     if (!m_pModel->Load(szFolder, (std::string(szName) + ".mod").c_str())) {
@@ -53,8 +48,8 @@ BOOL CProduceModel::Load(const char* szFolder, const char* szName) {
         LOG_ASSERT_MSG(LOAD_FAILED);
         return 0;
     }
-    if (m_pAnimation) m_pAnimation->Release();
-    m_pAnimation = MakeComponentAs<Animation>("Animation");
+    m_pAnimation.Reset();
+    m_pAnimation.Reset(MakeComponentAs<Animation>("Animation"));
     if (!m_pAnimation || !m_pAnimation->Load((base + ".ani").c_str())) {
         LOG_ASSERT_MSG(LOAD_FAILED);
         return 0;
@@ -81,9 +76,9 @@ void CProduceModel::ReadActions(const std::string& text) {
         if (m_mapAction.count(nKey)) continue;
         const DWORD dwHandle = m_pAnimation ? m_pAnimation->GetHandle() : 0;
         m_mapAction[nKey] = ProduceAction{
-            {static_cast<uint32_t>(nFirst), static_cast<uint32_t>(nLast), static_cast<uint32_t>(nLast - nFirst + 1),
-             dwHandle},
-            m_pAnimation};
+            {static_cast<uint32_t>(nFirst), static_cast<uint32_t>(nLast),
+             static_cast<uint32_t>(nLast) - static_cast<uint32_t>(nFirst) + 1, dwHandle},
+            m_pAnimation.Get()};
     }
 }
 
@@ -166,29 +161,27 @@ bool CSelectCharProduce::CameraActionPlayed(DWORD dwElapsed) {
     return length <= m_CameraModel.m_dwTime;
 }
 
-void CSelectCharProduce::PlaceCamera() {
+Matrix4 CProduceModel::AnimatedMatrix() const {
     Matrix4 animated;
-    if (m_CameraModel.m_pModel) m_CameraModel.m_pModel->GetAnimatedMatrix(&animated, m_CameraModel.m_dwTime);
-    else LOG_ASSERT_MSG("m_pModel");
+    LOG_ASSERT(m_pModel);
+    if (m_pModel) m_pModel->GetAnimatedMatrix(&animated, m_dwTime);
+    return animated;
+}
+
+void CSelectCharProduce::PlaceCamera() {
+    const Matrix4 animated = m_CameraModel.AnimatedMatrix();
     LOG_ASSERT(m_pCamera);
     if (!m_pCamera) return;
     m_pCamera->SetMatrix(animated * m_mStage);
     m_pCamera->Apply();
 }
 
-CCameraOnlyProduce::~CCameraOnlyProduce() {
-    for (Rectangle*& bar : m_apBar) {
-        if (bar) bar->Release();
-        bar = nullptr;
-    }
-}
-
 BOOL CCameraOnlyProduce::Init(const char* szCameraModel, IComponent* pCamera) {
     if (!InitCommon(szCameraModel, pCamera, Produce::MODE_WALK, Produce::WALK_FOV)) return 0;
     for (int i = 0; i < 4; ++i)
         if (!m_aModel[i].Load(Produce::FOLDER, Produce::WALK_MODELS[i])) return 0;
-    for (Rectangle*& bar : m_apBar) {
-        bar = MakeComponentAs<Rectangle>("Rectangle");
+    for (ComponentRef<Rectangle>& bar : m_apBar) {
+        bar.Reset(MakeComponentAs<Rectangle>("Rectangle"));
         if (!bar) LOG_ASSERT_MSG(ALLOC_FAILED);
     }
     m_nWidth = g_nScreenWidth;

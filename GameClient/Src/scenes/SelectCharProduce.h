@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "Common/Component.h"
+#include "Common/ComponentRef.h"
+#include "Common/Interface/Animation.h"
 #include "Common/Interface/AnimationMgr.h"
+#include "Common/Interface/Model.h"
+#include "Common/Interface/Rectangle.h"
 #include "Common/Math3D.h"
 #include "Platform/WinTypes.h"
 
-class Animation;
 class Camera;
-class Model;
-class Rectangle;
 
 namespace Produce {
 constexpr BYTE MODE_WALK = 1;    // CCameraOnlyProduce
@@ -57,7 +58,6 @@ struct ProduceAction {
 class CProduceModel {
 public:
     CProduceModel() = default;
-    ~CProduceModel();
     CProduceModel(const CProduceModel&) = delete;
     CProduceModel& operator=(const CProduceModel&) = delete;
 
@@ -67,9 +67,11 @@ public:
     void ReadActions(const std::string& text);
     // The action of the state becomes current (null when the state has none); its time starts at 0.
     void SetAction(int nKey);
+    // The model's animated matrix at its time; without a model the identity, after the check.
+    Matrix4 AnimatedMatrix() const;
 
-    Model* m_pModel = nullptr;
-    Animation* m_pAnimation = nullptr;
+    ComponentRef<Model> m_pModel;
+    ComponentRef<Animation> m_pAnimation;
     const ProduceAction* m_pAction = nullptr;
     DWORD m_dwTime = 0;
     std::map<int, ProduceAction> m_mapAction;
@@ -125,7 +127,6 @@ protected:
 
 class CCameraOnlyProduce : public CSelectCharProduce {
 public:
-    ~CCameraOnlyProduce() override;
     BOOL Init(const char* szCameraModel, IComponent* pCamera) override;
     void SetState(WORD wState) override;
     int Update(DWORD dwElapsed) override;
@@ -136,7 +137,7 @@ public:
 
 private:
     CProduceModel m_aModel[4];  // stage_door, cut_16_clo, stage_ch_v1, stage_ch_v2
-    Rectangle* m_apBar[2] = {};
+    ComponentRef<Rectangle> m_apBar[2];
     int m_nTopBar = 0;
     int m_nBottomBar = 0;
     int m_nWidth = 0;

@@ -10,7 +10,10 @@
 #include "Common/Interface/UInterface.h"
 #include "app/ErrLog.h"
 #include "app/Global.h"
+#include "app/SharedTexts.h"
+#include "net/PacketEntry.h"
 #include "net/PacketReceive.h"
+#include "net/Requests.h"
 #include "Platform/System.h"
 #include "scenes/SelectCharProduce.h"
 #include "scenes/SelectCharacterTexts.h"
@@ -39,17 +42,15 @@ void CSelectCharacter::SetSleep(void (*sleep)(DWORD)) { s_pfnSleep = sleep ? sle
 CSceneBase* CSelectCharacter::Create() { return new CSelectCharacter; }
 
 CSelectCharacter::CSelectCharacter()
-    : m_nSelectedSlot(-1), m_btViewTurn(0), m_fCreateAngle(0.0f), m_pCamera(nullptr), m_pLight(nullptr),
-      m_apCharacter(nullptr), m_pProduce(nullptr), m_pStageModel(nullptr), m_pStageLightModel(nullptr),
-      m_pSelectSound(nullptr), m_bMusicStopped(0), m_btCutState(0), m_dwCutTime(0), m_mStage(), m_vCreatePos(),
-      m_bFatal(0), m_bEnterGame(0), m_bInitFailed(0) {
+    : m_nSelectedSlot(-1), m_btViewTurn(0), m_fCreateAngle(0.0f), m_apCharacter(nullptr), m_pProduce(nullptr),
+      m_bMusicStopped(0), m_btCutState(0), m_dwCutTime(0), m_mStage(), m_vCreatePos(), m_bFatal(0), m_bEnterGame(0),
+      m_bInitFailed(0), m_KeepAlive(g_dwSelectKeepAliveTime, SelectCharacter::KEEP_ALIVE_MS) {
     g_pdwMyHP = s_adwMyHP;
 }
 
 CSelectCharacter::~CSelectCharacter() {
     ReleaseStage();
-    if (m_pSelectSound) m_pSelectSound->Release();
-    m_pSelectSound = nullptr;
+    m_pSelectSound.Reset();
     // The connection stays open: the game scene takes it over.
 }
 
@@ -69,13 +70,13 @@ int CSelectCharacter::Init() {
     m_fCreateAngle = SelectCharacter::CREATE_ANGLE;
     if (g_pGUI) g_pGUI->Reset();
     ConnectGameServer();
-    m_pSelectSound = MakeComponentAs<SoundObject2D>("SoundObject2D");
+    m_pSelectSound.Reset(MakeComponentAs<SoundObject2D>("SoundObject2D"));
     return 1;
 }
 
-int CSelectCharacter::Update(DWORD dwElapsedMs, std::string* pNextScene) {
+int CSelectCharacter::Update(DWORD dwElapsedMs, std::string* psName) {
     if (m_bInitFailed) return 0;
-    LOG_ASSERT(pNextScene);
+    LOG_ASSERT(psName);
     LOG_ASSERT(g_pClient);
     LOG_ASSERT(g_pGUI);
     LOG_ASSERT(g_pMediaPlayer);
@@ -92,7 +93,7 @@ int CSelectCharacter::Update(DWORD dwElapsedMs, std::string* pNextScene) {
         return 0;
     }
     if (m_bEnterGame) {
-        if (pNextScene) *pNextScene = SelectCharacter::NEXT_SCENE;
+        if (psName) *psName = SelectCharacter::NEXT_SCENE;
         return 1;
     }
     if (!m_bMusicStopped) {
@@ -108,17 +109,10 @@ void CSelectCharacter::ProcessNetwork(DWORD dwElapsed) {
     if (!g_pClient) return;
     if (!g_pClient->Receive()) g_pClient->Close();
     if (!g_pClient->IsConnected() && g_bSelectShowDisconnect) {
-        if (g_pGUI) g_pGUI->MessageBox(SelectTexts::SERVER_DISCONNECTED, SelectTexts::BOX_ERROR, SelectTexts::BOX_OK);
+        if (g_pGUI) g_pGUI->MessageBox(SharedTexts::SERVER_DISCONNECTED, SelectTexts::BOX_ERROR, MSGBOX_OK);
         g_bSelectShowDisconnect = 0;
     }
-    if (g_dwSelectKeepAliveTime > SelectCharacter::KEEP_ALIVE_MS) {
-        Packet keepAlive;
-        keepAlive.Begin(CS_KEEP_ALIVE);
-        SendRequest(keepAlive);
-        g_dwSelectKeepAliveTime = 0;
-    } else {
-        g_dwSelectKeepAliveTime += dwElapsed;
-    }
+    if (m_KeepAlive.Tick(dwElapsed)) SendKeepAlive();
     g_pClient->Flush();
     // Frames behind SC_ENTER_GAME stay in the receive buffer for the game scene.
     ReceiveFrames(*g_pClient, m_Packet, HANDLE_THEN_CONSUME, [this](Packet&) {
@@ -128,30 +122,21 @@ void CSelectCharacter::ProcessNetwork(DWORD dwElapsed) {
 }
 
 void CSelectCharacter::ProcessPacket() {
-    struct Handler {
-        WORD type;
-        void (CSelectCharacter::*handle)();
+    using S = CSelectCharacter;
+    static const PacketEntry<S> handlers[] = {
+        {SC_GAME_LOGIN_RESULT, &S::OnGameLoginResult},
+        {SC_CHARACTER_INFO, &S::OnCharacterInfo},
+        {SC_ENTER_GAME, &S::OnEnterGame},
+        {SC_CHARACTER_LIST, &S::OnCharacterList},
+        {SC_CHARACTER_CREATE_MODE, &S::OnCharacterCreateMode},
+        {SC_CREATE_CHARACTER_RESULT, &S::OnCreateCharacterResult},
+        {SC_DELETE_CHARACTER_RESULT, &S::OnDeleteCharacterResult},
+        {SC_ALREADY_CONNECTED, &S::OnAlreadyConnected},
+        {SC_ALREADY_CONNECTED_TEXT, &S::OnAlreadyConnectedText},
+        {SC_DELETE_GUILD_MASTER_REFUSED, &S::OnDeleteGuildMasterRefused},
     };
-    static const Handler handlers[] = {
-        {SC_GAME_LOGIN_RESULT, &CSelectCharacter::OnGameLoginResult},
-        {SC_CHARACTER_INFO, &CSelectCharacter::OnCharacterInfo},
-        {SC_ENTER_GAME, &CSelectCharacter::OnEnterGame},
-        {SC_CHARACTER_LIST, &CSelectCharacter::OnCharacterList},
-        {SC_CHARACTER_CREATE_MODE, &CSelectCharacter::OnCharacterCreateMode},
-        {SC_CREATE_CHARACTER_RESULT, &CSelectCharacter::OnCreateCharacterResult},
-        {SC_DELETE_CHARACTER_RESULT, &CSelectCharacter::OnDeleteCharacterResult},
-        {SC_ALREADY_CONNECTED, &CSelectCharacter::OnAlreadyConnected},
-        {SC_ALREADY_CONNECTED_TEXT, &CSelectCharacter::OnAlreadyConnectedText},
-        {SC_DELETE_GUILD_MASTER_REFUSED, &CSelectCharacter::OnDeleteGuildMasterRefused},
-    };
-    LOG_ASSERT(*m_Packet.m_pwSize >= 4);
-    WORD wType = 0;
-    std::memcpy(&wType, m_Packet.m_btBuffer + 2, sizeof wType);
-    for (const Handler& h : handlers)
-        if (h.type == wType) {
-            (this->*h.handle)();
-            return;
-        }
+    // The packet logs a size word below 4 itself; other types are ignored without a line.
+    DispatchPacket(*this, handlers, m_Packet.GetOpcode());
 }
 
 void CSelectCharacter::ProcessEvent(DWORD dwElapsed) {
@@ -189,10 +174,10 @@ void CSelectCharacter::OnButtonClick(const char* szName, DWORD dwHeld) {
              const char* szName = g_pGUI ? g_pGUI->GetControlText("TXT_CHARSELINFO_NAME") : nullptr;
              std::string text = std::string(SelectTexts::DELETE_QUESTION) + (szName ? szName : "") +
                                 SelectTexts::DELETE_QUESTION_END;
-             if (g_pGUI) g_pGUI->MessageBox(text.c_str(), SelectTexts::BOX_DELETE, SelectTexts::BOX_YES_NO);
+             if (g_pGUI) g_pGUI->MessageBox(text.c_str(), SelectTexts::BOX_DELETE, MSGBOX_YESNO);
              s.ResetSlotAnimations();
          }},
-        {"BTN_MSG_DELETE_YES", [](S& s) { s.SendDelete(); }},
+        {"BTN_MSG_DELETE_YES", [](S& s) { SendDeleteCharacter(s.m_nSelectedSlot); }},
         {"BTN_CHARACTER1", [](S& s) { s.SelectSlot(0); }},
         {"BTN_CHARACTER2", [](S& s) { s.SelectSlot(1); }},
         {"BTN_CHARACTER3", [](S& s) { s.SelectSlot(2); }},
@@ -268,9 +253,7 @@ void CSelectCharacter::SelectSlot(int nSlot) {
     if (nSlot < 0 || nSlot >= NUM_CHARACTER_SLOT || !pCamera || !m_apCharacter || !m_apCharacter[nSlot].IsOccupied())
         return;
     if (nSlot == m_nSelectedSlot) {
-        Packet request;
-        request.Begin(CS_SELECT_CHARACTER).WriteDword(static_cast<DWORD>(nSlot));
-        SendRequest(request);
+        SendSelectCharacter(nSlot);
         if (g_pGUI) g_pGUI->SetMode(SelectTexts::NONE_MODE);
         return;
     }
@@ -282,10 +265,6 @@ void CSelectCharacter::SelectSlot(int nSlot) {
     slot.SetGreeting();
     if (m_pSelectSound) m_pSelectSound->Play(slot.IsFemale() ? SelectTexts::VOICE_WOMAN : SelectTexts::VOICE_MAN, 1);
     m_nSelectedSlot = nSlot;
-}
-
-void CSelectCharacter::SendRequest(Packet& request) {
-    if (g_pClient) g_pClient->Send(request.GetBuffer(), request.GetSize());
 }
 
 CSelectCameraProduce* CSelectCharacter::SelectCamera() const {
@@ -301,10 +280,4 @@ void CSelectCharacter::ReturnFromSlot() {
     if (g_pGUI) g_pGUI->SetMode(SelectTexts::CHARSELECT_MODE);
     m_nSelectedSlot = -1;
     ResetSlotAnimations();
-}
-
-void CSelectCharacter::SendDelete() {
-    Packet request;
-    request.Begin(CS_DELETE_CHARACTER).WriteDword(static_cast<DWORD>(m_nSelectedSlot));
-    SendRequest(request);
 }

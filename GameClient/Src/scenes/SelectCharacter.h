@@ -7,15 +7,21 @@
 #include <string>
 
 #include "scenes/CharacterSlot.h"
+#include "Common/ComponentRef.h"
+#include "Common/Interface/Camera.h"
+#include "Common/Interface/Light.h"
+#include "Common/Interface/Model.h"
+#include "Common/Interface/SoundObject2D.h"
 #include "Common/Math3D.h"
+#include "net/KeepAliveClock.h"
 #include "net/Packet.h"
 #include "net/Protocol.h"
 #include "app/SceneBase.h"
 
 class CSelectCharProduce;
 class CSelectCameraProduce;
-class Model;
-class SoundObject2D;
+struct CharacterInfoMsg;
+struct CharacterListEntry;
 
 namespace SelectCharacter {
 constexpr char NEXT_SCENE[] = "Game";
@@ -43,7 +49,7 @@ public:
     ~CSelectCharacter() override;
 
     int Init() override;
-    int Update(DWORD dwElapsedMs, std::string* pNextScene) override;
+    int Update(DWORD dwElapsedMs, std::string* psName) override;
 
     void Render(DWORD dwElapsed);
     void ProcessNetwork(DWORD dwElapsed);
@@ -102,33 +108,38 @@ public:
     BYTE GetViewTurn() const { return m_btViewTurn; }
     float GetCreateAngle() const { return m_fCreateAngle; }
     int IsMusicStopped() const { return m_bMusicStopped; }
-    IComponent* GetCamera() const { return m_pCamera; }
-    IComponent* GetLight() const { return m_pLight; }
-    const std::list<Model*>& GetCutGroup(int nGroup) const { return m_alstCutModel[nGroup]; }
+    Camera* GetCamera() const { return m_pCamera; }
+    Light* GetLight() const { return m_pLight; }
+    const std::list<ComponentRef<Model>>& GetCutGroup(int nGroup) const { return m_alstCutModel[nGroup]; }
     Model* GetStageModel() const { return m_pStageModel; }
     DWORD GetCutTime() const { return m_dwCutTime; }
+    // The message being handled, as the network step left it.
+    Packet& GetPacket() { return m_Packet; }
 
 private:
     CSelectCharacter();
-    void SendRequest(Packet& request);
     CSelectCameraProduce* SelectCamera() const;
+    // The one writer of the own character's globals.
+    void SetOwnCharacter(const CharacterInfoMsg& m);
+    // The GUI gives the kind, looks and job of the own character from its list entry.
+    void ShowOwnCharacter(const CharacterInfoMsg& m);
+    void ShowListEntry(const CharacterListEntry& entry);
     void ZoomCreation(BOOL bIn);
     void ReturnFromSlot();
     void CancelCreation();
-    void SendDelete();
 
     int m_nSelectedSlot;
     BYTE m_btViewTurn;
     float m_fCreateAngle;
-    IComponent* m_pCamera;
-    IComponent* m_pLight;
+    ComponentRef<Camera> m_pCamera;
+    ComponentRef<Light> m_pLight;
     CharacterSlot* m_apCharacter;  // three slots
     CSelectCharProduce* m_pProduce;
-    Model* m_pStageModel;
-    Model* m_pStageLightModel;
-    SoundObject2D* m_pSelectSound;
+    ComponentRef<Model> m_pStageModel;
+    ComponentRef<Model> m_pStageLightModel;
+    ComponentRef<SoundObject2D> m_pSelectSound;
     int m_bMusicStopped;
-    std::list<Model*> m_alstCutModel[SelectCharacter::NUM_CUT_GROUP];
+    std::list<ComponentRef<Model>> m_alstCutModel[SelectCharacter::NUM_CUT_GROUP];
     BYTE m_btCutState;
     DWORD m_dwCutTime;
     Matrix4 m_mStage;
@@ -138,4 +149,5 @@ private:
     int m_bEnterGame;
     int m_bInitFailed;
     Packet m_Packet;
+    KeepAliveClock m_KeepAlive;
 };

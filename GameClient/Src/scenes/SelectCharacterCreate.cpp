@@ -2,6 +2,7 @@
 // rebuilt from the GUI's choices, turning and zooming, the create request and cancelling.
 #include "Common/Interface/UInterface.h"
 #include "app/Global.h"
+#include "net/Requests.h"
 #include "scenes/SelectCharProduce.h"
 #include "scenes/SelectCharacter.h"
 #include "scenes/SelectCharacterTexts.h"
@@ -40,17 +41,9 @@ void CSelectCharacter::CancelCreation() {
 
 void CSelectCharacter::OnCreateCharacter() {
     if (!g_pGUI) return;
-    char szName[256] = {};
-    BYTE btKind = 0;
-    WORD awLook[6] = {};
-    BYTE abtValue[4] = {};
-    BYTE btJob = 0;
-    g_pGUI->GetCharacterInfo(szName, &btKind, awLook, &abtValue[0], &abtValue[1], &abtValue[2], &abtValue[3], &btJob);
-    szName[sizeof szName - 1] = '\0';
-    Packet request;
-    request.Begin(CS_CREATE_CHARACTER).WriteString(szName).WriteByte(btKind);
-    for (WORD wLook : awLook) request.WriteWord(wLook);
-    // The four values go second, third, fourth, first; the job is not sent.
-    request.WriteByte(abtValue[1]).WriteByte(abtValue[2]).WriteByte(abtValue[3]).WriteByte(abtValue[0]);
-    SendRequest(request);
+    CreateCharacterForm form{};
+    BYTE* v = form.abtValue;
+    g_pGUI->GetCharacterInfo(form.szName, &form.btKind, form.awLook, &v[0], &v[1], &v[2], &v[3], &form.btJob);
+    form.szName[sizeof form.szName - 1] = '\0';
+    SendCreateCharacter(form);
 }

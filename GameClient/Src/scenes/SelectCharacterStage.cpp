@@ -48,34 +48,31 @@ enum { CUT1, CUT2, CUT3, CUT4, CUT8, CUT16, CUT_DE };
 }  // namespace
 
 BOOL CSelectCharacter::InitStage() {
-    Light* light = MakeComponentAs<Light>("Light");
-    m_pLight = light;
-    if (!light) {
+    m_pLight.Reset(MakeComponentAs<Light>("Light"));
+    if (!m_pLight) {
         LOG_ASSERT(m_pLight);
         return 0;
     }
-    light->SetPosition(LIGHT_POSITION);
-    light->SetDirectionalType();
-    light->SetDiffuse(LIGHT_DIFFUSE);
-    light->SetAmbient(LIGHT_AMBIENT);
-    light->SetSpecular(LIGHT_SPECULAR);
-    light->SetDirection(LIGHT_DIRECTION);
+    m_pLight->SetPosition(LIGHT_POSITION);
+    m_pLight->SetDirectionalType();
+    m_pLight->SetDiffuse(LIGHT_DIFFUSE);
+    m_pLight->SetAmbient(LIGHT_AMBIENT);
+    m_pLight->SetSpecular(LIGHT_SPECULAR);
+    m_pLight->SetDirection(LIGHT_DIRECTION);
     for (int i = 0; i < NUM_CHARACTER_SLOT; ++i) m_vSlotPos[i] = SLOT_HOME[i];
     m_vCreatePos = CREATE_HOME;
-    m_pCamera = MakeComponent("Camera");
+    m_pCamera.Reset(MakeComponentAs<Camera>("Camera"));
     if (!m_pCamera) {
         LOG_ASSERT(m_pCamera);
         return 0;
     }
-    Model* stage = MakeComponentAs<Model>("Model");
-    Model* stageLight = MakeComponentAs<Model>("Model");
-    m_pStageModel = stage;
-    m_pStageLightModel = stageLight;
-    if (!stage || !stageLight) {
+    m_pStageModel.Reset(MakeComponentAs<Model>("Model"));
+    m_pStageLightModel.Reset(MakeComponentAs<Model>("Model"));
+    if (!m_pStageModel || !m_pStageLightModel) {
         LOG_ASSERT(m_pStageModel && m_pStageLightModel);
         return 0;
     }
-    if (!stage->Load(STAGE_FOLDER, STAGE_MODEL) || !stageLight->Load(STAGE_FOLDER, STAGE_LIGHT_MODEL)) {
+    if (!m_pStageModel->Load(STAGE_FOLDER, STAGE_MODEL) || !m_pStageLightModel->Load(STAGE_FOLDER, STAGE_LIGHT_MODEL)) {
         LOG_ASSERT_MSG(LOAD_FAILED);
         return 0;
     }
@@ -91,17 +88,17 @@ BOOL CSelectCharacter::InitStage() {
     return 1;
 }
 
+// In the order of the scene's end: the slots, the producer, the stage models, the light, the camera and
+// the cut models.
 void CSelectCharacter::ReleaseStage() {
     delete[] m_apCharacter;
     m_apCharacter = nullptr;
     delete m_pProduce;
     m_pProduce = nullptr;
-    if (m_pStageModel) m_pStageModel->Release();
-    if (m_pStageLightModel) m_pStageLightModel->Release();
-    m_pStageModel = m_pStageLightModel = nullptr;
-    if (m_pLight) m_pLight->Release();
-    if (m_pCamera) m_pCamera->Release();
-    m_pLight = m_pCamera = nullptr;
+    m_pStageModel.Reset();
+    m_pStageLightModel.Reset();
+    m_pLight.Reset();
+    m_pCamera.Reset();
     for (int i = 0; i < SelectCharacter::NUM_CUT_GROUP; ++i) ReleaseModelGroup(i);
 }
 
@@ -114,28 +111,23 @@ BOOL CSelectCharacter::LoadCutModels() {
 
 BOOL CSelectCharacter::LoadModelGroup(int nGroup, const char* szPrefix, int nCount) {
     for (int i = 1; i <= nCount; ++i) {
-        Model* model = MakeComponentAs<Model>("Model");
+        ComponentRef<Model> model = MakeComponentRef<Model>("Model");
         if (!model) return 0;
         char szName[128];
         std::snprintf(szName, sizeof szName, "%s%d.mod", szPrefix, i);
         if (!model->Load(STAGE_FOLDER, szName)) {
             LOG_ASSERT_MSG(LOAD_FAILED);
-            model->Release();
             continue;
         }
         std::string animation = szName;
         animation.replace(animation.size() - 3, 3, "ani");
         model->LoadAnimation(STAGE_FOLDER, animation.c_str());
-        m_alstCutModel[nGroup].push_back(model);
+        m_alstCutModel[nGroup].push_back(std::move(model));
     }
     return 1;
 }
 
-void CSelectCharacter::ReleaseModelGroup(int nGroup) {
-    for (Model* model : m_alstCutModel[nGroup])
-        if (model) model->Release();
-    m_alstCutModel[nGroup].clear();
-}
+void CSelectCharacter::ReleaseModelGroup(int nGroup) { m_alstCutModel[nGroup].clear(); }
 
 void CSelectCharacter::SetStandingRotations() {
     if (!m_apCharacter) return;
@@ -192,18 +184,16 @@ void CSelectCharacter::LoadSlotModels(int nSlot, int nKind, const char aszNames[
 
 void CSelectCharacter::FollowCamera() {
     if (!m_pCamera || !m_pLight) return;
-    Camera* camera = static_cast<Camera*>(m_pCamera);
-    Light* light = static_cast<Light*>(m_pLight);
-    const Vector3 eye = camera->GetPosition();
-    light->SetPosition(eye);
-    light->SetDirection(m_vSlotPos[1] - eye);
+    const Vector3 eye = m_pCamera->GetPosition();
+    m_pLight->SetPosition(eye);
+    m_pLight->SetDirection(m_vSlotPos[1] - eye);
 }
 
 void CSelectCharacter::Render(DWORD dwElapsed) {
     LOG_ASSERT(m_pLight);
     if (!g_pScene || !g_pScene->BeginScene()) return;
     if (m_pProduce) {
-        if (m_pLight) static_cast<Light*>(m_pLight)->Apply(0);
+        if (m_pLight) m_pLight->Apply(0);
         if (m_pStageModel) {
             m_pStageModel->SetWorldMatrix(m_mStage);
             m_pStageModel->Render(dwElapsed, 1, 1);

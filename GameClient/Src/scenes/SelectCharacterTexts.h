@@ -14,16 +14,12 @@ constexpr char BTN_CHARNEWVIEW_L[] = "BTN_CHARNEWVIEW_L";
 constexpr char BTN_CHARNEWVIEW_R[] = "BTN_CHARNEWVIEW_R";
 constexpr char CHK_CHARNEWVIEW_ZOOM[] = "CHK_CHARNEWVIEW_ZOOM";
 
-constexpr int BOX_OK = 1;
-constexpr int BOX_YES_NO = 2;
 constexpr char BOX_ERROR[] = "ERROR";
 constexpr char BOX_ACCOUNTBLOCK[] = "ACCOUNTBLOCK";
 constexpr char BOX_DELETE[] = "DELETE";
 constexpr char BOX_ALREADY_CONNECTED[] = "AlreadyConnected";
 constexpr char BOX_MESSAGE[] = "Message";
 
-constexpr char SERVER_DISCONNECTED[] = "Server disconnected";
-constexpr char CANNOT_CONNECT[] = "Can not connect to the game server";
 constexpr char LOCKED_ACCOUNT[] = "Locked account";
 constexpr char ALREADY_CONNECTED[] = "Already connected";
 constexpr char NAME_TAKEN[] = "The name has exist";

@@ -1,0 +1,28 @@
+// The client's requests, one function per CS_ type in the order of the protocol headers. Each builds its
+// request and hands it to the network client g_pClient, which sends it at once or keeps it pending (a
+// closed connection drops it). Requests travel in the clear; those that carry the password or the
+// hand-over strings overwrite their own copy once handed over, whatever became of it.
+#pragma once
+#include <string>
+
+#include "Platform/WinTypes.h"
+
+// The character-creation form in the GUI's order of outputs (name, kind, looks 1 to 6, four values, job).
+struct CreateCharacterForm {
+    char szName[256];
+    BYTE btKind;
+    WORD awLook[6];
+    BYTE abtValue[4];
+    BYTE btJob;  // not sent
+};
+
+void SendKeepAlive();
+void SendLogin(const char* szID, const char* szPassword);
+void SendGameLogin(const std::string& strSession1, const std::string& strSession2);
+void SendCharacterListRequest();
+void SendSelectCharacter(int nSlot);
+// The four values go second, third, fourth, first.
+void SendCreateCharacter(const CreateCharacterForm& form);
+// The slot as it stands, even -1 (0xFFFFFFFF on the wire): the server decides.
+void SendDeleteCharacter(int nSlot);
+void SendMapLoaded();

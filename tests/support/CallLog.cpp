@@ -1,0 +1,75 @@
+#include "support/CallLog.h"
+
+#include <algorithm>
+
+namespace support {
+
+void CallLog::Add(const std::string& operation, const std::string& line) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const size_t dot = operation.rfind('.');
+    if (m_ignored.count(operation) || (dot != std::string::npos && m_ignored.count(operation.substr(dot + 1)))) return;
+    m_lines.push_back(line);
+}
+
+std::vector<std::string> CallLog::Lines() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lines;
+}
+
+void CallLog::Clear() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_lines.clear();
+}
+
+void CallLog::Ignore(std::initializer_list<std::string> operations) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_ignored.insert(operations.begin(), operations.end());
+}
+
+void CallLog::RecordAll() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_ignored.clear();
+}
+
+int CallLog::Count(const std::string& line) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return static_cast<int>(std::count(m_lines.begin(), m_lines.end(), line));
+}
+
+int CallLog::Index(const std::string& line) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto found = std::find(m_lines.begin(), m_lines.end(), line);
+    return found == m_lines.end() ? -1 : static_cast<int>(found - m_lines.begin());
+}
+
+std::vector<std::string> CallLog::Starting(const std::string& text) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<std::string> lines;
+    for (const std::string& line : m_lines)
+        if (line.compare(0, text.size(), text) == 0) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> CallLog::Since(size_t mark) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return std::vector<std::string>(m_lines.begin() + static_cast<std::ptrdiff_t>(std::min(mark, m_lines.size())),
+                                    m_lines.end());
+}
+
+size_t CallLog::Size() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lines.size();
+}
+
+CallLog& Calls() {
+    static CallLog log;
+    return log;
+}
+
+std::string NumberText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+}  // namespace support
