@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-nanum liblua5.4-dev libcurl4-openssl-dev libssl-dev
+  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-nanum liblua5.4-dev libcurl4-openssl-dev libssl-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev arj python3 xvfb imagemagick locales)
 missing=()
 for p in "${packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done

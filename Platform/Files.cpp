@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -114,6 +115,13 @@ long long FileSize(const std::string& name) {
     struct stat st;
     if (stat(ResolvePath(name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
     return static_cast<long long>(st.st_size);
+}
+
+long long FreeSpace(const std::string& folder) {
+    struct statvfs fs;
+    if (statvfs(ResolvePath(folder).c_str(), &fs) != 0) return -1;
+    unsigned long long bytes = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
+    return bytes > static_cast<unsigned long long>(LLONG_MAX) ? LLONG_MAX : static_cast<long long>(bytes);
 }
 
 bool DeleteFile(const std::string& name) { return unlink(ResolvePath(name).c_str()) == 0; }

@@ -20,6 +20,9 @@ FILE* OpenFile(const std::string& name, const char* mode);
 bool FileExists(const std::string& name);
 bool IsDirectory(const std::string& name);
 long long FileSize(const std::string& name);  // -1 when missing
+// The bytes a program without special rights may still write on the file system that holds the folder;
+// -1 when it cannot be told.
+long long FreeSpace(const std::string& folder);
 bool DeleteFile(const std::string& name);
 // Rename that never replaces an existing target, whatever its letter case (fails instead).
 bool RenameNoReplace(const std::string& from, const std::string& to);

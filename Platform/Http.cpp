@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -39,20 +40,25 @@ size_t OnWrite(char* data, size_t size, size_t count, void* user) {
         t->statusRefused = true;
         return 0;
     }
-    if (n && std::fwrite(data, 1, n, t->file) != n) {
+    // Nothing past the bound reaches the file: the block is cut there and the transfer ends.
+    const int64_t bound = t->options->maxBytes;
+    const bool over = bound >= 0 && static_cast<int64_t>(n) > bound - t->result->bytes;
+    const size_t keep = over ? static_cast<size_t>(bound - t->result->bytes) : n;
+    if (keep && std::fwrite(data, 1, keep, t->file) != keep) {
         t->writeFailed = true;
         return 0;
     }
-    t->result->bytes += static_cast<int64_t>(n);
+    t->result->bytes += static_cast<int64_t>(keep);
+    if (over) t->result->tooLarge = true;
     if (t->options->cancel && t->options->cancel()) {
         t->result->canceled = true;
         return 0;
     }
-    if (*t->onBlock && !(*t->onBlock)(data, n, t->result->bytes)) {
+    if (*t->onBlock && keep && !(*t->onBlock)(data, keep, t->result->bytes)) {
         t->result->canceled = true;
         return 0;
     }
-    return n;
+    return over ? 0 : n;
 }
 
 }  // namespace
@@ -89,6 +95,12 @@ bool HttpDownload(const std::string& url, const std::string& path, const HttpBlo
     curl_easy_setopt(t.easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(t.easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(t.easy, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
+    curl_easy_setopt(t.easy, CURLOPT_LOW_SPEED_LIMIT, kHttpLowSpeedBytesPerSecond);
+    curl_easy_setopt(t.easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, (options.stallTimeoutMs + 999) / 1000));
+    // An announced length above the bound, or one past what curl_off_t holds, is refused by curl itself
+    // (0 would mean no bound to curl; the write callback holds that one).
+    if (options.maxBytes > 0)
+        curl_easy_setopt(t.easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
     curl_easy_setopt(t.easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(t.easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!options.caFile.empty()) curl_easy_setopt(t.easy, CURLOPT_CAINFO, options.caFile.c_str());
@@ -133,7 +145,10 @@ bool HttpDownload(const std::string& url, const std::string& path, const HttpBlo
     curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
     r.status = static_cast<int>(status);
     r.announced = announced;
-    r.partial = Is2xx(status) && !r.canceled && (code == CURLE_PARTIAL_FILE || (announced >= 0 && r.bytes < announced));
+    if (code == CURLE_FILESIZE_EXCEEDED && Is2xx(status)) r.tooLarge = true;
+    r.timedOut = stalled || code == CURLE_OPERATION_TIMEDOUT;
+    r.partial = Is2xx(status) && !r.canceled && !r.tooLarge &&
+                (code == CURLE_PARTIAL_FILE || (announced >= 0 && r.bytes < announced));
     curl_multi_remove_handle(multi, t.easy);
     curl_easy_cleanup(t.easy);
     curl_multi_cleanup(multi);
@@ -141,7 +156,8 @@ bool HttpDownload(const std::string& url, const std::string& path, const HttpBlo
 
     if (r.canceled) r.error = "canceled";
     else if (stalled) r.error = "no data for too long";
-    else if (t.statusRefused || (code == CURLE_OK && !Is2xx(status))) r.error = "status " + std::to_string(status);
+    else if (t.statusRefused || ((code == CURLE_OK || status != 0) && !Is2xx(status))) r.error = "status " + std::to_string(status);
+    else if (r.tooLarge) r.error = "longer than " + std::to_string(options.maxBytes) + " bytes";
     else if (t.writeFailed || !closed) r.error = "cannot write " + path;
     else if (code != CURLE_OK) r.error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
     else if (r.partial) r.error = "transfer ended early";

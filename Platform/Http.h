@@ -6,10 +6,20 @@
 
 namespace Platform {
 
+inline constexpr long kHttpConnectTimeoutMs = 20000;
+inline constexpr long kHttpStallTimeoutMs = 60000;
+// Slower than this over a whole stall time-out is a server that keeps the connection without serving.
+inline constexpr long kHttpLowSpeedBytesPerSecond = 1024;
+
 struct HttpOptions {
-    long connectTimeoutMs = 20000;
-    // The transfer fails when no byte arrives for this long.
-    long stallTimeoutMs = 60000;
+    long connectTimeoutMs = kHttpConnectTimeoutMs;
+    // The transfer fails when no byte arrives for this long, or fewer than kHttpLowSpeedBytesPerSecond
+    // on average over this long (rounded up to whole seconds).
+    long stallTimeoutMs = kHttpStallTimeoutMs;
+    // The most body bytes written: the bytes up to it are written and handed on, then the transfer fails
+    // as too large. A server that announces a longer body, or a length no number holds, is refused
+    // before any body byte. -1: no bound.
+    int64_t maxBytes = -1;
     // Extra trust anchors (a PEM file) for https; empty: the system's.
     std::string caFile;
     // Polled about every 100 ms and after each block; true ends the transfer as canceled.
@@ -22,6 +32,8 @@ struct HttpResult {
     int64_t announced = -1;   // the length the server announced, -1 when it gave none
     bool canceled = false;
     bool partial = false;     // the connection ended before the announced length
+    bool tooLarge = false;    // the body, or the length announced, passed options.maxBytes
+    bool timedOut = false;    // connecting, or the server's answer, took too long or came too slowly
     std::string error;        // empty on success
 };
 

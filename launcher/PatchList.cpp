@@ -1,5 +1,6 @@
 #include "launcher/PatchList.h"
 #include <charconv>
+#include <cstdint>
 
 namespace {
 
@@ -30,9 +31,12 @@ PatchListResult ParsePatchList(const std::string& text, std::vector<CPatchEntry>
         if (i > start) tokens.push_back(text.substr(start, i - start));
     }
     std::vector<int64_t> values(tokens.size());
+    int64_t total = 0;
     for (size_t k = 0; k < tokens.size(); ++k) {
         if (!ParseInteger(tokens[k], &values[k])) return PatchListResult::NotIntegers;
-        if (k % 2 == 1 && values[k] < 0) return PatchListResult::NotIntegers;
+        if (k % 2 == 0) continue;
+        if (values[k] < 0 || values[k] > INT64_MAX - total) return PatchListResult::NotIntegers;
+        total += values[k];
     }
     if (tokens.size() % 2 != 0) return PatchListResult::Unmatched;
     for (size_t k = 0; k < tokens.size(); k += 2)

@@ -13,7 +13,8 @@ struct CPatchEntry {
 
 enum class PatchListResult {
     Ok,
-    NotIntegers,  // a token is not an integer (or a size is negative)
+    NotIntegers,  // a token is not an integer that 64 bits hold, a size is negative, or the sizes
+                  // together pass what 64 bits hold (so any sum of them can be taken)
     Unmatched,    // the last version has no size
 };
 

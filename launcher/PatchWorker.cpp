@@ -261,13 +261,17 @@ bool CPatchWorker::CJob::Download(const std::string& url, bool archive) {
         Post(WM_PATCH_STATUS);
         return !Stopped();
     };
+    // An archive is cut off as soon as it passes the size the list gives it.
+    Platform::HttpOptions options = http;
+    options.maxBytes = archive ? expectedSize : kMaxVersionListBytes;
     Platform::HttpResult result;
-    bool ok = Platform::HttpDownload(url, temp, onBlock, &result, http);
+    bool ok = Platform::HttpDownload(url, temp, onBlock, &result, options);
     if (Stopped()) {
         Platform::DeleteFile(temp);
         return false;
     }
-    if (!ok && !(archive && result.partial)) return false;
+    if (!ok) std::fprintf(stderr, "%s: %s\n", url.c_str(), result.error.c_str());
+    if (!ok && !(archive && (result.partial || result.tooLarge))) return false;
     if (archive && (!ok || result.bytes != expectedSize)) {
         Platform::DeleteFile(temp);
         return Fail(PatchText::kIncorrectSize);

@@ -39,6 +39,8 @@ inline constexpr char kVersionList[] = "patch1.txt";
 inline constexpr char kMusicArchive[] = "Music.dll";
 inline constexpr char kArchiveSuffix[] = ".patch";
 inline constexpr size_t kVersionRecordSize = 128;
+// The version list announces no size of its own: a longer one is not read (a real list is a few lines).
+inline constexpr int64_t kMaxVersionListBytes = 1 << 20;
 
 // The update server's base address from the installation's setting: "host[:port]" is served over http
 // ("http://host[:port]/update/"); a setting that begins with "http://" or "https://" names its scheme.

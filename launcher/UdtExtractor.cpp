@@ -118,6 +118,12 @@ struct CUdtExtractor::Header {
 
 enum { kHeaderOk, kHeaderEnd, kHeaderError };
 
+// Mode 'X' writes only entries of a format version, method and file type it knows; the rest are skipped.
+bool CUdtExtractor::Extractable(const Header& h) {
+    return h.minVersion <= Udt::kMaxExtractVersion && !(h.flags & Udt::kFlagGarbled) && h.method <= 4 &&
+           !(h.method == 4 && h.archiverVersion == 1) && h.fileType <= Udt::kTypeText;
+}
+
 bool CUdtExtractor::Fail(const char* text, const std::string& entry) {
     m_strError = text;
     m_strErrorEntry = entry;
@@ -201,6 +207,30 @@ int CUdtExtractor::ReadHeader(std::FILE* f, long long fileSize, bool main, Heade
     long long pos = std::ftell(f);
     if (pos < 0 || static_cast<long long>(h->compressedSize) > fileSize - pos) return Fail(UdtText::kCantRead), kHeaderError;
     return kHeaderOk;
+}
+
+// The decoders write exactly the sizes the headers give, so their sum bounds the run's output; it is
+// checked over all the headers before the first entry is written.
+bool CUdtExtractor::CheckOutputSize(std::FILE* f, long long fileSize) {
+    long long free = Platform::FreeSpace(m_out);
+    uint64_t room = m_options.maxTotalSize;
+    if (free >= 0 && static_cast<uint64_t>(free) < room) room = static_cast<uint64_t>(free);
+    uint64_t total = 0;
+    Header h;
+    for (;;) {
+        int r = ReadHeader(f, fileSize, false, &h);
+        if (r == kHeaderEnd) return true;
+        if (r == kHeaderError) return false;
+        long long next = std::ftell(f) + h.compressedSize;
+        if (Extractable(h)) {
+            if (h.originalSize > room - total) {
+                bool overBound = h.originalSize > m_options.maxTotalSize - total;
+                return Fail(overBound ? UdtText::kTooLarge : UdtText::kDiskFull, h.name);
+            }
+            total += h.originalSize;
+        }
+        if (std::fseek(f, next, SEEK_SET) != 0) return Fail(UdtText::kCantRead);
+    }
 }
 
 bool CUdtExtractor::ExtractEntry(std::FILE* f, const Header& h, long long dataPos) {
@@ -360,6 +390,11 @@ int CUdtExtractor::Extract(const std::string& path, int mode) {
     }
     Header h;
     if (ReadHeader(f.get(), fileSize, true, &h) != kHeaderOk) return 0;
+    if (mode == UDT_MODE_EXTRACT) {
+        long long first = std::ftell(f.get());
+        if (!CheckOutputSize(f.get(), fileSize)) return 0;
+        if (first < 0 || std::fseek(f.get(), first, SEEK_SET) != 0) return Fail(UdtText::kCantRead), 0;
+    }
 
     int count = 0;
     bool ok = true;
@@ -374,8 +409,7 @@ int CUdtExtractor::Extract(const std::string& path, int mode) {
         long long next = dataPos + h.compressedSize;
         if (mode != UDT_MODE_EXTRACT) {
             ++count;
-        } else if (h.minVersion > Udt::kMaxExtractVersion || (h.flags & Udt::kFlagGarbled) || h.method > 4 ||
-                   (h.method == 4 && h.archiverVersion == 1) || h.fileType > Udt::kTypeText) {
+        } else if (!Extractable(h)) {
             ++m_nSkipped;
         } else if (ExtractEntry(f.get(), h, dataPos)) {
             ++count;

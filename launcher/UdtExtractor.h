@@ -27,6 +27,9 @@ inline constexpr char kTooLarge[] = "File too large";
 inline constexpr char kCanceled[] = "Extraction canceled";
 }  // namespace UdtText
 
+// What one archive may write in all, far above any real patch.
+inline constexpr uint64_t kMaxArchiveOutput = uint64_t{1} << 30;
+
 inline constexpr int UDT_MODE_EXTRACT = 'X';
 inline constexpr int UDT_MODE_LIST = 'L';
 
@@ -36,6 +39,9 @@ public:
         std::string outputFolder;                  // empty: the program's own folder
         const std::atomic<bool>* cancel = nullptr;  // stops the run before anything is moved into place
         uint64_t maxEntrySize = UINT64_MAX;        // larger entries fail the archive
+        // The entries to extract may not add up to more than this, nor to more than the output folder's
+        // file system has free; otherwise the archive fails before anything is written.
+        uint64_t maxTotalSize = kMaxArchiveOutput;
     };
 
     CUdtExtractor() = default;
@@ -70,6 +76,8 @@ private:
     bool Fail(const char* text, const std::string& entry = {});
     long long FindMainHeader(std::FILE* f, long long fileSize);
     int ReadHeader(std::FILE* f, long long fileSize, bool main, Header* h);
+    static bool Extractable(const Header& h);
+    bool CheckOutputSize(std::FILE* f, long long fileSize);
     bool ExtractEntry(std::FILE* f, const Header& h, long long dataPos);
     bool Commit();
     bool Install(const Staged& s, const std::string& target, const std::string& backup);

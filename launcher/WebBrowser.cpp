@@ -33,18 +33,18 @@ struct CWebBrowser::CLoad {
 
     void Run(const std::string& url, Platform::HttpOptions options) {
         options.cancel = [this] { return stop.load(); };
+        options.maxBytes = static_cast<int64_t>(kLargestPage);
         std::string page;
         auto onBlock = [&](const void* data, size_t size, int64_t) {
-            size_t room = kLargestPage - std::min(page.size(), kLargestPage);
-            page.append(static_cast<const char*>(data), std::min(size, room));
-            return !stop.load() && page.size() < kLargestPage;
+            page.append(static_cast<const char*>(data), size);
+            return !stop.load();
         };
         std::string file = TemporaryFile();
         Platform::HttpResult result;
         bool ok = Platform::HttpDownload(url, file, onBlock, &result, options);
         Platform::DeleteFile(file);
-        // A page cut at the size limit still shows what came.
-        if (!ok && page.size() >= kLargestPage && !stop.load()) ok = true;
+        // A page cut at the size limit still shows what came (one announced longer is refused whole).
+        if (!ok && result.tooLarge && !page.empty() && !stop.load()) ok = true;
         std::vector<CNoticeBlock> parsed;
         if (ok) parsed = NoticeBlocks(page);
         else if (!stop.load()) std::fprintf(stderr, "%s: %s\n", url.c_str(), result.error.c_str());

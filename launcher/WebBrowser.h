@@ -38,6 +38,7 @@ public:
     // The lines as last laid out by Draw, for tests.
     const std::vector<std::string>& Lines() const { return m_lines; }
 
+    // The page announces no size of its own: its transfer is cut off here.
     static constexpr size_t kLargestPage = 1 << 20;
     static constexpr uint32_t kPageColour = 0xFFFFFFFF;
     static constexpr uint32_t kInkColour = 0xFF000000;

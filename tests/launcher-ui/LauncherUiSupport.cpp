@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include "Platform/Window.h"
 
@@ -86,6 +87,24 @@ bool WriteRecordingClient(const std::string& folder) {
                            "#!/bin/sh\n"
                            "{ echo \"args=$*\"; echo \"cwd=$(pwd)\"; printf 'si='; od -An -v -tx1 si.tmp | tr -d ' \\n'; echo; }"
                            " > handoff.txt.tmp && mv handoff.txt.tmp handoff.txt\n");
+}
+
+bool ProgramRunsIn(const std::string& folder, const std::string& name) {
+    std::error_code ec;
+    const fs::path where = fs::weakly_canonical(folder, ec);
+    const std::string self = std::to_string(getpid());
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string pid = entry.path().filename().string();
+        if (pid == self || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code link;
+        if (fs::read_symlink(entry.path() / "cwd", link) != where) continue;
+        const std::string cmdline = LauncherTest::ReadFile((entry.path() / "cmdline").string());
+        for (size_t at = 0; at < cmdline.size(); at = cmdline.find('\0', at) + 1) {
+            if (fs::path(cmdline.c_str() + at).filename() == name) return true;
+            if (cmdline.find('\0', at) == std::string::npos) break;
+        }
+    }
+    return false;
 }
 
 bool WaitFor(const std::function<bool()>& condition, int ms) {

@@ -26,6 +26,11 @@ bool CopyFromStage(const std::string& folder, const std::vector<std::string>& na
 bool WriteRecordingClient(const std::string& folder);
 bool WriteExecutable(const std::string& path, const std::string& text);
 
+// True while another process runs the program `name` (a binary, or a script the shell runs) with the
+// folder as its current folder. A program started detached has been executed by the time its start
+// returns, so once this is false, whatever such a program records is on disk: "not started" can be told.
+bool ProgramRunsIn(const std::string& folder, const std::string& name);
+
 // Polls until the condition holds, at most ms; its last answer.
 bool WaitFor(const std::function<bool()>& condition, int ms);
 

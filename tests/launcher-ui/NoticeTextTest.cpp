@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include "LauncherUiSupport.h"
 #include "launcher/NoticeText.h"
+#include "launcher/WebBrowser.h"
 
 namespace {
 
@@ -101,6 +102,37 @@ TEST(NoticeTextTest, WrappingBreaksAtBlanksAndSplitsOnlyOverlongWords) {
     EXPECT_EQ(2u, lines[2].size());
     // A line narrower than one character still takes one.
     EXPECT_EQ((std::vector<std::string>{"a", "b"}), WrapNoticeText("ab", 1, Measure));
+}
+
+}  // namespace
+
+namespace {
+
+// The page announces no size of its own: one longer than the bound is cut off there and shows what came,
+// and one announced longer than the bound is refused before its body.
+TEST(NoticeFetchTest, APageIsCutOffAtItsBound) {
+    LauncherTest::CTempFolder tmp;
+    std::string page = "<html><body><p>";
+    while (page.size() < 2 * CWebBrowser::kLargestPage) page += "notice ";
+    ASSERT_TRUE(LauncherTest::WriteFile(tmp / "served/notice.html", page));
+    LauncherTest::CUpdateServer server;
+    ASSERT_TRUE(server.Start(tmp / "served", tmp / "server"));
+    struct Case {
+        const char* rules;
+        bool shown;
+    };
+    for (const Case& c : {Case{R"({"notice.html": {"length": null}})", true}, Case{"{}", false}}) {
+        SCOPED_TRACE(c.rules);
+        server.SetRules(c.rules);
+        CWebBrowser browser;
+        browser.Navigate(server.BaseUrl() + "notice.html");
+        ASSERT_TRUE(LauncherUi::WaitFor([&] { return !browser.GetBusy(); }, 20000));
+        EXPECT_EQ(!c.shown, browser.Failed());
+        size_t text = 0;
+        for (const CNoticeBlock& b : browser.Blocks()) text += b.m_strText.size();
+        EXPECT_LE(text, CWebBrowser::kLargestPage);
+        if (c.shown) EXPECT_GT(text, CWebBrowser::kLargestPage / 2);
+    }
 }
 
 }  // namespace

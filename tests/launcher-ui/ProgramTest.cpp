@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <random>
 #include "LauncherUiSupport.h"
+#include "Platform/Files.h"
+#include "Platform/System.h"
 
 using namespace LauncherTest;
 using LauncherUi::WaitFor;
@@ -132,6 +134,45 @@ TEST_F(LauncherProgramTest, ALockFileThatCannotBeOpenedIsNotASecondLauncher) {
     EXPECT_FALSE(Exists(m_install + "/Version.dat"));  // no update ran
     EXPECT_TRUE(m_server.Requests().empty());
 }
+
+// What the "no client was started" checks rest on: a detached program is seen until it has ended, so its
+// record is there once it is no longer seen, however late it writes.
+TEST(LauncherUiSupportTest, ADetachedStartIsSeenUntilItHasEnded) {
+    CTempFolder tmp;
+    ASSERT_TRUE(LauncherUi::WriteExecutable(tmp / "late", "#!/bin/sh\nsleep 0.5\necho done > late.txt\n"));
+    const std::string before = Platform::CurrentFolder();
+    ASSERT_TRUE(Platform::SetCurrentFolder(tmp.Path()));
+    bool started = Platform::StartProgram("late", {});
+    Platform::SetCurrentFolder(before);
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(LauncherUi::ProgramRunsIn(tmp.Path(), "late"));
+    EXPECT_FALSE(LauncherUi::ProgramRunsIn(tmp.Path(), "other"));
+    ASSERT_TRUE(WaitFor([&] { return !LauncherUi::ProgramRunsIn(tmp.Path(), "late"); }, 10000));
+    EXPECT_EQ("done\n", ReadFile(tmp / "late.txt"));
+}
+
+#ifdef __SANITIZE_ADDRESS__  // leaks are checked in the AddressSanitizer build only
+// The leak suppressions of the launcher's runs hide only what SDL itself keeps: a program that drops an
+// SDL object of its own fails under them, and the same program freeing it passes.
+TEST(LeakSuppressionTest, ALeakedSdlObjectOfOursIsReported) {
+    CTempFolder tmp;
+    for (const char* mode : {"leak", "free"}) {
+        SCOPED_TRACE(mode);
+        int rc = LauncherTest::Run(tmp.Path(), "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" +
+                                                   Quote(VD_LSAN_SUPPRESSIONS) + ":print_suppressions=0 " +
+                                                   Quote(VD_SDL_LEAK_PROBE) + " " + mode + " 2>err.txt");
+        std::string err = ReadFile(tmp / "err.txt");
+        if (std::string(mode) == "leak") {
+            EXPECT_NE(0, rc);
+            EXPECT_NE(std::string::npos, err.find("LeakSanitizer")) << err;
+            EXPECT_NE(std::string::npos, err.find("libSDL2")) << err;  // allocated inside SDL
+        } else {
+            EXPECT_EQ(0, rc) << err;
+            EXPECT_EQ(std::string::npos, err.find("LeakSanitizer")) << err;
+        }
+    }
+}
+#endif
 
 // An X server of our own on a free display, for the real window.
 class CXvfb {

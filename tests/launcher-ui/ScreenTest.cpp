@@ -334,9 +334,10 @@ TEST_F(LauncherScreenTest, ADoubleClickStartsTheGameOnlyWithAServerSelected) {
     EXPECT_TRUE(m_pView->QuitRequested());
     EXPECT_EQ("args=NOCHECK\ncwd=" + m_install + "\nsi=01000000\n", HandOff());
     // Nothing more happens once the launcher has handed over.
+    ASSERT_TRUE(WaitFor([&] { return !LauncherUi::ProgramRunsIn(m_install, "VorlaneDararo"); }, 10000));
     ASSERT_TRUE(Platform::DeleteFile(m_install + "/handoff.txt"));
     DoubleClick(ServerRow(0));
-    Platform::Sleep(300);
+    EXPECT_TRUE(WaitFor([&] { return !LauncherUi::ProgramRunsIn(m_install, "VorlaneDararo"); }, 10000));
     EXPECT_FALSE(Exists(m_install + "/handoff.txt"));
 }
 
@@ -385,7 +386,7 @@ TEST_F(LauncherScreenTest, AServerIndexFileThatCannotBeWrittenStartsNoClient) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(std::string::npos, err.find("[Vorlane Dararo] Server Index Error")) << err;
     EXPECT_TRUE(m_pView->QuitRequested());
-    Platform::Sleep(300);
+    EXPECT_TRUE(WaitFor([&] { return !LauncherUi::ProgramRunsIn(m_install, "VorlaneDararo"); }, 10000));
     EXPECT_FALSE(Exists(m_install + "/handoff.txt"));
 }
 

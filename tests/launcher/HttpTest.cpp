@@ -1,7 +1,11 @@
 // The platform's HTTP downloads against the loopback server, over http and https.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <ostream>
 #include "LauncherTestSupport.h"
+#include "Platform/Files.h"
 #include "Platform/Http.h"
 
 using namespace LauncherTest;
@@ -75,7 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusalCase{"NotFound", "{}", "missing.bin", 404, false},
                       RefusalCase{"ServerError", R"({"file.bin": {"status": 500}})", "file.bin", 500, false},
                       RefusalCase{"RedirectNotFollowed", R"({"file.bin": {"status": 302}})", "file.bin", 302, false},
-                      RefusalCase{"CutShort", R"({"file.bin": {"truncate": 5000}})", "file.bin", 200, true}),
+                      RefusalCase{"CutShort", R"({"file.bin": {"truncate": 5000}})", "file.bin", 200, true},
+                      // A status line curl takes without a status: no answer to trust.
+                      RefusalCase{"NoStatus", R"({"file.bin": {"raw": "HTTP/20 1. \u00cf0 1. OK\r\nConnh:2\n"}})",
+                                  "file.bin", 0, false}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(HttpTest, CanceledByTheBlockCallback) {
@@ -99,6 +106,82 @@ TEST_F(HttpTest, CanceledWhileWaitingForData) {
     EXPECT_TRUE(r.canceled);
     EXPECT_LT(r.bytes, static_cast<int64_t>(m_body.size()));
 }
+
+// A bound on the body: nothing past it is written, and a length that passes it (or that no number
+// holds) is refused before any body byte.
+struct BoundCase {
+    const char* label;
+    const char* rules;
+    int64_t maxBytes;  // -1: the body's size
+    bool ok;
+    bool tooLarge;
+    int64_t bytes;  // received; -1: the body's size
+};
+
+void PrintTo(const BoundCase& c, std::ostream* os) { *os << c.label; }
+
+class HttpBoundTest : public HttpTest, public ::testing::WithParamInterface<BoundCase> {};
+
+TEST_P(HttpBoundTest, NothingPastTheBoundIsWritten) {
+    StartServer();
+    m_server.SetRules(GetParam().rules);
+    const int64_t body = static_cast<int64_t>(m_body.size());
+    Platform::HttpOptions options;
+    options.maxBytes = GetParam().maxBytes < 0 ? body : GetParam().maxBytes;
+    int64_t most = 0;
+    auto onBlock = [&](const void*, size_t, int64_t received) {
+        most = std::max({most, received, static_cast<int64_t>(Platform::FileSize(Out()))});
+        return true;
+    };
+    Platform::HttpResult r;
+    EXPECT_EQ(GetParam().ok, Platform::HttpDownload(m_server.BaseUrl() + "file.bin", Out(), onBlock, &r, options))
+        << r.error;
+    EXPECT_EQ(GetParam().tooLarge, r.tooLarge);
+    EXPECT_EQ(GetParam().bytes < 0 ? body : GetParam().bytes, r.bytes);
+    EXPECT_LE(most, options.maxBytes);
+    EXPECT_FALSE(r.partial);
+    if (GetParam().ok) {
+        EXPECT_TRUE(ReadFile(Out()) == m_body.substr(0, static_cast<size_t>(r.bytes)));
+    } else {
+        EXPECT_FALSE(r.error.empty());
+        EXPECT_FALSE(Exists(Out()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, HttpBoundTest,
+    ::testing::Values(BoundCase{"AnnouncedExactly", "{}", -1, true, false, -1},
+                      BoundCase{"UnannouncedExactly", R"({"file.bin": {"length": null}})", -1, true, false, -1},
+                      BoundCase{"AnnouncedLonger", "{}", 1000, false, true, 0},
+                      BoundCase{"UnannouncedLonger", R"({"file.bin": {"length": null}})", 1000, false, true, 1000},
+                      BoundCase{"AnnouncedShorterSendsMore", R"({"file.bin": {"length": "10"}})", 1000, true, false, 10},
+                      BoundCase{"LengthNoNumberHolds", R"({"file.bin": {"length": "99999999999999999999999"}})", -1,
+                                false, true, 0},
+                      BoundCase{"NegativeLength", R"({"file.bin": {"length": "-5"}})", -1, false, false, 0},
+                      BoundCase{"NothingMayCome", "{}", 0, false, true, 0}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A server that holds the connection but stops sending, or sends too slowly to be serving.
+class HttpStallTest : public HttpTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HttpStallTest, TimesOut) {
+    m_body = RandomData(2, 1500);  // 30 s at the trickle's rate
+    StartServer();
+    m_server.SetRules(GetParam());
+    Platform::HttpOptions options;
+    options.stallTimeoutMs = 1000;
+    Platform::HttpResult r;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Platform::HttpDownload(m_server.BaseUrl() + "file.bin", Out(), {}, &r, options));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_TRUE(r.timedOut) << r.error;
+    EXPECT_LT(r.bytes, static_cast<int64_t>(m_body.size()));
+    EXPECT_FALSE(Exists(Out()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, HttpStallTest,
+                         ::testing::Values(R"({"file.bin": {"stall": 100}})", R"({"file.bin": {"rate": 50}})"),
+                         [](const auto& info) { return info.index == 0 ? "Silent" : "Trickle"; });
 
 TEST_F(HttpTest, NoServer) {
     StartServer();

@@ -1,4 +1,5 @@
 #include "LauncherTestSupport.h"
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <random>
 #include <sstream>
 #include <thread>
+#include <zlib.h>
 #include "Platform/Http.h"
 
 namespace fs = std::filesystem;
@@ -117,6 +119,18 @@ std::string RandomData(uint32_t seed, size_t size) {
     std::string out(size, '\0');
     for (char& c : out) c = static_cast<char>(rng());
     return out;
+}
+
+uint32_t ZlibCrc32(const std::string& bytes) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    const auto* p = reinterpret_cast<const Bytef*>(bytes.data());
+    for (size_t left = bytes.size(); left > 0;) {  // zlib takes at most a uInt at a time
+        uInt n = static_cast<uInt>(std::min<size_t>(left, 1u << 30));
+        crc = crc32(crc, p, n);
+        p += n;
+        left -= n;
+    }
+    return static_cast<uint32_t>(crc);
 }
 
 std::string Quote(const std::string& s) {

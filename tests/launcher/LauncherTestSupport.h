@@ -35,6 +35,9 @@ std::string TextData(uint32_t seed, size_t size);
 std::string BinaryData(uint32_t seed, size_t size);
 std::string RandomData(uint32_t seed, size_t size);
 
+// The CRC-32 of the bytes by zlib, a reckoning independent of the launcher's own.
+uint32_t ZlibCrc32(const std::string& bytes);
+
 // Runs a shell command in a folder; its exit status.
 int Run(const std::string& folder, const std::string& command);
 std::string Quote(const std::string& s);

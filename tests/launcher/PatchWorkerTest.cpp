@@ -32,6 +32,7 @@ std::string MakeArchive(const Files& files, int method = 4) {
         e.name = name;
         e.data = data;
         e.method = method;
+        e.crc = ZlibCrc32(data);  // not the launcher's own reckoning
         w.Add(e);
     }
     return w.Finish();
@@ -224,6 +225,11 @@ std::vector<FailureCase> FailureCases() {
                  {PatchText::kIncorrectList, failed}, 5});
     c.push_back({"ListUnmatched", [](T& t) { t.Serve("patch1.txt", "6 100\n7\n"); },
                  {PatchText::kMatchingFailed, failed}, 5});
+    c.push_back({"HugeSizes",
+                 [](T& t) { t.Serve("patch1.txt", "6 9223372036854775807\n7 9223372036854775807\n"); },
+                 {PatchText::kIncorrectList, failed}, 5});
+    c.push_back({"SizeNoNumberHolds", [](T& t) { t.Serve("patch1.txt", "6 99999999999999999999\n"); },
+                 {PatchText::kIncorrectList, failed}, 5});
     c.push_back({"ArchiveMissing", [](T& t) { t.Serve("patch1.txt", "6 100\n"); },
                  {PatchText::kTransferFailed, failed}, 5});
     c.push_back({"ArchiveRefused",
@@ -316,6 +322,74 @@ std::vector<FailureCase> FailureCases() {
 
 INSTANTIATE_TEST_SUITE_P(Runs, PatchFailureTest, ::testing::ValuesIn(FailureCases()),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// An archive longer than its entry says: no more than the entry's size is taken in, however the server
+// announces it.
+TEST_F(PatchWorkerTest, AnArchiveIsCutOffWhereItsListedSizeEnds) {
+    const std::string failed = PatchText::kFailed;
+    Serve("6.patch", RandomData(4, 4 << 20));
+    for (const char* rules : {"{}", R"({"6.patch": {"length": null}})",
+                              R"({"6.patch": {"length": "99999999999999999999999"}})"}) {
+        SCOPED_TRACE(rules);
+        SetVersion(5);
+        const std::string list = "6 10\n";
+        Serve("patch1.txt", list);
+        m_server.SetRules(rules);
+        CPatchWorker worker(Config());
+        CPatchStatus s = RunToEnd(worker);
+        EXPECT_FALSE(s.m_bSucceeded);
+        std::vector<std::string> reports = worker.GetReports();
+        ASSERT_GE(reports.size(), 3u);
+        EXPECT_EQ((std::vector<std::string>{PatchText::kIncorrectSize, PatchText::kTransferFailed, failed}),
+                  std::vector<std::string>(reports.end() - 3, reports.end()));
+        EXPECT_LE(s.m_fileBar.m_nPos, 10);
+        EXPECT_LE(s.m_totalBar.m_nPos, static_cast<int64_t>(list.size()) + 10);
+        EXPECT_EQ(Record(5), Version());
+        EXPECT_TRUE(Leftovers().empty());
+    }
+}
+
+// The version list has no size of its own: it is read up to a fixed bound and not past it.
+TEST_F(PatchWorkerTest, TheVersionListIsReadUpToItsBound) {
+    for (int64_t size : {kMaxVersionListBytes, kMaxVersionListBytes + 1}) {
+        SCOPED_TRACE(size);
+        SetVersion(5);
+        std::string list = "5 100\n";
+        list.resize(static_cast<size_t>(size), ' ');
+        Serve("patch1.txt", list);
+        CPatchWorker worker(Config());
+        CPatchStatus s = RunToEnd(worker);
+        bool fits = size <= kMaxVersionListBytes;
+        EXPECT_EQ(fits, s.m_bSucceeded);
+        EXPECT_EQ(fits ? PatchText::kCompleted : PatchText::kCannotConnect, worker.GetReports().at(1));
+        EXPECT_TRUE(Leftovers().empty());
+    }
+}
+
+// A server that keeps the connection but stops sending, or sends too slowly to be serving, fails the
+// transfer instead of holding the run.
+TEST_F(PatchWorkerTest, AStalledServerFailsTheTransfer) {
+    const std::string failed = PatchText::kFailed;
+    for (const char* rules : {R"({"6.patch": {"stall": 100}})", R"({"6.patch": {"rate": 50}})"}) {
+        SCOPED_TRACE(rules);
+        SetVersion(5);
+        Serve("patch1.txt", ServePatch(6, {{"bad.txt", RandomData(5, 1500)}}));
+        m_server.SetRules(rules);
+        CPatchWorker::Config c = Config();
+        c.http.stallTimeoutMs = 1000;
+        CPatchWorker worker(c);
+        auto start = std::chrono::steady_clock::now();
+        CPatchStatus s = RunToEnd(worker);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+        EXPECT_FALSE(s.m_bSucceeded);
+        std::vector<std::string> reports = worker.GetReports();
+        ASSERT_GE(reports.size(), 2u);
+        EXPECT_EQ((std::vector<std::string>{PatchText::kTransferFailed, failed}),
+                  std::vector<std::string>(reports.end() - 2, reports.end()));
+        EXPECT_FALSE(Exists(m_install + "/bad.txt"));
+        EXPECT_TRUE(Leftovers().empty());
+    }
+}
 
 TEST_F(PatchWorkerTest, CancelDuringDownload) {
     SetVersion(5);
@@ -447,6 +521,9 @@ TEST(PatchListTest, Parsing) {
     EXPECT_EQ(PatchListResult::NotIntegers, ParsePatchList("5 1x\n", &e));
     EXPECT_EQ(PatchListResult::NotIntegers, ParsePatchList("5 -3\n", &e));
     EXPECT_EQ(PatchListResult::NotIntegers, ParsePatchList("5 99999999999999999999999\n", &e));
+    // Sizes that each fit but together pass what a size holds.
+    EXPECT_EQ(PatchListResult::NotIntegers, ParsePatchList("5 9223372036854775807\n6 1\n", &e));
+    EXPECT_EQ(PatchListResult::Ok, ParsePatchList("5 9223372036854775806\n6 1\n", &e));
     EXPECT_EQ(PatchListResult::Unmatched, ParsePatchList("5 100 6", &e));
 }
 

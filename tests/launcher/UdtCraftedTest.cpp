@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include "LauncherTestSupport.h"
@@ -15,11 +16,13 @@ using UdtMake::Entry;
 
 namespace {
 
+// The file's CRC comes from zlib, so the extractor's check of it is not checked against itself.
 Entry File(const std::string& name, const std::string& data, int method = 0) {
     Entry e;
     e.name = name;
     e.data = data;
     e.method = method;
+    e.crc = ZlibCrc32(data);
     return e;
 }
 
@@ -278,6 +281,91 @@ INSTANTIATE_TEST_SUITE_P(
                       SkippedCase{"Directory", [](Entry& e) { e.fileType = Udt::kTypeDirectory; }},
                       SkippedCase{"FastMethodOfVersion1", [](Entry& e) { e.method = 4; e.archiverVersion = 1; }}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// Entries whose declared sizes pass the run's bound or the free space: refused before anything is written
+// (the decoders write exactly the declared size, so what they declare is what they would write).
+struct OutputBoundCase {
+    const char* label;
+    uint64_t maxTotalSize;
+    std::function<std::vector<Entry>(const std::string& out)> entries;
+    std::string error;  // "" accepted
+};
+void PrintTo(const OutputBoundCase& c, std::ostream* os) { *os << c.label; }
+
+// An entry that declares a size its data does not have.
+Entry Claiming(const std::string& name, uint32_t size) {
+    Entry e = File(name, "x", 4);
+    e.raw = UdtMake::EncodeFast("x");
+    e.originalSize = size;
+    return e;
+}
+
+class UdtOutputBoundTest : public ::testing::TestWithParam<OutputBoundCase> {};
+
+TEST_P(UdtOutputBoundTest, RefusedBeforeAnythingIsWritten) {
+    CTempFolder tmp;
+    ASSERT_TRUE(WriteFile(tmp / "out/keep.txt", "installed"));
+    auto before = Snapshot(tmp / "out");
+    ASSERT_TRUE(WriteFile(tmp / "a.udt", Archive(GetParam().entries(tmp / "out"))));
+    CUdtExtractor::Options options{tmp / "out"};
+    options.maxTotalSize = GetParam().maxTotalSize;
+    CUdtExtractor extractor(options);
+    int count = extractor.Extract(tmp / "a.udt", UDT_MODE_EXTRACT);
+    EXPECT_EQ(GetParam().error, extractor.GetError());
+    if (GetParam().error.empty()) {
+        EXPECT_GT(count, 0);
+    } else {
+        EXPECT_EQ(0, count);
+        EXPECT_EQ(before, Snapshot(tmp / "out"));
+    }
+}
+
+std::vector<OutputBoundCase> OutputBoundCases() {
+    const std::string half = TextData(31, 50000), rest = std::string(50000, 'r');
+    std::vector<OutputBoundCase> c;
+    c.push_back({"UpToTheBound", 100000,
+                 [=](const std::string&) { return std::vector<Entry>{File("a.txt", half, 4), File("b.txt", rest, 4)}; },
+                 ""});
+    c.push_back({"PastTheBound", 99999,
+                 [=](const std::string&) { return std::vector<Entry>{File("a.txt", half, 4), File("b.txt", rest, 4)}; },
+                 UdtText::kTooLarge});
+    c.push_back({"SkippedEntriesDoNotCount", 50000,
+                 [=](const std::string&) {
+                     Entry skipped = File("b.txt", rest);
+                     skipped.flags |= Udt::kFlagGarbled;
+                     return std::vector<Entry>{File("a.txt", half, 4), skipped};
+                 },
+                 ""});
+    c.push_back({"DeclaredPastTheDefaultBound", kMaxArchiveOutput,
+                 [](const std::string&) {
+                     return std::vector<Entry>{File("a.txt", "a"), Claiming("b.bin", 0x30000000), Claiming("c.bin", 0x30000000)};
+                 },
+                 UdtText::kTooLarge});
+    c.push_back({"DeclaredPastTheFreeSpace", UINT64_MAX,
+                 [](const std::string& out) {
+                     long long free = Platform::FreeSpace(out);
+                     EXPECT_GE(free, 0);
+                     std::vector<Entry> entries{File("a.txt", "a")};
+                     for (long long n = 0; n <= free / 0xFFFFFFFFll; ++n)
+                         entries.push_back(Claiming("big" + std::to_string(n), 0xFFFFFFFFu));
+                     return entries;
+                 },
+                 UdtText::kDiskFull});
+    return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(Crafted, UdtOutputBoundTest, ::testing::ValuesIn(OutputBoundCases()),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(FreeSpaceTest, IsWhatDfTells) {
+    CTempFolder tmp;
+    ASSERT_EQ(0, LauncherTest::Run(tmp.Path(), "df --output=avail -B1 . | tail -n 1 > df.txt"));
+    long long df = std::atoll(ReadFile(tmp / "df.txt").c_str());
+    long long ours = Platform::FreeSpace(tmp.Path());
+    ASSERT_GT(df, 0);
+    EXPECT_NEAR(static_cast<double>(df), static_cast<double>(ours), 64.0 * (1 << 20));  // others write meanwhile
+    EXPECT_EQ(-1, Platform::FreeSpace(tmp / "missing/folder"));
+}
 
 TEST(UdtCraftedTest, ArchiveFurtherIntoTheFile) {
     CTempFolder tmp;

@@ -2,7 +2,9 @@
 """Update server for the launcher's tests: serves ROOT under /update/ on 127.0.0.1 at an ephemeral port.
 
 The port goes to --port-file once the socket listens. Per-file behaviour comes from the JSON --rules file,
-read again on every request: {"6.patch": {"status": 404} | {"truncate": N} | {"rate": BYTES_PER_S}}.
+read again on every request: {"6.patch": {"status": 404} | {"truncate": N} | {"rate": BYTES_PER_S} |
+{"raw": "TEXT"} (that answer byte for byte, no status line of ours) | {"stall": N} (N bytes, then silence on the open connection) | {"length": "TEXT" or null} (the Content-Length
+header's text instead of the true one, or none at all: the body then ends when the connection closes)}.
 Every request path is appended to --log. GET /quit ends the server; --lifetime bounds it in any case.
 """
 import argparse
@@ -54,14 +56,28 @@ def main():
             if "/" in name or name in ("", ".", "..") or not os.path.isfile(path):
                 return self.answer(404, b"not found")
             rule = rules().get(name, {})
+            if "raw" in rule:  # the whole answer as given (latin-1 text), then the connection closes
+                self.wfile.write(rule["raw"].encode("latin-1"))
+                self.wfile.flush()
+                self.close_connection = True
+                return
             if "status" in rule:
                 return self.answer(int(rule["status"]), b"refused")
             with open(path, "rb") as f:
                 body = f.read()
             self.send_response(200)
             self.send_header("Content-Type", "application/octet-stream")
-            self.send_header("Content-Length", str(len(body)))
+            length = rule.get("length", str(len(body)))
+            if length is None:
+                self.close_connection = True
+            else:
+                self.send_header("Content-Length", length)
             self.end_headers()
+            if "stall" in rule:
+                self.wfile.write(body[: int(rule["stall"])])
+                self.wfile.flush()
+                time.sleep(args.lifetime)
+                return
             if "truncate" in rule:
                 self.wfile.write(body[: int(rule["truncate"])])
                 self.wfile.flush()
