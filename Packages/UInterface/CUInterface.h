@@ -1,75 +1,32 @@
-// The GUI component: screens per mode from layout files, drawn through the window's renderer.
+// The GUI component: the toolkit's screens and controls, and the game screen's state in one class per
+// part, to which the UInterface operations delegate. Each part puts what it holds into the controls that
+// the layouts have for it. The trace (VD_GUI_TRACE) also has the chat lines (GameChat.h).
 #pragma once
-#include <deque>
-#include <map>
-#include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "CharacterList.h"
 #include "Common/Interface/UInterface.h"
-#include "GuiLayout.h"
-#include "GuiScript.h"
-#include "GuiTrace.h"
-#include "Platform/Render.h"
+#include "CreationForm.h"
+#include "GameAnswers.h"
+#include "GameCharacters.h"
+#include "GameChat.h"
+#include "GameFriends.h"
+#include "GameGuild.h"
+#include "GameIdStates.h"
+#include "GameInventory.h"
+#include "GameNpcs.h"
+#include "GameParty.h"
+#include "GamePlayer.h"
+#include "GameShops.h"
+#include "GameStorage.h"
+#include "GameTrade.h"
+#include "GameWorld.h"
+#include "GuiToolkit.h"
 
 namespace gui {
 
-struct Dialog;
-
-struct Control {
-    const ControlDef* def = nullptr;
-    Dialog* dialog = nullptr;
-    std::string text;  // caption, text, or an edit box's real text
-    bool visible = true, enabled = true, checked = false;
-    int maximum = 100, value = 0;
-    DWORD colour = 0;
-    std::vector<std::string> lines;
-    int selected = -1;
-    std::string image;
-    Platform::TextureId texture = 0;
-    bool textureTried = false;
-    RECT rect{};
-};
-
-struct Screen;
-
-struct Dialog {
-    const DialogDef* def = nullptr;
-    const Screen* screen = nullptr;
-    bool visible = true;
-    int order = 0;  // drawing order: a dialog shown later lies on top
-    RECT rect{};
-    std::vector<Control> controls;
-};
-
-struct Screen {
-    std::string mode;
-    Layout layout;
-    std::vector<Dialog> dialogs;
-};
-
-struct Box {
-    std::string id, text;
-    int kind = 0;
-    RECT rect{};
-    RECT buttons[2]{};
-    int buttonCount = 0;
-    int pressed = -1;
-};
-
-struct Event {
-    std::string name;
-    int code = 0;
-    DWORD p1 = 0, p2 = 0;
-};
-
-// Choices of the creation form.
-struct CreationForm {
-    int sex = 0, hair = 1, face = 1, coat = 1, pants = 1;
-};
-
-class CUInterface : public UInterface, public IGuiProbe {
+class CUInterface : public UInterface, public IGuiProbe, private ToolkitHost {
 public:
     CUInterface();
     ~CUInterface() override;
@@ -225,123 +182,51 @@ public:
     void HandleMessage261(DWORD d) override;
 
     // IGuiProbe.
-    std::string GetMode() override { return m_mode; }
-    std::vector<std::string> GetVisibleDialogs() override;
-    std::vector<GuiControlState> GetControls() override;
-    bool GetControl(const char* name, GuiControlState* out) override;
-    bool GetControlRect(const char* name, RECT* out) override;
-    std::string GetFocus() override;
-    std::vector<GuiBoxState> GetBoxes() override;
-    size_t GetQueuedEvents() override { return m_events.size(); }
-    std::vector<GuiChatLine> GetChatLines() override;
-    GuiCharacterSlot GetCharacterSlot(int slot) override;
+    std::string GetMode() override { return m_toolkit.Mode(); }
+    std::vector<std::string> GetVisibleDialogs() override { return m_toolkit.GetVisibleDialogs(); }
+    std::vector<GuiControlState> GetControls() override { return m_toolkit.GetControls(); }
+    bool GetControl(const char* name, GuiControlState* out) override { return m_toolkit.GetControl(name, out); }
+    bool GetControlRect(const char* name, RECT* out) override { return m_toolkit.GetControlRect(name, out); }
+    std::string GetFocus() override { return m_toolkit.GetFocus(); }
+    std::vector<GuiBoxState> GetBoxes() override { return m_toolkit.GetBoxes(); }
+    size_t GetQueuedEvents() override { return m_toolkit.GetQueuedEvents(); }
+    std::vector<GuiChatLine> GetChatLines() override { return m_chat.Lines(); }
+    GuiCharacterSlot GetCharacterSlot(int slot) override { return m_characterList.Slot(slot); }
     std::vector<std::string> GetList(const char* list) override;
     std::string GetValue(const char* name) override;
 
-    // For the script runner: the centre of a box's button ("OK", "YES", "NO"); false when not shown.
-    bool GetBoxButtonCentre(const std::string& id, const std::string& answer, POINT* out);
-    HWND Window() const { return m_hWnd; }
+    // For the script runner and tests: the centre of a box's button ("OK", "YES", "NO"); false when not shown.
+    bool GetBoxButtonCentre(const std::string& id, const std::string& answer, POINT* out) {
+        return m_toolkit.GetBoxButtonCentre(id, answer, out);
+    }
+    HWND Window() const { return m_toolkit.Window(); }
 
 private:
-    // Screens and controls.
-    Screen* LoadScreen(const std::string& mode);
-    void PlaceScreen(Screen* screen);
-    Control* FindControl(const char* name);
-    Dialog* FindDialog(const char* name);
-    Control* FindInCurrent(const std::string& name);
-    bool IsShown(const Control* c) const;
-    void SetText(Control* c, std::string text);
-    void SetDialogVisible(Dialog* d, bool visible, bool raise);
-    void TraceShown(const Dialog& d);
-    std::string ShownText(const Control* c) const;
-    GuiControlState StateOf(const Control& c) const;
+    // ToolkitHost.
+    void OnScreenLoaded() override;
+    void OnButtonClicked(const std::string& button) override;
+    void OnLineEntered(const std::string& edit, const std::string& line) override;
 
-    // Input.
-    Control* ControlAt(int x, int y, Dialog** dialogOut);
-    std::vector<Dialog*> DialogsBottomUp();
-    bool OverGui(int x, int y);
-    bool HasModalBox() const;
-    Box* TopModalBox();
-    LRESULT OnMouseDown(int x, int y);
-    LRESULT OnMouseUp(int x, int y);
-    LRESULT OnKey(UINT message, LPARAM lParam, bool down);
-    LRESULT OnChar(unsigned char c);
-    void OnClick(Control* c, int x, int y);
-    void OnBuiltInClick(const std::string& name);
-    void EditInput(Control* edit, unsigned char c);
-    void SetFocus(Control* edit);
-    void FocusFirstEdit();
-    void FocusNextEdit();
-    std::vector<Control*> VisibleEdits();
-    void AnswerBox(size_t index, int button);
+    std::vector<const GameState*> States() const;
 
-    // Boxes.
-    void PlaceBox(Box* box, size_t index);
-    void CloseBox(size_t index);
-    void MeasureText(const std::string& text, int* w, int* h);
-
-    // Events and trace.
-    void Raise(const std::string& name, int code, DWORD p1 = 0, DWORD p2 = 0);
-    void Trace(const std::string& lineCp949);
-
-    // State mirrored into controls.
-    void RefreshSlotControls();
-    void RefreshCreationControls();
-    void RefreshListControl(const char* name, const std::vector<std::string>& lines);
-    void SetValue(const std::string& name, std::string value);
-    std::string Part(int kind, int part, int look) const;
-
-    // Drawing.
-    void DrawDialog(Dialog& d);
-    void DrawControl(Control& c);
-    void DrawBox(const Box& box, bool active);
-    void DrawTextIn(const std::string& text, const RECT& r, Align align, DWORD colour);
-
-    int m_nWidth = 0, m_nHeight = 0;
-    HWND m_hWnd = nullptr;
     Input* m_pInput = nullptr;
-    Platform::Renderer* m_pRenderer = nullptr;
-    Platform::FontId m_font = 0;
-
-    std::map<std::string, std::unique_ptr<Screen>> m_screens;
-    int m_nNextOrder = 0;
-    std::string m_mode;
-    Screen* m_pScreen = nullptr;
-
-    Control* m_pFocus = nullptr;
-    Control* m_pPressed = nullptr;
-    Control* m_pHover = nullptr;
-    DWORD m_dwRepeatMs = 0;
-    int m_nMouseX = -1, m_nMouseY = -1;
-    int m_nPendingLead = -1;
-
-    std::vector<Box> m_boxes;
-    std::deque<Event> m_events;
-
-    GuiTrace m_trace;
-    std::unique_ptr<GuiScript> m_pScript;
-
-    // GUI state lists and values.
-    GuiCharacterSlot m_slots[3];
-    int m_nHighlighted = -1;
-    CreationForm m_form;
-    std::vector<GuiChatLine> m_chat;
-    std::string m_chatText;
-    bool m_bHasChatText = false;
-    std::string m_whisperTarget, m_whisperSender;
-    std::map<std::string, std::vector<std::string>> m_lists;
-    std::map<std::string, std::string> m_values;
-    struct Item { DWORD uid, type; BYTE b[4]; bool worn; };
-    std::vector<Item> m_inventory;
-    WORD m_equipped[10] = {};
-    std::map<DWORD, std::pair<std::string, std::string>> m_characters;  // id -> name, "byte value"
-    std::vector<std::string> m_friends;
-    std::map<DWORD, std::string> m_party;                               // id -> "name v1 v2 v3 v4"
-    std::map<std::string, DWORD> m_timers;
-    std::string m_nameTag;
-    DWORD m_nameTagColour = 0;
-    std::string m_cursor = "CURSOR_NORMAL";
-    IComponent* m_pCamera = nullptr;
+    Toolkit m_toolkit;
+    CharacterList m_characterList{m_toolkit};
+    CreationForm m_creationForm{m_toolkit};
+    GameChat m_chat{m_toolkit};
+    GameCharacters m_characters{m_toolkit};
+    GameFriends m_friends{m_toolkit};
+    GameParty m_party{m_toolkit};
+    GameGuild m_guild{m_toolkit};
+    GameInventory m_inventory{m_toolkit};
+    GameStorage m_storage{m_toolkit};
+    GameTrade m_trade{m_toolkit};
+    GameShops m_shops{m_toolkit};
+    GamePlayer m_player{m_toolkit};
+    GameWorld m_world{m_toolkit};
+    GameNpcs m_npcs{m_toolkit};
+    GameIdStates m_idStates{m_toolkit};
+    GameAnswers m_answers{m_toolkit};
 };
 
 }  // namespace gui

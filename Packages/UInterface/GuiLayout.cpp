@@ -13,12 +13,13 @@
 //   text     align=left|center|right, color=AARRGGBB
 //   button   repeat (reports being held), disabled, close (hides its dialog), close=DLG, show=DLG,
 //            toggle=DLG, event=CODE p1=N p2=N (raised after the click event)
-//   edit     password (shown as stars), max=N (bytes, at most 255), chat (Enter gives a chat line)
+//   edit     password (shown as stars), max=N (bytes, at most 255), chat (a line input: Enter hands
+//            the line over and empties the box)
 //   check    checked
 //   progress max=N value=N color=AARRGGBB
 //   picture  file="path of a BMP"
 //   list     lines="first|second|..."
-//   chat     (shows the chat lines)
+//   chat     (a log view: shows the log lines, newest at the bottom)
 // Every kind also takes hidden. Strings are in double quotes with \" \\ and \n escapes.
 #include "GuiLayout.h"
 
@@ -110,7 +111,7 @@ bool ParseColour(const std::string& s, DWORD* out) {
 const std::map<std::string, Kind>& Kinds() {
     static const std::map<std::string, Kind> kinds = {
         {"button", Kind::Button}, {"text", Kind::Text},       {"edit", Kind::Edit}, {"progress", Kind::Progress},
-        {"check", Kind::Check},   {"picture", Kind::Picture}, {"list", Kind::List}, {"chat", Kind::Chat},
+        {"check", Kind::Check},   {"picture", Kind::Picture}, {"list", Kind::List}, {"chat", Kind::Log},
     };
     return kinds;
 }
@@ -231,7 +232,7 @@ bool ParseControl(Kind kind, const std::vector<Token>& t, ControlDef* c, std::st
         } else if (kind == Kind::Edit && o.key == "password" && !o.hasValue) {
             c->password = true;
         } else if (kind == Kind::Edit && o.key == "chat" && !o.hasValue) {
-            c->chatInput = true;
+            c->lineInput = true;
         } else if (kind == Kind::Edit && o.key == "max") {
             if (!intValue(1, 255)) return false;
             c->maxLength = static_cast<int>(n);

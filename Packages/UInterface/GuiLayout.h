@@ -1,4 +1,4 @@
-// The screens of one GUI mode as read from its layout file ("GUI/LOGIN_MODE.ui" for "[LOGIN_MODE]").
+// The screens of one GUI mode as read from its layout file ("GUI/<NAME>.ui" for the mode "[<NAME>]").
 #pragma once
 #include <string>
 #include <vector>
@@ -6,7 +6,7 @@
 
 namespace gui {
 
-enum class Kind { Dialog, Button, Text, Edit, Progress, Check, Picture, List, Chat };
+enum class Kind { Dialog, Button, Text, Edit, Progress, Check, Picture, List, Log };
 
 // Where the 800x600 design area's coordinates are pinned on a screen of another size.
 enum class Anchor { Center, TopLeft, Top, TopRight, Left, Right, BottomLeft, Bottom, BottomRight };
@@ -19,7 +19,7 @@ struct ControlDef {
     int x = 0, y = 0, w = 0, h = 0;   // relative to the dialog
     std::string caption;              // CP949
     bool password = false;            // edit boxes shown as stars
-    bool chatInput = false;           // edit box whose Enter is a chat line (event 211)
+    bool lineInput = false;           // edit box whose Enter hands its line over and empties it
     int maxLength = 0;                // edit boxes: bytes, 0 unlimited (255 at most)
     bool checked = false;
     bool repeat = false;              // buttons that report being held
@@ -57,7 +57,7 @@ bool ParseLayout(const std::string& text, Layout* out, std::string* error);
 // Reads and parses a layout file through the file resolver.
 bool LoadLayoutFile(const std::string& path, Layout* out, std::string* error);
 
-// The file of a mode: "[LOGIN_MODE]" -> "GUI/LOGIN_MODE.ui"; "" for a name that is not a plain mode name.
+// The file of a mode: "[<NAME>]" -> "GUI/<NAME>.ui"; "" for a name that is not a plain mode name.
 std::string LayoutFileOfMode(const std::string& mode);
 
 }  // namespace gui

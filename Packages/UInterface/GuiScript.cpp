@@ -10,7 +10,7 @@
 //   boxclose <id or ->                  a box closed (answered, replaced or reset)
 //   text <control> <text>               a control's shown text changed (a password box shows stars)
 //   event <name or -> <code> <p1> <p2>  an event was queued for PollEvent (key events have no name)
-//   chat <tab> <name or -> <text>       a chat line was added
+//   ...                                 and the lines that the program using the toolkit adds itself
 //
 // Script (env VD_GUI_SCRIPT=<file>): one command a line, run in order; a wait holds the script until
 // it comes true (it never times out: the test around the program does). Actions are posted to the
@@ -39,7 +39,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "CUInterface.h"
+#include "GuiToolkit.h"
 #include "Platform/Files.h"
 #include "Platform/System.h"
 #include "Platform/Text.h"
@@ -142,7 +142,7 @@ void PostClick(HWND hwnd, int x, int y) {
     Post(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
 }
 
-bool CentreOf(CUInterface& gui, const std::string& control, POINT* out) {
+bool CentreOf(Toolkit& gui, const std::string& control, POINT* out) {
     GuiControlState s;
     if (!gui.GetControl(control.c_str(), &s) || !s.visible) return false;
     out->x = (s.rect.left + s.rect.right) / 2;
@@ -150,7 +150,7 @@ bool CentreOf(CUInterface& gui, const std::string& control, POINT* out) {
     return true;
 }
 
-bool HasButtonBox(CUInterface& gui) {
+bool HasButtonBox(Toolkit& gui) {
     for (const GuiBoxState& b : gui.GetBoxes())
         if (b.kind != 0) return true;
     return false;
@@ -217,11 +217,11 @@ bool GuiScript::Parse(const std::string& text) {
 
 void GuiScript::OnEvent(const std::string& name) { ++m_seenEvents[name]; }
 
-bool GuiScript::Ready(CUInterface& gui, const Command& c) {
+bool GuiScript::Ready(Toolkit& gui, const Command& c) {
     if (c.op != "wait") return true;
     const std::string& what = c.args[0];
     const std::string arg = c.args.size() > 1 ? c.args[1] : std::string();
-    if (what == "mode") return gui.GetMode() == arg;
+    if (what == "mode") return gui.Mode() == arg;
     if (what == "box" || what == "nobox") {
         bool found = false;
         for (const GuiBoxState& b : gui.GetBoxes())
@@ -244,7 +244,7 @@ bool GuiScript::Ready(CUInterface& gui, const Command& c) {
 }
 
 // Returns false when the action must wait.
-bool GuiScript::Perform(CUInterface& gui, const Command& c) {
+bool GuiScript::Perform(Toolkit& gui, const Command& c) {
     HWND hwnd = gui.Window();
     if (c.op == "click" || c.op == "press") {
         POINT p;
@@ -282,7 +282,7 @@ bool GuiScript::Perform(CUInterface& gui, const Command& c) {
     return true;
 }
 
-void GuiScript::Step(CUInterface& gui) {
+void GuiScript::Step(Toolkit& gui) {
     if (!gui.Window()) return;
     while (m_nNext < m_commands.size()) {
         const Command& c = m_commands[m_nNext];

@@ -8,7 +8,7 @@
 
 namespace gui {
 
-class CUInterface;
+class Toolkit;
 
 class GuiScript {
 public:
@@ -17,7 +17,7 @@ public:
     bool Load(const std::string& path);
     bool Parse(const std::string& text);
     // Runs what can run this frame: waits that hold are passed, and at most one action is posted.
-    void Step(CUInterface& gui);
+    void Step(Toolkit& gui);
     // Told of every raised event, for "wait event".
     void OnEvent(const std::string& name);
     bool Finished() const { return m_nNext >= m_commands.size(); }
@@ -28,8 +28,8 @@ private:
         std::vector<std::string> args;  // words; for "type" and "wait text" the rest of the line is the last
         int line = 0;
     };
-    bool Ready(CUInterface& gui, const Command& c);
-    bool Perform(CUInterface& gui, const Command& c);
+    bool Ready(Toolkit& gui, const Command& c);
+    bool Perform(Toolkit& gui, const Command& c);
 
     std::vector<Command> m_commands;
     size_t m_nNext = 0;

@@ -6,6 +6,9 @@
 
 namespace gui {
 
+// A C string that may be null, as a string ("" for null).
+inline std::string S(const char* s) { return s ? s : ""; }
+
 bool IsLead(unsigned char c);
 // Offset of the last character of s (0 for an empty string).
 size_t LastCharStart(std::string_view s);

@@ -244,7 +244,8 @@ TEST_F(GuiTest, ControlTextsOfUnknownControlsAndLists) {
     ASSERT_NE(gui->GetControlText("EDT_NOT_THERE"), nullptr);
     EXPECT_STREQ(gui->GetControlText("EDT_NOT_THERE"), "");
     EXPECT_STREQ(gui->GetControlText("TXT_NOT_THERE"), "");
-    EXPECT_EQ(gui->GetControlText("SSTR_GUILDMEMBERLIST_LIST"), nullptr);  // no line selected
+    ASSERT_NE(gui->GetControlText("SSTR_GUILDMEMBERLIST_LIST"), nullptr);
+    EXPECT_STREQ(gui->GetControlText("SSTR_GUILDMEMBERLIST_LIST"), "");  // no line selected
     gui->ClearGuildMembers();
     gui->AddGuildMember("Ann", 1, 2);
     gui->AddGuildMember("Bob", 1, 2);
@@ -252,7 +253,8 @@ TEST_F(GuiTest, ControlTextsOfUnknownControlsAndLists) {
     RECT r{};
     ASSERT_TRUE(gui->GetControlRect("SSTR_GUILDMEMBERLIST_LIST", &r));
     Click("SSTR_GUILDMEMBERLIST_LIST");  // the centre is below the lines: nothing chosen
-    EXPECT_EQ(gui->GetControlText("SSTR_GUILDMEMBERLIST_LIST"), nullptr);
+    ASSERT_NE(gui->GetControlText("SSTR_GUILDMEMBERLIST_LIST"), nullptr);
+    EXPECT_STREQ(gui->GetControlText("SSTR_GUILDMEMBERLIST_LIST"), "");
     POINT second{r.left + 10, r.top + 2 + 24};
     Press(second);
     Release(second);

@@ -1,8 +1,8 @@
 // Drawing the GUI through the window's renderer, over whatever the scene drew.
 #include <algorithm>
 
-#include "CUInterface.h"
 #include "GuiText.h"
+#include "GuiToolkit.h"
 #include "Platform/System.h"
 
 namespace gui {
@@ -16,7 +16,7 @@ constexpr DWORD kShade = 0x60000000;
 
 }  // namespace
 
-void CUInterface::DrawTextIn(const std::string& text, const RECT& r, Align align, DWORD colour) {
+void Toolkit::DrawTextIn(const std::string& text, const RECT& r, Align align, DWORD colour) {
     if (text.empty()) return;
     int w = 0, h = 0;
     m_pRenderer->MeasureText(m_font, text, &w, &h);
@@ -25,7 +25,7 @@ void CUInterface::DrawTextIn(const std::string& text, const RECT& r, Align align
     m_pRenderer->DrawText(m_font, x, y, text, colour ? colour : kText);
 }
 
-void CUInterface::DrawControl(Control& c) {
+void Toolkit::DrawControl(Control& c) {
     const RECT& r = c.rect;
     const int w = r.right - r.left, h = r.bottom - r.top;
     Platform::Renderer& g = *m_pRenderer;
@@ -103,17 +103,16 @@ void CUInterface::DrawControl(Control& c) {
             g.SetClip(nullptr);
             break;
         }
-        case Kind::Chat: {
+        case Kind::Log: {
             int lw = 0, lh = 16;
             g.MeasureText(m_font, "Ag", &lw, &lh);
             g.FillRect(r.left, r.top, w, h, kShade);
             g.SetClip(&r);
             int y = r.bottom - 2 - lh;
-            for (auto it = m_chat.rbegin(); it != m_chat.rend() && y >= r.top; ++it, y -= lh) {
-                std::string line = it->name.empty() ? it->text : it->name + ": " + it->text;
+            for (auto it = m_log.rbegin(); it != m_log.rend() && y >= r.top; ++it, y -= lh) {
                 // Colour 0 (and a transparent alpha) is drawn opaque white so the line stays readable.
                 DWORD colour = it->colour & 0x00FFFFFF ? (it->colour | 0xFF000000) : kText;
-                g.DrawText(m_font, r.left + 4, y, line, colour);
+                g.DrawText(m_font, r.left + 4, y, it->text, colour);
             }
             g.SetClip(nullptr);
             break;
@@ -123,7 +122,7 @@ void CUInterface::DrawControl(Control& c) {
     }
 }
 
-void CUInterface::DrawDialog(Dialog& d) {
+void Toolkit::DrawDialog(Dialog& d) {
     const RECT& r = d.rect;
     Platform::Renderer& g = *m_pRenderer;
     if (d.def->frame) {
@@ -139,7 +138,7 @@ void CUInterface::DrawDialog(Dialog& d) {
         if (c.visible) DrawControl(c);
 }
 
-void CUInterface::DrawBox(const Box& box, bool active) {
+void Toolkit::DrawBox(const Box& box, bool active) {
     Platform::Renderer& g = *m_pRenderer;
     const RECT& r = box.rect;
     g.FillRect(r.left, r.top, r.right - r.left, r.bottom - r.top, 0xF0202C3C);
@@ -166,7 +165,7 @@ void CUInterface::DrawBox(const Box& box, bool active) {
     }
 }
 
-void CUInterface::Render() {
+void Toolkit::Render() {
     if (!m_pRenderer || !m_font) return;
     for (Dialog* d : DialogsBottomUp())
         if (d->visible) DrawDialog(*d);

@@ -1,0 +1,29 @@
+#include "GameParty.h"
+
+namespace gui {
+
+void GameParty::AddMember(DWORD id, const char* name, DWORD v1, DWORD v2, DWORD v3, DWORD v4) {
+    m_members[id] = Join(S(name), v1, v2, v3, v4);
+}
+
+void GameParty::RemoveMember(DWORD id) { m_members.erase(id); }
+
+void GameParty::Clear() { m_members.clear(); }
+
+BOOL GameParty::Has(DWORD id) const { return m_members.count(id) ? 1 : 0; }
+
+void GameParty::AddBoardEntry(const char* title, DWORD v1, DWORD v2, DWORD v3, DWORD v4, DWORD v5) {
+    m_board.push_back(Join(S(title), v1, v2, v3, v4, v5));
+}
+
+void GameParty::Message97(DWORD d1, DWORD d2, DWORD d3, DWORD d4, DWORD d5) {
+    Keep("msg97", Join(d1, d2, d3, d4, d5));
+}
+
+void GameParty::Message98(DWORD d1, WORD w, DWORD d2, DWORD d3) { Keep("msg98", Join(d1, w, d2, d3)); }
+
+bool GameParty::List(const std::string& name, std::vector<std::string>* out) const {
+    return ListIs(name, "party", m_members, out) || ListIs(name, "partyboard", m_board, out);
+}
+
+}  // namespace gui

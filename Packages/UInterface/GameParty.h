@@ -1,0 +1,31 @@
+// The party: its members by character id, the party board's entries, and the member values handed on.
+#pragma once
+#include <map>
+
+#include "GameState.h"
+
+namespace gui {
+
+class GameParty : public GameState {
+public:
+    explicit GameParty(Toolkit& toolkit) : GameState(toolkit) {}
+
+    // A member added again replaces its entry.
+    void AddMember(DWORD id, const char* name, DWORD v1, DWORD v2, DWORD v3, DWORD v4);
+    void RemoveMember(DWORD id);
+    void Clear();
+    BOOL Has(DWORD id) const;
+    // Entries add up in message order; nothing clears them.
+    void AddBoardEntry(const char* title, DWORD v1, DWORD v2, DWORD v3, DWORD v4, DWORD v5);
+    void Message97(DWORD d1, DWORD d2, DWORD d3, DWORD d4, DWORD d5);
+    void Message98(DWORD d1, WORD w, DWORD d2, DWORD d3);
+
+    // "party" id name v1 v2 v3 v4 (by id); "partyboard" title v1..v5.
+    bool List(const std::string& name, std::vector<std::string>* out) const override;
+
+private:
+    std::map<DWORD, std::string> m_members;  // id -> "name v1 v2 v3 v4"
+    std::vector<std::string> m_board;
+};
+
+}  // namespace gui

@@ -1,0 +1,45 @@
+// The own character: name, cell, life, hit points and mana, class experience, type values, job, the
+// opaque values, the target bar, the skills, the pet, and the own-character message handed on.
+#pragma once
+#include "GameState.h"
+
+namespace gui {
+
+class GamePlayer : public GameState {
+public:
+    static constexpr int kClasses = 4;
+    static constexpr int kTypeValues = 3;
+
+    explicit GamePlayer(Toolkit& toolkit) : GameState(toolkit) {}
+
+    void SetName(const char* name);
+    void SetPosition(int x, int y);
+    void SetAlive(BOOL alive);
+    void SetHP(int maximum, int current);
+    void SetMP(int maximum, int current);
+    // Classes outside 0 to 3 are ignored.
+    void SetClassExp(int cls, DWORD maximum, DWORD experience, int flag);
+    // Indexes outside 0 to 2 are ignored.
+    void SetTypeValue(int index, WORD value);
+    void SetJob(BYTE job);
+    void SetInfo1(DWORD value);
+    void SetInfo2(DWORD value);
+    // (0, 100, 0, null) clears the target: its bar "DLG_TARGET" goes out of view.
+    void SetTarget(DWORD id, int maximumHp, int hp, const char* name);
+    // A skill added again is listed once.
+    void AddSkill(WORD skill);
+    void SetPetInfo(const char* name, BYTE b, DWORD d1, DWORD exp, DWORD expMaximum, WORD w1, WORD w2, WORD w3,
+                    WORD w4, WORD w5, WORD w6, WORD w7, WORD w8);
+    void Message146(BYTE b);
+
+    // "skills" id.
+    bool List(const std::string& name, std::vector<std::string>* out) const override;
+
+private:
+    // A bar and the text beside it ("current / maximum").
+    void SetBar(const char* bar, const char* text, int maximum, int current);
+
+    std::vector<std::string> m_skills;
+};
+
+}  // namespace gui

@@ -1,0 +1,35 @@
+// Shops: the own personal shop "DLG_CREATEMYSHOP", another player's shop "DLG_PERSONALSHOP" with its
+// items, the cash shop's lists, and the shop messages handed on.
+#pragma once
+#include "GameState.h"
+
+namespace gui {
+
+class GameShops : public GameState {
+public:
+    explicit GameShops(Toolkit& toolkit) : GameState(toolkit) {}
+
+    void ShowMyShop(BOOL show);
+    // Showing another player's shop starts its item list anew.
+    void ShowPlayerShop(BOOL show);
+    void AddPlayerShopItem(DWORD d1, DWORD d2, DWORD d3, BYTE b);
+    void ClearCashShop();
+    void AddCashShopEntry(DWORD value);
+    void AddCashShopItem(DWORD v1, DWORD v2, DWORD v3);
+    void Message204(DWORD d1, DWORD d2);
+    void Message206(DWORD d);
+    void Message215(DWORD d);
+    void Message242(DWORD d);
+    void Message246(DWORD d1, DWORD d2);
+    void Message256(DWORD d);
+    void Message260(DWORD d1, DWORD d2, DWORD d3);
+    void Message261(DWORD d);
+
+    // "playershop" d1 d2 d3 b; "cashentries" v; "cashitems" v1 v2 v3.
+    bool List(const std::string& name, std::vector<std::string>* out) const override;
+
+private:
+    std::vector<std::string> m_playerShop, m_cashEntries, m_cashItems;
+};
+
+}  // namespace gui

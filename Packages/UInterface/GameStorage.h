@@ -1,0 +1,28 @@
+// The storage window's items and the server storage's, which no message fills.
+#pragma once
+#include "GameState.h"
+
+namespace gui {
+
+class GameStorage : public GameState {
+public:
+    explicit GameStorage(Toolkit& toolkit) : GameState(toolkit) {}
+
+    // An item added again replaces its entry.
+    void Add(DWORD item, WORD value, BYTE b);
+    void Remove(DWORD item);
+    void Clear();
+    // Shows or hides "DLG_STORAGE".
+    void Show(BOOL show);
+    void AddServer(DWORD item, WORD value, BYTE b);
+    void RemoveServer(DWORD item);
+    void ClearServer();
+
+    // "storage" item value byte; "serverstorage" the same.
+    bool List(const std::string& name, std::vector<std::string>* out) const override;
+
+private:
+    std::vector<std::string> m_items, m_serverItems;
+};
+
+}  // namespace gui

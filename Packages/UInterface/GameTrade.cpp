@@ -1,0 +1,23 @@
+#include "GameTrade.h"
+
+namespace gui {
+
+void GameTrade::AddItem(DWORD item, WORD value, BYTE b1, BYTE b2, BOOL mine) {
+    m_items.push_back(Join(item, value, static_cast<int>(b1), static_cast<int>(b2), mine ? 1 : 0));
+}
+
+void GameTrade::Show(BOOL show) {
+    Keep("tradeshown", show ? "1" : "0");
+    if (!show) m_items.clear();
+    m_toolkit.ShowDialog("DLG_DEAL", show != 0, true);
+}
+
+void GameTrade::Message81(DWORD value, BOOL mine) { Keep("msg81", Join(value, mine ? 1 : 0)); }
+
+void GameTrade::Message83(DWORD value, BOOL mine) { Keep("msg83", Join(value, mine ? 1 : 0)); }
+
+bool GameTrade::List(const std::string& name, std::vector<std::string>* out) const {
+    return ListIs(name, "trade", m_items, out);
+}
+
+}  // namespace gui

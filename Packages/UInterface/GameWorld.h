@@ -1,0 +1,30 @@
+// The world around the own character: the map, the mini-map with its markers, the direction indicator
+// and the game scene's camera.
+//
+// Choices of this GUI: the markers are dropped when the mini-map changes; a cell already marked is not
+// added twice. The camera is only kept: it ends with the game scene, so nothing here uses it.
+#pragma once
+#include "GameState.h"
+
+namespace gui {
+
+class GameWorld : public GameState {
+public:
+    explicit GameWorld(Toolkit& toolkit) : GameState(toolkit) {}
+
+    void SetMapId(WORD map);
+    void SetMiniMap(int map);
+    void AddMarker(int x, int y);
+    void SetDirection(float dx, float dy);
+    void SetCamera(IComponent* camera) { m_pCamera = camera; }
+
+    // "camera" 0/1; "markers" x y.
+    bool Value(const std::string& name, std::string* out) const override;
+    bool List(const std::string& name, std::vector<std::string>* out) const override;
+
+private:
+    std::vector<std::string> m_markers;
+    IComponent* m_pCamera = nullptr;
+};
+
+}  // namespace gui

@@ -1,0 +1,230 @@
+// The GUI toolkit: screens per mode made from layout files, dialogs and controls addressed by name,
+// message boxes, the keyboard focus, the mouse and keys, timers, and the events queued for the program.
+// It holds no state of what the program shows: the program puts its texts, lines and bars into the
+// controls by name, and hears of clicks and entered lines through its ToolkitHost.
+#pragma once
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/Interface/UInterface.h"
+#include "GuiLayout.h"
+#include "GuiScript.h"
+#include "GuiTrace.h"
+#include "Platform/Render.h"
+
+namespace gui {
+
+struct Dialog;
+
+struct Control {
+    const ControlDef* def = nullptr;
+    Dialog* dialog = nullptr;
+    std::string text;  // caption, text, or an edit box's real text
+    bool visible = true, enabled = true, checked = false;
+    int maximum = 100, value = 0;
+    DWORD colour = 0;
+    std::vector<std::string> lines;
+    int selected = -1;
+    std::string image;
+    Platform::TextureId texture = 0;
+    bool textureTried = false;
+    RECT rect{};
+};
+
+struct Screen;
+
+struct Dialog {
+    const DialogDef* def = nullptr;
+    const Screen* screen = nullptr;
+    bool visible = true;
+    int order = 0;  // drawing order: a dialog shown later lies on top
+    RECT rect{};
+    std::vector<Control> controls;
+};
+
+struct Screen {
+    std::string mode;
+    Layout layout;
+    std::vector<Dialog> dialogs;
+};
+
+struct Box {
+    std::string id, text;
+    int kind = 0;
+    RECT rect{};
+    RECT buttons[2]{};
+    int buttonCount = 0;
+    int pressed = -1;
+};
+
+struct Event {
+    std::string name;
+    int code = 0;
+    DWORD p1 = 0, p2 = 0;
+};
+
+// One line of the log views, as drawn.
+struct LogLine {
+    std::string text;
+    DWORD colour = 0;
+};
+
+// What the toolkit tells the program that uses it.
+class ToolkitHost {
+public:
+    virtual ~ToolkitHost() = default;
+    // A screen was made from its layout: the program puts what it holds into the new controls.
+    virtual void OnScreenLoaded() {}
+    // A button was clicked; called before its click event is raised.
+    virtual void OnButtonClicked(const std::string& /*button*/) {}
+    // Enter in a line-input edit box, with the line taken out of the box.
+    virtual void OnLineEntered(const std::string& /*edit*/, const std::string& /*line*/) {}
+};
+
+class Toolkit {
+public:
+    Toolkit() = default;
+    ~Toolkit();
+    Toolkit(const Toolkit&) = delete;
+    Toolkit& operator=(const Toolkit&) = delete;
+
+    void SetHost(ToolkitHost* host) { m_pHost = host; }
+
+    // Life cycle and frame.
+    // The screens of the modes given are made at once, the others when their mode is first set.
+    bool Create(int width, int height, const std::vector<std::string>& modes);
+    bool SetDevice(HWND window);
+    LRESULT HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    BOOL PollEvent(char name[GUI_EVENT_NAME_SIZE], int* code, DWORD* p1, DWORD* p2);
+    int Update(DWORD elapsedMs);
+    void Render();
+    void SetMode(const char* mode);
+    const std::string& Mode() const { return m_mode; }
+    // Forgets what passes: boxes, the focus, held buttons.
+    void Reset();
+    void MessageBox(const char* text, const char* id, int kind);
+
+    // Controls and dialogs by name: the current mode's first, then every other mode's.
+    // The text of an edit box or text control, or the selected line of a list; never null ("" for an
+    // unknown control and a list without a selected line).
+    const char* TextOf(const char* control);
+    // A list's lines come from the text, one a line, and lose their selection.
+    void SetControlText(const char* control, const char* text);
+    // A control's own text, whatever its kind; nothing when there is no such control.
+    void SetText(const char* control, std::string text);
+    // New lines of a list; its selection stays while it is still one of them.
+    void SetLines(const char* control, const std::vector<std::string>& lines);
+    void SetControlImage(const char* control, const char* path);
+    // colour 0 keeps the bar's colour.
+    void SetProgress(const char* control, int maximum, int value, DWORD colour);
+    // raise: the change raises the dialog-visible event.
+    void ShowDialog(const char* dialog, bool show, bool raise);
+    BOOL IsDialogOpen(const char* dialog);
+    void SelectTab(const char* checkBox, const char* controlPrefix, int index);
+    void SetCursor(const char* cursor);
+    void StartTimer(const char* timer, DWORD ms);
+    BOOL HasKeyboardFocus();
+    // Shown by the mouse until the next Update.
+    void ShowNameTag(const char* text, DWORD colour);
+    // A line at the bottom of the log views; the oldest go past a bound.
+    void AddLogLine(std::string text, DWORD colour);
+
+    // Events and trace.
+    void Raise(const std::string& name, int code, DWORD p1 = 0, DWORD p2 = 0);
+    void Trace(const std::string& lineCp949);
+
+    // What the toolkit shows, for tests and the script runner.
+    std::vector<std::string> GetVisibleDialogs();
+    std::vector<GuiControlState> GetControls();
+    bool GetControl(const char* name, GuiControlState* out);
+    bool GetControlRect(const char* name, RECT* out);
+    std::string GetFocus();
+    std::vector<GuiBoxState> GetBoxes();
+    size_t GetQueuedEvents() const { return m_events.size(); }
+    // "cursor", "nametag" text colour, "tab" check prefix index; false for other names.
+    bool Value(const std::string& name, std::string* out) const;
+    // "timers" name remaining-ms; false for other names.
+    bool List(const std::string& name, std::vector<std::string>* out) const;
+    // The centre of a box's button ("OK", "YES", "NO"); false when not shown.
+    bool GetBoxButtonCentre(const std::string& id, const std::string& answer, POINT* out);
+    HWND Window() const { return m_hWnd; }
+
+private:
+    // Screens and controls.
+    Screen* LoadScreen(const std::string& mode);
+    void PlaceScreen(Screen* screen);
+    Control* FindControl(const char* name);
+    Dialog* FindDialog(const char* name);
+    Control* FindInCurrent(const std::string& name);
+    bool IsShown(const Control* c) const;
+    void SetText(Control* c, std::string text);
+    void SetDialogVisible(Dialog* d, bool visible, bool raise);
+    void TraceShown(const Dialog& d);
+    std::string ShownText(const Control* c) const;
+    GuiControlState StateOf(const Control& c) const;
+
+    // Input.
+    Control* ControlAt(int x, int y, Dialog** dialogOut);
+    std::vector<Dialog*> DialogsBottomUp();
+    bool OverGui(int x, int y);
+    bool HasModalBox() const;
+    Box* TopModalBox();
+    LRESULT OnMouseDown(int x, int y);
+    LRESULT OnMouseUp(int x, int y);
+    LRESULT OnKey(LPARAM lParam, bool down);
+    LRESULT OnChar(unsigned char c);
+    void OnClick(Control* c, int y);
+    void EditInput(Control* edit, unsigned char c);
+    void SetFocus(Control* edit);
+    void FocusFirstEdit();
+    void FocusNextEdit();
+    std::vector<Control*> VisibleEdits();
+    void AnswerBox(size_t index, int button);
+
+    // Boxes.
+    void PlaceBox(Box* box, size_t index);
+    void CloseBox(size_t index);
+    void MeasureText(const std::string& text, int* w, int* h);
+
+    // Drawing.
+    void DrawDialog(Dialog& d);
+    void DrawControl(Control& c);
+    void DrawBox(const Box& box, bool active);
+    void DrawTextIn(const std::string& text, const RECT& r, Align align, DWORD colour);
+
+    ToolkitHost* m_pHost = nullptr;
+    int m_nWidth = 0, m_nHeight = 0;
+    HWND m_hWnd = nullptr;
+    Platform::Renderer* m_pRenderer = nullptr;
+    Platform::FontId m_font = 0;
+
+    std::map<std::string, std::unique_ptr<Screen>> m_screens;
+    int m_nNextOrder = 0;
+    std::string m_mode;
+    Screen* m_pScreen = nullptr;
+
+    Control* m_pFocus = nullptr;
+    Control* m_pPressed = nullptr;
+    Control* m_pHover = nullptr;
+    DWORD m_dwRepeatMs = 0;
+    int m_nMouseX = -1, m_nMouseY = -1;
+    int m_nPendingLead = -1;
+
+    std::vector<Box> m_boxes;
+    std::deque<Event> m_events;
+    std::deque<LogLine> m_log;
+
+    GuiTrace m_trace;
+    std::unique_ptr<GuiScript> m_pScript;
+
+    std::map<std::string, DWORD> m_timers;
+    std::string m_nameTag;
+    DWORD m_nameTagColour = 0;
+    std::string m_cursor = "CURSOR_NORMAL";
+    std::string m_tab;
+};
+
+}  // namespace gui
