@@ -1,25 +1,26 @@
 #include "Platform/Render.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
-#include <algorithm>
-#include <cmath>
-#include <list>
-#include <map>
+#include <climits>
+#include <cstdint>
+#include <cstring>
 #include <memory>
-#include <unordered_map>
 
+#include "Platform/BmpCheck.h"
 #include "Platform/Files.h"
 #include "Platform/Internal.h"
+#include "Platform/RenderInternal.h"
 #include "Platform/Text.h"
 #include "Platform/Window.h"
 
 namespace Platform {
 namespace {
 
-// ---- fonts (shared by every renderer)
+// Fonts (shared by every renderer), pictures and frames in files; the renderer itself is GlRenderer.cpp.
 
 struct Font {
     TTF_Font* ttf;
@@ -87,288 +88,154 @@ const FontFile& FindFontFile(bool bold) {
 
 TTF_Font* FontOf(FontId id) { return id >= 1 && id <= static_cast<int>(g_fonts.size()) ? g_fonts[id - 1].ttf : nullptr; }
 
-SDL_Rect ToSdl(const RECT& r) { return SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top}; }
-
-void SetColour(SDL_Renderer* r, uint32_t argb) {
-    SDL_SetRenderDrawColor(r, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, argb >> 24);
+bool EndsWithTga(const std::string& name) {
+    return name.size() >= 4 && SDL_strcasecmp(name.c_str() + name.size() - 4, ".tga") == 0;
 }
 
-void Tint(SDL_Texture* t, uint32_t argb) {
-    SDL_SetTextureColorMod(t, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
-    SDL_SetTextureAlphaMod(t, argb >> 24);
+// Whether a TGA file's pixels are all there (SDL_image reads a cut file without complaint): the
+// header's size and kind, then the rows or the run-length packets up to the last pixel.
+bool TgaComplete(const std::string& bytes) {
+    constexpr int MOST_SIDE = 8192;
+    auto u8 = [&](size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[at])); };
+    if (bytes.size() < 18) return false;
+    const unsigned idLength = u8(0), mapType = u8(1), type = u8(2);
+    const unsigned mapLength = u8(5) | (u8(6) << 8), mapBits = u8(7);
+    const int w = static_cast<int>(u8(12) | (u8(13) << 8)), h = static_cast<int>(u8(14) | (u8(15) << 8));
+    const unsigned bits = u8(16);
+    if (type != 1 && type != 2 && type != 3 && type != 9 && type != 10 && type != 11) return false;
+    if (w <= 0 || h <= 0 || w > MOST_SIDE || h > MOST_SIDE || bits == 0 || bits > 32) return false;
+    size_t at = 18 + idLength + (mapType ? static_cast<size_t>(mapLength) * ((mapBits + 7) / 8) : 0);
+    const size_t pixelBytes = (bits + 7) / 8;
+    const size_t count = static_cast<size_t>(w) * h;
+    if (type < 9) return at <= bytes.size() && (bytes.size() - at) / pixelBytes >= count;
+    for (size_t pixels = 0; pixels < count;) {
+        if (at >= bytes.size()) return false;
+        const unsigned header = u8(at++);
+        const size_t run = (header & 0x7F) + 1;
+        const size_t need = (header & 0x80) ? pixelBytes : run * pixelBytes;
+        if (bytes.size() - at < need) return false;
+        at += need;
+        pixels += run;
+    }
+    return true;
 }
 
-// ---- the renderer of one window
-
-class SdlRenderer final : public Renderer {
-public:
-    static constexpr size_t TEXT_CACHE_SIZE = 512;
-
-    SdlRenderer(SDL_Renderer* renderer, int width, int height)
-        : m_renderer(renderer), m_width(width), m_height(height) {
-        for (SDL_Texture*& canvas : m_canvas) {
-            canvas = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
-            if (canvas) SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_NONE);
-        }
-        SelectCanvas();
-    }
-
-    ~SdlRenderer() override {
-        for (auto& entry : m_text) SDL_DestroyTexture(entry.texture);
-        for (auto& [id, texture] : m_textures) SDL_DestroyTexture(texture);
-        for (SDL_Texture* canvas : m_canvas)
-            if (canvas) SDL_DestroyTexture(canvas);
-        SDL_DestroyRenderer(m_renderer);
-    }
-
-    bool Valid() const { return m_canvas[0] && m_canvas[1]; }
-
-    int Width() const override { return m_width; }
-    int Height() const override { return m_height; }
-
-    bool BeginFrame(uint32_t clearArgb) override {
-        SelectCanvas();
-        SetColour(m_renderer, clearArgb);
-        return SDL_RenderClear(m_renderer) == 0;
-    }
-
-    void Present() override {
-        SDL_SetRenderTarget(m_renderer, nullptr);
-        SDL_RenderSetClipRect(m_renderer, nullptr);
-        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-        SDL_RenderClear(m_renderer);
-        SDL_RenderCopy(m_renderer, m_canvas[m_current], nullptr, nullptr);
-        SDL_RenderPresent(m_renderer);
-        // The presented canvas stays as it is for ReadPixels; the next frame draws into the other one.
-        m_last = m_current;
-        m_current ^= 1;
-        ++m_frames;
-        SelectCanvas();
-    }
-
-    uint64_t FramesPresented() const override { return m_frames; }
-
-    void FillRect(int x, int y, int w, int h, uint32_t argb) override {
-        SDL_Rect r{x, y, w, h};
-        SetColour(m_renderer, argb);
-        SDL_RenderFillRect(m_renderer, &r);
-    }
-
-    void DrawRect(int x, int y, int w, int h, uint32_t argb) override {
-        SDL_Rect r{x, y, w, h};
-        SetColour(m_renderer, argb);
-        SDL_RenderDrawRect(m_renderer, &r);
-    }
-
-    void DrawLine(int x0, int y0, int x1, int y1, uint32_t argb) override {
-        SetColour(m_renderer, argb);
-        SDL_RenderDrawLine(m_renderer, x0, y0, x1, y1);
-    }
-
-    void DrawTriangles(const std::vector<Vertex2D>& vertices, TextureId texture) override {
-        if (vertices.size() < 3) return;
-        std::vector<SDL_Vertex> sdl(vertices.size() - vertices.size() % 3);
-        for (size_t i = 0; i < sdl.size(); ++i) {
-            const Vertex2D& v = vertices[i];
-            sdl[i].position = SDL_FPoint{v.x, v.y};
-            sdl[i].color = SDL_Color{static_cast<Uint8>(v.argb >> 16), static_cast<Uint8>(v.argb >> 8),
-                                     static_cast<Uint8>(v.argb), static_cast<Uint8>(v.argb >> 24)};
-            sdl[i].tex_coord = SDL_FPoint{v.u, v.v};
-        }
-        SDL_Texture* t = TextureOf(texture);
-        if (t) Tint(t, 0xFFFFFFFF);
-        SDL_RenderGeometry(m_renderer, t, sdl.data(), static_cast<int>(sdl.size()), nullptr, 0);
-    }
-
-    void SetClip(const RECT* rect) override {
-        m_clipped = rect != nullptr;
-        if (rect) m_clip = ToSdl(*rect);
-        SDL_RenderSetClipRect(m_renderer, m_clipped ? &m_clip : nullptr);
-    }
-
-    TextureId LoadBmp(const std::string& path, bool colourKeyBlack) override {
-        SDL_Surface* loaded = SDL_LoadBMP(ResolvePath(path).c_str());
-        if (!loaded) return 0;
-        SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(loaded);
-        if (!argb) return 0;
-        if (colourKeyBlack) {
-            // Black pixels become transparent, whatever the file's palette holds.
-            for (int y = 0; y < argb->h; ++y) {
-                auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(argb->pixels) + y * argb->pitch);
-                for (int x = 0; x < argb->w; ++x) row[x] = (row[x] & 0xFFFFFF) == 0 ? 0 : (row[x] | 0xFF000000);
-            }
-        }
-        TextureId id = AddTexture(SDL_CreateTextureFromSurface(m_renderer, argb));
-        SDL_FreeSurface(argb);
-        return id;
-    }
-
-    TextureId CreateTexture(int w, int h, const uint32_t* argbPixels) override {
-        if (w <= 0 || h <= 0) return 0;
-        SDL_Texture* t = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-        if (t && argbPixels) SDL_UpdateTexture(t, nullptr, argbPixels, w * 4);
-        return AddTexture(t);
-    }
-
-    void FreeTexture(TextureId texture) override {
-        auto it = m_textures.find(texture);
-        if (it == m_textures.end()) return;
-        SDL_DestroyTexture(it->second);
-        m_textures.erase(it);
-    }
-
-    bool TextureSize(TextureId texture, int* w, int* h) override {
-        SDL_Texture* t = TextureOf(texture);
-        return t && SDL_QueryTexture(t, nullptr, nullptr, w, h) == 0;
-    }
-
-    void DrawTexture(TextureId texture, const RECT* src, const RECT* dst, uint32_t argb) override {
-        SDL_Texture* t = TextureOf(texture);
-        if (!t) return;
-        int tw = 0, th = 0;
-        SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
-        SDL_Rect whole{0, 0, tw, th};
-        SDL_Rect from = src ? ToSdl(*src) : whole;
-        SDL_FRect to = dst ? SDL_FRect{float(dst->left), float(dst->top), float(dst->right - dst->left),
-                                       float(dst->bottom - dst->top)}
-                           : SDL_FRect{0, 0, float(m_width), float(m_height)};
-        if (from.w <= 0 || from.h <= 0) return;
-        // Clip the source to the texture and move the destination edges with it.
-        SDL_Rect clipped;
-        if (!SDL_IntersectRect(&from, &whole, &clipped)) return;
-        float sx = to.w / float(from.w), sy = to.h / float(from.h);
-        SDL_FRect target{to.x + (clipped.x - from.x) * sx, to.y + (clipped.y - from.y) * sy, clipped.w * sx,
-                         clipped.h * sy};
-        Tint(t, argb);
-        SDL_RenderCopyF(m_renderer, t, &clipped, &target);
-    }
-
-    FontId OpenFont(int pixelSize, bool bold) override {
-        if (pixelSize <= 0) return 0;
-        for (size_t i = 0; i < g_fonts.size(); ++i)
-            if (g_fonts[i].pixelSize == pixelSize && g_fonts[i].bold == bold) return static_cast<FontId>(i + 1);
-        if (!TTF_WasInit() && TTF_Init() != 0) return 0;
-        const FontFile& file = FindFontFile(bold);
-        if (file.path.empty()) return 0;
-        TTF_Font* ttf = TTF_OpenFont(file.path.c_str(), pixelSize);
-        if (!ttf) return 0;
-        if (bold && !file.boldFace) TTF_SetFontStyle(ttf, TTF_STYLE_BOLD);
-        g_fonts.push_back(Font{ttf, pixelSize, bold});
-        return static_cast<FontId>(g_fonts.size());
-    }
-
-    void DrawText(FontId font, int x, int y, const std::string& textCp949, uint32_t argb) override {
-        const TextEntry* entry = CachedText(font, textCp949);
-        if (!entry) return;
-        SDL_Rect to{x, y, entry->width, entry->height};
-        Tint(entry->texture, argb);
-        SDL_RenderCopy(m_renderer, entry->texture, nullptr, &to);
-    }
-
-    void MeasureText(FontId font, const std::string& textCp949, int* w, int* h) override {
-        int width = 0, height = 0;
-        if (TTF_Font* ttf = FontOf(font)) {
-            height = TTF_FontHeight(ttf);
-            if (!textCp949.empty()) TTF_SizeUTF8(ttf, Cp949ToUtf8(textCp949).c_str(), &width, &height);
-        }
-        if (w) *w = width;
-        if (h) *h = height;
-    }
-
-    bool ReadPixels(std::vector<uint32_t>* pixels, int* w, int* h) override {
-        if (!pixels || m_frames == 0) return false;
-        pixels->assign(static_cast<size_t>(m_width) * m_height, 0);
-        SDL_SetRenderTarget(m_renderer, m_canvas[m_last]);
-        bool ok = SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->data(), m_width * 4) == 0;
-        SelectCanvas();
-        if (!ok) return false;
-        for (uint32_t& p : *pixels) p |= 0xFF000000;  // the screen has no transparency
-        if (w) *w = m_width;
-        if (h) *h = m_height;
-        return true;
-    }
-
-    bool SaveBmp(const std::string& path, int bitsPerPixel) override {
-        std::vector<uint32_t> pixels;
-        int w = 0, h = 0;
-        if (!ReadPixels(&pixels, &w, &h)) return false;
-        SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
-        if (!frame) return false;
-        SDL_Surface* out = bitsPerPixel == 32 ? frame : SDL_ConvertSurfaceFormat(frame, SDL_PIXELFORMAT_BGR24, 0);
-        bool ok = out && SDL_SaveBMP(out, ResolvePath(path).c_str()) == 0;
-        if (out && out != frame) SDL_FreeSurface(out);
-        SDL_FreeSurface(frame);
-        return ok;
-    }
-
-private:
-    struct TextEntry {
-        std::string key;
-        SDL_Texture* texture;
-        int width, height;
-    };
-
-    void SelectCanvas() {
-        SDL_SetRenderTarget(m_renderer, m_canvas[m_current]);
-        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-        SDL_RenderSetClipRect(m_renderer, m_clipped ? &m_clip : nullptr);
-    }
-
-    TextureId AddTexture(SDL_Texture* t) {
-        if (!t) return 0;
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        TextureId id = m_nextTexture++;
-        m_textures[id] = t;
-        return id;
-    }
-
-    SDL_Texture* TextureOf(TextureId id) const {
-        auto it = m_textures.find(id);
-        return it == m_textures.end() ? nullptr : it->second;
-    }
-
-    // The GUI draws the same texts every frame: rendered lines are kept, the least recently used go first.
-    const TextEntry* CachedText(FontId font, const std::string& text) {
-        TTF_Font* ttf = FontOf(font);
-        if (!ttf || text.empty()) return nullptr;
-        std::string key = std::to_string(font) + '\n' + text;
-        auto found = m_textIndex.find(key);
-        if (found != m_textIndex.end()) {
-            m_text.splice(m_text.begin(), m_text, found->second);
-            return &*found->second;
-        }
-        SDL_Surface* surface = TTF_RenderUTF8_Blended(ttf, Cp949ToUtf8(text).c_str(), SDL_Color{255, 255, 255, 255});
-        if (!surface) return nullptr;
-        SDL_Texture* texture = SDL_CreateTextureFromSurface(m_renderer, surface);
-        int w = surface->w, h = surface->h;
-        SDL_FreeSurface(surface);
-        if (!texture) return nullptr;
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        if (m_text.size() >= TEXT_CACHE_SIZE) {
-            SDL_DestroyTexture(m_text.back().texture);
-            m_textIndex.erase(m_text.back().key);
-            m_text.pop_back();
-        }
-        m_text.push_front(TextEntry{key, texture, w, h});
-        m_textIndex[key] = m_text.begin();
-        return &m_text.front();
-    }
-
-    SDL_Renderer* m_renderer;
-    int m_width, m_height;
-    SDL_Texture* m_canvas[2] = {};
-    int m_current = 0, m_last = 0;
-    uint64_t m_frames = 0;
-    bool m_clipped = false;
-    SDL_Rect m_clip{};
-    std::map<TextureId, SDL_Texture*> m_textures;
-    TextureId m_nextTexture = 1;
-    std::list<TextEntry> m_text;
-    std::unordered_map<std::string, std::list<TextEntry>::iterator> m_textIndex;
-};
+// A surface as ARGB rows; false when it cannot be converted.
+bool ToPixels(SDL_Surface* surface, Internal::Pixels* out) {
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return false;
+    out->width = argb->w;
+    out->height = argb->h;
+    out->argb.resize(static_cast<size_t>(argb->w) * argb->h);
+    for (int y = 0; y < argb->h; ++y)
+        std::memcpy(out->argb.data() + static_cast<size_t>(y) * argb->w,
+                    static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch,
+                    static_cast<size_t>(argb->w) * 4);
+    SDL_FreeSurface(argb);
+    return out->width > 0 && out->height > 0;
+}
 
 }  // namespace
+
+namespace Internal {
+
+FontId OpenFont(int pixelSize, bool bold) {
+    if (pixelSize <= 0) return 0;
+    for (size_t i = 0; i < g_fonts.size(); ++i)
+        if (g_fonts[i].pixelSize == pixelSize && g_fonts[i].bold == bold) return static_cast<FontId>(i + 1);
+    if (!TTF_WasInit() && TTF_Init() != 0) return 0;
+    const FontFile& file = FindFontFile(bold);
+    if (file.path.empty()) return 0;
+    TTF_Font* ttf = TTF_OpenFont(file.path.c_str(), pixelSize);
+    if (!ttf) return 0;
+    if (bold && !file.boldFace) TTF_SetFontStyle(ttf, TTF_STYLE_BOLD);
+    g_fonts.push_back(Font{ttf, pixelSize, bold});
+    return static_cast<FontId>(g_fonts.size());
+}
+
+void MeasureText(FontId font, const std::string& textCp949, int* w, int* h) {
+    int width = 0, height = 0;
+    if (TTF_Font* ttf = FontOf(font)) {
+        height = TTF_FontHeight(ttf);
+        if (!textCp949.empty()) TTF_SizeUTF8(ttf, Cp949ToUtf8(textCp949).c_str(), &width, &height);
+    }
+    if (w) *w = width;
+    if (h) *h = height;
+}
+
+bool RenderText(FontId font, const std::string& textCp949, Pixels* out) {
+    TTF_Font* ttf = FontOf(font);
+    if (!ttf || textCp949.empty()) return false;
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(ttf, Cp949ToUtf8(textCp949).c_str(), SDL_Color{255, 255, 255, 255});
+    if (!surface) return false;
+    bool ok = ToPixels(surface, out);
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+bool LoadPicture(const std::string& path, bool bmpOnly, bool colourKeyBlack, Pixels* out) {
+    const std::string onDisk = ResolvePath(path);
+    // TGA has no signature: the name says what it is.
+    const bool tga = !bmpOnly && EndsWithTga(onDisk);
+    SDL_Surface* loaded = nullptr;
+    if (tga) {
+        std::string bytes;
+        if (!ReadWholeFile(onDisk, &bytes) || !TgaComplete(bytes)) return false;
+        SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        if (!memory) return false;
+        loaded = IMG_LoadTGA_RW(memory);
+        SDL_RWclose(memory);
+    } else {
+        if (!BmpFileSizeCredible(onDisk)) return false;
+        SDL_RWops* file = SDL_RWFromFile(onDisk.c_str(), "rb");
+        if (!file) return false;
+        loaded = SDL_LoadBMP_RW(file, 0);
+        SDL_RWclose(file);
+    }
+    if (!loaded) return false;
+    Pixels pixels;
+    bool ok = ToPixels(loaded, &pixels);
+    SDL_FreeSurface(loaded);
+    if (!ok) return false;
+    if (colourKeyBlack) {
+        // Black pixels become transparent, whatever the file's palette holds.
+        for (uint32_t& p : pixels.argb) p = (p & 0xFFFFFF) == 0 ? 0 : (p | 0xFF000000u);
+    }
+    *out = std::move(pixels);
+    return true;
+}
+
+bool WriteBmp(const std::string& path, const Pixels& frame, int bitsPerPixel) {
+    if (frame.width <= 0 || frame.height <= 0) return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(frame.argb.data()), frame.width,
+                                                              frame.height, 32, frame.width * 4,
+                                                              SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return false;
+    SDL_Surface* out = bitsPerPixel == 32 ? surface : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_BGR24, 0);
+    bool ok = out && SDL_SaveBMP(out, ResolvePath(path).c_str()) == 0;
+    if (out && out != surface) SDL_FreeSurface(out);
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+}  // namespace Internal
+
+bool DecodePicture(const void* bytes, size_t size, std::vector<uint32_t>* argb, int* width, int* height,
+                   const char* typeHint) {
+    if (!bytes || size == 0 || size > static_cast<size_t>(INT32_MAX) || !argb) return false;
+    SDL_RWops* memory = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    if (!memory) return false;
+    SDL_Surface* loaded = IMG_LoadTyped_RW(memory, 1, typeHint);
+    if (!loaded) return false;
+    Internal::Pixels pixels;
+    const bool ok = ToPixels(loaded, &pixels);
+    SDL_FreeSurface(loaded);
+    if (!ok) return false;
+    *argb = std::move(pixels.argb);
+    if (width) *width = pixels.width;
+    if (height) *height = pixels.height;
+    return true;
+}
 
 Renderer* Renderer::ForWindow(HWND hwnd) {
     std::unique_ptr<Renderer>* slot = Internal::RendererSlotOf(hwnd);
@@ -377,16 +244,7 @@ Renderer* Renderer::ForWindow(HWND hwnd) {
     SDL_Window* window = Internal::SdlWindowOf(hwnd);
     int width = 0, height = 0;
     if (!window || !Internal::AskedClientSize(hwnd, &width, &height)) return nullptr;
-    SDL_Renderer* renderer = nullptr;
-    // Without a screen only the software renderer draws into memory that can be read back.
-    if (!IsHeadless())
-        renderer = SDL_CreateRenderer(window, -1,
-                                      SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer) return nullptr;
-    auto made = std::make_unique<SdlRenderer>(renderer, width, height);
-    if (!made->Valid()) return nullptr;
-    *slot = std::move(made);
+    *slot = Internal::MakeGlRenderer(window, width, height);
     return slot->get();
 }
 

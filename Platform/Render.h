@@ -1,5 +1,10 @@
-// 2D drawing into a window: the one renderer every component draws through (the Scene begins and
-// presents frames, the GUI and sprites draw in between). Colours are 0xAARRGGBB.
+// Drawing into a window: the one renderer every component draws through (the Scene begins and presents
+// frames; models, the GUI and sprites draw in between). OpenGL 3.3 core underneath. Colours are 0xAARRGGBB.
+//
+// A frame's drawing is collected between BeginFrame and Present and carried out at Present: first the
+// 3D draws with a depth buffer (opaque ones, then shadows, then blended ones in the order given), then
+// everything 2D in the order given, over the 3D scene. Matrices are 16 floats, row by row, for row
+// vectors (p x M: the translation sits in the last row), as Common's Matrix4 stores them.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -13,10 +18,46 @@ using FontId = int;     // 0: none
 
 struct Vertex2D { float x, y; uint32_t argb; float u, v; };
 
+using MeshId = int;  // 0: none
+
+// A vertex of a mesh, skinned to up to four bones of the draw's palette: the weights are 255ths and sum
+// to 255 (an unskinned vertex gives bone 0 all of it).
+struct MeshVertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+    uint8_t bones[4];
+    uint8_t weights[4];
+};
+
+// A light of the 3D drawing. Directional lights shine along direction; point lights shine from
+// position, losing the share attenuation of their light linearly up to range and nothing beyond it
+// (range 0: no limit). The light's ambient RGB adds to the scene's.
+struct Light3D {
+    bool directional = true;
+    float position[3] = {0, 0, 0};
+    float direction[3] = {0, 0, -1};
+    uint32_t diffuse = 0xFFFFFF;
+    uint32_t ambient = 0;
+    float range = 0;
+    float attenuation = 0;
+};
+
+enum DrawFlags : uint32_t {
+    DRAW_HIGHLIGHT = 1,       // brighter: a creature under the cursor
+    DRAW_UNLIT = 2,           // colour and texture as they are, without the lights
+    DRAW_BLEND = 4,           // alpha-blended, after the opaque draws (also when the colour's alpha is not 255)
+    DRAW_NO_DEPTH_WRITE = 8,  // tested against the depth buffer but leaves it as it is (billboards)
+    DRAW_SHADOW = 16,         // a shadow: blended over what was drawn opaque, each pixel darkened once a frame
+};
+
 class Renderer {
 public:
     // The window's renderer, made on first use; null when the window has none.
     static Renderer* ForWindow(HWND hwnd);
+    // The renderer whose frame is being collected (the last BeginFrame not yet presented); null between
+    // frames. Cheap: for the draws of a frame.
+    static Renderer* Drawing();
 
     virtual ~Renderer() = default;
     virtual int Width() const = 0;
@@ -52,6 +93,48 @@ public:
     virtual bool ReadPixels(std::vector<uint32_t>* pixels, int* w, int* h) = 0;
     // The last presented frame as a BMP file of 24 or 32 bits per pixel (through the resolver).
     virtual bool SaveBmp(const std::string& path, int bitsPerPixel = 24) = 0;
+
+    // A BMP or TGA picture (SDL_image, through the resolver); 0 when it is missing or damaged.
+    virtual TextureId LoadPicture(const std::string& path, bool colourKeyBlack = false) = 0;
+
+    // ---- 3D
+    static constexpr int MAX_LIGHTS = 4;
+    static constexpr int MAX_BONES = 128;  // per palette
+
+    // A mesh of triangles (three indexes each); 0 when it cannot be made.
+    virtual MeshId CreateMesh(const MeshVertex* vertices, int vertexCount, const uint32_t* indices, int indexCount) = 0;
+    virtual void FreeMesh(MeshId mesh) = 0;
+    // The camera of the draws that follow (kept across frames): a point maps to p x view x projection,
+    // visible depth 0 to 1; the viewport in client-area pixels.
+    virtual void SetCamera3D(const float* view, const float* projection, const RECT& viewport) = 0;
+    // The lights of the draws that follow (kept across frames): an ambient RGB, and up to MAX_LIGHTS
+    // lights (null switches one off).
+    virtual void SetAmbient3D(uint32_t rgb) = 0;
+    virtual void SetLight3D(int index, const Light3D* light) = 0;
+    // Bone matrices (count x 16 floats, each in the model's space) for this frame's draws; the result
+    // names them until Present. Palette 0 is the identity of one bone. -1 when count is out of range.
+    virtual int AddPalette(const float* matrices, int count) = 0;
+    // Draws the mesh at the world matrix with a palette of this frame, modulated by argb (and by the
+    // texture when one is given).
+    virtual void DrawMesh(MeshId mesh, const float* world, int palette, uint32_t argb, TextureId texture,
+                          uint32_t flags) = 0;
+    // The mesh draws collected so far in this frame.
+    virtual int MeshDrawsThisFrame() const = 0;
+    // Unique in the process: meshes and textures belong to one renderer, and a window made again gets a
+    // new one.
+    virtual uint64_t Serial() const = 0;
+    // Changes whenever the frame being collected starts afresh (BeginFrame, Present): palettes of an
+    // earlier value are gone.
+    virtual uint64_t FrameSerial() const = 0;
 };
+
+// A picture file's bytes in any form SDL_image reads (PNG, BMP, TGA with the hint "tga"...) as ARGB rows
+// from the top; false when they are not a picture. Any thread.
+bool DecodePicture(const void* bytes, size_t size, std::vector<uint32_t>* argb, int* width, int* height,
+                   const char* typeHint = nullptr);
+
+// OpenGL errors and debug messages of kind "error" since the start, over every renderer (counted when
+// debug output is on: VD_GL_DEBUG=1, or headless unless VD_GL_DEBUG=0).
+uint64_t GraphicsErrorCount();
 
 }  // namespace Platform

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/GlContext.h"
 #include "Platform/Internal.h"
 #include "Platform/Render.h"
 #include "Platform/System.h"
@@ -595,7 +596,13 @@ HWND CreateWindow(const char* className, const char* titleCp949, DWORD style, in
     bool popup = (style & WS_POPUP) != 0;
     w->fullScreen = popup && Internal::AppliedFullScreenMode(&modeW, &modeH, &modeBpp);
     Uint32 flags = SDL_WINDOW_HIDDEN | (popup && !w->fullScreen ? SDL_WINDOW_BORDERLESS : 0);
-    w->sdl = SDL_CreateWindow(Cp949ToUtf8(w->title).c_str(), x, y, width, height, flags);
+    // The renderer draws with OpenGL: the window carries a context where the driver can give one, and
+    // the renderer falls back to a context of its own without a surface where it cannot.
+    if (Internal::GlWindowsPossible()) {
+        Internal::PrepareGlWindows();
+        w->sdl = SDL_CreateWindow(Cp949ToUtf8(w->title).c_str(), x, y, width, height, flags | SDL_WINDOW_OPENGL);
+    }
+    if (!w->sdl) w->sdl = SDL_CreateWindow(Cp949ToUtf8(w->title).c_str(), x, y, width, height, flags);
     if (!w->sdl) return nullptr;
     w->sdlId = SDL_GetWindowID(w->sdl);
     if (w->fullScreen) {

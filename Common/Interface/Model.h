@@ -56,4 +56,9 @@ public:
     virtual int GetRenderCount() = 0;
     virtual DWORD GetLastRenderTime() = 0;
     virtual int GetLastRenderMode() = 0;
+
+    // Draws the model as a shadow: posed by the motion (null: its own animation) at the time, placed by
+    // world (which may flatten it onto the ground), in one colour over what was drawn. Leaves the
+    // model's state as it is. Nonzero when drawn.
+    virtual int RenderShadow(const Matrix4& world, const AnimRecord* motion, DWORD time, DWORD colour) { return 0; }
 };

@@ -1,7 +1,9 @@
-// The animation manager. Animations are read once per process and kept until the package unloads, so
+// The animation manager. Clips are glTF binary content (GltfClip.h) or files of our own layout
+// (AnimationFile.h). Animations are read once per process and kept until the package unloads, so
 // that a handle stays valid on every model; records are per call and belong to the manager that made them.
 #include "Packages/Graphics/Graphics.h"
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -9,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 #include "Packages/Graphics/AnimationFile.h"
+#include "Packages/Graphics/GltfClip.h"
 #include "Platform/Files.h"
 
 namespace {
@@ -46,7 +49,13 @@ DWORD Acquire(const std::string& name, const AnimationData** data) {
     if (Platform::FileSize(onDisk) > static_cast<long long>(AnimationFile::MAX_FILE_SIZE)) return 0;
     std::string bytes;
     auto animation = std::make_unique<AnimationData>();
-    if (!Platform::ReadWholeFile(onDisk, &bytes) || !AnimationFile::Decode(bytes, animation.get())) return 0;
+    if (!Platform::ReadWholeFile(onDisk, &bytes)) return 0;
+    std::string reason;
+    if (Graphics::LooksLikeGltf(bytes) ? !Graphics::ReadGltfClip(bytes, animation.get(), &reason)
+                                       : !AnimationFile::Decode(bytes, animation.get())) {
+        std::fprintf(stderr, "AnimationMgr: cannot load %s: %s\n", name.c_str(), reason.empty() ? "not a clip" : reason.c_str());
+        return 0;
+    }
     animation->strPath = name;
     registry.animations.push_back(std::move(animation));
     const DWORD handle = static_cast<DWORD>(registry.animations.size());

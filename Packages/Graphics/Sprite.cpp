@@ -1,14 +1,12 @@
-// The sprite: a picture as a texture of the shared scene's renderer, drawn at the size it was loaded with.
+// The sprite: a picture (BMP or TGA) as a texture of the shared scene's renderer, drawn at the size it
+// was loaded with.
 #include "Packages/Graphics/Graphics.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
-#include <cmath>
 #include <cstdint>
 #include <new>
 #include <string>
-#include <vector>
 #include "Common/Interface/Scene.h"
 #include "Platform/Files.h"
 #include "Platform/Render.h"
@@ -16,64 +14,6 @@
 namespace {
 
 constexpr DWORD WHITE = 0xFFFFFFFF;
-constexpr int MAX_TGA_SIDE = 8192;
-
-bool EndsWithTga(const std::string& name) {
-    if (name.size() < 4) return false;
-    std::string ext = name.substr(name.size() - 4);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext == ".tga";
-}
-
-// Uncompressed (type 2) or run-length (type 10) true-colour TGA of 24 or 32 bits to ARGB rows, top first.
-bool DecodeTga(const std::string& bytes, bool colourKeyBlack, int* width, int* height, std::vector<uint32_t>* argb) {
-    auto u8 = [&](size_t at) { return static_cast<uint8_t>(bytes[at]); };
-    if (bytes.size() < 18) return false;
-    const int idLength = u8(0), mapType = u8(1), type = u8(2);
-    const int mapLength = u8(5) | (u8(6) << 8), mapBits = u8(7);
-    const int w = u8(12) | (u8(13) << 8), h = u8(14) | (u8(15) << 8), bits = u8(16), descriptor = u8(17);
-    if ((type != 2 && type != 10) || (bits != 24 && bits != 32)) return false;
-    if (w <= 0 || h <= 0 || w > MAX_TGA_SIDE || h > MAX_TGA_SIDE) return false;
-    size_t at = 18 + static_cast<size_t>(idLength) + (mapType ? static_cast<size_t>(mapLength) * ((mapBits + 7) / 8) : 0);
-    const size_t bytesPerPixel = static_cast<size_t>(bits / 8);
-    const size_t count = static_cast<size_t>(w) * h;
-    std::vector<uint32_t> pixels;
-    pixels.reserve(count);
-    auto pixel = [&](size_t p) {
-        const uint32_t b = u8(p), g = u8(p + 1), r = u8(p + 2), a = bytesPerPixel == 4 ? u8(p + 3) : 0xFF;
-        uint32_t c = (a << 24) | (r << 16) | (g << 8) | b;
-        if (colourKeyBlack) c = (c & 0xFFFFFF) == 0 ? 0 : (c | 0xFF000000u);
-        return c;
-    };
-    while (pixels.size() < count) {
-        if (type == 2) {
-            if (at + bytesPerPixel > bytes.size()) return false;
-            pixels.push_back(pixel(at));
-            at += bytesPerPixel;
-            continue;
-        }
-        if (at >= bytes.size()) return false;
-        const int header = u8(at++);
-        const size_t run = std::min(static_cast<size_t>((header & 0x7F) + 1), count - pixels.size());
-        if (header & 0x80) {
-            if (at + bytesPerPixel > bytes.size()) return false;
-            pixels.insert(pixels.end(), run, pixel(at));
-            at += bytesPerPixel;
-        } else {
-            if (at + run * bytesPerPixel > bytes.size()) return false;
-            for (size_t i = 0; i < run; ++i, at += bytesPerPixel) pixels.push_back(pixel(at));
-        }
-    }
-    if (!(descriptor & 0x20)) {  // bottom row first in the file
-        for (int y = 0; y < h / 2; ++y)
-            std::swap_ranges(pixels.begin() + static_cast<long>(y) * w, pixels.begin() + static_cast<long>(y + 1) * w,
-                             pixels.begin() + static_cast<long>(h - 1 - y) * w);
-    }
-    *width = w;
-    *height = h;
-    *argb = std::move(pixels);
-    return true;
-}
 
 class CSprite : public Sprite {
 public:
@@ -88,17 +28,7 @@ public:
         if (!file || !*file) return 0;
         Platform::Renderer* renderer = GetRenderer();
         if (!renderer) return 0;
-        const bool colourKey = (flags & LOAD_COLOURKEY_BLACK) != 0;
-        Platform::TextureId texture = 0;
-        if (EndsWithTga(file)) {
-            std::string bytes;
-            std::vector<uint32_t> pixels;
-            int w = 0, h = 0;
-            if (Platform::ReadWholeFile(file, &bytes) && DecodeTga(bytes, colourKey, &w, &h, &pixels))
-                texture = renderer->CreateTexture(w, h, pixels.data());
-        } else {
-            texture = renderer->LoadBmp(file, colourKey);
-        }
+        const Platform::TextureId texture = renderer->LoadPicture(file, (flags & LOAD_COLOURKEY_BLACK) != 0);
         int textureWidth = 0, textureHeight = 0;
         if (!texture || !renderer->TextureSize(texture, &textureWidth, &textureHeight) || textureWidth <= 0 ||
             textureHeight <= 0) {

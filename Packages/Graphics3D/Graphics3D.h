@@ -10,16 +10,7 @@ IComponent* CreateModel();
 IComponent* CreateRectangle();
 IComponent* CreateLight();
 IComponent* CreateAnimation();
-
-// The light the scene applied last; models shade with it (a fixed light when none was applied).
-struct AppliedLight {
-    const void* owner = nullptr;
-    bool directional = false;
-    Vector3 position;
-    Vector3 direction;
-    DWORD ambient = 0;
-    DWORD diffuse = 0;
-};
-const AppliedLight& GetAppliedLight();
+IComponent* CreateShadow();
+IComponent* CreateBillboard();
 
 }  // namespace graphics3d

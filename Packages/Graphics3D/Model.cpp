@@ -1,21 +1,17 @@
-// The model: a box read from a model file of this format (text, '#' starts a comment line):
-//
-//   VDMODEL 1
-//   box <min x> <min y> <min z> <max x> <max y> <max z>     model space, z up (optional)
-//   colour <AARRGGBB in hex>                               (optional)
-//
-// drawn as a shaded box with the camera that the scene applied last.
+// The model: a shared model file (ModelData.h) drawn through the scene's renderer, skinned on the GPU
+// with the pose of the animation set last. Parts of one creature share their skeleton: the pose of a
+// frame is worked out once and its palette serves every part drawn with the same animation and time.
 #include "Graphics3D.h"
 
 #include <algorithm>
 #include <cmath>
-#include <locale>
 #include <new>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 #include "Common/Interface/AnimationMgr.h"
 #include "Common/Interface/Model.h"
+#include "ModelData.h"
 #include "Platform/Files.h"
 #include "Platform/Render.h"
 #include "SceneAccess.h"
@@ -23,14 +19,8 @@
 namespace graphics3d {
 namespace {
 
-constexpr char MODEL_HEADER[] = "VDMODEL";
-constexpr int MODEL_VERSION = 1;
-const Vector3 DEFAULT_BOX_MIN(-0.4f, -0.4f, 0.0f);
-const Vector3 DEFAULT_BOX_MAX(0.4f, 0.4f, 1.8f);
-constexpr DWORD DEFAULT_COLOUR = 0xFFB4B4B4;
 // An own animation whose frames no manager could give plays this long.
 constexpr AnimRecord DEFAULT_OWN_ANIMATION{0, MODEL_FRAMES_PER_SECOND - 1, MODEL_FRAMES_PER_SECOND, 0};
-const Vector3 LIGHT_DIRECTION = Vector3(0.4f, -0.5f, 0.75f).Normalized();
 
 // "folder/file": the file may begin with a separator and may hold sub-folders.
 std::string JoinPath(const char* folder, const char* file) {
@@ -52,73 +42,95 @@ DWORD Modulate(DWORD a, DWORD b) {
     return ModulateChannel(a, b, 24) | ModulateChannel(a, b, 16) | ModulateChannel(a, b, 8) | ModulateChannel(a, b, 0);
 }
 
-DWORD Shade(DWORD argb, float light) {
-    auto channel = [&](int shift) {
-        float c = static_cast<float>((argb >> shift) & 0xFF) * light;
-        return static_cast<DWORD>(std::clamp(c, 0.0f, 255.0f)) << shift;
+DWORD FrameCount(const AnimRecord& record) {
+    if (record.dwFrameCount) return record.dwFrameCount;
+    return record.dwEndFrame >= record.dwStartFrame ? record.dwEndFrame - record.dwStartFrame + 1 : 0;
+}
+
+// The clip frame of a range at a time: looping over the range's length, or held at its last frame.
+float RangeFrame(const AnimRecord& record, DWORD time, bool loop) {
+    const double length = static_cast<double>(FrameCount(record)) * 1000.0 / MODEL_FRAMES_PER_SECOND;
+    double t = static_cast<double>(time);
+    if (loop && length > 0.0) t = std::fmod(t, length);
+    const double frame = record.dwStartFrame + t * MODEL_FRAMES_PER_SECOND / 1000.0;
+    return static_cast<float>(std::min(frame, static_cast<double>(std::max(record.dwEndFrame, record.dwStartFrame))));
+}
+
+// Work that stays valid for one frame of one renderer: the scene drawing it, the clips of handles, and
+// the palettes of poses.
+struct FrameCache {
+    uint64_t qwSerial = 0, qwFrame = 0;
+    Scene* pScene = nullptr;  // no reference: the shared scene outlives its frames
+    std::vector<std::pair<DWORD, const AnimationData*>> clips;
+    struct Pose {
+        uint64_t skeleton;
+        PoseRequest request;
+        int palette;
     };
-    return (argb & 0xFF000000u) | channel(16) | channel(8) | channel(0);
+    std::vector<Pose> poses;  // the last few
+};
+FrameCache s_frame;
+
+bool SameRequest(const PoseRequest& a, const PoseRequest& b) {
+    return a.pClip == b.pClip && a.fFrame == b.fFrame && a.pBlendClip == b.pBlendClip &&
+           a.fBlendFrame == b.fBlendFrame && a.fBlendWeight == b.fBlendWeight;
 }
 
-struct ModelFile {
-    Vector3 vMin = DEFAULT_BOX_MIN;
-    Vector3 vMax = DEFAULT_BOX_MAX;
-    DWORD dwColour = DEFAULT_COLOUR;
-};
+void Refresh(Platform::Renderer* renderer) {
+    if (!renderer) return;
+    const uint64_t frame = renderer->FrameSerial();
+    if (s_frame.qwSerial == renderer->Serial() && s_frame.qwFrame == frame) return;
+    s_frame.qwSerial = renderer->Serial();
+    s_frame.qwFrame = frame;
+    s_frame.pScene = nullptr;
+    s_frame.clips.clear();
+    s_frame.poses.clear();
+}
 
-bool ParseModel(const std::string& text, ModelFile* out) {
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    std::string header;
-    int version = 0;
-    if (!(in >> header >> version) || header != MODEL_HEADER || version != MODEL_VERSION) return false;
-    std::string line;
-    std::getline(in, line);
-    ModelFile model;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        fields.imbue(std::locale::classic());
-        std::string keyword;
-        if (!(fields >> keyword) || keyword[0] == '#') continue;
-        if (keyword == "box") {
-            Vector3 a, b;
-            if (!(fields >> a.x >> a.y >> a.z >> b.x >> b.y >> b.z)) return false;
-            model.vMin = Vector3(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
-            model.vMax = Vector3(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
-        } else if (keyword == "colour") {
-            unsigned long colour = 0;
-            if (!(fields >> std::hex >> colour)) return false;
-            model.dwColour = static_cast<DWORD>(colour);
-        }
-        // Other keywords belong to later versions of the format and are skipped.
+// The renderer and scene of the frame being drawn, looked up once a frame; null outside a frame of the
+// scene's renderer.
+Platform::Renderer* FrameOfScene(Scene** scene) {
+    Platform::Renderer* renderer = Platform::Renderer::Drawing();
+    if (!renderer) return nullptr;
+    Refresh(renderer);
+    if (!s_frame.pScene) {
+        SceneAccess access;
+        if (!access.Get() || access.GetRenderer() != renderer) return nullptr;
+        s_frame.pScene = access.Get();
     }
-    *out = model;
-    return true;
+    *scene = s_frame.pScene;
+    return renderer;
 }
 
-// The six faces of a box as corner indexes (bit 0 x, bit 1 y, bit 2 z: 1 is the maximum), with their
-// outward normals.
-struct BoxFace {
-    int corner[4];
-    Vector3 normal;
-};
-constexpr BoxFace BOX_FACES[6] = {
-    {{0, 2, 6, 4}, {-1, 0, 0}}, {{1, 5, 7, 3}, {1, 0, 0}}, {{0, 4, 5, 1}, {0, -1, 0}},
-    {{2, 3, 7, 6}, {0, 1, 0}},  {{0, 1, 3, 2}, {0, 0, -1}}, {{4, 6, 7, 5}, {0, 0, 1}},
-};
+// The data of an animation handle from any manager (null for none). Within a frame the answer is kept:
+// a package cannot go away while a frame is drawn.
+const AnimationData* FindClip(DWORD handle, Platform::Renderer* renderer) {
+    if (!handle) return nullptr;
+    if (renderer) {
+        Refresh(renderer);
+        for (const auto& [known, data] : s_frame.clips)
+            if (known == handle) return data;
+    }
+    const AnimationData* data = nullptr;
+    if (AnimationMgr* manager = MakeComponentAs<AnimationMgr>("AnimationMgr")) {
+        data = manager->GetAnimation(handle);
+        manager->Release();
+    }
+    if (renderer) s_frame.clips.emplace_back(handle, data);
+    return data;
+}
 
 class CModel : public Model {
 public:
     CModel() { _ComponentReference(this); }
 
     BOOL Load(const char* folder, const char* file) override {
+        if (!file || !*file) return 0;
         const std::string path = JoinPath(folder, file);
-        std::string text;
-        ModelFile parsed;
-        if (!file || !*file || !Platform::ReadWholeFile(path, &text) || !ParseModel(text, &parsed)) return 0;
-        m_file = parsed;
+        std::shared_ptr<ModelData> data = LoadModelData(path);
+        if (!data) return 0;
+        m_data = std::move(data);
         m_strFile = path;
-        m_bLoaded = true;
         return 1;
     }
 
@@ -147,21 +159,29 @@ public:
 
     void SetAnimation(const AnimRecord* motion) override { m_pAnimation = motion; }
 
+    // The hit motion plays over the current one for the blend time, fading in and out; the next Render
+    // (or bone query) uses it once.
     BOOL BlendAnimation(const AnimRecord* motion, DWORD time, DWORD blendTime) override {
-        return time < blendTime ? 1 : 0;
+        const bool running = time < blendTime;
+        m_bBlend = running && motion;
+        if (m_bBlend) {
+            m_blend = *motion;
+            m_dwBlendTime = time;
+            m_dwBlendLength = blendTime;
+        }
+        return running ? 1 : 0;
     }
 
     DWORD GetAnimationLength() override {
         const AnimRecord* record = CurrentAnimation();
         if (!record) return 0;
-        const DWORD frames = record->dwFrameCount ? record->dwFrameCount
-                                                  : (record->dwEndFrame >= record->dwStartFrame
-                                                         ? record->dwEndFrame - record->dwStartFrame + 1
-                                                         : 0);
-        return static_cast<DWORD>(static_cast<unsigned long long>(frames) * 1000 / MODEL_FRAMES_PER_SECOND);
+        return static_cast<DWORD>(static_cast<unsigned long long>(FrameCount(*record)) * 1000 / MODEL_FRAMES_PER_SECOND);
     }
 
-    void SetFrame(DWORD time) override { m_dwFrameTime = time; }
+    void SetFrame(DWORD time) override {
+        m_dwFrameTime = time;
+        m_dwPoseTime = time;
+    }
     void SetDrawn(BOOL drawn) override { m_bDrawn = drawn; }
     void SetColour(DWORD colour) override { m_dwColour = colour; }
     void SetTransform(const Vector3& position, const Quaternion& rotation) override {
@@ -173,68 +193,108 @@ public:
         ++m_nRenderCount;
         m_dwLastRenderTime = time;
         m_nLastRenderMode = mode;
-        if (!m_bLoaded) return 0;
-        SceneAccess scene;
-        Platform::Renderer* renderer = scene.GetRenderer();
-        if (!renderer) return 0;
-        return DrawBox(scene.Get(), renderer, mode) ? 1 : 0;
+        m_dwPoseTime = time;
+        const bool blend = std::exchange(m_bBlend, false);
+        if (!m_data) return 0;
+        Scene* scene = nullptr;
+        Platform::Renderer* renderer = FrameOfScene(&scene);
+        SceneAccess access(renderer == nullptr);  // outside a frame: looked up for this draw
+        if (!renderer) {
+            renderer = access.GetRenderer();
+            scene = access.Get();
+        }
+        if (!renderer || !InView(scene)) return 0;
+        const ModelData::Gpu* gpu = m_data->Upload(renderer);
+        const int palette = PaletteOf(renderer, Request(time, blend, renderer));
+        if (palette < 0) return 0;
+        const uint32_t flags = mode == 0 ? static_cast<uint32_t>(Platform::DRAW_HIGHLIGHT) : 0u;
+        for (size_t i = 0; i < m_data->vecMeshes.size(); ++i) {
+            const ModelMesh& mesh = m_data->vecMeshes[i];
+            const Platform::TextureId texture = mesh.nPicture >= 0 ? gpu->vecTextures[mesh.nPicture] : 0;
+            renderer->DrawMesh(gpu->vecMeshes[i], &m_matWorld.m[0][0], palette, Modulate(mesh.dwColour, m_dwColour),
+                               texture, flags);
+        }
+        return 1;
     }
 
     Vector3 GetBoundBox() override {
-        const Vector3 size = m_file.vMax - m_file.vMin;
+        if (!m_data) return Vector3();
+        const Vector3 size = m_data->vMax - m_data->vMin;
         return Vector3(size.x, size.z, size.y);
     }
 
-    Matrix4 GetBoneMatrix(const char* bone, DWORD time) override { return Matrix4::Identity(); }
+    Matrix4 GetBoneMatrix(const char* bone, DWORD time) override {
+        const int node = m_data ? m_data->FindNode(bone) : -1;
+        if (node < 0) return Matrix4::Identity();
+        SceneAccess scene;
+        m_data->Pose(Request(time, m_bBlend, scene.GetRenderer()), &m_vecGlobals);
+        return m_data->NodeFrame(m_vecGlobals, node);
+    }
 
     void GetAnimatedMatrix(Matrix4* out, DWORD time) override {
         if (!out) return;
         *out = Matrix4::Identity();
         const AnimRecord* record = CurrentAnimation();
         if (!record || !record->dwHandle) return;
-        AnimationMgr* manager = MakeComponentAs<AnimationMgr>("AnimationMgr");
-        if (!manager) return;
-        const AnimationData* data = manager->GetAnimation(record->dwHandle);
-        if (data && !data->vecTracks.empty() && !data->vecTracks[0].vecKeys.empty())
-            *out = PoseAt(data->vecTracks[0], RangeFrame(*record, time, false));
-        manager->Release();
+        SceneAccess scene;
+        const AnimationData* clip = FindClip(record->dwHandle, scene.GetRenderer());
+        if (!clip || clip->vecTracks.empty() || clip->vecTracks[0].vecKeys.empty()) return;
+        const float frame = RangeFrame(*record, time, false);
+        // The node the clip moves first; a model without it takes the track's pose as the node's.
+        const int node = m_data ? m_data->FindNode(clip->vecTracks[0].strBone.c_str()) : -1;
+        if (node >= 0) {
+            PoseRequest request;
+            request.pClip = clip;
+            request.fFrame = frame;
+            m_data->Pose(request, &m_vecGlobals);
+            *out = m_data->NodeFrame(m_vecGlobals, node);
+            return;
+        }
+        AnimationData single;
+        single.vecTracks.push_back(clip->vecTracks[0]);
+        ModelData one;
+        one.vecNodes.push_back(ModelNode{clip->vecTracks[0].strBone, -1, Matrix4::Identity()});
+        PoseRequest request;
+        request.pClip = &single;
+        request.fFrame = frame;
+        one.Pose(request, &m_vecGlobals);
+        *out = m_vecGlobals[0];
     }
 
     BOOL IntersectRay(const Vector3* origin, const Vector3* direction, int flag) override {
-        if (!m_bLoaded || !origin || !direction) return 0;
+        if (!m_data || !origin || !direction) return 0;
         bool ok = false;
         const Matrix4 inverse = m_matWorld.Inverse(&ok);
         if (!ok) return 0;
-        const Vector3 o = inverse.TransformPoint(*origin);
-        const Vector3 d = inverse.TransformNormal(*direction);
-        float tNear = 0.0f, tFar = 1.0e30f;
-        const float oa[3] = {o.x, o.y, o.z}, da[3] = {d.x, d.y, d.z};
-        const float lo[3] = {m_file.vMin.x, m_file.vMin.y, m_file.vMin.z};
-        const float hi[3] = {m_file.vMax.x, m_file.vMax.y, m_file.vMax.z};
-        for (int axis = 0; axis < 3; ++axis) {
-            if (std::fabs(da[axis]) < 1.0e-9f) {
-                if (oa[axis] < lo[axis] || oa[axis] > hi[axis]) return 0;
-                continue;
-            }
-            float t0 = (lo[axis] - oa[axis]) / da[axis], t1 = (hi[axis] - oa[axis]) / da[axis];
-            if (t0 > t1) std::swap(t0, t1);
-            tNear = std::max(tNear, t0);
-            tFar = std::min(tFar, t1);
-            if (tNear > tFar) return 0;
-        }
-        return 1;
+        SceneAccess scene;
+        m_data->Pose(Request(m_dwPoseTime, false, scene.GetRenderer()), &m_vecGlobals);
+        m_data->Palette(m_vecGlobals, &m_vecPalette);
+        return m_data->IntersectRay(m_vecPalette, inverse.TransformPoint(*origin), inverse.TransformNormal(*direction))
+                   ? 1
+                   : 0;
     }
 
     BOOL IsVisible() override {
-        if (!m_bLoaded) return 0;
+        if (!m_data) return 0;
         SceneAccess scene;
-        if (!scene.Get()) return 1;
-        const Vector3 centre = m_matWorld.TransformPoint((m_file.vMin + m_file.vMax) * 0.5f);
-        const float radius = (m_file.vMax - m_file.vMin).Length() * 0.5f;
-        return scene.Get()->GetFrustum()->CheckSphere(centre, radius) ? 1 : 0;
+        return InView(scene.Get()) ? 1 : 0;
     }
 
     int HitTest(int arg) override { return 0; }
+
+    int RenderShadow(const Matrix4& world, const AnimRecord* motion, DWORD time, DWORD colour) override {
+        if (!m_data) return 0;
+        SceneAccess scene;
+        Platform::Renderer* renderer = scene.GetRenderer();
+        if (!renderer) return 0;
+        const ModelData::Gpu* gpu = m_data->Upload(renderer);
+        const AnimRecord* record = motion ? motion : (m_bOwnAnimation ? &m_ownAnimation : nullptr);
+        const int palette = PaletteOf(renderer, RequestOf(record, time, renderer));
+        if (palette < 0) return 0;
+        for (Platform::MeshId mesh : gpu->vecMeshes)
+            renderer->DrawMesh(mesh, &world.m[0][0], palette, colour, 0, Platform::DRAW_SHADOW | Platform::DRAW_UNLIT);
+        return 1;
+    }
 
     const char* GetFileName() override { return m_strFile.c_str(); }
     Matrix4 GetWorldMatrix() override { return m_matWorld; }
@@ -245,80 +305,65 @@ public:
     int GetLastRenderMode() override { return m_nLastRenderMode; }
 
 private:
-    // The frame of the range at that time: looping, or held at the last frame.
-    static float RangeFrame(const AnimRecord& record, DWORD time, bool loop) {
-        const float start = static_cast<float>(record.dwStartFrame);
-        const float end = static_cast<float>(std::max(record.dwEndFrame, record.dwStartFrame));
-        float frame = start + static_cast<float>(time) * MODEL_FRAMES_PER_SECOND / 1000.0f;
-        if (frame > end) frame = loop && end > start ? start + std::fmod(frame - start, end - start) : end;
-        return frame;
-    }
-
-    // A track's key pose at a frame: positions interpolated straight, rotations along the shorter arc.
-    static Matrix4 PoseAt(const AnimTrack& track, float frame) {
-        const std::vector<AnimKey>& keys = track.vecKeys;
-        size_t next = 0;
-        while (next < keys.size() && static_cast<float>(keys[next].dwFrame) < frame) ++next;
-        if (next == 0) return Matrix4::World(keys.front().vPosition, keys.front().qRotation);
-        if (next == keys.size()) return Matrix4::World(keys.back().vPosition, keys.back().qRotation);
-        const AnimKey& a = keys[next - 1];
-        const AnimKey& b = keys[next];
-        const float span = static_cast<float>(b.dwFrame - a.dwFrame);
-        const float t = span > 0.0f ? (frame - static_cast<float>(a.dwFrame)) / span : 1.0f;
-        return Matrix4::World(a.vPosition + (b.vPosition - a.vPosition) * t,
-                              Quaternion::Slerp(a.qRotation, b.qRotation, t));
-    }
-
     const AnimRecord* CurrentAnimation() const {
         if (m_pAnimation) return m_pAnimation;
         return m_bOwnAnimation ? &m_ownAnimation : nullptr;
     }
 
-    bool DrawBox(Scene* scene, Platform::Renderer* renderer, int mode) {
-        Vector3 world[8], screen[8];
-        for (int i = 0; i < 8; ++i) {
-            const Vector3 corner((i & 1) ? m_file.vMax.x : m_file.vMin.x, (i & 2) ? m_file.vMax.y : m_file.vMin.y,
-                                 (i & 4) ? m_file.vMax.z : m_file.vMin.z);
-            world[i] = m_matWorld.TransformPoint(corner);
-            screen[i] = scene->WorldToScreen(world[i]);
-            // Behind the eye or beyond the far plane: not drawn at all, rather than drawn torn.
-            if (!(screen[i].z >= 0.0f && screen[i].z <= 1.0f)) return false;
+    PoseRequest Request(DWORD time, bool blend, Platform::Renderer* renderer) const {
+        PoseRequest request = RequestOf(CurrentAnimation(), time, renderer);
+        if (blend && m_dwBlendLength > 0) {
+            request.pBlendClip = FindClip(m_blend.dwHandle, renderer);
+            request.fBlendFrame = RangeFrame(m_blend, m_dwBlendTime, false);
+            const float t = static_cast<float>(m_dwBlendTime) / static_cast<float>(m_dwBlendLength);
+            request.fBlendWeight = std::sin(3.14159265f * std::clamp(t, 0.0f, 1.0f));
         }
-        const Vector3 eye = scene->GetFrustum()->m_vEye;
-        DWORD colour = Modulate(m_file.dwColour, m_dwColour);
-        if (mode == 0) colour = Shade(colour, 1.35f);
-        const AppliedLight& light = GetAppliedLight();
-        const Vector3 toLight =
-            light.owner && light.direction.Length() > 0.0f ? (-light.direction).Normalized() : LIGHT_DIRECTION;
-        std::vector<Platform::Vertex2D> vertices;
-        vertices.reserve(36);
-        for (const BoxFace& face : BOX_FACES) {
-            const Vector3 normal = m_matWorld.TransformNormal(face.normal).Normalized();
-            Vector3 centre;
-            for (int c : face.corner) centre += world[c] * 0.25f;
-            if (normal.Dot(centre - eye) >= 0.0f) continue;  // facing away
-            const DWORD shaded = Shade(colour, 0.45f + 0.55f * std::max(0.0f, normal.Dot(toLight)));
-            const int order[6] = {0, 1, 2, 0, 2, 3};
-            for (int k : order) {
-                const Vector3& p = screen[face.corner[k]];
-                vertices.push_back({p.x, p.y, shaded, 0.0f, 0.0f});
-            }
-        }
-        if (vertices.empty()) return false;
-        renderer->DrawTriangles(vertices);
-        return true;
+        return request;
     }
 
-    ModelFile m_file;
+    static PoseRequest RequestOf(const AnimRecord* record, DWORD time, Platform::Renderer* renderer) {
+        PoseRequest request;
+        if (record) {
+            request.pClip = FindClip(record->dwHandle, renderer);
+            request.fFrame = RangeFrame(*record, time, true);
+        }
+        return request;
+    }
+
+    // This frame's palette of the pose, shared with the parts posed the same way just before.
+    int PaletteOf(Platform::Renderer* renderer, const PoseRequest& request) {
+        Refresh(renderer);
+        for (const FrameCache::Pose& pose : s_frame.poses)
+            if (pose.skeleton == m_data->qwSkeleton && SameRequest(pose.request, request)) return pose.palette;
+        m_data->Pose(request, &m_vecGlobals, m_data->nSkeleton);
+        m_data->Palette(m_vecGlobals, &m_vecPalette);
+        const int palette = renderer->AddPalette(&m_vecPalette[0].m[0][0], static_cast<int>(m_vecPalette.size()));
+        if (s_frame.poses.size() >= 8) s_frame.poses.erase(s_frame.poses.begin());
+        s_frame.poses.push_back(FrameCache::Pose{m_data->qwSkeleton, request, palette});
+        return palette;
+    }
+
+    bool InView(Scene* scene) const {
+        if (!scene) return true;
+        const Vector3 centre = m_matWorld.TransformPoint((m_data->vMin + m_data->vMax) * 0.5f);
+        // The pose may reach past the bind pose's bounds: a margin of half their size.
+        const float radius = (m_data->vMax - m_data->vMin).Length() * 0.75f;
+        return scene->GetFrustum()->CheckSphere(centre, radius) != 0;
+    }
+
+    std::shared_ptr<ModelData> m_data;
     std::string m_strFile;
-    bool m_bLoaded = false;
     AnimRecord m_ownAnimation{};
     bool m_bOwnAnimation = false;
     const AnimRecord* m_pAnimation = nullptr;
-    DWORD m_dwFrameTime = 0;
+    bool m_bBlend = false;
+    AnimRecord m_blend{};
+    DWORD m_dwBlendTime = 0, m_dwBlendLength = 0;
+    DWORD m_dwFrameTime = 0, m_dwPoseTime = 0;
     BOOL m_bDrawn = 0;
     DWORD m_dwColour = 0xFFFFFFFF;
     Matrix4 m_matWorld;
+    std::vector<Matrix4> m_vecGlobals, m_vecPalette;
     int m_nRenderCount = 0;
     DWORD m_dwLastRenderTime = 0;
     int m_nLastRenderMode = 1;

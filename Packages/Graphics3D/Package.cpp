@@ -7,6 +7,8 @@ const ComponentInfo s_aComponents[] = {
     {"Rectangle", graphics3d::CreateRectangle},
     {"Light", graphics3d::CreateLight},
     {"Animation", graphics3d::CreateAnimation},
+    {"Shadow", graphics3d::CreateShadow},
+    {"Billboard", graphics3d::CreateBillboard},
     {nullptr, nullptr},
 };
 

@@ -8,7 +8,7 @@ namespace graphics3d {
 
 class SceneAccess {
 public:
-    SceneAccess() : m_pScene(MakeComponentAs<Scene>("Scene")) {}
+    explicit SceneAccess(bool lookUp = true) : m_pScene(lookUp ? MakeComponentAs<Scene>("Scene") : nullptr) {}
     ~SceneAccess() {
         if (m_pScene) m_pScene->Release();
     }

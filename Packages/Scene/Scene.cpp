@@ -1,6 +1,8 @@
-// The scene: frames and text through the window's renderer, and the view of the camera last applied.
+// The scene: frames and text through the window's renderer, and the view and ambient light that the
+// renderer's 3D drawing uses.
 // One instance is shared by everyone who makes "Scene".
 #include "Common/Interface/Scene.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -81,6 +83,8 @@ public:
         m_nLineHeight = FONT_PIXELS;
         if (m_font) renderer->MeasureText(m_font, "Ag", &w, &m_nLineHeight);
         if (m_nLineHeight <= 0) m_nLineHeight = FONT_PIXELS;
+        if (m_bCamera) SendCamera(renderer);
+        if (m_bAmbient) SendAmbient(renderer);
         return 1;
     }
 
@@ -151,6 +155,8 @@ public:
         m_afAmbient[0] = r;
         m_afAmbient[1] = g;
         m_afAmbient[2] = b;
+        m_bAmbient = true;
+        if (Platform::Renderer* renderer = GetRenderer()) SendAmbient(renderer);
     }
 
     void SetViewProjection(const Matrix4& view, const Matrix4& projection, const RECT& viewport) override {
@@ -164,6 +170,7 @@ public:
         m_frustum.Set(view, projection);
         m_frustum.m_matShadow = m_matShadow;
         m_bCamera = true;
+        if (Platform::Renderer* renderer = GetRenderer()) SendCamera(renderer);
     }
 
     const Matrix4& GetViewMatrix() override { return m_matView; }
@@ -243,6 +250,15 @@ public:
     BOOL IsFrameRateShown() override { return m_bShowFrameRate; }
 
 private:
+    void SendCamera(Platform::Renderer* renderer) const {
+        renderer->SetCamera3D(&m_matView.m[0][0], &m_matProjection.m[0][0], m_rcViewport);
+    }
+    void SendAmbient(Platform::Renderer* renderer) const {
+        uint32_t rgb = 0;
+        for (float c : m_afAmbient) rgb = (rgb << 8) | static_cast<uint32_t>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f);
+        renderer->SetAmbient3D(rgb);
+    }
+
     bool Unproject(const Vector3& ndc, float out[4]) const { return Project(m_matInverse, ndc, 1.0f, out); }
 
     int LineHeight(Platform::Renderer* renderer, std::string_view line) const {
@@ -270,6 +286,7 @@ private:
     Matrix4 m_matView, m_matProjection, m_matViewProjection, m_matInverse, m_matShadow;
     bool m_bInverse = true;
     bool m_bCamera = false;
+    bool m_bAmbient = false;
     RECT m_rcViewport{0, 0, 0, 0};
     Frustum m_frustum;
     Frustum m_frustumAll;

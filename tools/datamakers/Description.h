@@ -94,6 +94,13 @@ public:
         if (error != std::errc() || end != w.data() + w.size()) return Fail(line, "bad number \"" + w + "\"");
         return true;
     }
+    // A "box <file> <min x> <min y> <min z> <max x> <max y> <max z> <AARRGGBB>" line's numbers.
+    bool Box(const Line& line, float corners[6], long long* colour) const {
+        if (!Words(line, 9)) return false;
+        for (size_t i = 0; i < 6; ++i)
+            if (!Float(line, i + 2, &corners[i])) return false;
+        return Integer(line, 8, 0, 0xFFFFFFFFLL, colour);
+    }
     bool Words(const Line& line, size_t count) const {
         if (line.words.size() != count)
             return Fail(line, "\"" + line.words[0] + "\" takes " + std::to_string(count - 1) + " values");
@@ -118,6 +125,27 @@ inline bool WriteFile(const std::string& path, const std::string& bytes) {
         return false;
     }
     return true;
+}
+
+// A file that a maker writes below its output folder.
+struct Output {
+    std::string path;
+    std::string bytes;
+};
+
+// The run of a maker that builds its files from the description, then writes them all:
+//   <tool> <description> <output folder>
+inline int RunMaker(int argc, char** argv, const char* tool, bool (*build)(const Description&, std::vector<Output>*)) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <description> <output folder>\n", tool);
+        return 2;
+    }
+    Description d(tool);
+    std::vector<Output> outputs;
+    if (!d.Read(argv[1]) || !build(d, &outputs)) return 1;
+    for (const Output& o : outputs)
+        if (!WriteFile(std::string(argv[2]) + "/" + o.path, o.bytes)) return 1;
+    return 0;
 }
 
 }  // namespace DataMaker

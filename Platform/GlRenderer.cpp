@@ -1,0 +1,1064 @@
+// The OpenGL 3.3 renderer of a window. A frame's draws are collected and carried out at Present into a
+// framebuffer of the renderer's own (colour, depth and stencil, rows stored from the top so that scissors,
+// viewports and read-back use client-area rows as they are), which then goes to the window.
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <list>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Platform/GlContext.h"
+#include "Platform/Render.h"
+#include "Platform/RenderInternal.h"
+#include "Platform/Window.h"
+
+namespace Platform {
+namespace {
+
+// ---- shaders
+
+constexpr const char* VERTEX_2D = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColour;
+uniform vec2 uSize;
+out vec2 vUv;
+out vec4 vColour;
+void main() {
+    vUv = aUv;
+    vColour = aColour;
+    gl_Position = vec4(aPosition / uSize * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* FRAGMENT_2D = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColour;
+uniform sampler2D uTexture;
+out vec4 oColour;
+void main() { oColour = texture(uTexture, vUv) * vColour; }
+)";
+
+// Matrices arrive row by row for row vectors; read as columns they are the transposes that column
+// vectors need, so M x v here is v x M there.
+constexpr const char* VERTEX_3D = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in uvec4 aBones;
+layout(location = 4) in vec4 aWeights;
+layout(location = 5) in vec4 iWorld0;
+layout(location = 6) in vec4 iWorld1;
+layout(location = 7) in vec4 iWorld2;
+layout(location = 8) in vec4 iWorld3;
+layout(location = 9) in vec4 iColour;
+layout(location = 10) in ivec2 iPaletteFlags;
+uniform mat4 uViewProjection;
+uniform samplerBuffer uPalette;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColour;
+flat out int vFlags;
+mat4 Bone(int i) {
+    int at = (iPaletteFlags.x + i) * 4;
+    return mat4(texelFetch(uPalette, at), texelFetch(uPalette, at + 1), texelFetch(uPalette, at + 2),
+                texelFetch(uPalette, at + 3));
+}
+void main() {
+    mat4 skin = Bone(int(aBones.x)) * aWeights.x;
+    if (aWeights.y > 0.0) skin += Bone(int(aBones.y)) * aWeights.y;
+    if (aWeights.z > 0.0) skin += Bone(int(aBones.z)) * aWeights.z;
+    if (aWeights.w > 0.0) skin += Bone(int(aBones.w)) * aWeights.w;
+    mat4 world = mat4(iWorld0, iWorld1, iWorld2, iWorld3);
+    vec4 p = world * (skin * vec4(aPosition, 1.0));
+    vWorld = p.xyz / (p.w != 0.0 ? p.w : 1.0);
+    vNormal = mat3(world) * (mat3(skin) * aNormal);
+    vUv = aUv;
+    vColour = iColour;
+    vFlags = iPaletteFlags.y;
+    gl_Position = uViewProjection * p;
+    // Depth 0..1 of the projection to OpenGL's -1..1; rows from the top.
+    gl_Position.z = gl_Position.z * 2.0 - gl_Position.w;
+    gl_Position.y = -gl_Position.y;
+}
+)";
+
+constexpr const char* FRAGMENT_3D = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColour;
+flat in int vFlags;
+uniform sampler2D uTexture;
+uniform vec3 uAmbient;
+uniform int uLightCount;
+uniform vec4 uLightPosition[4];
+uniform vec3 uLightDirection[4];
+uniform vec3 uLightColour[4];
+uniform vec2 uLightFade[4];
+uniform int uOpaque;
+out vec4 oColour;
+void main() {
+    vec4 c = texture(uTexture, vUv) * vColour;
+    // Nothing of a fully clear texel: not even the depth or a shadow's mark.
+    if (c.a < 0.004 || (uOpaque != 0 && c.a < 0.5)) discard;
+    if ((vFlags & 2) == 0) {
+        float length2 = dot(vNormal, vNormal);
+        vec3 n = length2 > 0.0 ? vNormal * inversesqrt(length2) : vec3(0.0, 0.0, 1.0);
+        vec3 light = uAmbient;
+        for (int i = 0; i < uLightCount; ++i) {
+            vec3 l = uLightDirection[i];
+            float f = 1.0;
+            if (uLightPosition[i].w != 0.0) {
+                vec3 d = uLightPosition[i].xyz - vWorld;
+                float distance = length(d);
+                l = distance > 0.0001 ? d / distance : vec3(0.0, 0.0, 1.0);
+                float range = uLightFade[i].x;
+                if (range > 0.0) f = distance > range ? 0.0 : 1.0 - uLightFade[i].y * distance / range;
+            }
+            light += uLightColour[i] * max(dot(n, l), 0.0) * max(f, 0.0);
+        }
+        c.rgb *= min(light, vec3(1.0));
+    }
+    if ((vFlags & 1) != 0) c.rgb = min(c.rgb * 1.3 + vec3(0.15), vec3(1.0));
+    oColour = c;
+}
+)";
+
+// The info log of a shader or program that failed, to standard error.
+template <class GetLog>
+void Report(const char* what, GLuint object, GetLog getLog) {
+    char log[1024] = {};
+    getLog(object, sizeof log - 1, nullptr, log);
+    std::fprintf(stderr, "GL %s: %s\n", what, log);
+}
+
+GLuint Compile(GLenum kind, const char* source) {
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return shader;
+    Report("shader", shader, glGetShaderInfoLog);
+    glDeleteShader(shader);
+    return 0;
+}
+
+GLuint Link(const char* vertex, const char* fragment) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertex), fs = Compile(GL_FRAGMENT_SHADER, fragment);
+    GLuint program = 0;
+    if (vs && fs) {
+        program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glLinkProgram(program);
+        GLint ok = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            Report("program", program, glGetProgramInfoLog);
+            glDeleteProgram(program);
+            program = 0;
+        }
+    }
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return program;
+}
+
+// ---- what a frame collects
+
+struct Vertex2DGpu {
+    float x, y, u, v;
+    uint8_t rgba[4];
+};
+
+void ToRgba(uint32_t argb, uint8_t out[4]) {
+    out[0] = static_cast<uint8_t>(argb >> 16);
+    out[1] = static_cast<uint8_t>(argb >> 8);
+    out[2] = static_cast<uint8_t>(argb);
+    out[3] = static_cast<uint8_t>(argb >> 24);
+}
+
+struct Batch2D {
+    GLuint texture;
+    bool clipped;
+    RECT clip;
+    int first, count;
+};
+
+struct Instance {
+    float world[16];
+    uint8_t rgba[4];
+    int32_t palette;
+    int32_t flags;
+};
+static_assert(sizeof(Instance) == 76);
+
+enum Pass { PASS_OPAQUE, PASS_SHADOW, PASS_BLEND, PASS_COUNT };
+
+struct Draw3D {
+    int pass;
+    int camera;
+    int lighting;
+    MeshId mesh;
+    GLuint vao;  // kept by the draw: a mesh freed in the frame is deleted only after it
+    int indexCount;
+    GLuint texture;
+    int order;
+    Instance instance;
+};
+
+struct Camera {
+    float viewProjection[16];
+    RECT viewport;
+};
+
+struct Lighting {
+    float ambient[3];
+    int count;
+    float position[4][4];
+    float direction[4][3];
+    float colour[4][3];
+    float fade[4][2];
+};
+
+struct Mesh {
+    GLuint vao = 0, vertices = 0, indices = 0;
+    int indexCount = 0;
+};
+
+struct Texture {
+    GLuint name = 0;
+    int width = 0, height = 0;
+};
+
+void Multiply(const float* a, const float* b, float* out) {
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            out[i * 4 + j] = a[i * 4] * b[j] + a[i * 4 + 1] * b[4 + j] + a[i * 4 + 2] * b[8 + j] + a[i * 4 + 3] * b[12 + j];
+}
+
+constexpr float IDENTITY[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+GLuint UploadTexture(int w, int h, const uint32_t* argb) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb);
+    return name;
+}
+
+// The renderer whose context is current, so that switching costs nothing while one window draws; and
+// the one collecting a frame.
+class GlRenderer;
+GlRenderer* g_current = nullptr;
+GlRenderer* g_drawing = nullptr;
+
+class GlRenderer final : public Renderer {
+public:
+    static constexpr size_t TEXT_CACHE_SIZE = 512;
+
+    GlRenderer(std::unique_ptr<Internal::GlContext> context, SDL_Window* window, int width, int height)
+        : m_context(std::move(context)), m_window(window), m_width(width), m_height(height) {
+        g_current = this;
+        Internal::PrepareCurrentContext();
+        m_valid = MakeObjects();
+        ResetFrame();
+    }
+
+    ~GlRenderer() override {
+        if (Current()) {
+            for (auto& entry : m_text) glDeleteTextures(1, &entry.texture.name);
+            for (auto& [id, texture] : m_textures) glDeleteTextures(1, &texture.name);
+            for (auto& [id, mesh] : m_meshes) DeleteMesh(mesh);
+            FreePending();
+            glDeleteTextures(1, &m_white);
+            glDeleteTextures(1, &m_colour);
+            glDeleteTextures(1, &m_paletteTexture);
+            glDeleteRenderbuffers(1, &m_depth);
+            glDeleteFramebuffers(1, &m_framebuffer);
+            GLuint buffers[] = {m_vertices2D, m_instances, m_paletteBuffer};
+            glDeleteBuffers(3, buffers);
+            glDeleteVertexArrays(1, &m_vao2D);
+            glDeleteProgram(m_program2D);
+            glDeleteProgram(m_program3D);
+        }
+        if (g_current == this) g_current = nullptr;
+        if (g_drawing == this) g_drawing = nullptr;
+        m_context.reset();
+    }
+
+    bool Valid() const { return m_valid; }
+
+    int Width() const override { return m_width; }
+    int Height() const override { return m_height; }
+
+    bool BeginFrame(uint32_t clearArgb) override {
+        ResetFrame();
+        m_clearArgb = clearArgb;
+        if (m_valid) g_drawing = this;
+        return m_valid;
+    }
+
+    void Present() override {
+        if (g_drawing == this) g_drawing = nullptr;
+        if (!m_valid || !Current()) return;
+        Render();
+        Show();
+        ++m_frames;
+        FreePending();
+        CheckErrors("Present");
+        ResetFrame();
+    }
+
+    uint64_t FramesPresented() const override { return m_frames; }
+
+    // ---- 2D
+
+    void FillRect(int x, int y, int w, int h, uint32_t argb) override {
+        if (w <= 0 || h <= 0) return;
+        Quad(m_white, float(x), float(y), float(x) + float(w), float(y) + float(h), 0, 0, 1, 1, argb);
+    }
+
+    void DrawRect(int x, int y, int w, int h, uint32_t argb) override {
+        if (w <= 0 || h <= 0) return;
+        FillRect(x, y, w, 1, argb);
+        if (h > 1) FillRect(x, y + h - 1, w, 1, argb);
+        if (h > 2) {
+            FillRect(x, y + 1, 1, h - 2, argb);
+            if (w > 1) FillRect(x + w - 1, y + 1, 1, h - 2, argb);
+        }
+    }
+
+    // Every pixel of the line (Bresenham), both ends included, as runs along its longer axis.
+    void DrawLine(int x0, int y0, int x1, int y1, uint32_t argb) override {
+        const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+        const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+        const bool steep = -dy > dx;
+        int err = dx + dy, x = x0, y = y0, runX = x0, runY = y0;
+        auto run = [&]() { FillRect(std::min(runX, x), std::min(runY, y), std::abs(x - runX) + 1, std::abs(y - runY) + 1, argb); };
+        while (x != x1 || y != y1) {
+            const int e2 = 2 * err;
+            int nx = x, ny = y;
+            if (e2 >= dy) {
+                err += dy;
+                nx += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                ny += sy;
+            }
+            if (steep ? nx != runX : ny != runY) {
+                run();
+                runX = nx;
+                runY = ny;
+            }
+            x = nx;
+            y = ny;
+        }
+        run();
+    }
+
+    void DrawTriangles(const std::vector<Vertex2D>& vertices, TextureId texture) override {
+        const size_t count = vertices.size() - vertices.size() % 3;
+        if (count == 0) return;
+        const Texture* t = TextureOf(texture);
+        Batch(t ? t->name : m_white, static_cast<int>(count));
+        for (size_t i = 0; i < count; ++i) {
+            const Vertex2D& v = vertices[i];
+            Vertex2DGpu g{v.x, v.y, t ? v.u : 0.0f, t ? v.v : 0.0f, {}};
+            ToRgba(v.argb, g.rgba);
+            m_vertices.push_back(g);
+        }
+    }
+
+    void SetClip(const RECT* rect) override {
+        m_clipped = rect != nullptr;
+        if (rect) m_clip = *rect;
+    }
+
+    TextureId LoadBmp(const std::string& path, bool colourKeyBlack) override {
+        Internal::Pixels pixels;
+        if (!Internal::LoadPicture(path, true, colourKeyBlack, &pixels)) return 0;
+        return CreateTexture(pixels.width, pixels.height, pixels.argb.data());
+    }
+
+    TextureId LoadPicture(const std::string& path, bool colourKeyBlack) override {
+        Internal::Pixels pixels;
+        if (!Internal::LoadPicture(path, false, colourKeyBlack, &pixels)) return 0;
+        return CreateTexture(pixels.width, pixels.height, pixels.argb.data());
+    }
+
+    TextureId CreateTexture(int w, int h, const uint32_t* argbPixels) override {
+        if (w <= 0 || h <= 0 || w > m_maxTexture || h > m_maxTexture || !m_valid || !Current()) return 0;
+        std::vector<uint32_t> clear;
+        if (!argbPixels) clear.assign(static_cast<size_t>(w) * h, 0);
+        GLuint name = UploadTexture(w, h, argbPixels ? argbPixels : clear.data());
+        if (!name) return 0;
+        TextureId id = m_nextTexture++;
+        m_textures[id] = Texture{name, w, h};
+        return id;
+    }
+
+    void FreeTexture(TextureId texture) override {
+        auto it = m_textures.find(texture);
+        if (it == m_textures.end()) return;
+        m_pendingTextures.push_back(it->second.name);  // draws of this frame may still use it
+        m_textures.erase(it);
+    }
+
+    bool TextureSize(TextureId texture, int* w, int* h) override {
+        const Texture* t = TextureOf(texture);
+        if (!t) return false;
+        if (w) *w = t->width;
+        if (h) *h = t->height;
+        return true;
+    }
+
+    void DrawTexture(TextureId texture, const RECT* src, const RECT* dst, uint32_t argb) override {
+        const Texture* t = TextureOf(texture);
+        if (!t) return;
+        const RECT whole{0, 0, t->width, t->height};
+        const RECT from = src ? *src : whole;
+        const float toX = dst ? float(dst->left) : 0.0f, toY = dst ? float(dst->top) : 0.0f;
+        const float toW = dst ? float(dst->right - dst->left) : float(m_width);
+        const float toH = dst ? float(dst->bottom - dst->top) : float(m_height);
+        const long fw = long(from.right) - from.left, fh = long(from.bottom) - from.top;
+        if (fw <= 0 || fh <= 0) return;
+        // The source clipped to the texture, the destination's edges moved with it.
+        const RECT c{std::max(from.left, whole.left), std::max(from.top, whole.top), std::min(from.right, whole.right),
+                     std::min(from.bottom, whole.bottom)};
+        if (c.right <= c.left || c.bottom <= c.top) return;
+        const float sx = toW / float(fw), sy = toH / float(fh);
+        const float x0 = toX + float(c.left - from.left) * sx, y0 = toY + float(c.top - from.top) * sy;
+        const float x1 = x0 + float(c.right - c.left) * sx, y1 = y0 + float(c.bottom - c.top) * sy;
+        Quad(t->name, x0, y0, x1, y1, float(c.left) / t->width, float(c.top) / t->height, float(c.right) / t->width,
+             float(c.bottom) / t->height, argb);
+    }
+
+    FontId OpenFont(int pixelSize, bool bold) override { return Internal::OpenFont(pixelSize, bold); }
+
+    void DrawText(FontId font, int x, int y, const std::string& textCp949, uint32_t argb) override {
+        const TextEntry* entry = CachedText(font, textCp949);
+        if (!entry) return;
+        const Texture& t = entry->texture;
+        Quad(t.name, float(x), float(y), float(x + t.width), float(y + t.height), 0, 0, 1, 1, argb);
+    }
+
+    void MeasureText(FontId font, const std::string& textCp949, int* w, int* h) override {
+        Internal::MeasureText(font, textCp949, w, h);
+    }
+
+    bool ReadPixels(std::vector<uint32_t>* pixels, int* w, int* h) override {
+        if (!pixels || m_frames == 0 || !m_valid || !Current()) return false;
+        pixels->assign(static_cast<size_t>(m_width) * m_height, 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, m_width, m_height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels->data());
+        for (uint32_t& p : *pixels) p |= 0xFF000000;  // the screen has no transparency
+        if (w) *w = m_width;
+        if (h) *h = m_height;
+        return !CheckErrors("ReadPixels");
+    }
+
+    bool SaveBmp(const std::string& path, int bitsPerPixel) override {
+        Internal::Pixels frame;
+        if (!ReadPixels(&frame.argb, &frame.width, &frame.height)) return false;
+        return Internal::WriteBmp(path, frame, bitsPerPixel);
+    }
+
+    // ---- 3D
+
+    MeshId CreateMesh(const MeshVertex* vertices, int vertexCount, const uint32_t* indices, int indexCount) override {
+        if (!vertices || !indices || vertexCount <= 0 || indexCount < 3 || indexCount % 3 != 0 || !m_valid || !Current())
+            return 0;
+        for (int i = 0; i < indexCount; ++i)
+            if (indices[i] >= static_cast<uint32_t>(vertexCount)) return 0;
+        Mesh mesh;
+        mesh.indexCount = indexCount;
+        glGenVertexArrays(1, &mesh.vao);
+        glBindVertexArray(mesh.vao);
+        glGenBuffers(1, &mesh.vertices);
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(MeshVertex)) * vertexCount, vertices, GL_STATIC_DRAW);
+        const GLsizei stride = sizeof(MeshVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribIPointer(3, 4, GL_UNSIGNED_BYTE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, bones)));
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, weights)));
+        glGenBuffers(1, &mesh.indices);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof(uint32_t)) * indexCount, indices, GL_STATIC_DRAW);
+        // The per-draw attributes come from the frame's instance buffer.
+        glBindBuffer(GL_ARRAY_BUFFER, m_instances);
+        for (GLuint a = 5; a <= 10; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        glBindVertexArray(0);
+        if (CheckErrors("CreateMesh")) {
+            DeleteMesh(mesh);
+            return 0;
+        }
+        const MeshId id = m_nextMesh++;
+        m_meshes[id] = mesh;
+        return id;
+    }
+
+    void FreeMesh(MeshId mesh) override {
+        auto it = m_meshes.find(mesh);
+        if (it == m_meshes.end()) return;
+        m_pendingMeshes.push_back(it->second);
+        m_meshes.erase(it);
+    }
+
+    void SetCamera3D(const float* view, const float* projection, const RECT& viewport) override {
+        if (!view || !projection) return;
+        Multiply(view, projection, m_camera.viewProjection);
+        m_camera.viewport = viewport;
+        if (viewport.right <= viewport.left || viewport.bottom <= viewport.top)
+            m_camera.viewport = RECT{0, 0, m_width, m_height};
+        m_cameraChanged = true;
+    }
+
+    void SetAmbient3D(uint32_t rgb) override {
+        for (int i = 0; i < 3; ++i) m_ambient[i] = float((rgb >> (16 - 8 * i)) & 0xFF) / 255.0f;
+        m_lightingChanged = true;
+    }
+
+    void SetLight3D(int index, const Light3D* light) override {
+        if (index < 0 || index >= MAX_LIGHTS) return;
+        m_lightOn[index] = light != nullptr;
+        if (light) m_lights[index] = *light;
+        m_lightingChanged = true;
+    }
+
+    int AddPalette(const float* matrices, int count) override {
+        if (!matrices || count <= 0 || count > MAX_BONES) return -1;
+        const int first = static_cast<int>(m_palette.size() / 16);
+        m_palette.insert(m_palette.end(), matrices, matrices + 16 * count);
+        return first;
+    }
+
+    void DrawMesh(MeshId mesh, const float* world, int palette, uint32_t argb, TextureId texture,
+                  uint32_t flags) override {
+        auto found = m_meshes.find(mesh);
+        if (!world || palette < 0 || palette >= static_cast<int>(m_palette.size() / 16) || found == m_meshes.end()) return;
+        if (m_cameraChanged) {
+            m_cameras.push_back(m_camera);
+            m_cameraChanged = false;
+        }
+        if (m_lightingChanged) {
+            m_lightings.push_back(CurrentLighting());
+            m_lightingChanged = false;
+        }
+        const Texture* t = TextureOf(texture);
+        Draw3D d;
+        d.pass = (flags & DRAW_SHADOW) ? PASS_SHADOW : ((flags & DRAW_BLEND) || (argb >> 24) != 0xFF) ? PASS_BLEND : PASS_OPAQUE;
+        d.camera = static_cast<int>(m_cameras.size()) - 1;
+        d.lighting = static_cast<int>(m_lightings.size()) - 1;
+        d.mesh = mesh;
+        d.vao = found->second.vao;
+        d.indexCount = found->second.indexCount;
+        d.texture = t ? t->name : m_white;
+        d.order = static_cast<int>(m_draws.size());
+        std::memcpy(d.instance.world, world, sizeof d.instance.world);
+        ToRgba(argb, d.instance.rgba);
+        d.instance.palette = palette;
+        d.instance.flags = static_cast<int32_t>(flags);
+        m_draws.push_back(d);
+        if (flags & DRAW_NO_DEPTH_WRITE) m_noDepthWrite.push_back(d.order);
+    }
+
+    int MeshDrawsThisFrame() const override { return static_cast<int>(m_draws.size()); }
+    uint64_t Serial() const override { return m_serial; }
+    uint64_t FrameSerial() const override { return m_frameSerial; }
+
+private:
+    struct TextEntry {
+        std::string key;
+        Texture texture;
+    };
+
+    bool Current() {
+        if (g_current == this) return true;
+        if (!m_context->MakeCurrent()) return false;
+        g_current = this;
+        return true;
+    }
+
+    // True when errors were found (and counted).
+    bool CheckErrors(const char* where) {
+        bool any = false;
+        for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+            Internal::CountGlError(where, e);
+            any = true;
+        }
+        return any;
+    }
+
+    bool MakeObjects() {
+        m_program2D = Link(VERTEX_2D, FRAGMENT_2D);
+        m_program3D = Link(VERTEX_3D, FRAGMENT_3D);
+        if (!m_program2D || !m_program3D) return false;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTexture);
+        GLint maxRenderbuffer = 0;
+        glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
+        if (m_width <= 0 || m_height <= 0 || m_width > m_maxTexture || m_height > m_maxTexture ||
+            m_width > maxRenderbuffer || m_height > maxRenderbuffer)
+            return false;
+
+        glGenFramebuffers(1, &m_framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+        glGenTextures(1, &m_colour);
+        glBindTexture(GL_TEXTURE_2D, m_colour);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_width, m_height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_colour, 0);
+        glGenRenderbuffers(1, &m_depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, m_width, m_height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+        const uint32_t white = 0xFFFFFFFF;
+        m_white = UploadTexture(1, 1, &white);
+
+        glGenVertexArrays(1, &m_vao2D);
+        glBindVertexArray(m_vao2D);
+        glGenBuffers(1, &m_vertices2D);
+        glBindBuffer(GL_ARRAY_BUFFER, m_vertices2D);
+        const GLsizei stride = sizeof(Vertex2DGpu);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2DGpu, x)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2DGpu, u)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex2DGpu, rgba)));
+        glBindVertexArray(0);
+
+        glGenBuffers(1, &m_instances);
+        glGenBuffers(1, &m_paletteBuffer);
+        glBindBuffer(GL_TEXTURE_BUFFER, m_paletteBuffer);
+        glBufferData(GL_TEXTURE_BUFFER, sizeof IDENTITY, IDENTITY, GL_STREAM_DRAW);
+        glGenTextures(1, &m_paletteTexture);
+        glBindTexture(GL_TEXTURE_BUFFER, m_paletteTexture);
+        glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, m_paletteBuffer);
+
+        glUseProgram(m_program2D);
+        glUniform1i(glGetUniformLocation(m_program2D, "uTexture"), 0);
+        glUseProgram(m_program3D);
+        glUniform1i(glGetUniformLocation(m_program3D, "uTexture"), 0);
+        glUniform1i(glGetUniformLocation(m_program3D, "uPalette"), 1);
+        const char* names[U_COUNT] = {"uViewProjection", "uAmbient",     "uLightCount", "uLightPosition",
+                                      "uLightDirection", "uLightColour", "uLightFade",  "uOpaque"};
+        for (int i = 0; i < U_COUNT; ++i) m_uniforms[i] = glGetUniformLocation(m_program3D, names[i]);
+        m_uSize = glGetUniformLocation(m_program2D, "uSize");
+        glUseProgram(0);
+
+        // Until a light is given: a soft light from above in front of the view's default side.
+        m_ambient[0] = m_ambient[1] = m_ambient[2] = 0.45f;
+        Light3D key;
+        const float d[3] = {-0.4f, 0.5f, -0.75f};
+        const float n = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        for (int i = 0; i < 3; ++i) key.direction[i] = d[i] / n;
+        key.diffuse = 0x8C8C8C;
+        m_lights[0] = key;
+        m_lightOn[0] = true;
+        RECT all{0, 0, m_width, m_height};
+        SetCamera3D(IDENTITY, IDENTITY, all);
+        return !CheckErrors("MakeObjects");
+    }
+
+    static void DeleteMesh(Mesh& mesh) {
+        glDeleteVertexArrays(1, &mesh.vao);
+        GLuint buffers[] = {mesh.vertices, mesh.indices};
+        glDeleteBuffers(2, buffers);
+    }
+
+    void FreePending() {
+        if (!m_pendingTextures.empty()) glDeleteTextures(GLsizei(m_pendingTextures.size()), m_pendingTextures.data());
+        m_pendingTextures.clear();
+        for (Mesh& mesh : m_pendingMeshes) DeleteMesh(mesh);
+        m_pendingMeshes.clear();
+    }
+
+    void ResetFrame() {
+        ++m_frameSerial;
+        m_vertices.clear();
+        m_batches.clear();
+        m_draws.clear();
+        m_noDepthWrite.clear();
+        m_cameras.clear();
+        m_lightings.clear();
+        m_cameraChanged = m_lightingChanged = true;
+        m_palette.assign(IDENTITY, IDENTITY + 16);
+        m_clipped = false;
+    }
+
+    Lighting CurrentLighting() const {
+        Lighting l{};
+        for (int i = 0; i < 3; ++i) l.ambient[i] = m_ambient[i];
+        for (int i = 0; i < MAX_LIGHTS; ++i) {
+            if (!m_lightOn[i]) continue;
+            const Light3D& s = m_lights[i];
+            const int k = l.count++;
+            for (int c = 0; c < 3; ++c) {
+                l.ambient[c] = std::min(1.0f, l.ambient[c] + float((s.ambient >> (16 - 8 * c)) & 0xFF) / 255.0f);
+                l.position[k][c] = s.position[c];
+                l.colour[k][c] = float((s.diffuse >> (16 - 8 * c)) & 0xFF) / 255.0f;
+            }
+            l.position[k][3] = s.directional ? 0.0f : 1.0f;
+            // Towards the light, for the shading.
+            const float n = std::sqrt(s.direction[0] * s.direction[0] + s.direction[1] * s.direction[1] +
+                                      s.direction[2] * s.direction[2]);
+            for (int c = 0; c < 3; ++c) l.direction[k][c] = n > 0.0f ? -s.direction[c] / n : (c == 2 ? 1.0f : 0.0f);
+            l.fade[k][0] = s.range;
+            l.fade[k][1] = s.attenuation;
+        }
+        return l;
+    }
+
+    void Batch(GLuint texture, int vertexCount) {
+        if (!m_batches.empty()) {
+            Batch2D& last = m_batches.back();
+            const bool sameClip = last.clipped == m_clipped &&
+                                  (!m_clipped || std::memcmp(&last.clip, &m_clip, sizeof m_clip) == 0);
+            if (last.texture == texture && sameClip) {
+                last.count += vertexCount;
+                return;
+            }
+        }
+        m_batches.push_back(Batch2D{texture, m_clipped, m_clip, static_cast<int>(m_vertices.size()), vertexCount});
+    }
+
+    void Quad(GLuint texture, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+              uint32_t argb) {
+        Batch(texture, 6);
+        Vertex2DGpu a{x0, y0, u0, v0, {}}, b{x1, y0, u1, v0, {}}, c{x1, y1, u1, v1, {}}, d{x0, y1, u0, v1, {}};
+        ToRgba(argb, a.rgba);
+        std::memcpy(b.rgba, a.rgba, 4);
+        std::memcpy(c.rgba, a.rgba, 4);
+        std::memcpy(d.rgba, a.rgba, 4);
+        m_vertices.insert(m_vertices.end(), {a, b, c, a, c, d});
+    }
+
+    const Texture* TextureOf(TextureId id) const {
+        auto it = m_textures.find(id);
+        return it == m_textures.end() ? nullptr : &it->second;
+    }
+
+    // The GUI draws the same texts every frame: rendered lines are kept, the least recently used go first.
+    const TextEntry* CachedText(FontId font, const std::string& text) {
+        if (text.empty() || !m_valid) return nullptr;
+        std::string key = std::to_string(font) + '\n' + text;
+        auto found = m_textIndex.find(key);
+        if (found != m_textIndex.end()) {
+            m_text.splice(m_text.begin(), m_text, found->second);
+            return &*found->second;
+        }
+        Internal::Pixels pixels;
+        if (!Internal::RenderText(font, text, &pixels) || pixels.width > m_maxTexture || pixels.height > m_maxTexture ||
+            !Current())
+            return nullptr;
+        GLuint name = UploadTexture(pixels.width, pixels.height, pixels.argb.data());
+        if (m_text.size() >= TEXT_CACHE_SIZE) {
+            m_pendingTextures.push_back(m_text.back().texture.name);
+            m_textIndex.erase(m_text.back().key);
+            m_text.pop_back();
+        }
+        m_text.push_front(TextEntry{key, Texture{name, pixels.width, pixels.height}});
+        m_textIndex[key] = m_text.begin();
+        return &m_text.front();
+    }
+
+    // ---- carrying out the frame
+
+    void Render() {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+        glViewport(0, 0, m_width, m_height);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glStencilMask(0xFF);
+        glClearColor(float((m_clearArgb >> 16) & 0xFF) / 255.0f, float((m_clearArgb >> 8) & 0xFF) / 255.0f,
+                     float(m_clearArgb & 0xFF) / 255.0f, float(m_clearArgb >> 24) / 255.0f);
+        glClearDepth(1.0);
+        glClearStencil(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        if (!m_draws.empty()) Render3D();
+        if (!m_batches.empty()) Render2D();
+    }
+
+    void Render3D() {
+        // Opaque and shadow draws grouped by camera, lights, mesh and texture; blended ones keep their order.
+        std::vector<const Draw3D*> sorted;
+        sorted.reserve(m_draws.size());
+        for (const Draw3D& d : m_draws) sorted.push_back(&d);
+        std::stable_sort(sorted.begin(), sorted.end(), [](const Draw3D* a, const Draw3D* b) {
+            if (a->pass != b->pass) return a->pass < b->pass;
+            if (a->pass == PASS_BLEND) return false;
+            if (a->camera != b->camera) return a->camera < b->camera;
+            if (a->lighting != b->lighting) return a->lighting < b->lighting;
+            if (a->mesh != b->mesh) return a->mesh < b->mesh;
+            return a->texture < b->texture;
+        });
+        m_instanceData.resize(sorted.size());
+        for (size_t i = 0; i < sorted.size(); ++i) m_instanceData[i] = sorted[i]->instance;
+        glBindBuffer(GL_ARRAY_BUFFER, m_instances);
+        Upload(GL_ARRAY_BUFFER, &m_capacityInstances, m_instanceData.data(), m_instanceData.size() * sizeof(Instance));
+        glBindBuffer(GL_TEXTURE_BUFFER, m_paletteBuffer);
+        Upload(GL_TEXTURE_BUFFER, &m_capacityPalette, m_palette.data(), m_palette.size() * sizeof(float));
+
+        glUseProgram(m_program3D);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_BUFFER, m_paletteTexture);
+        glActiveTexture(GL_TEXTURE0);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        int camera = -1, lighting = -1, pass = -1;
+        bool depthWrite = true;
+        for (size_t first = 0; first < sorted.size();) {
+            const Draw3D& d = *sorted[first];
+            size_t end = first + 1;
+            const bool writes = !IsNoDepthWrite(d.order);
+            while (end < sorted.size() && sorted[end]->pass == d.pass && sorted[end]->camera == d.camera &&
+                   sorted[end]->lighting == d.lighting && sorted[end]->mesh == d.mesh &&
+                   sorted[end]->texture == d.texture && !IsNoDepthWrite(sorted[end]->order) == writes)
+                ++end;
+            if (d.pass != pass) {
+                pass = d.pass;
+                BeginPass(pass);
+                depthWrite = pass != PASS_SHADOW;
+            }
+            const bool wantWrite = pass != PASS_SHADOW && writes;
+            if (wantWrite != depthWrite) {
+                glDepthMask(wantWrite ? GL_TRUE : GL_FALSE);
+                depthWrite = wantWrite;
+            }
+            if (d.camera != camera) {
+                camera = d.camera;
+                const Camera& c = m_cameras[camera];
+                glUniformMatrix4fv(m_uniforms[U_VIEW_PROJECTION], 1, GL_FALSE, c.viewProjection);
+                glViewport(c.viewport.left, c.viewport.top, c.viewport.right - c.viewport.left,
+                           c.viewport.bottom - c.viewport.top);
+            }
+            if (d.lighting != lighting) {
+                lighting = d.lighting;
+                ApplyLighting(m_lightings[lighting]);
+            }
+            glBindVertexArray(d.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, m_instances);
+            const size_t base = first * sizeof(Instance);
+            for (GLuint row = 0; row < 4; ++row)
+                glVertexAttribPointer(5 + row, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                      reinterpret_cast<void*>(base + offsetof(Instance, world) + row * 16));
+            glVertexAttribPointer(9, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Instance),
+                                  reinterpret_cast<void*>(base + offsetof(Instance, rgba)));
+            glVertexAttribIPointer(10, 2, GL_INT, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, palette)));
+            glBindTexture(GL_TEXTURE_2D, d.texture);
+            glDrawElementsInstanced(GL_TRIANGLES, d.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(end - first));
+            first = end;
+        }
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_STENCIL_TEST);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glViewport(0, 0, m_width, m_height);
+    }
+
+    // Into the bound buffer, which only grows: storage made anew every frame is not given back soon
+    // enough by the software rasteriser.
+    static void Upload(GLenum target, size_t* capacity, const void* data, size_t size) {
+        if (size > *capacity) {
+            *capacity = std::max<size_t>(size, *capacity * 2);
+            glBufferData(target, GLsizeiptr(*capacity), nullptr, GL_DYNAMIC_DRAW);
+        }
+        glBufferSubData(target, 0, GLsizeiptr(size), data);
+    }
+
+    bool IsNoDepthWrite(int order) const {
+        return !m_noDepthWrite.empty() && std::binary_search(m_noDepthWrite.begin(), m_noDepthWrite.end(), order);
+    }
+
+    void BeginPass(int pass) {
+        glUniform1i(m_uniforms[U_OPAQUE], pass == PASS_OPAQUE ? 1 : 0);
+        glDisable(GL_STENCIL_TEST);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDepthMask(GL_TRUE);
+        if (pass == PASS_SHADOW) {
+            // Over the ground just drawn, never twice on one pixel, never over what stands in front.
+            glEnable(GL_STENCIL_TEST);
+            glStencilFunc(GL_EQUAL, 0, 0xFF);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-1.0f, -2.0f);
+            glDepthMask(GL_FALSE);
+        }
+    }
+
+    void ApplyLighting(const Lighting& l) {
+        glUniform3fv(m_uniforms[U_AMBIENT], 1, l.ambient);
+        glUniform1i(m_uniforms[U_LIGHT_COUNT], l.count);
+        if (l.count == 0) return;
+        glUniform4fv(m_uniforms[U_LIGHT_POSITION], l.count, &l.position[0][0]);
+        glUniform3fv(m_uniforms[U_LIGHT_DIRECTION], l.count, &l.direction[0][0]);
+        glUniform3fv(m_uniforms[U_LIGHT_COLOUR], l.count, &l.colour[0][0]);
+        glUniform2fv(m_uniforms[U_LIGHT_FADE], l.count, &l.fade[0][0]);
+    }
+
+    void Render2D() {
+        glUseProgram(m_program2D);
+        glUniform2f(m_uSize, float(m_width), float(m_height));
+        glBindVertexArray(m_vao2D);
+        glBindBuffer(GL_ARRAY_BUFFER, m_vertices2D);
+        Upload(GL_ARRAY_BUFFER, &m_capacity2D, m_vertices.data(), m_vertices.size() * sizeof(Vertex2DGpu));
+        glActiveTexture(GL_TEXTURE0);
+        bool scissor = false;
+        for (const Batch2D& b : m_batches) {
+            if (b.clipped) {
+                if (!scissor) glEnable(GL_SCISSOR_TEST);
+                scissor = true;
+                const LONG w = std::max<LONG>(0, b.clip.right - b.clip.left);
+                const LONG h = std::max<LONG>(0, b.clip.bottom - b.clip.top);
+                glScissor(b.clip.left, b.clip.top, w, h);
+            } else if (scissor) {
+                glDisable(GL_SCISSOR_TEST);
+                scissor = false;
+            }
+            glBindTexture(GL_TEXTURE_2D, b.texture);
+            glDrawArrays(GL_TRIANGLES, b.first, b.count);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glBindVertexArray(0);
+    }
+
+    // The frame into the window: drawn into its own framebuffer (scaled to it, rows turned), or, for a
+    // window without a context of its own, copied into its surface. Nothing for a window nobody sees.
+    void Show() {
+        if (IsHeadless()) {
+            // Nothing swaps: the frame's work is sent off here, not piled up until a read.
+            glFlush();
+            return;
+        }
+        if (m_context->OnScreen()) {
+            int dw = 0, dh = 0;
+            SDL_GL_GetDrawableSize(m_window, &dw, &dh);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            const bool same = dw == m_width && dh == m_height;
+            glBlitFramebuffer(0, 0, m_width, m_height, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+            m_context->Swap();
+            glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+            return;
+        }
+        SDL_Surface* target = SDL_GetWindowSurface(m_window);
+        if (!target) return;
+        std::vector<uint32_t> pixels(static_cast<size_t>(m_width) * m_height);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
+        glReadPixels(0, 0, m_width, m_height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+        SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), m_width, m_height, 32, m_width * 4,
+                                                                SDL_PIXELFORMAT_ARGB8888);
+        if (!frame) return;
+        SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+        SDL_BlitScaled(frame, nullptr, target, nullptr);
+        SDL_FreeSurface(frame);
+        SDL_UpdateWindowSurface(m_window);
+    }
+
+    static inline uint64_t s_nextSerial = 1;
+    const uint64_t m_serial = s_nextSerial++;
+    std::unique_ptr<Internal::GlContext> m_context;
+    SDL_Window* m_window;
+    int m_width, m_height;
+    bool m_valid = false;
+    GLint m_maxTexture = 0;
+    uint64_t m_frames = 0, m_frameSerial = 0;
+    uint32_t m_clearArgb = 0xFF000000;
+
+    GLuint m_framebuffer = 0, m_colour = 0, m_depth = 0, m_white = 0;
+    GLuint m_program2D = 0, m_program3D = 0, m_vao2D = 0, m_vertices2D = 0;
+    GLuint m_instances = 0, m_paletteBuffer = 0, m_paletteTexture = 0;
+    GLint m_uSize = -1;
+    size_t m_capacity2D = 0, m_capacityInstances = 0, m_capacityPalette = sizeof IDENTITY;
+    enum {
+        U_VIEW_PROJECTION, U_AMBIENT, U_LIGHT_COUNT, U_LIGHT_POSITION, U_LIGHT_DIRECTION, U_LIGHT_COLOUR, U_LIGHT_FADE,
+        U_OPAQUE, U_COUNT
+    };
+    GLint m_uniforms[U_COUNT] = {};
+
+    std::map<TextureId, Texture> m_textures;
+    TextureId m_nextTexture = 1;
+    std::map<MeshId, Mesh> m_meshes;
+    MeshId m_nextMesh = 1;
+    std::vector<GLuint> m_pendingTextures;
+    std::vector<Mesh> m_pendingMeshes;
+    std::list<TextEntry> m_text;
+    std::unordered_map<std::string, std::list<TextEntry>::iterator> m_textIndex;
+
+    // The frame being collected.
+    std::vector<Vertex2DGpu> m_vertices;
+    std::vector<Batch2D> m_batches;
+    bool m_clipped = false;
+    RECT m_clip{0, 0, 0, 0};
+    std::vector<Draw3D> m_draws;
+    std::vector<int> m_noDepthWrite;  // ascending draw orders
+    std::vector<Camera> m_cameras;
+    std::vector<Lighting> m_lightings;
+    std::vector<float> m_palette;
+    std::vector<Instance> m_instanceData;
+
+    // The 3D state, kept across frames.
+    Camera m_camera{};
+    bool m_cameraChanged = true;
+    float m_ambient[3] = {0, 0, 0};
+    Light3D m_lights[MAX_LIGHTS];
+    bool m_lightOn[MAX_LIGHTS] = {};
+    bool m_lightingChanged = true;
+};
+
+}  // namespace
+
+Renderer* Renderer::Drawing() { return g_drawing; }
+
+namespace Internal {
+
+std::unique_ptr<Renderer> MakeGlRenderer(SDL_Window* window, int width, int height) {
+    std::unique_ptr<GlContext> context = MakeGlContext(window);
+    if (!context) return nullptr;
+    g_current = nullptr;
+    auto renderer = std::make_unique<GlRenderer>(std::move(context), window, width, height);
+    if (!renderer->Valid()) return nullptr;
+    return renderer;
+}
+
+}  // namespace Internal
+}  // namespace Platform

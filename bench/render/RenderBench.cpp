@@ -1,0 +1,154 @@
+// 500 characters walking, each of six body parts on one shared skeleton, all in view: the frame's CPU
+// time spent in the drawing calls (Model::SetTransform, SetAnimation, SetFrame, Render for every part)
+// for 0 and for 500 characters, the cost per character, and the whole frame with the software
+// rasteriser's work, which measures Mesa more than us.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Common/Component.h"
+#include "Common/Interface/AnimationMgr.h"
+#include "Common/Interface/Model.h"
+#include "Common/Interface/Scene.h"
+#include "Humanoid.h"
+#include "Platform/Render.h"
+#include "Platform/Window.h"
+
+namespace {
+
+constexpr int WIDTH = 800, HEIGHT = 600, CREATURES = 500, FRAMES = 30;
+
+double CpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+double WallMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+bool Save(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return !bytes.empty() && static_cast<bool>(out);
+}
+
+LRESULT Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return Platform::DefWindowProc(hwnd, msg, wParam, lParam); }
+
+struct Timing {
+    double submit, frame;
+    int drawn;
+};
+
+}  // namespace
+
+int main() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("VD_GL_DEBUG", "0", 0);
+    char folder[] = "/tmp/vd-render-bench-XXXXXX";
+    if (!mkdtemp(folder)) return 1;
+    std::filesystem::current_path(folder);
+    bool written = Save("Body/Animation/walk.ani", gltf::Write(humanoid::Walk(24, 0.45f)));
+    for (int p = 0; p < humanoid::PART_COUNT; ++p)
+        written &= Save(std::string("Body/High/m_") + humanoid::PartName(static_cast<humanoid::Part>(p)) + ".mod",
+                        gltf::Write(humanoid::BodyPart(static_cast<humanoid::Part>(p), 1, false)));
+    if (!written) return 1;
+
+    SetComponentPackageFolder((std::string(VD_STAGE_DIR) + "/Packages").c_str());
+    for (const char* package : {"Graphics", "Graphics3D", "Scene"})
+        if (!LoadComponentPackage(package)) {
+            std::fprintf(stderr, "package %s does not load\n", package);
+            return 1;
+        }
+    if (!Platform::InitVideo() || !Platform::RegisterClass(Platform::WindowClass{"VDRenderBench", Proc, 0})) return 1;
+    HWND window = Platform::CreateWindow("VDRenderBench", "bench", WS_POPUP, 0, 0, WIDTH, HEIGHT);
+    Scene* scene = MakeComponentAs<Scene>("Scene");
+    if (!window || !scene || !scene->Init(window, WIDTH, HEIGHT, 0, 0)) return 1;
+    scene->SetAmbientLight(0.5f, 0.5f, 0.5f);
+    // The crowd on a grid of 25 x 20, seen from above the south edge.
+    const Matrix4 view = Matrix4::LookAt(Vector3(0, -20, 26), Vector3(0, 4, 0), Vector3(0, 0, 1));
+    const Matrix4 projection = Matrix4::Perspective(1.0f, static_cast<float>(WIDTH) / HEIGHT, 1.0f, 200.0f);
+    scene->SetViewProjection(view, projection, RECT{0, 0, WIDTH, HEIGHT});
+
+    AnimationMgr* animations = MakeComponentAs<AnimationMgr>("AnimationMgr");
+    AnimRecord* walk = animations ? animations->Load("Body/Animation", "walk.ani") : nullptr;
+    std::vector<Model*> parts;
+    for (int p = 0; p < humanoid::PART_COUNT; ++p) {
+        Model* model = MakeComponentAs<Model>("Model");
+        if (!model || !walk ||
+            !model->Load("Body", (std::string("High/m_") + humanoid::PartName(static_cast<humanoid::Part>(p)) + ".mod").c_str()))
+            return 1;
+        parts.push_back(model);
+    }
+    struct Creature {
+        Vector3 position;
+        Quaternion facing;
+        DWORD phase;
+    };
+    std::vector<Creature> crowd;
+    for (int i = 0; i < CREATURES; ++i)
+        crowd.push_back({Vector3(static_cast<float>(i % 25) * 1.2f - 14.4f, static_cast<float>(i / 25) * 1.2f - 4.0f, 0),
+                         Quaternion::RotationZ(static_cast<float>(i) * 0.7f), static_cast<DWORD>(i) * 37});
+
+    auto run = [&](int count) {
+        std::vector<double> submits, frames;
+        int drawn = 0;
+        for (int f = 0; f < FRAMES + 3; ++f) {
+            const DWORD now = static_cast<DWORD>(f) * 33;
+            const double wall0 = WallMicros(), cpu0 = CpuMicros();
+            if (!scene->BeginScene()) return Timing{0, 0, 0};
+            drawn = 0;
+            for (int i = 0; i < count; ++i) {
+                const Creature& c = crowd[i];
+                const DWORD time = now + c.phase;
+                for (size_t p = 0; p < parts.size(); ++p) {
+                    Model* part = parts[p];
+                    part->SetTransform(c.position, c.facing);
+                    part->SetAnimation(walk);
+                    part->SetColour(0xFFFFFFFF);
+                    if (p == 0) part->SetFrame(time);
+                    drawn += part->Render(time, 1, 1);
+                }
+            }
+            const double cpu1 = CpuMicros();
+            scene->EndScene();
+            const double wall1 = WallMicros();
+            if (f >= 3) {  // after the first frames have made what stays
+                submits.push_back(cpu1 - cpu0);
+                frames.push_back(wall1 - wall0);
+            }
+        }
+        return Timing{Median(submits), Median(frames), drawn};
+    };
+    const Timing none = run(0), all = run(CREATURES);
+    std::printf("render_bench: %d characters x %d parts, %d parts drawn, %dx%d offscreen\n", CREATURES,
+                humanoid::PART_COUNT, all.drawn, WIDTH, HEIGHT);
+    std::printf("  drawing calls, CPU:   frame(0) %.1f us, frame(%d) %.1f us, per character %.3f us (goal < 2 us)\n",
+                none.submit, CREATURES, all.submit, (all.submit - none.submit) / CREATURES);
+    std::printf("  whole frame, wall:    frame(0) %.2f ms, frame(%d) %.2f ms (software rasteriser, LP_NUM_THREADS=%s)\n",
+                none.frame / 1000, CREATURES, all.frame / 1000, std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "-");
+
+    for (Model* part : parts) part->Release();
+    animations->Release();
+    scene->Release();
+    Platform::DestroyWindow(window);
+    Platform::ShutdownVideo();
+    for (const char* package : {"Scene", "Graphics3D", "Graphics"}) UnloadComponentPackage(package);
+    std::filesystem::current_path("/");
+    std::filesystem::remove_all(folder);
+    return all.drawn == CREATURES * humanoid::PART_COUNT ? 0 : 1;
+}

@@ -1,0 +1,201 @@
+// Models of glTF files drawn by the Scene's renderer and read back: a skinned limb at two animation
+// times, bones following the clip, rays against the posed mesh, depth between models, pictures,
+// text over the scene, screenshots, and damaged files.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "Common/Interface/Rectangle.h"
+#include "ModelFixture.h"
+
+namespace render_test {
+namespace {
+
+TEST_F(ModelDraw, ASkinnedLimbStandsElsewhereAtAnotherTime) {
+    ASSERT_TRUE(Write("Body/High/Figure.mod", gltf::Write(Figure(true))));
+    ASSERT_TRUE(Write("Body/Animation/raise.ani", RaiseClip()));
+    ASSERT_EQ(m_pModel->Load("Body", "High/figure.MOD"), 1);
+    AnimRecord* raise = m_pAnimations->Load("body/animation", "RAISE.ani");
+    ASSERT_NE(raise, nullptr);
+    EXPECT_EQ(raise->dwStartFrame, 0u);
+    EXPECT_EQ(raise->dwEndFrame, 30u);
+    m_pModel->SetTransform(Vector3(), Quaternion());
+    m_pModel->SetAnimation(raise);
+    EXPECT_EQ(m_pModel->GetAnimationLength(), 1033u);
+
+    const Vector3 hanging(SHOULDER_X, 0, 0.8f), raised(1.3f, 0, SHOULDER_Z);
+    DrawAt(0);
+    EXPECT_TRUE(Red(At(hanging))) << std::hex << At(hanging);
+    EXPECT_EQ(At(raised), 0u);
+    DrawAt(1000);
+    EXPECT_EQ(At(hanging), 0u);
+    EXPECT_TRUE(Red(At(raised))) << std::hex << At(raised);
+    // Past its length the animation starts again.
+    DrawAt(1040);
+    EXPECT_TRUE(Red(At(hanging)));
+}
+
+TEST_F(ModelDraw, BoneMatricesFollowTheClip) {
+    AnimRecord* raise = LoadRaisedFigure();
+    ASSERT_NE(raise, nullptr);
+    m_pModel->SetAnimation(nullptr);  // the bind pose
+    Matrix4 bone = m_pModel->GetBoneMatrix("Bip01 R UpperArm", 500);
+    EXPECT_NEAR(bone.GetTranslation().x, SHOULDER_X, 1e-4f);
+    EXPECT_NEAR(bone.GetTranslation().z, SHOULDER_Z, 1e-4f);
+    m_pModel->SetAnimation(raise);
+    struct Case {
+        DWORD time;
+        Vector3 along;  // where the arm's downward axis points
+    } cases[] = {{0, {0, 0, -1}}, {500, {0.7071f, 0, -0.7071f}}, {1000, {1, 0, 0}}};
+    for (const Case& c : cases) {
+        bone = m_pModel->GetBoneMatrix("Bip01 R UpperArm", c.time);
+        const Vector3 down = bone.TransformNormal(Vector3(0, 0, -1));
+        EXPECT_NEAR(down.x, c.along.x, 1e-3f) << c.time;
+        EXPECT_NEAR(down.z, c.along.z, 1e-3f) << c.time;
+        EXPECT_NEAR(bone.GetTranslation().x, SHOULDER_X, 1e-4f);
+    }
+    EXPECT_EQ(m_pModel->GetBoneMatrix("Bip01 L Finger0", 0), Matrix4::Identity());  // a bone it lacks
+    EXPECT_EQ(m_pModel->GetBoneMatrix(nullptr, 0), Matrix4::Identity());
+}
+
+TEST_F(ModelDraw, RaysHitThePosedMeshOnly) {
+    AnimRecord* raise = LoadRaisedFigure();
+    ASSERT_NE(raise, nullptr);
+    const Vector3 place(10, 20, 0);
+    m_pModel->SetTransform(place, Quaternion());
+    m_pModel->SetAnimation(raise);
+    const Vector3 north(0, 1, 0);
+    const Vector3 atHanging = place + Vector3(SHOULDER_X, -5, 0.8f), atRaised = place + Vector3(1.3f, -5, SHOULDER_Z);
+    const Vector3 atBody = place + Vector3(0, -5, 1), beside = place + Vector3(3, -5, 1);
+    m_pModel->SetFrame(0);
+    EXPECT_EQ(m_pModel->IntersectRay(&atHanging, &north, 0), 1);
+    EXPECT_EQ(m_pModel->IntersectRay(&atRaised, &north, 0), 0);
+    EXPECT_EQ(m_pModel->IntersectRay(&atBody, &north, 0), 1);
+    EXPECT_EQ(m_pModel->IntersectRay(&beside, &north, 0), 0);
+    const Vector3 south(0, -1, 0);
+    EXPECT_EQ(m_pModel->IntersectRay(&atBody, &south, 0), 0);  // it lies behind the ray's start
+    m_pModel->SetFrame(1000);
+    EXPECT_EQ(m_pModel->IntersectRay(&atHanging, &north, 0), 0);
+    EXPECT_EQ(m_pModel->IntersectRay(&atRaised, &north, 0), 1);
+}
+
+TEST_F(ModelDraw, ANearerModelHidesAFartherOneWhateverTheOrder) {
+    ASSERT_TRUE(Write("Monster/near.mod", Box(-0.5f, -0.5f, 0.5f, 0.5f, 0.5f, 1.5f, 0, 1, 0)));
+    ASSERT_TRUE(Write("Monster/far.mod", Box(-1, -1, 0, 1, 1, 2, 1, 0, 0)));
+    Model* far = MakeComponentAs<Model>("Model");
+    ASSERT_NE(far, nullptr);
+    ASSERT_EQ(m_pModel->Load("Monster", "near.mod"), 1);
+    ASSERT_EQ(far->Load("Monster", "far.mod"), 1);
+    m_pModel->SetTransform(Vector3(0, 0, 0), Quaternion());
+    far->SetTransform(Vector3(0, 4, 0), Quaternion());
+    for (bool nearFirst : {true, false}) {
+        ASSERT_NE(m_pScene->BeginScene(), 0);
+        if (nearFirst) m_pModel->Render(0, 1, 1);
+        far->Render(0, 1, 1);
+        if (!nearFirst) m_pModel->Render(0, 1, 1);
+        m_pScene->EndScene();
+        Frame();
+        const uint32_t centre = At(Vector3(0, 0, 1));
+        EXPECT_GT(Channel(centre, 8), 0xC0) << nearFirst;
+        EXPECT_LT(Channel(centre, 16), 0x40) << nearFirst;
+        EXPECT_TRUE(Red(At(Vector3(0.9f, 4, 1.8f)))) << nearFirst;
+    }
+    EXPECT_EQ(far->GetRefCount(), 1);
+    far->Release();
+}
+
+TEST_F(ModelDraw, PicturesColourTheirFaces) {
+    gltf::Document doc;
+    gltf::Mesh mesh;
+    mesh.picture = 0;
+    gltf::AddGameBox(&mesh, {-1, -1, 0}, {1, 1, 2});
+    doc.meshes.push_back(mesh);
+    doc.pictures.push_back(gltf::Picture{2, 2, {0xFF00FF00, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00}});
+    doc.AddNode("Box", -1);
+    doc.nodes[0].mesh = 0;
+    ASSERT_TRUE(Write("Object/green.mod", gltf::Write(doc)));
+    ASSERT_EQ(m_pModel->Load("Object", "green.mod"), 1);
+    m_pModel->SetTransform(Vector3(), Quaternion());
+    m_pModel->SetColour(0xFFFFFFFF);
+    DrawAt(0);
+    EXPECT_EQ(At(Vector3(0, 0, 1)), 0x00FF00u);
+    // The modulation colour of the next Render only.
+    m_pModel->SetColour(0xFF808080);
+    DrawAt(0);
+    EXPECT_NEAR(Channel(At(Vector3(0, 0, 1)), 8), 0x80, 2);
+}
+
+TEST_F(ModelDraw, TextAndRectanglesLieOverTheModels) {
+    ASSERT_TRUE(Write("Object/box.mod", Box(-3, -1, -2, 3, 1, 4, 1, 0, 0)));
+    ASSERT_EQ(m_pModel->Load("Object", "box.mod"), 1);
+    m_pModel->SetTransform(Vector3(), Quaternion());
+    Rectangle* label = MakeComponentAs<Rectangle>("Rectangle");
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(m_pScene->BeginScene(), 0);
+    label->Draw(10, 10, 30, 12, 0xFF0000FF);
+    m_pScene->DrawText(50, 50, 0xFFFFFFFF, "Aldric");
+    EXPECT_EQ(m_pModel->Render(0, 1, 1), 1);
+    m_pScene->EndScene();
+    label->Release();
+    Frame();
+    EXPECT_EQ(Pixel(20, 15), 0x0000FFu);
+    int white = 0;
+    for (int y = 50; y < 64; ++y)
+        for (int x = 50; x < 90; ++x) white += Channel(Pixel(x, y), 0) > 0xC0;
+    EXPECT_GT(white, 10);
+}
+
+TEST_F(ModelDraw, AScreenshotIsABmpInCaptureAndNeverReplacesOne) {
+    ASSERT_TRUE(Write("Object/box.mod", Box(-1, -1, 0, 1, 1, 2, 1, 0, 0)));
+    ASSERT_EQ(m_pModel->Load("Object", "box.mod"), 1);
+    DrawAt(0);
+    const char* name = "Capture/Vorlane0000001.bmp";
+    ASSERT_EQ(m_pScene->SaveScreenshot(name, Platform::GetLocalTime()), 1);
+    const std::string bytes = m_dir.Read(name);
+    ASSERT_GT(bytes.size(), 54u);
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    // An independent reader accepts it with the frame's size.
+    const std::string out = m_dir / "identify.txt";
+    ASSERT_EQ(std::system((std::string(VD_IDENTIFY) + " -format '%m %w %h' " + (m_dir / name) + " > " + out).c_str()), 0);
+    const std::string seen = m_dir.Read("identify.txt");
+    EXPECT_EQ(seen.substr(0, 3), "BMP") << seen;  // BMP or BMP3, by its header's version
+    EXPECT_NE(seen.find(" " + std::to_string(W) + " " + std::to_string(H)), std::string::npos) << seen;
+    EXPECT_EQ(m_pScene->SaveScreenshot(name, Platform::GetLocalTime()), 0);
+    EXPECT_EQ(m_dir.Read(name), bytes);
+}
+
+TEST_F(ModelDraw, DamagedFilesFailWithOneLogLineEach) {
+    const std::string good = gltf::Write(Figure(true));
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"cut.mod", good.substr(0, good.size() / 2)},
+        {"header.mod", good.substr(0, 12)},
+        {"junk.mod", "this is not a model at all"},
+        {"claims.mod", "glTF" + std::string(40, '\x7f')},
+        {"empty.mod", ""},
+    };
+    for (const Case& c : cases) {
+        m_dir.Write("Equip/" + std::string(c.name), c.bytes);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(m_pModel->Load("Equip", c.name), 0) << c.name;
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << c.name << ": " << log;
+        EXPECT_NE(log.find(c.name), std::string::npos) << log;
+    }
+    EXPECT_EQ(m_pModel->Load("Equip", "missing.mod"), 0);
+    EXPECT_STREQ(m_pModel->GetFileName(), "");
+    const std::string clip = RaiseClip();
+    m_dir.Write("Body/cut.ani", clip.substr(0, clip.size() - 9));
+    m_dir.Write("Body/nothing.ani", gltf::Write(Figure(false)));  // a skeleton without an animation
+    EXPECT_EQ(m_pAnimations->Load("Body", "cut.ani"), nullptr);
+    EXPECT_EQ(m_pAnimations->Load("Body", "nothing.ani"), nullptr);
+    // Still drawable afterwards.
+    ASSERT_TRUE(Write("Equip/good.mod", good));
+    EXPECT_EQ(m_pModel->Load("Equip", "/good.mod"), 1);
+    EXPECT_STREQ(m_pModel->GetFileName(), "Equip/good.mod");
+}
+
+}  // namespace
+}  // namespace render_test

@@ -1,0 +1,237 @@
+// The renderer's 3D drawing read back: depth whatever the order, 2D over 3D, GPU skinning, lights,
+// blending, shadows darkening once, viewports, and what it refuses.
+#include "RenderSupport.h"
+
+namespace render_test {
+namespace {
+
+constexpr uint32_t RED = 0xFFFF0000, GREEN = 0xFF00FF00, WHITE = 0xFFFFFFFF;
+
+class Render3D : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        if (HasFatalFailure()) return;
+        // Flat light: every face shows its own colour.
+        r->SetAmbient3D(0xFFFFFF);
+        r->SetLight3D(0, nullptr);
+    }
+    void Draw(Platform::MeshId mesh, uint32_t argb, uint32_t flags = 0, const Matrix4& world = Matrix4::Identity(),
+              int palette = 0) {
+        r->DrawMesh(mesh, &world.m[0][0], palette, argb, 0, flags);
+    }
+};
+
+TEST_F(Render3D, TheNearerMeshHidesTheFartherWhateverTheOrder) {
+    const Platform::MeshId near = Mesh(Quad(-1, -1, 1, 1, 0)), far = Mesh(Quad(-2, -2, 2, 2, 3));
+    ASSERT_NE(near, 0);
+    ASSERT_NE(far, 0);
+    int cx, cy, ex, ey;
+    ScreenOf(Vector3(0, 0, 0), &cx, &cy);
+    ScreenOf(Vector3(1.6f, 3, 0), &ex, &ey);  // only the far one there
+    for (bool nearFirst : {true, false}) {
+        ASSERT_TRUE(r->BeginFrame(0xFF000000));
+        if (nearFirst) Draw(near, GREEN);
+        Draw(far, RED);
+        if (!nearFirst) Draw(near, GREEN);
+        EXPECT_EQ(r->MeshDrawsThisFrame(), 2);
+        r->Present();
+        Frame();
+        EXPECT_EQ(Pixel(cx, cy), 0x00FF00u) << nearFirst;
+        EXPECT_EQ(Pixel(ex, ey), 0xFF0000u) << nearFirst;
+        EXPECT_EQ(Pixel(1, 1), 0u);
+    }
+}
+
+TEST_F(Render3D, TwoDDrawingLiesOverTheSceneWhateverTheOrder) {
+    const Platform::MeshId quad = Mesh(Quad(-3, -3, 3, 3, 0));
+    const Platform::FontId font = r->OpenFont(16);
+    ASSERT_NE(font, 0);
+    ASSERT_TRUE(r->BeginFrame(0xFF000000));
+    r->FillRect(10, 10, 20, 20, 0xFF0000FF);  // before the model
+    r->DrawText(font, 60, 50, "\xb0\xa1\xb3\xaa", 0xFFFFFF00);
+    Draw(quad, RED);
+    r->FillRect(100, 10, 20, 20, 0x800000FF);  // half over it after
+    r->Present();
+    Frame();
+    EXPECT_EQ(Pixel(20, 20), 0x0000FFu);
+    const uint32_t mixed = Pixel(110, 20);
+    EXPECT_NEAR(Channel(mixed, 16), 0x7F, 2);
+    EXPECT_NEAR(Channel(mixed, 0), 0x80, 2);
+    int yellow = 0;
+    for (int y = 50; y < 75; ++y)
+        for (int x = 60; x < 100; ++x) yellow += Channel(Pixel(x, y), 8) > 0x80;
+    EXPECT_GT(yellow, 20);  // the text's green shows over the red
+}
+
+TEST_F(Render3D, VerticesFollowTheirBonesInThePalette) {
+    std::vector<Platform::MeshVertex> v = Quad(-0.5f, -0.5f, 0.5f, 0.5f, 0, 1);
+    const Platform::MeshId quad = Mesh(v);
+    const Matrix4 bones[2] = {Matrix4::Identity(), Matrix4::Translation(Vector3(3, 0, 0))};
+    int cx, cy, rx, ry;
+    ScreenOf(Vector3(0, 0, 0), &cx, &cy);
+    ScreenOf(Vector3(3, 0, 0), &rx, &ry);
+    ASSERT_TRUE(r->BeginFrame(0xFF000000));
+    const int palette = r->AddPalette(&bones[0].m[0][0], 2);
+    ASSERT_GT(palette, 0);
+    EXPECT_EQ(r->AddPalette(&bones[0].m[0][0], 0), -1);
+    EXPECT_EQ(r->AddPalette(&bones[0].m[0][0], Platform::Renderer::MAX_BONES + 1), -1);
+    Draw(quad, GREEN, 0, Matrix4::Identity(), palette);
+    Draw(quad, RED, 0, Matrix4::Identity(), palette + 99);  // no such palette: not drawn
+    r->Present();
+    Frame();
+    EXPECT_EQ(Pixel(cx, cy), 0u);
+    EXPECT_EQ(Pixel(rx, ry), 0x00FF00u);
+
+    // Half the weight on each bone: half way.
+    for (auto& vertex : v) {
+        vertex.bones[0] = 0;
+        vertex.bones[1] = 1;
+        vertex.weights[0] = 128;
+        vertex.weights[1] = 127;
+    }
+    const Platform::MeshId shared = Mesh(v);
+    int hx, hy;
+    ScreenOf(Vector3(1.5f, 0, 0), &hx, &hy);
+    ASSERT_TRUE(r->BeginFrame(0xFF000000));
+    Draw(shared, GREEN, 0, Matrix4::Translation(Vector3(0, 0, 0)), r->AddPalette(&bones[0].m[0][0], 2));
+    r->Present();
+    Frame();
+    EXPECT_EQ(Pixel(hx, hy), 0x00FF00u);
+    EXPECT_EQ(Pixel(cx, cy), 0u);
+    EXPECT_EQ(Pixel(rx, ry), 0u);
+}
+
+TEST_F(Render3D, LightsShadeByTheirDirectionAndRange) {
+    const Platform::MeshId quad = Mesh(Quad(-3, -3, 3, 3, 0));
+    int cx, cy;
+    ScreenOf(Vector3(0, 0, 0), &cx, &cy);
+    auto centre = [&](uint32_t flags = 0) {
+        EXPECT_TRUE(r->BeginFrame(0xFF000000));
+        Draw(quad, WHITE, flags);
+        r->Present();
+        Frame();
+        return Pixel(cx, cy);
+    };
+    r->SetAmbient3D(0x202020);
+    Platform::Light3D light;
+    light.direction[1] = 1;  // shining north, onto the quad's face
+    light.direction[2] = 0;
+    light.diffuse = 0x808080;
+    r->SetLight3D(0, &light);
+    EXPECT_NEAR(Channel(centre(), 0), 0x20 + 0x80, 2);
+    light.direction[1] = -1;  // from behind: the ambient alone
+    r->SetLight3D(0, &light);
+    EXPECT_NEAR(Channel(centre(), 0), 0x20, 2);
+    EXPECT_EQ(centre(Platform::DRAW_UNLIT), 0xFFFFFFu);
+
+    // A point light in front of the quad, and the same beyond its range.
+    Platform::Light3D point;
+    point.directional = false;
+    point.position[1] = -2;
+    point.diffuse = 0xFFFFFF;
+    point.range = 5;
+    r->SetLight3D(0, &point);
+    const int lit = Channel(centre(), 0);
+    EXPECT_GT(lit, 0xF0);
+    point.range = 1.5f;
+    r->SetLight3D(0, &point);
+    EXPECT_NEAR(Channel(centre(), 0), 0x20, 2);
+    point.range = 5;
+    point.attenuation = 0.8f;  // 2 of 5 units away: 32% of the light lost
+    r->SetLight3D(0, &point);
+    EXPECT_NEAR(Channel(centre(), 0), 0x20 + static_cast<int>(255 * 0.68f), 4);
+
+    r->SetLight3D(0, nullptr);
+    r->SetAmbient3D(0x404040);
+    const int plain = Channel(centre(), 0);
+    EXPECT_GT(Channel(centre(Platform::DRAW_HIGHLIGHT), 0), plain + 20);  // the creature under the cursor
+}
+
+TEST_F(Render3D, BlendedDrawsMixAfterTheOpaqueOnes) {
+    const Platform::MeshId front = Mesh(Quad(-1, -1, 1, 1, 0)), back = Mesh(Quad(-2, -2, 2, 2, 2));
+    int cx, cy;
+    ScreenOf(Vector3(0, 0, 0), &cx, &cy);
+    ASSERT_TRUE(r->BeginFrame(0xFF000000));
+    Draw(front, 0x80FF0000);  // see-through, given before what lies behind it
+    Draw(back, GREEN);
+    r->Present();
+    Frame();
+    const uint32_t mixed = Pixel(cx, cy);
+    EXPECT_NEAR(Channel(mixed, 16), 0x80, 2);
+    EXPECT_NEAR(Channel(mixed, 8), 0x7F, 2);
+}
+
+TEST_F(Render3D, ShadowsDarkenEachPixelOnceAndNeverWhatStandsInFront) {
+    const Platform::MeshId ground = Mesh(Quad(-4, -4, 4, 4, 1));
+    const Platform::MeshId left = Mesh(Quad(-2, -1, 0.5f, 1, 0.9f)), right = Mesh(Quad(-0.5f, -1, 2, 1, 0.9f));
+    const Platform::MeshId post = Mesh(Quad(1.4f, -3, 1.8f, 3, -1));  // in front of everything
+    int ox, oy, lx, ly, gx, gy, px, py;
+    ScreenOf(Vector3(0, 0.9f, 0), &ox, &oy);     // both shadows
+    ScreenOf(Vector3(-1.5f, 0.9f, 0), &lx, &ly);  // the left one only
+    ScreenOf(Vector3(-3, 1, 0), &gx, &gy);        // the bare ground
+    ScreenOf(Vector3(1.6f, -1, 0), &px, &py);     // the post over the right shadow
+    ASSERT_TRUE(r->BeginFrame(0xFF000000));
+    Draw(left, 0x80000000, Platform::DRAW_SHADOW);  // shadows given first still fall on the ground
+    Draw(right, 0x80000000, Platform::DRAW_SHADOW);
+    Draw(ground, WHITE);
+    Draw(post, GREEN);
+    r->Present();
+    Frame();
+    EXPECT_EQ(Pixel(gx, gy), 0xFFFFFFu);
+    EXPECT_NEAR(Channel(Pixel(lx, ly), 0), 0x7F, 2);
+    EXPECT_EQ(Pixel(ox, oy), Pixel(lx, ly));
+    EXPECT_EQ(Pixel(px, py), 0x00FF00u);
+}
+
+TEST_F(Render3D, TheViewportAndCameraAreKeptAcrossFrames) {
+    const Platform::MeshId quad = Mesh(Quad(-20, -20, 20, 20, 0));
+    r->SetCamera3D(&m_view.m[0][0], &m_projection.m[0][0], RECT{W / 2, 0, W, H});
+    for (int frame = 0; frame < 2; ++frame) {
+        ASSERT_TRUE(r->BeginFrame(0xFF000000));
+        Draw(quad, GREEN);
+        r->Present();
+        Frame();
+        EXPECT_EQ(Pixel(W / 4, H / 2), 0u);
+        EXPECT_EQ(Pixel(3 * W / 4, H / 2), 0x00FF00u);
+    }
+}
+
+TEST_F(Render3D, BadMeshesAndFreedOnesAreRefused) {
+    const std::vector<Platform::MeshVertex> v = Quad(-1, -1, 1, 1, 0);
+    const uint32_t outside[3] = {0, 1, 4};
+    EXPECT_EQ(r->CreateMesh(v.data(), 4, outside, 3), 0);
+    EXPECT_EQ(r->CreateMesh(v.data(), 4, QUAD_INDICES, 4), 0);
+    EXPECT_EQ(r->CreateMesh(nullptr, 4, QUAD_INDICES, 6), 0);
+    const Platform::MeshId quad = Mesh(v);
+    ASSERT_NE(quad, 0);
+    ASSERT_TRUE(r->BeginFrame(0xFF000000));
+    Draw(quad, GREEN);
+    r->FreeMesh(quad);  // drawn this frame all the same
+    Draw(quad, GREEN);  // no longer there
+    EXPECT_EQ(r->MeshDrawsThisFrame(), 1);
+    r->Present();
+    Frame();
+    int cx, cy;
+    ScreenOf(Vector3(0, 0, 0), &cx, &cy);
+    EXPECT_EQ(Pixel(cx, cy), 0x00FF00u);
+    r->FreeMesh(quad);
+}
+
+TEST_F(Render3D, PicturesDecodeFromBytes) {
+    // A 2 x 1 BMP: blue, red.
+    const unsigned char bmp[] = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1,
+                                 0, 24, 0, 0, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF,
+                                 0, 0, 0, 0, 0xFF, 0, 0};
+    std::vector<uint32_t> argb;
+    int w = 0, h = 0;
+    ASSERT_TRUE(Platform::DecodePicture(bmp, sizeof bmp, &argb, &w, &h));
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(h, 1);
+    EXPECT_EQ(argb, (std::vector<uint32_t>{0xFF0000FF, 0xFFFF0000}));
+    EXPECT_FALSE(Platform::DecodePicture(bmp, 20, &argb, &w, &h));
+    EXPECT_FALSE(Platform::DecodePicture("junk", 4, &argb, &w, &h));
+}
+
+}  // namespace
+}  // namespace render_test

@@ -1,0 +1,278 @@
+// The humanoid of the installation's characters: one skeleton of "Bip01" bones shared by both sexes'
+// body parts (hair, face, upper body, lower body, hands, feet), parts as low-polygon boxes on their
+// bones in flat colours, and clips of the skeleton's motions. Game space: z up, the front +y, the
+// left -x; written to glTF through GltfWriter.h.
+#pragma once
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "GltfWriter.h"
+
+namespace humanoid {
+
+struct Bone {
+    const char* name;
+    int parent;
+    gltf::Vec3 at;  // where the bone starts in the bind pose (game space, the model's origin on the ground)
+};
+
+// Parents before their children. Arms hang down, legs stand straight.
+inline const std::vector<Bone>& Bones() {
+    static const std::vector<Bone> bones = {
+        {"Bip01", -1, {0, 0, 0.95f}},
+        {"Bip01 Pelvis", 0, {0, 0, 0.95f}},
+        {"Bip01 Spine", 1, {0, 0, 1.05f}},
+        {"Bip01 Spine1", 2, {0, 0, 1.25f}},
+        {"Bip01 Neck", 3, {0, 0, 1.45f}},
+        {"Bip01 Head", 4, {0, 0, 1.52f}},
+        {"Bip01 L Clavicle", 4, {-0.05f, 0, 1.44f}},
+        {"Bip01 L UpperArm", 6, {-0.21f, 0, 1.42f}},
+        {"Bip01 L Forearm", 7, {-0.21f, 0, 1.16f}},
+        {"Bip01 L Hand", 8, {-0.21f, 0, 0.92f}},
+        {"Bip01 L Finger0", 9, {-0.21f, 0.04f, 0.84f}},
+        {"Bip01 R Clavicle", 4, {0.05f, 0, 1.44f}},
+        {"Bip01 R UpperArm", 11, {0.21f, 0, 1.42f}},
+        {"Bip01 R Forearm", 12, {0.21f, 0, 1.16f}},
+        {"Bip01 R Hand", 13, {0.21f, 0, 0.92f}},
+        {"Bip01 R Finger0", 14, {0.21f, 0.04f, 0.84f}},
+        {"Bip01 L Thigh", 1, {-0.1f, 0, 0.92f}},
+        {"Bip01 L Calf", 16, {-0.1f, 0, 0.5f}},
+        {"Bip01 L Foot", 17, {-0.1f, 0, 0.08f}},
+        {"Bip01 R Thigh", 1, {0.1f, 0, 0.92f}},
+        {"Bip01 R Calf", 19, {0.1f, 0, 0.5f}},
+        {"Bip01 R Foot", 20, {0.1f, 0, 0.08f}},
+    };
+    return bones;
+}
+
+inline int BoneIndex(const std::string& name) {
+    for (size_t i = 0; i < Bones().size(); ++i)
+        if (name == Bones()[i].name) return static_cast<int>(i);
+    return -1;
+}
+
+// The skeleton's nodes (their bind poses relative to their parents, turned into glTF's space), every
+// bone a joint of the skin.
+inline gltf::Document Skeleton() {
+    gltf::Document doc;
+    for (const Bone& b : Bones()) {
+        gltf::Vec3 local = b.at;
+        if (b.parent >= 0) {
+            const gltf::Vec3& p = Bones()[b.parent].at;
+            local = {b.at.x - p.x, b.at.y - p.y, b.at.z - p.z};
+        }
+        doc.AddNode(b.name, b.parent, gltf::FromGame(local));
+    }
+    for (size_t i = 0; i < Bones().size(); ++i) doc.skinJoints.push_back(static_cast<int>(i));
+    return doc;
+}
+
+// The six parts every character wears: hair, face, body (neck, forearms and hands), coat (the torso and
+// upper arms), pants (hips and legs) and boots.
+enum Part { HAIR, FACE, BODY, COAT, PANTS, BOOTS, PART_COUNT };
+
+inline const char* PartName(Part part) {
+    static const char* names[PART_COUNT] = {"hair", "face", "body", "coat", "pants", "boots"};
+    return names[part];
+}
+
+inline int PartOf(const std::string& name) {
+    for (int p = 0; p < PART_COUNT; ++p)
+        if (name == PartName(static_cast<Part>(p))) return p;
+    return -1;
+}
+
+struct Piece {
+    const char* bone;
+    gltf::Vec3 lo, hi;  // game space, bind pose
+};
+
+// A part's boxes: women's are narrower, a look (1 to 4) widens them a little and picks the colours.
+inline gltf::Document BodyPart(Part part, int look, bool female) {
+    const float w = female ? 0.88f : 1.0f;
+    const float s = 1.0f + 0.04f * static_cast<float>((look + 3) % 4);
+    std::vector<Piece> pieces;
+    switch (part) {
+    case HAIR:
+        pieces = {{"Bip01 Head", {-0.115f * s, -0.09f, 1.69f}, {0.115f * s, 0.12f, 1.77f}},
+                  {"Bip01 Head", {-0.115f * s, 0.07f, female ? 1.38f : 1.56f}, {0.115f * s, 0.13f, 1.73f}}};
+        break;
+    case FACE:
+        pieces = {{"Bip01 Head", {-0.1f * w, -0.1f, 1.52f}, {0.1f * w, 0.1f, 1.72f}},
+                  {"Bip01 Head", {-0.02f, -0.13f, 1.58f}, {0.02f, -0.1f, 1.63f}}};
+        break;
+    case BODY:
+        pieces = {{"Bip01 Neck", {-0.05f, -0.05f, 1.44f}, {0.05f, 0.05f, 1.53f}},
+                  {"Bip01 L Forearm", {-0.245f, -0.04f, 0.93f}, {-0.175f, 0.04f, 1.15f}},
+                  {"Bip01 R Forearm", {0.175f, -0.04f, 0.93f}, {0.245f, 0.04f, 1.15f}},
+                  {"Bip01 L Hand", {-0.25f, -0.04f, 0.82f}, {-0.17f, 0.05f, 0.93f}},
+                  {"Bip01 R Hand", {0.17f, -0.04f, 0.82f}, {0.25f, 0.05f, 0.93f}}};
+        break;
+    case COAT:
+        pieces = {{"Bip01 Spine", {-0.17f * w * s, -0.1f, 1.04f}, {0.17f * w * s, 0.1f, 1.25f}},
+                  {"Bip01 Spine1", {-0.2f * w * s, -0.11f, 1.25f}, {0.2f * w * s, 0.11f, 1.46f}},
+                  {"Bip01 L UpperArm", {-0.255f, -0.05f, 1.14f}, {-0.165f, 0.05f, 1.44f}},
+                  {"Bip01 R UpperArm", {0.165f, -0.05f, 1.14f}, {0.255f, 0.05f, 1.44f}}};
+        break;
+    case PANTS:
+        pieces = {{"Bip01 Pelvis", {-0.17f * s, -0.1f, 0.86f}, {0.17f * s, 0.1f, 1.05f}},
+                  {"Bip01 L Thigh", {-0.16f, -0.07f, 0.5f}, {-0.04f, 0.07f, 0.9f}},
+                  {"Bip01 L Calf", {-0.15f, -0.06f, 0.11f}, {-0.05f, 0.06f, 0.51f}},
+                  {"Bip01 R Thigh", {0.04f, -0.07f, 0.5f}, {0.16f, 0.07f, 0.9f}},
+                  {"Bip01 R Calf", {0.05f, -0.06f, 0.11f}, {0.15f, 0.06f, 0.51f}}};
+        break;
+    case BOOTS:
+        pieces = {{"Bip01 L Foot", {-0.155f, -0.07f, 0.0f}, {-0.045f, 0.17f, 0.12f}},
+                  {"Bip01 R Foot", {0.045f, -0.07f, 0.0f}, {0.155f, 0.17f, 0.12f}}};
+        break;
+    default: break;
+    }
+    // Flat colours by part and look.
+    static const float skin[3] = {0.93f, 0.76f, 0.62f};
+    static const float hair[4][3] = {{0.25f, 0.15f, 0.08f}, {0.85f, 0.7f, 0.35f}, {0.12f, 0.12f, 0.12f}, {0.6f, 0.22f, 0.1f}};
+    static const float cloth[4][3] = {{0.3f, 0.35f, 0.62f}, {0.58f, 0.25f, 0.2f}, {0.3f, 0.52f, 0.3f}, {0.52f, 0.46f, 0.35f}};
+    const int l = (look + 3) % 4;
+    const float* colour = part == HAIR ? hair[l] : (part == FACE || part == BODY) ? skin : cloth[l];
+    const float shade = part == BOOTS ? 0.45f : part == PANTS ? 0.75f : 1.0f;
+    gltf::Document doc = Skeleton();
+    gltf::Mesh mesh;
+    mesh.skinned = true;
+    for (int c = 0; c < 3; ++c) mesh.colour[c] = colour[c] * shade;
+    for (const Piece& p : pieces) gltf::AddGameBox(&mesh, p.lo, p.hi, static_cast<uint8_t>(BoneIndex(p.bone)));
+    doc.meshes.push_back(mesh);
+    doc.nodes[doc.AddNode(std::string(PartName(part)), -1)].mesh = 0;
+    return doc;
+}
+
+// One bone's turn over a clip: angles (radians) about a game-space axis at key frames.
+struct Turn {
+    const char* bone;
+    gltf::Vec3 axis;
+    std::vector<std::pair<int, float>> keys;  // frame, angle
+};
+
+// A clip of turns at 30 frames a second, with the root's height moving by lift (frame, metres).
+inline gltf::Document Clip(const std::string& name, const std::vector<Turn>& turns,
+                           const std::vector<std::pair<int, float>>& lift = {}) {
+    gltf::Document doc = Skeleton();
+    doc.skinJoints.clear();
+    gltf::Animation animation{name, {}};
+    for (const Turn& t : turns) {
+        gltf::Channel c;
+        c.node = BoneIndex(t.bone);
+        c.rotation = true;
+        for (const auto& [frame, angle] : t.keys) {
+            c.times.push_back(static_cast<float>(frame) / 30.0f);
+            c.rotations.push_back(gltf::FromGame(gltf::AxisAngle(t.axis, angle)));
+        }
+        animation.channels.push_back(c);
+    }
+    if (!lift.empty()) {
+        gltf::Channel c;
+        c.node = 0;
+        for (const auto& [frame, height] : lift) {
+            c.times.push_back(static_cast<float>(frame) / 30.0f);
+            c.translations.push_back(gltf::FromGame(gltf::Vec3{0, 0, Bones()[0].at.z + height}));
+        }
+        animation.channels.push_back(c);
+    }
+    doc.animations.push_back(animation);
+    return doc;
+}
+
+// A walk (or, with a shorter period and wider swing, a run): legs and arms swing in opposite phase.
+inline gltf::Document Walk(int period, float swing) {
+    const gltf::Vec3 x{1, 0, 0};
+    const int h = period / 2, q = period / 4;
+    return Clip(swing > 0.6f ? "run" : "walk",
+                {{"Bip01 L Thigh", x, {{0, swing}, {h, -swing}, {period, swing}}},
+                 {"Bip01 R Thigh", x, {{0, -swing}, {h, swing}, {period, -swing}}},
+                 {"Bip01 L Calf", x, {{0, 0}, {q, -swing}, {h, 0}, {period, 0}}},
+                 {"Bip01 R Calf", x, {{0, 0}, {h, 0}, {h + q, -swing}, {period, 0}}},
+                 {"Bip01 L UpperArm", x, {{0, -swing * 0.7f}, {h, swing * 0.7f}, {period, -swing * 0.7f}}},
+                 {"Bip01 R UpperArm", x, {{0, swing * 0.7f}, {h, -swing * 0.7f}, {period, swing * 0.7f}}}},
+                {{0, 0}, {q, 0.03f}, {h, 0}, {h + q, 0.03f}, {period, 0}});
+}
+
+// Standing: a slow breath of the chest and a little sway of the arms.
+inline gltf::Document Stand(int frames) {
+    const gltf::Vec3 x{1, 0, 0}, y{0, 1, 0};
+    const int h = frames / 2;
+    return Clip("stand", {{"Bip01 Spine1", x, {{0, 0}, {h, -0.04f}, {frames, 0}}},
+                          {"Bip01 L UpperArm", y, {{0, 0.05f}, {h, 0.08f}, {frames, 0.05f}}},
+                          {"Bip01 R UpperArm", y, {{0, -0.05f}, {h, -0.08f}, {frames, -0.05f}}}},
+                {{0, 0}, {h, -0.01f}, {frames, 0}});
+}
+
+// An attack: the right arm draws back over the first third, swings down across the body in the second,
+// and comes back in the last; the body turns with it.
+inline gltf::Document Attack(int frames) {
+    const gltf::Vec3 x{1, 0, 0}, z{0, 0, 1};
+    const int a = frames / 3, b = 2 * frames / 3;
+    return Clip("attack", {{"Bip01 R UpperArm", x, {{0, 0}, {a, -2.4f}, {b, 0.6f}, {frames, 0}}},
+                           {"Bip01 R Forearm", x, {{0, 0}, {a, 0.8f}, {b, 0.1f}, {frames, 0}}},
+                           {"Bip01 Spine", z, {{0, 0}, {a, 0.35f}, {b, -0.35f}, {frames, 0}}},
+                           {"Bip01 L Thigh", x, {{0, 0}, {a, 0.3f}, {b, 0.3f}, {frames, 0}}}});
+}
+
+// A cast: both arms rise forward and hold, then fall.
+inline gltf::Document Cast(int frames) {
+    const gltf::Vec3 x{1, 0, 0};
+    const int a = frames / 3, b = 2 * frames / 3;
+    return Clip("cast", {{"Bip01 L UpperArm", x, {{0, 0}, {a, 1.4f}, {b, 1.5f}, {frames, 0}}},
+                         {"Bip01 R UpperArm", x, {{0, 0}, {a, 1.4f}, {b, 1.5f}, {frames, 0}}}});
+}
+
+// Hit: the chest and head jerk back and recover.
+inline gltf::Document Hit(int frames) {
+    const gltf::Vec3 x{1, 0, 0};
+    const int a = frames / 4;
+    return Clip("hit", {{"Bip01 Spine", x, {{0, 0}, {a, -0.35f}, {frames, 0}}},
+                        {"Bip01 Head", x, {{0, 0}, {a, -0.3f}, {frames, 0}}}});
+}
+
+// Death: the body falls backwards to the ground and stays.
+inline gltf::Document Die(int frames) {
+    const gltf::Vec3 x{1, 0, 0};
+    const int a = frames * 3 / 4;
+    return Clip("die", {{"Bip01", x, {{0, 0}, {a, 1.5f}, {frames, 1.5708f}}},
+                        {"Bip01 L Thigh", x, {{0, 0}, {a / 2, 0.6f}, {a, 0.2f}, {frames, 0}}},
+                        {"Bip01 R Thigh", x, {{0, 0}, {a / 2, 0.8f}, {a, 0.2f}, {frames, 0}}}},
+                {{0, 0}, {a, -0.75f}, {frames, -0.8f}});
+}
+
+// Sitting on the ground: legs forward, the body lowered.
+inline gltf::Document Sit(int frames) {
+    const gltf::Vec3 x{1, 0, 0};
+    return Clip("sit", {{"Bip01 L Thigh", x, {{0, 1.5f}, {frames, 1.5f}}},
+                        {"Bip01 R Thigh", x, {{0, 1.5f}, {frames, 1.5f}}},
+                        {"Bip01 L Calf", x, {{0, -1.4f}, {frames, -1.4f}}},
+                        {"Bip01 R Calf", x, {{0, -1.4f}, {frames, -1.4f}}}},
+                {{0, -0.48f}, {frames, -0.48f}});
+}
+
+// A greeting: the right arm rises to the side and waves twice.
+inline gltf::Document Greet(int frames) {
+    const gltf::Vec3 y{0, 1, 0};
+    const int q = frames / 4;
+    return Clip("greet", {{"Bip01 R UpperArm", y, {{0, 0}, {q, -2.6f}, {3 * q, -2.6f}, {frames, 0}}},
+                          {"Bip01 R Forearm", y, {{0, 0}, {q, 0.4f}, {q + q / 2, -0.3f}, {2 * q, 0.4f},
+                                                  {2 * q + q / 2, -0.3f}, {3 * q, 0.4f}, {frames, 0}}}});
+}
+
+// The clip of a motion's name, or an empty document for a name it does not know.
+inline gltf::Document Motion(const std::string& name, int frames) {
+    if (name == "stand") return Stand(frames);
+    if (name == "walk") return Walk(frames, 0.45f);
+    if (name == "run") return Walk(frames, 0.8f);
+    if (name == "attack") return Attack(frames);
+    if (name == "cast") return Cast(frames);
+    if (name == "hit") return Hit(frames);
+    if (name == "die") return Die(frames);
+    if (name == "sit") return Sit(frames);
+    if (name == "greet") return Greet(frames);
+    return gltf::Document{};
+}
+
+}  // namespace humanoid

@@ -1,0 +1,57 @@
+// modelmaker: writes the installation's models and clips as glTF binary content (".mod", ".ani") from
+// their description.
+//   modelmaker <description> <output folder>
+// Lines, paths below the output folder:
+//   part <file> <hair|face|body|coat|pants|boots> <m|w> <look 1-4>   a body part on the humanoid skeleton
+//   clip <file> <stand|walk|run|attack|cast|hit|die|sit|greet> <last frame>   a motion of that skeleton
+//   box <file> <min x> <min y> <min z> <max x> <max y> <max z> <AARRGGBB>    a one-box model
+#include <algorithm>
+#include <cstdio>
+#include "Description.h"
+#include "GltfWriter.h"
+#include "Humanoid.h"
+
+namespace {
+
+bool Build(const DataMaker::Description& d, std::vector<DataMaker::Output>* outputs) {
+    for (const DataMaker::Line& line : d.Lines()) {
+        const std::string& key = line.words[0];
+        gltf::Document doc;
+        if (key == "part") {
+            if (!d.Words(line, 5)) return false;
+            const int part = humanoid::PartOf(line.words[2]);
+            const std::string& sex = line.words[3];
+            int look = 0;
+            if (part < 0) return d.Fail(line, "unknown part \"" + line.words[2] + "\"");
+            if (sex != "m" && sex != "w") return d.Fail(line, "the sex is m or w");
+            if (!d.Integer(line, 4, 1, 4, &look)) return false;
+            doc = humanoid::BodyPart(static_cast<humanoid::Part>(part), look, sex == "w");
+        } else if (key == "clip") {
+            if (!d.Words(line, 4)) return false;
+            int frames = 0;
+            if (!d.Integer(line, 3, 4, 3000, &frames)) return false;
+            doc = humanoid::Motion(line.words[2], frames);
+            if (doc.animations.empty()) return d.Fail(line, "unknown motion \"" + line.words[2] + "\"");
+        } else if (key == "box") {
+            float v[6];
+            long long colour = 0;
+            if (!d.Box(line, v, &colour)) return false;
+            gltf::Mesh mesh;
+            for (int c = 0; c < 4; ++c) mesh.colour[c] = static_cast<float>((colour >> (c == 3 ? 24 : 16 - 8 * c)) & 0xFF) / 255.0f;
+            gltf::AddGameBox(&mesh, {std::min(v[0], v[3]), std::min(v[1], v[4]), std::min(v[2], v[5])},
+                             {std::max(v[0], v[3]), std::max(v[1], v[4]), std::max(v[2], v[5])});
+            doc.meshes.push_back(mesh);
+            doc.nodes[doc.AddNode("box", -1)].mesh = 0;
+        } else {
+            return d.Fail(line, "unknown word \"" + key + "\"");
+        }
+        std::string bytes = gltf::Write(doc);
+        if (bytes.empty()) return d.Fail(line, "the model does not hold together");
+        outputs->push_back(DataMaker::Output{line.words[1], std::move(bytes)});
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return DataMaker::RunMaker(argc, argv, "modelmaker", Build); }
