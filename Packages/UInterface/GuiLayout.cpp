@@ -265,6 +265,7 @@ bool ParseLayout(const std::string& text, Layout* out, std::string* error) {
     int lineNo = 0;
     size_t pos = 0;
     std::string why;
+    bool anyStatement = false;
     auto fail = [&](const std::string& what) {
         *error = "line " + std::to_string(lineNo) + ": " + what;
         return false;
@@ -278,6 +279,7 @@ bool ParseLayout(const std::string& text, Layout* out, std::string* error) {
         std::vector<Token> t;
         if (!Tokenize(line, &t, &why)) return fail(why);
         if (t.empty()) continue;
+        anyStatement = true;
         if (t[0].quoted || t[0].hasValue) return fail("expected a statement");
         const std::string& word = t[0].key;
         if (word == "design") {
@@ -308,6 +310,11 @@ bool ParseLayout(const std::string& text, Layout* out, std::string* error) {
     }
     if (open) {
         *error = "dialog " + open->name + " has no end";
+        return false;
+    }
+    // Even a screen without dialogs says its design size: a file without a statement was cut or lost.
+    if (!anyStatement) {
+        *error = "no statement in the layout";
         return false;
     }
     *out = std::move(layout);

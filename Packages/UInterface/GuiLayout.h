@@ -52,7 +52,8 @@ struct Layout {
     std::vector<DialogDef> dialogs;
 };
 
-// Parses a layout text (UTF-8). On failure returns false with "line N: what" in error.
+// Parses a layout text (UTF-8). On failure returns false with "line N: what" in error; a text without
+// any statement (empty, or only comments) is refused.
 bool ParseLayout(const std::string& text, Layout* out, std::string* error);
 // Reads and parses a layout file through the file resolver.
 bool LoadLayoutFile(const std::string& path, Layout* out, std::string* error);

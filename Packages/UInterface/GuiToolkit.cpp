@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Common/PackageLog.h"
 #include "GuiText.h"
 #include "Platform/Window.h"
 
@@ -42,13 +43,19 @@ bool Toolkit::Create(int width, int height, const std::vector<std::string>& mode
     m_nWidth = width;
     m_nHeight = height;
     if (const char* trace = std::getenv("VD_GUI_TRACE"); trace && *trace) {
-        if (!m_trace.Open(trace)) std::fprintf(stderr, "GUI: cannot open the trace file %s\n", trace);
+        if (!m_trace.Open(trace)) WritePackageLog("GUI: cannot open the trace file %s", trace);
     }
     if (const char* script = std::getenv("VD_GUI_SCRIPT"); script && *script) {
         m_pScript = std::make_unique<GuiScript>();
         if (!m_pScript->Load(script)) m_pScript.reset();
     }
-    for (const std::string& mode : modes) LoadScreen(mode);
+    // A layout that cannot be read would leave its screen dead for ever: the GUI does not start.
+    for (const std::string& mode : modes) {
+        if (m_screens.count(mode)) continue;
+        Layout layout;
+        if (!ReadLayout(mode, &layout)) return false;
+        AddScreen(mode, std::move(layout));
+    }
     return true;
 }
 
@@ -66,19 +73,33 @@ bool Toolkit::SetDevice(HWND window) {
 
 // ---- Screens ----
 
+bool Toolkit::ReadLayout(const std::string& mode, Layout* out) {
+    const std::string path = LayoutFileOfMode(mode);
+    std::string error;
+    if (path.empty()) {
+        WritePackageLog("GUI: no layout file for the mode %s", mode.c_str());
+        return false;
+    }
+    if (!LoadLayoutFile(path, out, &error)) {
+        WritePackageLog("GUI: %s: %s", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+// A mode first set after Create: without its layout it shows nothing (message boxes still show).
 Screen* Toolkit::LoadScreen(const std::string& mode) {
     auto found = m_screens.find(mode);
     if (found != m_screens.end()) return found->second.get();
+    Layout layout;
+    if (!ReadLayout(mode, &layout)) WritePackageLog("GUI: the mode %s shows nothing", mode.c_str());
+    return AddScreen(mode, std::move(layout));
+}
+
+Screen* Toolkit::AddScreen(const std::string& mode, Layout layout) {
     auto screen = std::make_unique<Screen>();
     screen->mode = mode;
-    std::string path = LayoutFileOfMode(mode);
-    std::string error;
-    if (path.empty()) {
-        std::fprintf(stderr, "GUI: no layout file for the mode %s\n", mode.c_str());
-    } else if (!LoadLayoutFile(path, &screen->layout, &error)) {
-        std::fprintf(stderr, "GUI: %s: %s; the mode %s shows nothing\n", path.c_str(), error.c_str(), mode.c_str());
-        screen->layout = Layout();
-    }
+    screen->layout = std::move(layout);
     screen->dialogs.resize(screen->layout.dialogs.size());
     for (size_t i = 0; i < screen->dialogs.size(); ++i) {
         Dialog& d = screen->dialogs[i];

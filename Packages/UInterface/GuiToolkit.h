@@ -94,7 +94,8 @@ public:
     void SetHost(ToolkitHost* host) { m_pHost = host; }
 
     // Life cycle and frame.
-    // The screens of the modes given are made at once, the others when their mode is first set.
+    // The screens of the modes given are made at once, the others when their mode is first set. False
+    // when a given mode's layout cannot be read or parsed (the error line goes to the package log).
     bool Create(int width, int height, const std::vector<std::string>& modes);
     bool SetDevice(HWND window);
     LRESULT HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -154,7 +155,9 @@ public:
 
 private:
     // Screens and controls.
+    bool ReadLayout(const std::string& mode, Layout* out);
     Screen* LoadScreen(const std::string& mode);
+    Screen* AddScreen(const std::string& mode, Layout layout);
     void PlaceScreen(Screen* screen);
     Control* FindControl(const char* name);
     Dialog* FindDialog(const char* name);

@@ -7,18 +7,14 @@
 #include "creatures/BodyMgr.h"
 #include "Common/Interface/Model.h"
 #include "CreatureTestSupport.h"
+#include "support/Wait.h"
 
 namespace creatures_test {
 namespace {
 
 constexpr char BOX_MODEL[] = "VDMODEL 1\nbox -1 -1 0 1 1 2\n";
 
-// Waits (bounded) until the condition holds.
-template <class F>
-bool WaitFor(F condition) {
-    for (int i = 0; i < 2000 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return condition();
-}
+using support::WaitFor;
 
 BodyModelRequest* Request(IComponent** result, const char* folder, const char* subFolder, const char* file) {
     auto* request = new BodyModelRequest;
@@ -31,7 +27,7 @@ BodyModelRequest* Request(IComponent** result, const char* folder, const char* s
 
 class ModelLoader : public ::testing::Test {
 protected:
-    TempDir m_dir;
+    CreatureFolder m_dir;
 };
 
 TEST_F(ModelLoader, SharesOneModelPerFileWithExactCounts) {

@@ -6,13 +6,17 @@
 #include "Common/Interface/Model.h"
 #include "Common/Interface/Rectangle.h"
 #include "CreatureTestSupport.h"
+#include "support/Packages.h"
+#include "support/Recorders.h"
 #include "creatures/SelectCreature.h"
 #include "creatures/Vehicle.h"
 
 namespace creatures_test {
 namespace {
 
-[[maybe_unused]] ::testing::Environment* const s_pPackages = ::testing::AddGlobalTestEnvironment(new PackagesEnvironment);
+// The staged packages, loaded once for the program.
+[[maybe_unused]] ::testing::Environment* const s_pPackages =
+    ::testing::AddGlobalTestEnvironment(new support::StagePackages({"Scene", "Graphics3D", "World"}));
 
 // The vtable entry of a virtual member function (Itanium C++ ABI: the pointer holds 1 + the entry's
 // byte offset). The destructor takes two entries there, so slot n > 1 is entry n + 1.
@@ -251,41 +255,40 @@ TEST_F(BaseCreature, TransparencyColoursAndGuardsTheDrawMode) {
 }
 
 TEST_F(BaseCreature, TheOwnCharacterComingBackTellsTheGui) {
-    CTestGui gui;
+    support::CallLog log;
+    RecordingUInterface gui(log);
     g_pGUI = &gui;
     g_dwMyID = 77;
     CTestCreature other(CREATURE_CHARACTER), own(CREATURE_CHARACTER);
     other.m_dwID = 5;
     own.m_dwID = 77;
     other.SetTransparent(0);
-    EXPECT_TRUE(gui.m_vecAlive.empty());
+    EXPECT_TRUE(log.Lines().empty());
     own.SetTransparent(1);
     own.SetTransparent(0);
-    EXPECT_EQ(gui.m_vecAlive, std::vector<BOOL>{1});
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"SetPlayerAlive(1)"});
     g_pGUI = nullptr;
     g_dwMyID = 0;
 }
 
 TEST_F(BaseCreature, DestructionClearsTheTargetBarOnlyForThePlayersMark) {
-    CTestGui gui;
+    support::CallLog log;
+    RecordingUInterface gui(log);
     g_pGUI = &gui;
     {
         CTestCreature byOther(CREATURE_MONSTER), unmarked(CREATURE_MONSTER);
         byOther.SetTargetMark(0, 1);
         EXPECT_EQ(byOther.m_dwMarkColor, 0xffffff00u);
     }
-    EXPECT_TRUE(gui.m_vecTargetInfo.empty());
+    EXPECT_TRUE(log.Starting("SetTargetInfo(").empty());
     {
         CTestCreature byPlayer(CREATURE_MONSTER);
         byPlayer.SetTargetMark(1, 1);
         EXPECT_EQ(byPlayer.m_dwMarkColor, 0xffff0000u);
         EXPECT_EQ(byPlayer.m_bTargetMark, 1);
     }
-    ASSERT_EQ(gui.m_vecTargetInfo.size(), 1u);
-    EXPECT_EQ(gui.m_vecTargetInfo[0].id, 0u);
-    EXPECT_EQ(gui.m_vecTargetInfo[0].maximumHp, 100);
-    EXPECT_EQ(gui.m_vecTargetInfo[0].hp, 0);
-    EXPECT_TRUE(gui.m_vecTargetInfo[0].noName);
+    // Id 0, the maximum 100, 0 HP and no name.
+    EXPECT_EQ(log.Starting("SetTargetInfo("), std::vector<std::string>{"SetTargetInfo(0,100,0,null)"});
     g_pGUI = nullptr;
 }
 
@@ -321,7 +324,23 @@ TEST_F(BaseCreature, WeaponKindsWithoutACatalogueAreLogged) {
     EXPECT_EQ(creature.GetWeaponClass(), 0);
 }
 
+// The mount's model and emitter (the stage has no mount models and the sound package is not loaded).
+class MountModel : public StubModel {
+public:
+    MountModel() { _ComponentReference(this); }
+    BOOL Load(const char*, const char*) override { return 1; }
+};
+class MountSound : public StubSoundObject3D {
+public:
+    MountSound() { _ComponentReference(this); }
+};
+IComponent* MakeMountModel() { return new MountModel; }
+IComponent* MakeMountSound() { return new MountSound; }
+
 TEST_F(BaseCreature, MountingStandsTheRiderOnItsCell) {
+    const ComponentInfo mountParts[] = {{"Model", MakeMountModel}, {"SoundObject3D", MakeMountSound}, {nullptr, nullptr}};
+    AddComponent(mountParts);
+    g_pVehicleState = new CVehicleState;  // every set without motions
     CTestCreature creature(CREATURE_CHARACTER);
     creature.m_pWorld = m_pWorld;
     const Vector3 position(10.7f, 3.2f, 0.0f);
@@ -348,6 +367,9 @@ TEST_F(BaseCreature, MountingStandsTheRiderOnItsCell) {
     EXPECT_EQ(creature.m_pVehicle, nullptr);
     EXPECT_TRUE(creature.CanAttack());
     EXPECT_EQ(m_dir.ErrLog(), "");
+    delete g_pVehicleState;
+    g_pVehicleState = nullptr;
+    RemoveComponent(mountParts);
 }
 
 TEST_F(BaseCreature, AFailedMountLeavesTheRiderOnFoot) {
@@ -377,7 +399,12 @@ TEST_F(BaseCreature, AFailedMountLeavesTheRiderOnFoot) {
 }
 
 TEST_F(BaseCreature, MagicMapsKeepTheFirstAndEndWhatTheyHold) {
-    CTestMagic first(7), duplicate(7), effect(9), spare(11);
+    support::CallLog log;
+    RecordingMagic first(log, "first."), duplicate(log, "duplicate."), effect(log, "effect."), spare(log, "spare.");
+    first.Returns("GetId", 7);
+    duplicate.Returns("GetId", 7);
+    effect.Returns("GetId", 9);
+    spare.Returns("GetId", 11);
     auto* creature = new CTestCreature(CREATURE_MONSTER);
     creature->AddMagic(&first);
     creature->AddMagic(&duplicate);
@@ -393,14 +420,14 @@ TEST_F(BaseCreature, MagicMapsKeepTheFirstAndEndWhatTheyHold) {
                                 "\xb3\xa1\xb3\xbb\xb7\xc1 \xc7\xd5\xb4\xcf\xb4\xd9.\""),
               1);
     creature->EndMagic(7);
-    EXPECT_EQ(first.m_nEnds, 1);
+    EXPECT_EQ(log.Count("first.End()"), 1);
     EXPECT_TRUE(creature->m_mapMagic.empty());
 
     creature->AddMagicEffect(&effect);
     creature->AddMagicEffect(&effect);
     EXPECT_EQ(m_dir.CountAssert("!\"\xc0\xcc\xb9\xcc \xc0\xd6\xb4\xc2 \xb8\xb6\xb9\xfd\xc0\xd4\xb4\xcf\xb4\xd9.\""), 1);
     creature->RemoveMagicEffect(9);
-    EXPECT_EQ(effect.m_nRemoves, 1);
+    EXPECT_EQ(log.Count("effect.Remove()"), 1);
     creature->RemoveMagicEffect(9);
     EXPECT_EQ(m_dir.CountAssert("!\"\xb5\xee\xb7\xcf\xb5\xc7\xbe\xee \xc0\xd6\xc1\xf6 \xbe\xca\xb4\xc2 \xb8\xb6\xb9\xfd\xc0\xd4\xb4\xcf\xb4\xd9.\""), 1);
 
@@ -408,9 +435,9 @@ TEST_F(BaseCreature, MagicMapsKeepTheFirstAndEndWhatTheyHold) {
     creature->AddMagic(&spare);
     creature->AddMagicEffect(&effect);
     creature->Release();
-    EXPECT_EQ(spare.m_nEnds, 1);
-    EXPECT_EQ(effect.m_nRemoves, 2);
-    EXPECT_EQ(first.m_nEnds + duplicate.m_nEnds, 1);
+    EXPECT_EQ(log.Count("spare.End()"), 1);
+    EXPECT_EQ(log.Count("effect.Remove()"), 2);
+    EXPECT_EQ(log.Count("first.End()") + log.Count("duplicate.End()"), 1);
 }
 
 TEST_F(BaseCreature, GroundFollowingUsesTheCreaturesLayer) {

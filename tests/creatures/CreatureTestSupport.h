@@ -1,71 +1,33 @@
-// Helpers of the creature tests: the staged World, Graphics3D and Scene packages, a private current
-// folder (the error log and data files live there), a test creature registered under the creature
-// kinds, and test doubles of the GUI, the item catalogue and magics.
+// Helpers of the creature tests: a private current folder (the error log and data files live there), a
+// test creature registered under the creature kinds, an item catalogue of ten weapons, and a fixture
+// with a fresh World of the staged package.
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <functional>
-#include <iterator>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Common/Component.h"
 #include "Common/Interface/Scene.h"
 #include "Common/Interface/World.h"
-#include "creatures/Creature.h"
 #include "app/Global.h"
-#include "ServiceStubs.h"
+#include "creatures/Creature.h"
+#include "support/ErrLog.h"
+#include "support/Folders.h"
+#include "support/Stubs.h"
 
 namespace creatures_test {
 
-inline std::string StageFolder() {
-    const char* stage = std::getenv("VD_STAGE");
-    return stage ? stage : VD_STAGE_DEFAULT;
-}
+using support::StageFolder;
 
-// A fresh folder made the current one for the scope, removed with its content at the end.
-class TempDir {
+// The private current folder of a creature test (the error log and data files live there).
+class CreatureFolder : public support::WorkFolder {
 public:
-    TempDir() : m_old(std::filesystem::current_path()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vd-creatures-XXXXXX").string();
-        if (mkdtemp(pattern.data())) m_path = pattern;
-        if (!m_path.empty()) std::filesystem::current_path(m_path);
-    }
-    ~TempDir() {
-        std::error_code error;
-        std::filesystem::current_path(m_old, error);
-        if (!m_path.empty()) std::filesystem::remove_all(m_path, error);
-    }
-    const std::string& Path() const { return m_path; }
-    void Write(const std::string& name, const std::string& text) const {
-        const std::filesystem::path path = std::filesystem::path(m_path) / name;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    std::string ErrLog() const {
-        std::ifstream in(std::filesystem::path(m_path) / "errlog.txt", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    // Lines of the error log whose text (after the two bracketed prefixes) is exactly text.
-    int CountAssert(const std::string& text) const {
-        std::istringstream in(ErrLog());
-        std::string line;
-        int count = 0;
-        while (std::getline(in, line)) {
-            const size_t end = line.rfind("] ");
-            if (end != std::string::npos && line.substr(end + 2) == text) ++count;
-        }
-        return count;
-    }
-
-private:
-    std::filesystem::path m_old;
-    std::string m_path;
+    CreatureFolder() : WorkFolder("vd-creatures") {}
+    // Lines of the error log whose text (after the bracketed prefixes) is exactly text.
+    int CountAssert(const std::string& text) const { return support::CountLogText(ErrLog(), text); }
 };
 
 // What the test creatures did, in order: "init 2:7", "update 2:7", "render 2:7", "overlay 2:7",
@@ -215,50 +177,6 @@ private:
 inline IComponent* MakeTestItemInfoMgr() { return new CTestItemInfoMgr; }
 inline const ComponentInfo g_aTestItemInfoMgr[] = {{"ItemInfoMgr", MakeTestItemInfoMgr}, {nullptr, nullptr}};
 
-// A GUI that records the two calls creatures make on it.
-class CTestGui : public StubUInterface {
-public:
-    void SetPlayerAlive(BOOL alive) override { m_vecAlive.push_back(alive); }
-    void SetTargetInfo(DWORD id, int maximumHp, int hp, const char* name) override {
-        m_vecTargetInfo.push_back({id, maximumHp, hp, name == nullptr});
-    }
-    struct TargetInfo {
-        DWORD id;
-        int maximumHp;
-        int hp;
-        bool noName;
-    };
-    std::vector<BOOL> m_vecAlive;
-    std::vector<TargetInfo> m_vecTargetInfo;
-};
-
-// A magic that counts how it was ended.
-class CTestMagic : public Magic {
-public:
-    explicit CTestMagic(DWORD id) : m_dwID(id) {}
-    ~CTestMagic() override = default;
-    DWORD GetId() override { return m_dwID; }
-    void End() override { ++m_nEnds; }
-    void Remove() override { ++m_nRemoves; }
-    DWORD m_dwID;
-    int m_nEnds = 0;
-    int m_nRemoves = 0;
-};
-
-// The staged packages, loaded once for the program.
-class PackagesEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        SetComponentPackageFolder((StageFolder() + "/Packages").c_str());
-        for (const char* name : kPackages) m_nLoaded += LoadComponentPackage(name) ? 1 : 0;
-    }
-    void TearDown() override {
-        for (const char* name : kPackages) UnloadComponentPackage(name);
-    }
-    static constexpr const char* kPackages[] = {"Scene", "Graphics3D", "World"};
-    int m_nLoaded = 0;
-};
-
 // The creature kinds registered, a fresh World and g_pScene, the shared events cleared, the current
 // folder private; all of it undone at the end.
 class WorldFixture : public ::testing::Test {
@@ -321,7 +239,7 @@ protected:
         return -1;
     }
 
-    TempDir m_dir;
+    CreatureFolder m_dir;
     World* m_pWorld = nullptr;
 };
 

@@ -20,7 +20,7 @@ protected:
     void TearDown() override {
         if (m_pModel) m_pModel->Release();
     }
-    TempDir m_dir;
+    CreatureFolder m_dir;
     Model* m_pModel = nullptr;
 };
 

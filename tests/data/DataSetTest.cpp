@@ -12,28 +12,17 @@ namespace {
 
 using namespace DataTest;
 
-std::string StageFolder() {
-    const char* stage = std::getenv("VD_STAGE");
-    return stage ? stage : "";
-}
-
 class DataSetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetComponentPackageFolder((StageFolder() + "/Packages").c_str());
-        m_bLoaded = LoadComponentPackage("Graphics") != 0;
-        ASSERT_TRUE(m_bLoaded);
+        ASSERT_TRUE(m_graphics.Loaded());
         // The staged data folders, seen from a folder of the test's own (the log is written there).
-        for (const char* folder : {"Body", "Monster", "Vehicle", "Equip", "Skill", "Interface"})
-            fs::create_directory_symlink(StageFolder() + "/" + folder, folder);
+        ASSERT_TRUE(support::LinkStageData(m_folder.Path(), {"Body", "Monster", "Vehicle", "Equip", "Skill", "Interface"}));
     }
-    void TearDown() override {
-        FreeGameData();
-        if (m_bLoaded) UnloadComponentPackage("Graphics");
-    }
+    void TearDown() override { FreeGameData(); }
 
-    TempCurrentFolder m_folder;
-    bool m_bLoaded = false;
+    WorkFolder m_folder{"vd-data"};
+    PackageScope m_graphics{"Graphics"};
 };
 
 TEST_F(DataSetTest, TheIntrosDataLoads) {
@@ -99,7 +88,7 @@ TEST_F(DataSetTest, TheLoadingPicturesAreBitmapsOfTheirScreenWidth) {
 }
 
 TEST(DataMakerTest, DescriptionsWithMistakesAreRefused) {
-    TempCurrentFolder folder;
+    WorkFolder folder{"vd-data"};
     EXPECT_FALSE(MakeMotionFile("table character\nsets 0 1\nmotion 0 1 0 0 0 0 1 1 0 0\n", "a.pkz"));
     EXPECT_FALSE(MakeMotionFile("sets 0 1\n", "a.pkz"));
     EXPECT_FALSE(MakeMotionFile("table vehicle\nmotion 0 0 10 0 0 0 1 1 0 0\n", "a.pkz"));  // block 10

@@ -1,61 +1,31 @@
-// Helpers of the data tests: a private current folder, fixtures made by the data makers, the error log's
-// lines, and a stand-in "AnimationMgr" that records what it is asked for.
+// Helpers of the data tests: fixtures made by the data makers, the error log's lines as the tests name
+// them, and a stand-in "AnimationMgr" that records what it is asked for.
 #pragma once
 #include <gtest/gtest.h>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <regex>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include "data/ActionMgr.h"
 #include "Common/Component.h"
-#include "ServiceStubs.h"
+#include "data/ActionMgr.h"
 #include "data/Sword.h"
+#include "support/ErrLog.h"
+#include "support/Folders.h"
+#include "support/Packages.h"
+#include "support/Recorders.h"
 
 namespace DataTest {
 
 namespace fs = std::filesystem;
-
-inline void WriteFile(const fs::path& path, const std::string& content) {
-    if (path.has_parent_path()) fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-inline std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A fresh folder made current for the test, removed with its content afterwards.
-class TempCurrentFolder {
-public:
-    TempCurrentFolder() : m_old(fs::current_path()) {
-        std::string pattern = (fs::temp_directory_path() / "vd-data-XXXXXX").string();
-        if (mkdtemp(pattern.data())) m_path = pattern;
-        fs::current_path(m_path);
-    }
-    ~TempCurrentFolder() {
-        std::error_code ec;
-        fs::current_path(m_old, ec);
-        fs::remove_all(m_path, ec);
-    }
-    const fs::path& Path() const { return m_path; }
-
-private:
-    fs::path m_old;
-    fs::path m_path;
-};
+using support::PackageScope;
+using support::ReadFile;
+using support::StageFolder;
+using support::WorkFolder;
+using support::WriteFile;
 
 // Runs a maker on a description written beside its output; true when it succeeded.
 inline bool RunMaker(const char* maker, const std::string& description, const std::string& output,
@@ -80,15 +50,11 @@ inline bool MakePictures(const std::string& description, const std::string& fold
     return RunMaker(VD_BMPMAKER, description, folder);
 }
 
-// The error log of the current folder with every time stamp as "[T]" and every source line as "L":
-// "[GameClient\Src\data\Sword/L][T] text".
+// The error log of the current folder, normalised: "[GameClient\Src\data\Sword/L][T] text".
 inline std::vector<std::string> LogLines() {
-    static const std::regex stamp(R"(\[\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}\])");
-    static const std::regex line(R"(^\[([^\]/]*)/\d+\]\[T\])");
     std::vector<std::string> lines;
-    std::ifstream in("errlog.txt", std::ios::binary);
-    for (std::string text; std::getline(in, text);)
-        lines.push_back(std::regex_replace(std::regex_replace(text, stamp, "[T]"), line, "[$1/L][T]"));
+    std::istringstream in(support::NormaliseLog(ReadFile("errlog.txt")));
+    for (std::string text; std::getline(in, text);) lines.push_back(text);
     return lines;
 }
 // A client source as the log names it: "data/Sword" -> "GameClient\\Src\\data\\Sword".
@@ -129,9 +95,10 @@ inline int OpenFileCount() {
 }
 
 // The stand-in animation manager: "folder/file" loads when the file exists below the current folder
-// (as named, letter case included); every Load is recorded. Registered for the scope of a FakeAnimations.
+// (as named, letter case included); every call is written to its own log ("Load(Body/Animation,walk.ani)").
+// Registered for the scope of a FakeAnimations.
 struct FakeAnimationState {
-    std::vector<std::string> loads;  // "folder|file"
+    support::CallLog log;
     int live = 0;
     int made = 0;
     DWORD nextHandle = 1;
@@ -140,9 +107,9 @@ struct FakeAnimationState {
 };
 inline FakeAnimationState g_fakeAnimations;
 
-class FakeAnimationMgr : public StubAnimationMgr {
+class FakeAnimationMgr : public RecordingAnimationMgr {
 public:
-    FakeAnimationMgr() {
+    FakeAnimationMgr() : RecordingAnimationMgr(g_fakeAnimations.log) {
         _ComponentReference(this);
         ++g_fakeAnimations.live;
         ++g_fakeAnimations.made;
@@ -150,7 +117,7 @@ public:
     ~FakeAnimationMgr() override { --g_fakeAnimations.live; }
 
     AnimRecord* Load(const char* folder, const char* file) override {
-        g_fakeAnimations.loads.push_back(std::string(folder) + "|" + file);
+        RecordingAnimationMgr::Load(folder, file);
         const std::string path = std::string(folder) + "/" + file;
         if (!fs::exists(path)) return nullptr;
         auto [it, added] = g_fakeAnimations.handles.emplace(path, g_fakeAnimations.nextHandle);
@@ -159,13 +126,17 @@ public:
         return m_records.back().get();
     }
     void FreeRecord(AnimRecord* record) override {
+        RecordingAnimationMgr::FreeRecord(record);
         for (auto it = m_records.begin(); it != m_records.end(); ++it)
             if (it->get() == record) {
                 m_records.erase(it);
                 return;
             }
     }
-    int GetRecordCount() override { return static_cast<int>(m_records.size()); }
+    int GetRecordCount() override {
+        RecordingAnimationMgr::GetRecordCount();
+        return static_cast<int>(m_records.size());
+    }
 
 private:
     std::vector<std::unique_ptr<AnimRecord>> m_records;
@@ -178,13 +149,18 @@ inline IComponent* CreateFakeAnimationMgr() {
 class FakeAnimations {
 public:
     FakeAnimations() {
-        g_fakeAnimations = FakeAnimationState{};
+        g_fakeAnimations.log.Clear();
+        g_fakeAnimations.live = g_fakeAnimations.made = 0;
+        g_fakeAnimations.nextHandle = 1;
+        g_fakeAnimations.handles.clear();
+        g_fakeAnimations.refuseMaking = false;
         AddComponent(m_list);
     }
     ~FakeAnimations() { RemoveComponent(m_list); }
     // Creates an (empty) animation file so that the stand-in loads it.
     static void Provide(const std::string& path) { WriteFile(path, "ani"); }
-    const std::vector<std::string>& Loads() const { return g_fakeAnimations.loads; }
+    // The loads asked for, in order: "Load(Body/Animation,walk.ani)".
+    std::vector<std::string> Loads() const { return g_fakeAnimations.log.Starting("Load("); }
     int Live() const { return g_fakeAnimations.live; }
     DWORD HandleOf(const std::string& path) const {
         auto it = g_fakeAnimations.handles.find(path);

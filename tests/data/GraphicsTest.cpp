@@ -11,28 +11,6 @@ namespace {
 
 using namespace DataTest;
 
-std::string StageFolder() {
-    const char* stage = std::getenv("VD_STAGE");
-    return stage ? stage : "";
-}
-
-// Loads a staged package for the scope.
-class Package {
-public:
-    explicit Package(const char* name) : m_name(name) {
-        SetComponentPackageFolder((StageFolder() + "/Packages").c_str());
-        m_loaded = LoadComponentPackage(name) != 0;
-    }
-    ~Package() {
-        if (m_loaded) UnloadComponentPackage(m_name.c_str());
-    }
-    bool Loaded() const { return m_loaded; }
-
-private:
-    std::string m_name;
-    bool m_loaded = false;
-};
-
 const char* const WALK = "[Body/Animation/Walk.ani]\nframes 5 24\nfps 25\ntrack Bip01\nkey 5 0 0 0 0 0 0 1\n"
                          "key 24 1 2 3 0 0 0.7071 0.7071\ntrack Spine1\nkey 0 0 0 0 0 0 0 1\n";
 
@@ -51,8 +29,8 @@ protected:
         if (m_pSecond) m_pSecond->Release();
     }
 
-    TempCurrentFolder m_folder;
-    Package m_package{"Graphics"};
+    WorkFolder m_folder{"vd-data"};
+    PackageScope m_package{"Graphics"};
     AnimationMgr* m_pFirst = nullptr;
     AnimationMgr* m_pSecond = nullptr;
 };
@@ -238,9 +216,9 @@ protected:
         EXPECT_EQ(r.bottom, b);
     }
 
-    TempCurrentFolder m_folder;
-    Package m_graphics{"Graphics"};
-    Package m_scenePackage{"Scene"};
+    WorkFolder m_folder{"vd-data"};
+    PackageScope m_graphics{"Graphics"};
+    PackageScope m_scenePackage{"Scene"};
     HWND m_hWnd = nullptr;
     Scene* m_pScene = nullptr;
     Sprite* m_pSprite = nullptr;

@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include "data/ActionMgr.h"
 #include "DataTest.h"
 #include "app/ErrLog.h"
@@ -26,8 +25,8 @@ const std::string STATE_FAILED = "Creature State Load \xbd\xc7\xc6\xd0";
 const std::string STATE_ERROR = "Creature\xc0\xc7 \xc1\xa4\xba\xb8 \xb7\xce\xb5\xe5 \xbd\xc7\xc6\xd0\xc0\xd4\xb4\xcf\xb4\xd9.";
 const std::string VEHICLE_NO_FILE = "Vehicle Motion Data :  \xc6\xc4\xc0\xcf\xc0\xcc \xbe\xf8\xbd\xc0\xb4\xcf\xb4\xd9";
 
-// What the stand-ins were asked to do, in order.
-std::vector<std::string> s_vecCalls;
+// What the stand-ins were asked to do, in order ("sprite.Draw(0,0)").
+support::CallLog& s_log = support::Calls();
 
 struct FakeSpriteState {
     bool loads = true;
@@ -36,57 +35,33 @@ struct FakeSpriteState {
 };
 FakeSpriteState s_sprite;
 
-class FakeSprite : public StubSprite {
+// The picture: it loads as s_sprite says, and its colours are kept as numbers (not written to the log).
+class FakeSprite : public RecordingSprite {
 public:
-    FakeSprite() {
+    FakeSprite() : RecordingSprite(s_log, "sprite.") {
         _ComponentReference(this);
         ++s_sprite.live;
     }
     ~FakeSprite() override { --s_sprite.live; }
     BOOL Load(const char* file, int width, int height, int flags) override {
-        s_vecCalls.push_back("Sprite::Load " + std::string(file) + " " + std::to_string(width) + " " +
-                             std::to_string(height) + " " + std::to_string(flags));
+        RecordingSprite::Load(file, width, height, flags);
         return s_sprite.loads;
     }
     void SetColour(DWORD colour) override { s_sprite.colours.push_back(colour); }
-    void Draw(int x, int y) override {
-        s_vecCalls.push_back("Sprite::Draw " + std::to_string(x) + " " + std::to_string(y));
-    }
 };
 IComponent* CreateFakeSprite() { return new FakeSprite; }
 
-class FakeMediaPlayer : public StubMediaPlayer {
-public:
-    void Play(int kind, WORD track) override {
-        s_vecCalls.push_back("Play " + std::to_string(kind) + " " + std::to_string(track));
-    }
-    void Stop() override { s_vecCalls.push_back("Stop"); }
-};
-
-class FakeInput : public StubInput {
-public:
-    void Update() override { s_vecCalls.push_back("Input::Update"); }
-};
-
-class FakeScene : public StubScene {
-public:
-    int BeginScene() override {
-        s_vecCalls.push_back("BeginScene");
-        return m_nBegin;
-    }
-    void EndScene() override { s_vecCalls.push_back("EndScene"); }
-    int m_nBegin = 1;
-};
-
-const std::vector<std::string> FRAME = {"Input::Update", "BeginScene", "Sprite::Draw 0 0", "EndScene"};
-const std::vector<std::string> FADE_OUT_FRAME = {"Input::Update", "Stop", "Play 0 1", "BeginScene",
-                                                 "Sprite::Draw 0 0", "EndScene"};
+const std::vector<std::string> FRAME = {"input.Update()", "scene.BeginScene()", "sprite.Draw(0,0)", "scene.EndScene()"};
+const std::vector<std::string> FADE_OUT_FRAME = {"input.Update()", "music.Stop()", "music.Play(0,1)", "scene.BeginScene()",
+                                                 "sprite.Draw(0,0)", "scene.EndScene()"};
 
 class IntroTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        s_vecCalls.clear();
+        s_log.Clear();
+        s_log.RecordAll();
         s_sprite = FakeSpriteState{};
+        m_scene.Returns("BeginScene", 1);
         AddComponent(m_aSprite);
         m_savedWidth = g_nScreenWidth;
         m_savedHeight = g_nScreenHeight;
@@ -113,7 +88,9 @@ protected:
         if (trace) WriteFile("Equip/Trace.txt", "sword01.mod trace.bmp 0 0 0 0 1.5 0\n");
         ASSERT_TRUE(MakeMotionFile("table character\nsets 0 1\n", "Body/Character.pkz"));
         ASSERT_TRUE(MakeMotionFile("table monster\nmonster 1\n", "Monster/monster.pkz"));
-        if (vehicle) ASSERT_TRUE(MakeMotionFile("table vehicle\nsets 0 1\n", "Vehicle/vehicle.pkz"));
+        if (vehicle) {
+            ASSERT_TRUE(MakeMotionFile("table vehicle\nsets 0 1\n", "Vehicle/vehicle.pkz"));
+        }
     }
 
     void Start() {
@@ -123,19 +100,19 @@ protected:
     }
     // One frame; the calls it made.
     std::vector<std::string> Frame(DWORD elapsed, int* result = nullptr) {
-        s_vecCalls.clear();
+        const size_t mark = s_log.Size();
         const int r = m_pIntro->Update(elapsed, &m_strNext);
         if (result) *result = r;
-        return s_vecCalls;
+        return s_log.Since(mark);
     }
     DWORD LastColour() const { return s_sprite.colours.empty() ? 0 : s_sprite.colours.back(); }
 
-    TempCurrentFolder m_folder;
+    WorkFolder m_folder{"vd-data"};
     FakeAnimations m_animations;
     const ComponentInfo m_aSprite[2] = {{"Sprite", CreateFakeSprite}, {nullptr, nullptr}};
-    FakeScene m_scene;
-    FakeInput m_input;
-    FakeMediaPlayer m_music;
+    RecordingScene m_scene{s_log, "scene."};
+    RecordingInput m_input{s_log, "input."};
+    RecordingMediaPlayer m_music{s_log, "music."};
     CIntro* m_pIntro = nullptr;
     int m_nInit = -1;
     std::string m_strNext;
@@ -145,8 +122,8 @@ protected:
 TEST_F(IntroTest, InitLoadsThePictureOfTheScreenWidthAndStartsTheMusic) {
     Start();
     EXPECT_EQ(m_nInit, 1);
-    EXPECT_EQ(s_vecCalls, (std::vector<std::string>{"Sprite::Load Interface/loading-d1-0800.bmp 800 600 0", "Stop",
-                                                    "Play 0 1"}));
+    EXPECT_EQ(s_log.Lines(), (std::vector<std::string>{"sprite.Load(Interface/loading-d1-0800.bmp,800,600,0)",
+                                                       "music.Stop()", "music.Play(0,1)"}));
     EXPECT_EQ(m_pIntro->GetState(), Intro::STATE_FADE_IN);
     EXPECT_EQ(m_pIntro->GetStateTime(), 0u);
     EXPECT_EQ(IntroPictureName(1024), "Interface/loading-d1-1024.bmp");
@@ -212,7 +189,7 @@ TEST_F(IntroTest, LoadsInOneFrameFadesOutAndHandsOverToLogin) {
     EXPECT_TRUE(m_strNext.empty());
 
     // The hand-over frame draws nothing and names the login scene.
-    EXPECT_EQ(Frame(50, &result), std::vector<std::string>{"Input::Update"});
+    EXPECT_EQ(Frame(50, &result), std::vector<std::string>{"input.Update()"});
     EXPECT_EQ(result, 1);
     EXPECT_EQ(m_strNext, "Login");
     EXPECT_EQ(m_pIntro->GetState(), Intro::STATE_LOGIN);
@@ -221,8 +198,8 @@ TEST_F(IntroTest, LoadsInOneFrameFadesOutAndHandsOverToLogin) {
 
 TEST_F(IntroTest, AFrameWhoseSceneCannotBeginDrawsNothing) {
     Start();
-    m_scene.m_nBegin = 0;
-    EXPECT_EQ(Frame(10), (std::vector<std::string>{"Input::Update", "BeginScene"}));
+    m_scene.Returns("BeginScene", 0);
+    EXPECT_EQ(Frame(10), (std::vector<std::string>{"input.Update()", "scene.BeginScene()"}));
     EXPECT_EQ(LastColour(), 0xFF000000u);
 }
 
@@ -233,8 +210,8 @@ TEST_F(IntroTest, WithoutItsPictureTheSceneStillRunsItsStates) {
     EXPECT_EQ(s_sprite.live, 0);  // the sprite was given back
     EXPECT_EQ(m_pIntro->GetPicture(), nullptr);
     EXPECT_EQ(LogLines(), std::vector<std::string>{Assert("scenes/Intro", PICTURE_FAILED)});
-    EXPECT_EQ(s_vecCalls, std::vector<std::string>{"Sprite::Load Interface/loading-d1-0800.bmp 800 600 0"});
-    EXPECT_EQ(Frame(100), (std::vector<std::string>{"Input::Update", "BeginScene", "EndScene"}));
+    EXPECT_EQ(s_log.Lines(), std::vector<std::string>{"sprite.Load(Interface/loading-d1-0800.bmp,800,600,0)"});
+    EXPECT_EQ(Frame(100), (std::vector<std::string>{"input.Update()", "scene.BeginScene()", "scene.EndScene()"}));
     EXPECT_TRUE(s_sprite.colours.empty());
 
     // And without a "Sprite" component at all.
@@ -246,7 +223,7 @@ TEST_F(IntroTest, WithoutItsPictureTheSceneStillRunsItsStates) {
     AddComponent(m_aSprite);
     EXPECT_EQ(m_nInit, 0);
     EXPECT_TRUE(LogLines().empty());
-    EXPECT_EQ(Frame(100), (std::vector<std::string>{"Input::Update", "BeginScene", "EndScene"}));
+    EXPECT_EQ(Frame(100), (std::vector<std::string>{"input.Update()", "scene.BeginScene()", "scene.EndScene()"}));
 }
 
 TEST_F(IntroTest, TheDestructorGivesThePictureBack) {
@@ -336,11 +313,9 @@ TEST_F(IntroTest, AFullRunTakesAboutThreeSecondsAtSixtyFramesASecond) {
 // With the installation's music player the intro's Stop and Play of every fade-out frame never restart
 // the music.
 TEST_F(IntroTest, TheIntroMusicPlaysOnThroughTheFadeOut) {
-    const char* stage = std::getenv("VD_STAGE");
-    ASSERT_NE(stage, nullptr);
-    fs::create_directory_symlink(std::string(stage) + "/Music", "Music");
-    SetComponentPackageFolder((std::string(stage) + "/Packages").c_str());
-    ASSERT_NE(LoadComponentPackage("Sound"), 0);
+    ASSERT_TRUE(support::LinkStageData(m_folder.Path(), {"Music"}));
+    PackageScope sound("Sound");
+    ASSERT_TRUE(sound.Loaded());
     MediaPlayer* player = MakeComponentAs<MediaPlayer>("MediaPlayer");
     ASSERT_NE(player, nullptr);
     ASSERT_NE(player->Init(nullptr), 0);
@@ -353,7 +328,6 @@ TEST_F(IntroTest, TheIntroMusicPlaysOnThroughTheFadeOut) {
     EXPECT_EQ(player->GetLayerTrack(MediaPlayer::LAYER_MAIN), 1);
     g_pMediaPlayer = nullptr;
     player->Release();
-    UnloadComponentPackage("Sound");
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ protected:
         WriteFile(path, bytes);
     }
 
-    TempCurrentFolder m_folder;
+    WorkFolder m_folder{"vd-data"};
     FakeAnimations m_animations;
 };
 
@@ -96,8 +96,8 @@ TEST_F(MotionTableTest, CharacterAnimationNamesAndFolders) {
          "c.pkz");
     CCharacterState table;
     ASSERT_EQ(table.Load("c.pkz"), 1);
-    EXPECT_EQ(m_animations.Loads(), (std::vector<std::string>{"Body/Animation|stand.ani", "Body/Animation|attackani",
-                                                              "Body/Weapon|blade.ani", "Body/Animation|an.ani"}));
+    EXPECT_EQ(m_animations.Loads(), (std::vector<std::string>{"Load(Body/Animation,stand.ani)", "Load(Body/Animation,attackani)",
+                                                              "Load(Body/Weapon,blade.ani)", "Load(Body/Animation,an.ani)"}));
     const MotionRow& row = table.GetMotionSet(0, 0)->aBlock[0].aRow[0];
     EXPECT_EQ(row.aPhase[0].dwPresent, 1u);
     EXPECT_EQ(row.aPhase[0].dwStartFrame, 0u);
@@ -143,7 +143,7 @@ TEST_F(MotionTableTest, CharacterMissingAnimationsAreLogged) {
     EXPECT_EQ(row.aPhase[1].dwPresent, 1u);
     EXPECT_EQ(row.aPhase[1].dwWeaponAnimation, 0u);
     EXPECT_EQ(row.aPhase[2].dwPresent, 0u);
-    EXPECT_EQ(m_animations.Loads().back(), "Body/Animation|.ani");
+    EXPECT_EQ(m_animations.Loads().back(), "Load(Body/Animation,.ani)");
     EXPECT_EQ(LogLines(), (std::vector<std::string>{Assert("data/MotionTable", NO_ANIMATION), Assert("data/MotionTable", NO_ANIMATION),
                                                     Assert("data/MotionTable", NO_NAME), Assert("data/MotionTable", NO_ANIMATION)}));
 }
@@ -330,7 +330,7 @@ TEST_F(MotionTableTest, MonsterRecordsByKindWithTheFirstKept) {
     EXPECT_EQ(walk.dwPresent, 0u);
     EXPECT_NE(table.GetMonsterMotion(8), nullptr);
     EXPECT_EQ(table.GetMonsterMotion(9), nullptr);
-    EXPECT_EQ(m_animations.Loads(), std::vector<std::string>{"Monster/Animation|wolf_stand.ani"});
+    EXPECT_EQ(m_animations.Loads(), std::vector<std::string>{"Load(Monster/Animation,wolf_stand.ani)"});
     EXPECT_TRUE(LogLines().empty());
 }
 
@@ -339,7 +339,7 @@ TEST_F(MotionTableTest, MonsterMissingAnimationsLogTwiceInPeaceAndOnceInBattle) 
     CMonsterState table;
     ASSERT_EQ(table.Load("m.pkz"), 1);
     EXPECT_EQ(table.GetMonsterMotion(1)->aGroup[0].aItem[0].dwAnimation, 0u);
-    EXPECT_EQ(m_animations.Loads(), (std::vector<std::string>{"Monster/Animation|gone", "Monster/Animation|gone"}));
+    EXPECT_EQ(m_animations.Loads(), (std::vector<std::string>{"Load(Monster/Animation,gone)", "Load(Monster/Animation,gone)"}));
     EXPECT_EQ(LogLines(), (std::vector<std::string>{Condition("data/MonsterState", "pAction"),
                                                     Assert("data/MonsterState", NO_MONSTER_ANIMATION),
                                                     Condition("data/MonsterState", "pAction")}));
@@ -398,9 +398,9 @@ TEST_F(MotionTableTest, VehicleSetsInFileOrderWithExactNames) {
     EXPECT_EQ(last.dwWeaponAnimation, 0u);
     EXPECT_EQ(table.GetMotionSet(2, 5)->aBlock[1].aRow[0].aPhase[0].dwBodyAnimation,
               m_animations.HandleOf("Vehicle/Animation/rider"));
-    EXPECT_EQ(m_animations.Loads(), (std::vector<std::string>{"Vehicle/Animation|horse.ani", "Vehicle/Animation|rider",
-                                                              "Vehicle/Animation|horse.ani", "Vehicle/Animation|gone",
-                                                              "Vehicle/Animation|rider"}));
+    EXPECT_EQ(m_animations.Loads(), (std::vector<std::string>{"Load(Vehicle/Animation,horse.ani)", "Load(Vehicle/Animation,rider)",
+                                                              "Load(Vehicle/Animation,horse.ani)", "Load(Vehicle/Animation,gone)",
+                                                              "Load(Vehicle/Animation,rider)"}));
     EXPECT_EQ(LogLines(), std::vector<std::string>{Assert("data/MotionTable", NO_ANIMATION)});
     EXPECT_EQ(table.GetMotionSet(3, 0), nullptr);
     EXPECT_NE(table.GetMotionSet(1, 0), table.GetMotionSet(0, 0));

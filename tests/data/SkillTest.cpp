@@ -44,7 +44,7 @@ protected:
         return m_skill.Init(WORLD);
     }
 
-    TempCurrentFolder m_folder;
+    WorkFolder m_folder{"vd-data"};
     FakeAnimations m_animations;
     CSkill m_skill;
 };
@@ -58,7 +58,7 @@ TEST_F(SkillTest, ReadsABlockAndUsesIt) {
     EXPECT_EQ(info->listWeapon, (std::list<int>{1, 7}));
     EXPECT_TRUE(m_skill.HasWeapon("Slash", 7));
     EXPECT_FALSE(m_skill.HasWeapon("Slash", 2));
-    EXPECT_EQ(m_animations.Loads(), (std::vector<std::string>{"Skill/Ani|slash_m.ani", "Skill/Ani|slash_w.ani"}));
+    EXPECT_EQ(m_animations.Loads(), (std::vector<std::string>{"Load(Skill/Ani,slash_m.ani)", "Load(Skill/Ani,slash_w.ani)"}));
     ASSERT_NE(info->pMaleAction, nullptr);
     EXPECT_EQ(info->pMaleAction->dwStartFrame, 1u);  // the table's own record, written in place
     EXPECT_EQ(info->pMaleAction->dwHandle, m_animations.HandleOf("Skill/Ani/slash_m.ani"));

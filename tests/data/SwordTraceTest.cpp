@@ -18,7 +18,7 @@ protected:
         return m_table.Load("Equip/Trace.txt");
     }
 
-    TempCurrentFolder m_folder;
+    WorkFolder m_folder{"vd-data"};
     CSwordTrace m_table;
 };
 

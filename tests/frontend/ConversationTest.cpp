@@ -20,18 +20,8 @@ BYTE FirstByte(Packet packet) {
 
 class ConversationTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_folder = MakeTempFolder("vd-conversation");
-        m_previous = fs::current_path();
-        fs::current_path(m_folder);
-        ASSERT_TRUE(m_server.Start());
-    }
-    void TearDown() override {
-        m_server.Stop();
-        std::error_code error;
-        fs::current_path(m_previous, error);
-        fs::remove_all(m_folder, error);
-    }
+    void SetUp() override { ASSERT_TRUE(m_server.Start()); }
+    void TearDown() override { m_server.Stop(); }
     void Load(const std::string& script) {
         std::string error;
         ASSERT_TRUE(testserver::LoadScript(m_server, script, &error)) << error;
@@ -57,7 +47,7 @@ protected:
         return seen;
     }
 
-    fs::path m_folder, m_previous;
+    support::WorkFolder m_folder{"vd-conversation"};
     testserver::TestServer m_server;
     CClient m_client;
     Packet m_packet;

@@ -1,6 +1,7 @@
 // The real client program from log-in to character selection and game entry, against the test servers:
 // the player types and clicks through a GUI script, and the GUI's trace shows what the window shows.
-#include "ClientRun.h"
+#include "FrontendTest.h"
+#include "support/ClientRun.h"
 #include "net/Protocol.h"
 #include "ServerScript.h"
 
@@ -9,6 +10,13 @@ namespace {
 
 using testserver::GAME;
 using testserver::LOGIN;
+
+// How often the piece occurs in the text.
+size_t Count(const std::string& text, const std::string& piece) {
+    size_t n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++n;
+    return n;
+}
 
 // Types the account and password into the login dialog; the script's caller confirms.
 const std::string kTypeLogin =
@@ -23,7 +31,7 @@ const std::string kSelection = kLogin + "wait mode [CHARSELECT_MODE]\n";
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_address = StartOnClientPorts(m_server);
+        m_address = support::StartOnClientPorts(m_server);
         ASSERT_FALSE(m_address.empty());
     }
     void Run(const std::string& guiScript) { ASSERT_TRUE(m_client.Start(m_address, guiScript)); }
@@ -62,7 +70,7 @@ protected:
 
     std::string m_address;
     testserver::TestServer m_server;
-    ClientRun m_client;
+    support::ClientRun m_client;
 };
 
 struct Confirmation {
@@ -77,9 +85,9 @@ TEST_P(LoginDialogTest, TheTypedAccountAndPasswordReachTheServerAndTheListIsShow
     Run(kTypeLogin + GetParam().script + "wait mode [CHARSELECT_MODE]\n");
     testserver::Request request;
     ASSERT_TRUE(NextOfType(LOGIN, CS_LOGIN, &request)) << m_client.Trace();
-    EXPECT_EQ(Bytes(request), WireString("tester") + WireString("pa55word"));
+    EXPECT_EQ(RequestBytes(request), WireString("tester") + WireString("pa55word"));
     ASSERT_TRUE(NextOfType(GAME, CS_GAME_LOGIN, &request));
-    EXPECT_EQ(Bytes(request), WireString("session-one") + WireString("session-two"));
+    EXPECT_EQ(RequestBytes(request), WireString("session-one") + WireString("session-two"));
     ASSERT_TRUE(m_client.WaitTrace("text BTN_CHARACTER2 Brenna")) << m_client.Trace();
 
     const std::string trace = m_client.Trace();
@@ -177,7 +185,7 @@ TEST_F(ProgramTest, ACharacterIsHighlightedByClickAndDeletedAfterTheQuestion) {
     ASSERT_TRUE(m_client.WaitTrace("box DELETE 2 Are you sure to delect?Brenna ?")) << m_client.Trace();
     testserver::Request request;
     ASSERT_TRUE(NextOfType(GAME, CS_DELETE_CHARACTER, &request));
-    EXPECT_EQ(Bytes(request), WireDword(1));
+    EXPECT_EQ(RequestBytes(request), WireDword(1));
     ASSERT_TRUE(m_client.WaitTrace("text BTN_CHARACTER2 Empty")) << m_client.Trace();
     EXPECT_FALSE(m_server.GetConversation().GetCharacter(1).Used());
     EXPECT_TRUE(m_server.GetConversation().GetCharacter(0).Used());
@@ -192,7 +200,7 @@ TEST_F(ProgramTest, EnteringAHighlightedCharacterHandsTheConnectionToTheGame) {
         "click BTN_CHARSELECT\n");
     testserver::Request request;
     ASSERT_TRUE(NextOfType(GAME, CS_SELECT_CHARACTER, &request)) << m_client.Trace();
-    EXPECT_EQ(Bytes(request), WireDword(0));
+    EXPECT_EQ(RequestBytes(request), WireDword(0));
     ASSERT_TRUE(m_client.WaitTrace("mode [NONE_MODE]")) << m_client.Trace();
     // Without a game scene the switch ends the program through the missing-scene path; with one the
     // game goes on over the same connection.

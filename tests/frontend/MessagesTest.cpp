@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "FrontendTest.h"
+#include "support/Frames.h"
 #include "net/Messages.h"
 #include "net/Packet.h"
 #include "net/Protocol.h"
@@ -12,25 +13,14 @@ namespace {
 
 class MessagesTest : public ::testing::Test {
 protected:
-    // The cut strings are logged: into a folder of the test's own.
-    void SetUp() override {
-        m_folder = MakeTempFolder("vd-messages");
-        ASSERT_FALSE(m_folder.empty());
-        m_previous = fs::current_path();
-        fs::current_path(m_folder);
-    }
-    void TearDown() override {
-        std::error_code error;
-        fs::current_path(m_previous, error);
-        fs::remove_all(m_folder, error);
-    }
     // The message as a receive loop leaves it: deciphered, read position 4.
     Packet& Received(WORD type, const testserver::Fields& fields) {
-        const std::vector<uint8_t> frame = testserver::EncodeFrame(type, fields, testserver::PacketKey());
+        const std::vector<uint8_t> frame = support::ServerFrame(type, fields);
         m_packet.TakeFrame(frame.data(), static_cast<int>(frame.size()));
         return m_packet;
     }
-    fs::path m_folder, m_previous;
+    // The cut strings are logged: into a folder of the test's own.
+    support::WorkFolder m_folder{"vd-messages"};
     testserver::Conversation m_conversation;
     Packet m_packet;
 };

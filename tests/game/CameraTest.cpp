@@ -6,6 +6,8 @@
 
 #include "Common/Interface/Camera.h"
 #include "Common/Interface/Scene.h"
+#include "support/Packages.h"
+#include "support/Stubs.h"
 
 using namespace game_test;
 
@@ -26,19 +28,17 @@ void ExpectNear(const Vector3& a, const Vector3& b, float tolerance = 1e-3f) {
 class GameCameraTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetComponentPackageFolder((StageFolder() + "/Packages").c_str());
-        ASSERT_TRUE(LoadComponentPackage("Scene"));
-        ASSERT_TRUE(LoadComponentPackage("Camera"));
+        ASSERT_TRUE(m_scenePackage.Loaded());
+        ASSERT_TRUE(m_cameraPackage.Loaded());
         m_pCamera = MakeComponentAs<Camera>("Camera");
         ASSERT_NE(m_pCamera, nullptr);
     }
     void TearDown() override {
         if (m_pCamera) m_pCamera->Release();
-        UnloadComponentPackage("Camera");
-        UnloadComponentPackage("Scene");
-        SetComponentPackageFolder(nullptr);
     }
-    TempDir m_dir;
+    support::WorkFolder m_dir{"vd-game"};
+    support::PackageScope m_scenePackage{"Scene"};
+    support::PackageScope m_cameraPackage{"Camera"};
     Camera* m_pCamera = nullptr;
 };
 

@@ -32,8 +32,8 @@ TEST_F(GameNetworkTest, AKeepAliveLeavesInTheFirstStepAfterMoreThan11500MsAndThe
         g_dwGameKeepAliveTime = 0;
         std::vector<size_t> sending;
         for (size_t i = 0; i < c.frames.size(); ++i) {
-            m_pGame->ProcessNetwork(c.frames[i]);
-            const std::vector<uint8_t> sent = ServerReceives();
+            Game()->ProcessNetwork(c.frames[i]);
+            const std::vector<uint8_t> sent = m_server->Received();
             if (sent.empty()) continue;
             EXPECT_EQ(sent, KEEP_ALIVE);
             sending.push_back(i + 1);
@@ -43,40 +43,37 @@ TEST_F(GameNetworkTest, AKeepAliveLeavesInTheFirstStepAfterMoreThan11500MsAndThe
         EXPECT_EQ(sending, std::vector<size_t>{c.sendingFrame});
     }
     // After a keep-alive the next frame's time starts the new total.
-    m_pGame->ProcessNetwork(100);
+    Game()->ProcessNetwork(100);
     EXPECT_EQ(g_dwGameKeepAliveTime, 100u);
 }
 
 TEST_F(GameNetworkTest, TheKeepAliveTotalIsKeptAcrossGameScenes) {
     ASSERT_NE(MakeGame(), nullptr);
-    m_pGame->ProcessNetwork(11000);
-    delete m_pGame;
-    m_pGame = nullptr;
-    Reconnect();
+    Game()->ProcessNetwork(11000);
+    EndGame();
+    ASSERT_TRUE(m_server->Reconnect());
     ASSERT_NE(MakeGame(), nullptr);
-    m_pGame->ProcessNetwork(501);
-    EXPECT_TRUE(ServerReceives().empty());
-    m_pGame->ProcessNetwork(16);
-    EXPECT_EQ(ServerReceives(), KEEP_ALIVE);
+    Game()->ProcessNetwork(501);
+    EXPECT_TRUE(m_server->Received().empty());
+    Game()->ProcessNetwork(16);
+    EXPECT_EQ(m_server->Received(), KEEP_ALIVE);
 }
 
 TEST_F(GameNetworkTest, AKeepAliveDueWhileTheConnectionIsClosedIsDroppedAndTheTotalStillRestarts) {
     ASSERT_NE(MakeGame(), nullptr);
     m_pClient->Close();
     g_dwGameKeepAliveTime = 11501;
-    m_pGame->ProcessNetwork(16);
+    Game()->ProcessNetwork(16);
     EXPECT_EQ(g_dwGameKeepAliveTime, 0u);
     EXPECT_EQ(m_pClient->GetSendSize(), 0);
 }
 
 TEST_F(GameNetworkTest, FramesLeftBehindTheEnterMessageAreHandledByTheFirstGameFrameInOrder) {
     // The selection scene's loop stops right after SC_ENTER_GAME; what came with it stays buffered.
-    ServerSends(SC_CHARACTER_INFO, testserver::Fields().String("Aldric"));
+    ServerSends(SC_CHARACTER_INFO, Fields().String("Aldric"));
     ServerSends(SC_ENTER_GAME);
-    const std::vector<uint8_t> first = testserver::EncodeFrame(SC_CHARACTER_APPEAR, testserver::Fields().Dword(7),
-                                                               testserver::PacketKey());
-    const std::vector<uint8_t> second = testserver::EncodeFrame(SC_MY_INFO2, testserver::Fields().Dword(9),
-                                                                testserver::PacketKey());
+    const std::vector<uint8_t> first = support::ServerFrame(SC_CHARACTER_APPEAR, Fields().Dword(7));
+    const std::vector<uint8_t> second = support::ServerFrame(SC_MY_INFO2, Fields().Dword(9));
     SendRaw(first);
     SendRaw(second);
     const int behind = static_cast<int>(first.size() + second.size());
@@ -90,39 +87,40 @@ TEST_F(GameNetworkTest, FramesLeftBehindTheEnterMessageAreHandledByTheFirstGameF
 
     ASSERT_NE(MakeGame(), nullptr);
     EXPECT_EQ(m_pClient->GetRecvSize(), behind);  // Init takes nothing from the connection
-    g_vecCalls.clear();
+    m_log.Clear();
     EXPECT_EQ(Frame(), 1);
     EXPECT_EQ(m_pClient->GetRecvSize(), 0);
-    EXPECT_EQ(m_dir.Count("0", PACKET_SOURCE), 2);
+    EXPECT_EQ(Count("0", PACKET_SOURCE), 2);
     // The last message handled is the later one.
-    EXPECT_EQ(m_pGame->GetPacket().GetOpcode(), SC_MY_INFO2);
-    EXPECT_EQ(CallIndex("world.update recv=0"), 1);
+    EXPECT_EQ(Game()->GetPacket().GetOpcode(), SC_MY_INFO2);
+    EXPECT_EQ(m_log.Index("world.Update(16)"), m_log.Index("music.Update(16,77)") + 1);
+    EXPECT_EQ(g_pFakeWorld->m_vecRecvAtUpdate, std::vector<int>{0});
 }
 
 TEST_F(GameNetworkTest, TwoFramesTogetherAreBothHandledAndAPartialFrameWaitsUntouched) {
     ASSERT_NE(MakeGame(), nullptr);
     const std::vector<uint8_t> frame =
-        testserver::EncodeFrame(SC_CHARACTER_MOVE, testserver::Fields().Dword(1).Dword(2).Dword(3), testserver::PacketKey());
+        support::ServerFrame(SC_CHARACTER_MOVE, Fields().Dword(1).Dword(2).Dword(3));
     std::vector<uint8_t> bytes = frame;
     bytes.insert(bytes.end(), frame.begin(), frame.end());
     bytes.insert(bytes.end(), frame.begin(), frame.begin() + 10);
     SendRaw(bytes);
     ASSERT_TRUE(ClientReceives(static_cast<int>(bytes.size())));
-    m_pGame->ProcessNetwork(16);
-    EXPECT_EQ(m_dir.Count("0", PACKET_SOURCE), 2);
+    Game()->ProcessNetwork(16);
+    EXPECT_EQ(Count("0", PACKET_SOURCE), 2);
     ASSERT_EQ(m_pClient->GetRecvSize(), 10);
     EXPECT_TRUE(std::equal(frame.begin(), frame.begin() + 10, m_pClient->GetRecvBuffer()));
 
     SendRaw(std::vector<uint8_t>(frame.begin() + 10, frame.end()));
     ASSERT_TRUE(ClientReceives(static_cast<int>(frame.size())));
-    m_pGame->ProcessNetwork(16);
-    EXPECT_EQ(m_dir.Count("0", PACKET_SOURCE), 3);
+    Game()->ProcessNetwork(16);
+    EXPECT_EQ(Count("0", PACKET_SOURCE), 3);
     EXPECT_EQ(m_pClient->GetRecvSize(), 0);
 }
 
 TEST_F(GameNetworkTest, EveryTypeWithoutAHandlerIsLoggedAndTypesFrom266AreDropped) {
     ASSERT_NE(MakeGame(), nullptr);
-    for (int type = 0; type < 0x10000; ++type) EXPECT_FALSE(m_pGame->HasHandler(static_cast<WORD>(type))) << type;
+    for (int type = 0; type < 0x10000; ++type) EXPECT_FALSE(Game()->HasHandler(static_cast<WORD>(type))) << type;
 
     struct Case {
         WORD type;
@@ -133,63 +131,62 @@ TEST_F(GameNetworkTest, EveryTypeWithoutAHandlerIsLoggedAndTypesFrom266AreDroppe
     int expected = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        ServerSends(c.type, testserver::Fields().Dword(0x12345678));
-        m_pGame->ProcessNetwork(16);
+        ServerSends(c.type, Fields().Dword(0x12345678));
+        Game()->ProcessNetwork(16);
         expected += c.lines;
-        EXPECT_EQ(m_dir.Count("0", PACKET_SOURCE), expected);
-        EXPECT_EQ(m_pGame->GetPacket().GetOpcode(), c.type);
-        EXPECT_EQ(m_pGame->GetPacket().GetReadPos(), 4);
+        EXPECT_EQ(Count("0", PACKET_SOURCE), expected);
+        EXPECT_EQ(Game()->GetPacket().GetOpcode(), c.type);
+        EXPECT_EQ(Game()->GetPacket().GetReadPos(), 4);
     }
     EXPECT_TRUE(m_pClient->IsConnected());
 }
 
 TEST_F(GameNetworkTest, ASizeWordBelowFourIsLoggedOnceByThePacketAndTheTypeStillDispatched) {
     ASSERT_NE(MakeGame(), nullptr);
-    Packet& message = CGameTestAccess::MessageOf(*m_pGame);
+    Packet& message = CGameTestAccess::MessageOf(*Game());
     const BYTE type[2] = {SC_CHARACTER_LIST, 0};
     message.TakeMessage(type, 2);
     message.SetSize(3);
-    m_pGame->ProcessPacket();
-    EXPECT_EQ(m_dir.Count("*m_pwSize >= 4", MESSAGE_SOURCE), 1);
-    EXPECT_EQ(m_dir.Count("*m_pwSize >= 4"), 1);
-    EXPECT_EQ(m_dir.Count("0", PACKET_SOURCE), 1);
+    Game()->ProcessPacket();
+    EXPECT_EQ(Count("*m_pwSize >= 4", MESSAGE_SOURCE), 1);
+    EXPECT_EQ(Count("*m_pwSize >= 4"), 1);
+    EXPECT_EQ(Count("0", PACKET_SOURCE), 1);
 }
 
 TEST_F(GameNetworkTest, ALostConnectionIsAnnouncedOnceDrawnAloneAndItsAnswerEndsTheProgram) {
     ASSERT_NE(MakeGame(), nullptr);
-    ServerCloses();
-    g_vecCalls.clear();
+    m_server->Close();
+    m_log.Clear();
     EXPECT_EQ(Frame(), 1);
-    EXPECT_EQ(CountCalls("gui.box DISCONNECT 1 Server disconnected"), 1);
+    EXPECT_EQ(m_log.Count("MessageBox(Server disconnected,DISCONNECT,1)"), 1);
     EXPECT_EQ(g_bShowDisconnect, 0);
     // Before any zone the box is drawn and the GUI's events are taken, nothing else.
-    EXPECT_EQ(CountCalls("gui.poll"), 1);
-    EXPECT_EQ(CountCalls("scene.begin"), 1);
-    EXPECT_EQ(CountCalls("gui.render"), 1);
-    EXPECT_EQ(CountCalls("camera.apply"), 0);
-    EXPECT_EQ(CountCalls("world.render"), 0);
-    EXPECT_EQ(CountCalls("input.update"), 0);
+    EXPECT_EQ(m_log.Count("PollEvent(ptr,ptr,ptr,ptr)"), 1);
+    EXPECT_EQ(m_log.Count("scene.BeginScene()"), 1);
+    EXPECT_EQ(m_log.Count("Render()"), 1);
+    EXPECT_EQ(m_log.Count("camera.Apply()"), 0);
+    EXPECT_EQ(m_log.Count("world.Render()"), 0);
+    EXPECT_EQ(m_log.Count("input.Update()"), 0);
 
     EXPECT_EQ(Frame(), 1);
-    EXPECT_EQ(CountCalls("gui.box DISCONNECT 1 Server disconnected"), 1);
-    m_gui.Click("BTN_MSG_DISCONNECT_OK");
+    EXPECT_EQ(m_log.Count("MessageBox(Server disconnected,DISCONNECT,1)"), 1);
+    m_services->gui.Click("BTN_MSG_DISCONNECT_OK");
     EXPECT_EQ(Frame(), 0);
 
     // Once per run: a later game scene stays silent about its own loss.
-    delete m_pGame;
-    m_pGame = nullptr;
+    EndGame();
     ASSERT_NE(MakeGame(), nullptr);
-    g_vecCalls.clear();
+    m_log.Clear();
     Frame();
-    EXPECT_EQ(CountCalls("gui.box DISCONNECT 1 Server disconnected"), 0);
+    EXPECT_EQ(m_log.Count("MessageBox(Server disconnected,DISCONNECT,1)"), 0);
 }
 
 TEST_F(GameNetworkTest, WhileConnectedWithoutAZoneTheGuisEventsWait) {
     ASSERT_NE(MakeGame(), nullptr);
-    m_gui.Click("BTN_EXIT_EXIT");
+    m_services->gui.Click("BTN_EXIT_EXIT");
     EXPECT_EQ(Frame(), 1);
-    EXPECT_EQ(m_gui.m_events.size(), 1u);
-    EXPECT_EQ(CountCalls("gui.poll"), 0);
+    EXPECT_EQ(m_services->gui.Waiting(), 1u);
+    EXPECT_EQ(m_log.Count("PollEvent(ptr,ptr,ptr,ptr)"), 0);
 }
 
 TEST_F(GameNetworkTest, AFrameOfAnImpossibleSizeClosesTheConnectionAndTheBoxFollows) {
@@ -201,7 +198,7 @@ TEST_F(GameNetworkTest, AFrameOfAnImpossibleSizeClosesTheConnectionAndTheBoxFoll
     Frame();
     EXPECT_FALSE(m_pClient->IsConnected());
     EXPECT_EQ(m_pClient->GetRecvSize(), 0);
-    EXPECT_EQ(m_dir.Count("0", PACKET_SOURCE), 0);
+    EXPECT_EQ(Count("0", PACKET_SOURCE), 0);
     Frame();
-    EXPECT_EQ(CountCalls("gui.box DISCONNECT 1 Server disconnected"), 1);
+    EXPECT_EQ(m_log.Count("MessageBox(Server disconnected,DISCONNECT,1)"), 1);
 }

@@ -4,30 +4,18 @@
 // program.
 #include "GameTestSupport.h"
 
-#include <random>
-
 #include "Conversation.h"
 #include "GameReplies.h"
 #include "Platform/Window.h"
 #include "scenes/SelectCharacter.h"
+#include "support/Folders.h"
+#include "support/Packages.h"
+#include "support/Servers.h"
+#include "support/Stubs.h"
 
 using namespace game_test;
 
 namespace {
-
-// The client connects to the fixed game port, so each run takes a loopback address of its own.
-std::string StartOnGamePort(testserver::TestServer& server) {
-    static std::mt19937 random(std::random_device{}());
-    std::uniform_int_distribution<int> octet(1, 254);
-    for (int attempt = 0; attempt < 32; ++attempt) {
-        testserver::TestServer::Options options;
-        options.address = "127." + std::to_string(octet(random)) + "." + std::to_string(octet(random)) + "." +
-                          std::to_string(octet(random));
-        options.gamePort = testserver::kDefaultGamePort;
-        if (server.Start(options)) return options.address;
-    }
-    return "";
-}
 
 // A GUI that answers one click, then nothing; it records nothing, since the selection scene polls it in
 // a busy loop until the server's answer arrives.
@@ -67,17 +55,19 @@ void NoSleep(DWORD) {}
 }  // namespace
 
 TEST(GameRestartTest, TheSelectionConnectsAgainWithTheSameLoginStrings) {
-    TempDir dir;
+    support::WorkFolder dir("vd-game");
     // The selection stage's light, models and data; the camera stays the fake one.
-    for (const char* data : {"Object", "Body"})
-        fs::create_directory_symlink(StageFolder() + "/" + data, fs::current_path() / data);
-    SetComponentPackageFolder((StageFolder() + "/Packages").c_str());
-    ASSERT_TRUE(LoadComponentPackage("Graphics"));
-    ASSERT_TRUE(LoadComponentPackage("Graphics3D"));
+    ASSERT_TRUE(support::LinkStageData(dir.Path(), {"Object", "Body"}));
+    support::PackageScope graphics("Graphics");
+    support::PackageScope graphics3D("Graphics3D");
+    ASSERT_TRUE(graphics.Loaded());
+    ASSERT_TRUE(graphics3D.Loaded());
     ResetGameGlobals();
     testserver::TestServer server;
-    const std::string address = StartOnGamePort(server);
-    ASSERT_FALSE(address.empty()) << "port " << testserver::kDefaultGamePort << " is taken on every address tried";
+    testserver::TestServer::Options options;
+    options.gamePort = testserver::kDefaultGamePort;
+    const std::string address = support::StartOnFreshAddress(server, options);
+    ASSERT_FALSE(address.empty());
     testserver::InstallGameReplies(server);
     server.GetConversation().SetGameLoginResult(0);
 
@@ -131,9 +121,6 @@ TEST(GameRestartTest, TheSelectionConnectsAgainWithTheSameLoginStrings) {
     CSelectCharacter::SetSleep(nullptr);
     RemoveComponent(g_aFakeCamera);
     RemoveComponent(g_aFakeWorld);
-    UnloadComponentPackage("Graphics3D");
-    UnloadComponentPackage("Graphics");
-    SetComponentPackageFolder(nullptr);
     g_pGUI = nullptr;
     g_pScene = nullptr;
     g_pInput = nullptr;

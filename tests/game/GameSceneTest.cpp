@@ -28,43 +28,57 @@ public:
     int GetBodyType() override { return 0; }
 };
 
+// A GUI that keeps the camera it is given.
+class CameraKeepingGui : public support::PlayerGui {
+public:
+    void SetCamera(IComponent* camera) override {
+        PlayerGui::SetCamera(camera);
+        m_pCamera = camera;
+    }
+    IComponent* m_pCamera = nullptr;
+};
+
 using GameSceneTest = GameFixture;
 
 }  // namespace
 
 TEST_F(GameSceneTest, InitMakesCameraWorldGuiAndTableButFindsNoPlayerBeforeTheFirstZone) {
+    CameraKeepingGui gui;
+    g_pGUI = &gui;
     g_nWorldOption = 2;
     ASSERT_NE(MakeGame(), nullptr);
     EXPECT_EQ(m_nInit, 0);
-    EXPECT_FALSE(m_pGame->IsFatal());
+    EXPECT_FALSE(Game()->IsFatal());
     ASSERT_NE(g_pFakeCamera, nullptr);
     ASSERT_NE(g_pFakeWorld, nullptr);
-    EXPECT_EQ(m_pGame->GetCamera(), static_cast<Camera*>(g_pFakeCamera));
-    EXPECT_EQ(m_pGame->GetWorld(), static_cast<World*>(g_pFakeWorld));
-    EXPECT_EQ(g_pFakeCamera->m_fFov, 55.0f);
+    EXPECT_EQ(Game()->GetCamera(), static_cast<Camera*>(g_pFakeCamera));
+    EXPECT_EQ(Game()->GetWorld(), static_cast<World*>(g_pFakeWorld));
     EXPECT_EQ(g_pFakeWorld->m_pfnListener, &OnWorldRemoval);
     EXPECT_EQ(g_pFakeWorld->m_pContext, nullptr);
     EXPECT_EQ(g_pFakeWorld->m_pScene, g_pScene);
     EXPECT_EQ(g_pFakeWorld->m_pCamera, static_cast<Camera*>(g_pFakeCamera));
-    EXPECT_EQ(m_gui.m_pCamera, static_cast<IComponent*>(g_pFakeCamera));
-    const std::vector<std::string> expected = {"world.listener", "world.option 2", "world.init", "gui.mode [GAME_MODE]",
-                                               "gui.camera"};
-    EXPECT_EQ(g_vecCalls, expected);
+    EXPECT_EQ(gui.m_pCamera, static_cast<IComponent*>(g_pFakeCamera));
+    const std::vector<std::string> expected = {"camera.SetFov(55)",    "world.SetRemoveListener(ptr,null)",
+                                               "world.SetOption(2)",   "world.Init(ptr,ptr)",
+                                               "SetMode([GAME_MODE])", "SetCamera(ptr)",
+                                               "world.FindCharacter(1000)"};
+    EXPECT_EQ(m_log.Lines(), expected);
     g_nWorldOption = 0;
 
     const std::vector<std::string> log = {"== CGame Start ==", "== World Init ==", "== InitGUI ==", GUI_READY,
                                           "== InitFuncArray ==", FUNCTIONS_READY, "== Skill Init =="};
-    EXPECT_EQ(m_dir.Texts(), log);
-    EXPECT_EQ(m_pGame->GetPlayer(), nullptr);
+    EXPECT_EQ(Texts(), log);
+    EXPECT_EQ(Game()->GetPlayer(), nullptr);
     EXPECT_EQ(g_pPlayer, nullptr);
 
     // The members as the scene starts.
-    EXPECT_EQ(m_pGame->GetCameraMode(), 1);
-    EXPECT_EQ(m_pGame->GetMapID(), 0xFFFF);
-    EXPECT_EQ(m_pGame->GetPlayerID(), g_dwMyID);
-    EXPECT_EQ(m_pGame->IsMapLoaded(), 0);
-    EXPECT_EQ(m_pGame->GetFrameCheckInterval(), 0u);
-    EXPECT_EQ(m_pGame->GetPickDoor(), nullptr);
+    EXPECT_EQ(Game()->GetCameraMode(), 1);
+    EXPECT_EQ(Game()->GetMapID(), 0xFFFF);
+    EXPECT_EQ(Game()->GetPlayerID(), g_dwMyID);
+    EXPECT_EQ(Game()->IsMapLoaded(), 0);
+    EXPECT_EQ(Game()->GetFrameCheckInterval(), 0u);
+    EXPECT_EQ(Game()->GetPickDoor(), nullptr);
+    EndGame();  // before its GUI goes
 }
 
 TEST_F(GameSceneTest, TheConstructorClearsThePicks) {
@@ -85,9 +99,9 @@ TEST_F(GameSceneTest, AnOwnCreatureAlreadyInTheWorldIsThePlayerAndItsRemovalIsFo
     g_pOwnCreature = pOwn;
     ASSERT_NE(MakeGame(), nullptr);
     EXPECT_EQ(m_nInit, 1);
-    EXPECT_EQ(m_pGame->GetPlayer(), pOwn);
+    EXPECT_EQ(Game()->GetPlayer(), pOwn);
     EXPECT_EQ(g_pPlayer, pOwn);
-    EXPECT_EQ(m_dir.Count(GAME_READY), 1);
+    EXPECT_EQ(Count(GAME_READY), 1);
 
     // The World tells its listener before the creature goes.
     WorldRemoval removal;
@@ -106,28 +120,26 @@ TEST_F(GameSceneTest, WithoutCameraOrWorldTheSceneShowsTheErrorAndItsFirstFrameE
     int nUnknown = 0;
     for (const Case& c : {Case{g_aFakeCamera, "m_pCamera", 0}, Case{g_aFakeWorld, "m_pWorld", 1}}) {
         SCOPED_TRACE(c.assertion);
-        Reconnect();
+        ASSERT_TRUE(m_server->Reconnect());
         RemoveComponent(c.missing);
-        g_nCamerasGone = 0;
-        g_vecCalls.clear();
+        m_log.Clear();
         ASSERT_NE(MakeGame(), nullptr);
         EXPECT_EQ(m_nInit, 0);
-        EXPECT_TRUE(m_pGame->IsFatal());
-        EXPECT_EQ(m_dir.Count(c.assertion, GAME_SOURCE), 1);
-        EXPECT_EQ(m_dir.Count("== InitGUI =="), 0);
+        EXPECT_TRUE(Game()->IsFatal());
+        EXPECT_EQ(Count(c.assertion, GAME_SOURCE), 1);
+        EXPECT_EQ(Count("== InitGUI =="), 0);
 
         // Nothing of a frame runs: no network, no keep-alive, no world.
         g_dwGameKeepAliveTime = 20000;
         EXPECT_EQ(Frame(), 0);
-        EXPECT_TRUE(ServerReceives().empty());
-        EXPECT_EQ(CountCalls("world.update recv=0"), 0);
+        EXPECT_TRUE(m_server->Received().empty());
+        EXPECT_EQ(m_log.Count("world.Update(16)"), 0);
         // Its table was never filled: a message still reaches the unknown-type handler.
         ServerSends(SC_ENTER_GAME);
-        m_pGame->ProcessNetwork(16);
-        EXPECT_EQ(m_dir.Count("0", PACKET_SOURCE), ++nUnknown);
-        delete m_pGame;
-        m_pGame = nullptr;
-        EXPECT_EQ(g_nCamerasGone, c.camerasGone);
+        Game()->ProcessNetwork(16);
+        EXPECT_EQ(Count("0", PACKET_SOURCE), ++nUnknown);
+        EndGame();
+        EXPECT_EQ(m_log.Count("camera.~Camera()"), c.camerasGone);
         AddComponent(c.missing);
         g_dwGameKeepAliveTime = 0;
     }
@@ -135,48 +147,52 @@ TEST_F(GameSceneTest, WithoutCameraOrWorldTheSceneShowsTheErrorAndItsFirstFrameE
 
 TEST_F(GameSceneTest, AFrameRunsNetworkWorldInputTargetAndCameraThenDraws) {
     ASSERT_NE(MakeGame(), nullptr);
-    CGameTestAccess::SetMapLoaded(*m_pGame, 1);
+    CGameTestAccess::SetMapLoaded(*Game(), 1);
     ServerSends(SC_ENTER_GAME);
-    g_vecCalls.clear();
+    m_log.Clear();
     EXPECT_EQ(Frame(), 1);
-    // recv=0: the frame was handled by the network step before the World's update.
-    const std::vector<std::string> expected = {"music.update 77", "world.update recv=0", "input.update", "gui.poll",
-                                               "gui.update",      "camera.update",       "scene.begin",  "camera.apply",
-                                               "world.render",    "gui.render",          "scene.end"};
-    EXPECT_EQ(g_vecCalls, expected);
-    EXPECT_EQ(m_dir.Count("0", PACKET_SOURCE), 1);
+    // The frame was handled by the network step before the World's update (nothing left received).
+    const std::vector<std::string> expected = {
+        "scene.GetFrameRate()", "world.GetClock()", "music.Update(16,77)", "world.Update(16)", "input.Update()",
+        "PollEvent(ptr,ptr,ptr,ptr)", "Update(16)", "camera.Update(16)", "scene.BeginScene()", "camera.Apply()",
+        "world.Render()", "Render()", "scene.EndScene()"};
+    EXPECT_EQ(m_log.Lines(), expected);
+    EXPECT_EQ(g_pFakeWorld->m_vecRecvAtUpdate, std::vector<int>{0});
+    EXPECT_EQ(Count("0", PACKET_SOURCE), 1);
     EXPECT_TRUE(m_strNext.empty());
 }
 
 TEST_F(GameSceneTest, BeforeTheFirstZoneNothingIsDrawnAndNoEventTakenYetMessagesAreHandled) {
     ASSERT_NE(MakeGame(), nullptr);
     ServerSends(SC_CHARACTER_LIST);
-    g_vecCalls.clear();
+    m_log.Clear();
     EXPECT_EQ(Frame(), 1);
-    const std::vector<std::string> expected = {"music.update 77", "world.update recv=0", "camera.update"};
-    EXPECT_EQ(g_vecCalls, expected);
-    EXPECT_EQ(m_dir.Count("0", PACKET_SOURCE), 1);
+    const std::vector<std::string> expected = {"scene.GetFrameRate()", "world.GetClock()", "music.Update(16,77)",
+                                               "world.Update(16)", "camera.Update(16)"};
+    EXPECT_EQ(m_log.Lines(), expected);
+    EXPECT_EQ(g_pFakeWorld->m_vecRecvAtUpdate, std::vector<int>{0});
+    EXPECT_EQ(Count("0", PACKET_SOURCE), 1);
 }
 
 TEST_F(GameSceneTest, ASceneThatCannotBeginDrawsNothing) {
     ASSERT_NE(MakeGame(), nullptr);
-    CGameTestAccess::SetMapLoaded(*m_pGame, 1);
-    m_scene.m_nBegin = 0;
-    g_vecCalls.clear();
+    CGameTestAccess::SetMapLoaded(*Game(), 1);
+    m_services->scene.Returns("BeginScene", 0);
+    m_log.Clear();
     Frame();
-    EXPECT_EQ(CountCalls("scene.begin"), 1);
-    EXPECT_EQ(CountCalls("camera.apply"), 0);
-    EXPECT_EQ(CountCalls("scene.end"), 0);
+    EXPECT_EQ(m_log.Count("scene.BeginScene()"), 1);
+    EXPECT_EQ(m_log.Count("camera.Apply()"), 0);
+    EXPECT_EQ(m_log.Count("scene.EndScene()"), 0);
 }
 
 TEST_F(GameSceneTest, MusicUpdatesOnlyWhileMusicIsOn) {
     ASSERT_NE(MakeGame(), nullptr);
     g_bMusicOn = 0;
     Frame();
-    EXPECT_EQ(CountCalls("music.update 77"), 0);
+    EXPECT_EQ(m_log.Count("music.Update(16,77)"), 0);
     g_bMusicOn = 1;
     Frame();
-    EXPECT_EQ(CountCalls("music.update 77"), 1);
+    EXPECT_EQ(m_log.Count("music.Update(16,77)"), 1);
 }
 
 TEST_F(GameSceneTest, ButtonsQuitOrRestartInTheFrameOfTheirEventAndQuitWins) {
@@ -198,21 +214,20 @@ TEST_F(GameSceneTest, ButtonsQuitOrRestartInTheFrameOfTheirEventAndQuitWins) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " p2=" + std::to_string(c.p2));
         ASSERT_NE(MakeGame(), nullptr);
-        CGameTestAccess::SetMapLoaded(*m_pGame, 1);
+        CGameTestAccess::SetMapLoaded(*Game(), 1);
         m_strNext.clear();
-        m_gui.Click(c.button, c.p2);
-        g_vecCalls.clear();
+        m_services->gui.Click(c.button, c.p2);
+        m_log.Clear();
         EXPECT_EQ(Frame(), c.result);
         EXPECT_EQ(m_strNext, c.next);
-        EXPECT_EQ(CountCalls("scene.begin"), c.drawn ? 1 : 0);
-        EXPECT_EQ(m_pGame->IsQuitting() != 0, c.result == 0);
-        EXPECT_EQ(m_pGame->IsRestarting() != 0, !std::string(c.next).empty());
-        delete m_pGame;
-        m_pGame = nullptr;
+        EXPECT_EQ(m_log.Count("scene.BeginScene()"), c.drawn ? 1 : 0);
+        EXPECT_EQ(Game()->IsQuitting() != 0, c.result == 0);
+        EXPECT_EQ(Game()->IsRestarting() != 0, !std::string(c.next).empty());
+        EndGame();
     }
 
     ASSERT_NE(MakeGame(), nullptr);
-    CGameTestAccess::SetQuitAndRestart(*m_pGame);
+    CGameTestAccess::SetQuitAndRestart(*Game());
     m_strNext.clear();
     EXPECT_EQ(Frame(), 0);
     EXPECT_TRUE(m_strNext.empty());
@@ -241,11 +256,11 @@ TEST_F(GameSceneTest, TheFrameRateLevelStepsByTheMeasuredRate) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.rate));
         g_btFrameLevel = c.level;
-        m_scene.m_fRate = c.rate;
-        CGameTestAccess::SetFrameCheckInterval(*m_pGame, 1234);
-        m_pGame->CheckFrameRate();
+        m_services->scene.Returns("GetFrameRate", c.rate);
+        CGameTestAccess::SetFrameCheckInterval(*Game(), 1234);
+        Game()->CheckFrameRate();
         EXPECT_EQ(g_btFrameLevel, c.newLevel);
-        EXPECT_EQ(m_pGame->GetFrameCheckInterval(), c.interval);
+        EXPECT_EQ(Game()->GetFrameCheckInterval(), c.interval);
         EXPECT_EQ(g_fFrameRate, c.rate);
     }
 }
@@ -253,36 +268,34 @@ TEST_F(GameSceneTest, TheFrameRateLevelStepsByTheMeasuredRate) {
 TEST_F(GameSceneTest, TheCheckRunsEveryFrameInTheBandAndWaitsAfterARiseOrAFall) {
     ASSERT_NE(MakeGame(), nullptr);
     for (int i = 0; i < 3; ++i) Frame(500);
-    EXPECT_EQ(m_scene.m_nRateCalls, 3);
+    EXPECT_EQ(m_log.Count("scene.GetFrameRate()"), 3);
 
     // A rise waits for 2000 ms of frame time, a fall for 3000.
     g_btFrameLevel = 4;
-    m_scene.m_fRate = 30.0f;
+    m_services->scene.Returns("GetFrameRate", 30.0f);
     Frame(500);
-    EXPECT_EQ(m_scene.m_nRateCalls, 4);
+    EXPECT_EQ(m_log.Count("scene.GetFrameRate()"), 4);
     for (int i = 0; i < 3; ++i) Frame(500);
-    EXPECT_EQ(m_scene.m_nRateCalls, 4);
-    m_scene.m_fRate = 1.0f;
+    EXPECT_EQ(m_log.Count("scene.GetFrameRate()"), 4);
+    m_services->scene.Returns("GetFrameRate", 1.0f);
     Frame(500);
-    EXPECT_EQ(m_scene.m_nRateCalls, 5);
+    EXPECT_EQ(m_log.Count("scene.GetFrameRate()"), 5);
     for (int i = 0; i < 5; ++i) Frame(500);
-    EXPECT_EQ(m_scene.m_nRateCalls, 5);
+    EXPECT_EQ(m_log.Count("scene.GetFrameRate()"), 5);
     Frame(500);
-    EXPECT_EQ(m_scene.m_nRateCalls, 6);
+    EXPECT_EQ(m_log.Count("scene.GetFrameRate()"), 6);
 }
 
 TEST_F(GameSceneTest, TheSkillTablePlaysItsEffectsInTheScenesWorldAndEndsWithTheScene) {
-    fs::create_directories("Skill");
-    std::ofstream("Skill/Skill.dat") << "[SKILL]\n[NAME] Flame\n[WEAPON] 1\n[EFFECT] flame.fxo\n[MALE_ACTION] m.ani\n"
-                                        "[FEMALE_ACTION] f.ani\n[/SKILL]\nEnd\n";
+    support::WriteFile("Skill/Skill.dat", "[SKILL]\n[NAME] Flame\n[WEAPON] 1\n[EFFECT] flame.fxo\n[MALE_ACTION] m.ani\n"
+                       "[FEMALE_ACTION] f.ani\n[/SKILL]\nEnd\n");
     ASSERT_NE(MakeGame(), nullptr);
     EXPECT_EQ(g_Skill.GetCount(), 1u);
     OwnCreature* pAttacker = new OwnCreature(1);
     OwnCreature* pTarget = new OwnCreature(2);
     g_Skill.Use(pAttacker, pTarget, "Flame", 0);
-    EXPECT_EQ(CountCalls("world.skilleffect flame.fxo"), 1);
-    delete m_pGame;
-    m_pGame = nullptr;
+    EXPECT_EQ(m_log.Count("world.PlaySkillEffect(flame.fxo,ptr,ptr)"), 1);
+    EndGame();
     EXPECT_EQ(g_Skill.GetCount(), 0u);
     pAttacker->Release();
     pTarget->Release();
@@ -291,19 +304,12 @@ TEST_F(GameSceneTest, TheSkillTablePlaysItsEffectsInTheScenesWorldAndEndsWithThe
 TEST_F(GameSceneTest, TheEndClosesTheConnectionDeletesTheMarkerAndReleasesWorldThenCamera) {
     ASSERT_NE(MakeGame(), nullptr);
     g_pSelectCreature = new CSelectCreature;
-    g_vecCalls.clear();
-    delete m_pGame;
-    m_pGame = nullptr;
+    m_log.Clear();
+    EndGame();
     EXPECT_FALSE(m_pClient->IsConnected());
     EXPECT_EQ(g_pSelectCreature, nullptr);
-    const std::vector<std::string> expected = {"gui.camera null", "world.gone", "camera.gone"};
-    EXPECT_EQ(g_vecCalls, expected);
+    const std::vector<std::string> expected = {"SetCamera(null)", "world.~World()", "camera.~Camera()"};
+    EXPECT_EQ(m_log.Lines(), expected);
     // The server sees the connection end.
-    uint8_t byte;
-    int n = Platform::kSocketWouldBlock;
-    for (int i = 0; i < 1000 && n == Platform::kSocketWouldBlock; ++i) {
-        n = Platform::ReceiveSocket(m_peer, &byte, 1);
-        if (n == Platform::kSocketWouldBlock) Platform::Sleep(1);
-    }
-    EXPECT_EQ(n, 0);
+    EXPECT_TRUE(m_server->ClientClosed());
 }

@@ -549,6 +549,8 @@ TEST(GuiRouting, EachProbeListComesFromItsPart) {
 class GuiStateLayoutTest : public GuiTest {
 protected:
     std::string Folder() override {
+        for (const char* mode : {"LOGIN", "CHARSELECT", "CHARCREATE", "NONE"})
+            dir.Write(std::string("GUI/") + mode + "_MODE.ui", "design 800 600\n");
         dir.Write("GUI/GAME_MODE.ui",
                   "dialog DLG_STATUS 0 0 400 300\n"
                   "  text TXT_PLAYER_NAME 0 0 100 20\n"
@@ -565,7 +567,7 @@ protected:
                   "end\n");
         return dir.Path();
     }
-    TempDir dir;
+    TempFolder dir{"vd-gui"};
 };
 
 TEST_F(GuiStateLayoutTest, PartsShowWhatTheyHoldInTheirControls) {

@@ -3,15 +3,14 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "CUInterface.h"
 #include "Platform/Window.h"
+#include "support/Folders.h"
+#include "support/Window.h"
 
 inline gui::CUInterface* g_pTestGui = nullptr;
 
@@ -20,58 +19,26 @@ inline LRESULT GuiTestProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return Platform::DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-// A fresh folder, removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vd-gui-XXXXXX").string();
-        m_path = mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~TempDir() {
-        std::error_code error;
-        if (!m_path.empty()) std::filesystem::remove_all(m_path, error);
-    }
-    const std::string& Path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-    void Write(const std::string& name, const std::string& text) const {
-        std::filesystem::create_directories(std::filesystem::path(*this / name).parent_path());
-        std::ofstream(*this / name, std::ios::binary) << text;
-    }
-
-private:
-    std::string m_path;
-};
-
-inline std::string StageFolder() {
-    const char* stage = std::getenv("VD_STAGE");
-    return stage ? stage : VD_STAGE_DEFAULT;
-}
-
-inline std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using support::ReadFile;
+using support::StageFolder;
+using support::TempFolder;
 
 class GuiTest : public ::testing::Test {
 protected:
     static constexpr int W = 800, H = 600;
 
     void SetUp() override {
-        m_previous = std::filesystem::current_path();
-        ASSERT_TRUE(Platform::InitVideo());
-        Platform::RegisterClass(Platform::WindowClass{"Gui Test Class", GuiTestProc, 0});
-        hwnd = Platform::CreateWindow("Gui Test Class", "gui", WS_CAPTION, 0, 0, W, H);
+        m_window = std::make_unique<support::TestWindow>(W, H, WS_CAPTION, GuiTestProc);
+        hwnd = m_window->Handle();
         ASSERT_NE(hwnd, nullptr);
-        std::filesystem::current_path(Folder());
+        m_in = std::make_unique<support::InFolder>(Folder());
     }
     void TearDown() override {
         g_pTestGui = nullptr;
         if (gui) gui->Release();
         gui = nullptr;
-        std::error_code error;
-        std::filesystem::current_path(m_previous, error);
-        Platform::ShutdownVideo();
-        Platform::UnregisterClass("Gui Test Class");
+        m_in.reset();
+        m_window.reset();
     }
     // The folder whose "GUI/" the GUI reads; the staged installation unless a test says otherwise.
     virtual std::string Folder() { return StageFolder(); }
@@ -114,13 +81,7 @@ protected:
         return down;
     }
     // Hands out waiting window messages as the main loop does.
-    void Pump() {
-        MSG m;
-        while (Platform::PeekMessage(&m)) {
-            Platform::TranslateMessage(&m);
-            Platform::DispatchMessage(&m);
-        }
-    }
+    static void Pump() { support::TestWindow::Pump(); }
 
     struct Ev {
         std::string name;
@@ -151,5 +112,6 @@ protected:
     gui::CUInterface* gui = nullptr;
 
 private:
-    std::filesystem::path m_previous;
+    std::unique_ptr<support::TestWindow> m_window;
+    std::unique_ptr<support::InFolder> m_in;
 };

@@ -487,29 +487,55 @@ TEST_F(GuiTest, CreateRefusesUnusableSizesAndSetDeviceAWindowlessHandle) {
 
 class GuiMissingLayoutTest : public GuiTest {
 protected:
+    // The staged layouts, with one file replaced (null text: removed).
     std::string Folder() override {
-        dir.Write("GUI/LOGIN_MODE.ui", "dialog DLG_LOGIN 0 0 100 100\n edit EDT_LOGIN_ID 0 0 50 20\nend\n");
-        dir.Write("GUI/GAME_MODE.ui", "dialog DLG_X 0 0 100 100\n frob\nend\n");
+        std::filesystem::copy(StageFolder() + "/GUI", dir / "GUI");
         return dir.Path();
     }
-    TempDir dir;
+    void Replace(const std::string& file, const char* text) {
+        std::filesystem::remove(dir / file);
+        if (text) dir.Write(file, text);
+    }
+    TempFolder dir{"vd-gui"};
 };
 
-TEST_F(GuiMissingLayoutTest, AMissingOrBrokenLayoutShowsNothing) {
-    testing::internal::CaptureStderr();
+TEST_F(GuiMissingLayoutTest, AMissingBrokenOrEmptyLayoutFailsCreate) {
+    const struct {
+        const char* file;
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"GUI/LOGIN_MODE.ui", "dialog DLG_X 0 0 100 100\n frob\nend\n", "GUI: GUI/LOGIN_MODE.ui: line 2: unknown statement"},
+        {"GUI/LOGIN_MODE.ui", "", "GUI: GUI/LOGIN_MODE.ui: no statement"},
+        {"GUI/GAME_MODE.ui", "# only a comment\n\n", "GUI: GUI/GAME_MODE.ui: no statement"},
+        {"GUI/CHARSELECT_MODE.ui", nullptr, "GUI: GUI/CHARSELECT_MODE.ui: cannot read the file"},
+        {"GUI/NONE_MODE.ui", "dialog DLG_X 0 0 10 10\n", "GUI: GUI/NONE_MODE.ui: dialog DLG_X has no end"},
+    };
+    const std::string good = ReadFile(dir / "GUI/LOGIN_MODE.ui");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Replace(c.file, c.text);
+        gui::CUInterface* refused = new gui::CUInterface();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(refused->Create(W, H, 1), 0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.error), std::string::npos) << err;
+        refused->Release();
+        std::filesystem::copy(StageFolder() + "/" + c.file, dir / c.file,
+                              std::filesystem::copy_options::overwrite_existing);
+    }
+    EXPECT_EQ(ReadFile(dir / "GUI/LOGIN_MODE.ui"), good);
+}
+
+TEST_F(GuiMissingLayoutTest, AModeWithoutALayoutSetAfterCreateShowsNothing) {
     Make();
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("GUI/CHARSELECT_MODE.ui"), std::string::npos) << err;
-    EXPECT_NE(err.find("GUI/GAME_MODE.ui: line 2"), std::string::npos) << err;
-    gui->SetMode("[CHARSELECT_MODE]");
+    testing::internal::CaptureStderr();
+    gui->SetMode("[UNKNOWN_MODE]");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("GUI: GUI/UNKNOWN_MODE.ui: cannot read the file"), std::string::npos) << err;
     EXPECT_TRUE(gui->GetVisibleDialogs().empty());
-    gui->SetCharacterSlot("Bob", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     Press({400, 480});  // nothing there to click
     Release({400, 480});
-    gui->SetMode("[GAME_MODE]");
-    EXPECT_TRUE(gui->GetVisibleDialogs().empty());
-    gui->SetMode("[UNKNOWN_MODE]");
-    EXPECT_TRUE(gui->GetVisibleDialogs().empty());
     gui->SetMode("[LOGIN_MODE]");
     EXPECT_EQ(gui->GetFocus(), "EDT_LOGIN_ID");
     EXPECT_TRUE(Events().empty());

@@ -1,17 +1,8 @@
 #include "GuiFixture.h"
 
-#include <sstream>
-
 #include "Platform/System.h"
 
 namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-}
 
 class EnvVar {
 public:
@@ -25,7 +16,7 @@ private:
 }  // namespace
 
 TEST_F(GuiTest, TraceRecordsEveryVisibleChange) {
-    TempDir dir;
+    TempFolder dir{"vd-gui"};
     EnvVar trace("VD_GUI_TRACE", dir / "trace.txt");
     Make();
     gui->SetMode("[LOGIN_MODE]");
@@ -62,13 +53,13 @@ TEST_F(GuiTest, TraceRecordsEveryVisibleChange) {
         "text BTN_CHARACTER2 Bob",
         "show DLG_CHARSELECT_MENU",
     };
-    EXPECT_EQ(Lines(ReadAll(dir / "trace.txt")), expected);
+    EXPECT_EQ(support::ReadLines(dir / "trace.txt"), expected);
 }
 
 // The script acts through posted window messages, which the loop below hands out as the client's
 // main loop does; the GUI sees them through the window procedure.
 TEST_F(GuiTest, ScriptDrivesALoginThroughPostedMessages) {
-    TempDir dir;
+    TempFolder dir{"vd-gui"};
     dir.Write("script.txt",
               "# log in\n"
               "wait mode [LOGIN_MODE]\n"
@@ -114,5 +105,5 @@ TEST_F(GuiTest, ScriptDrivesALoginThroughPostedMessages) {
     EXPECT_EQ(events[2].name, "BTN_LOGIN_YES");
     EXPECT_STREQ(gui->GetControlText("EDT_LOGIN_ID"), "user\xc7\xd1");
     EXPECT_STREQ(gui->GetControlText("EDT_LOGIN_PW"), "secret");
-    EXPECT_NE(ReadAll(dir / "trace.txt").find("event BTN_LOGIN_YES 201 0 0"), std::string::npos);
+    EXPECT_NE(ReadFile(dir / "trace.txt").find("event BTN_LOGIN_YES 201 0 0"), std::string::npos);
 }

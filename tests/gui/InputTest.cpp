@@ -2,17 +2,13 @@
 
 #include "CInput.h"
 #include "Platform/Window.h"
+#include "support/Window.h"
 
 namespace {
-
-LRESULT PlainProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) { return Platform::DefWindowProc(hwnd, msg, w, l); }
 
 class InputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(Platform::InitVideo());
-        Platform::RegisterClass(Platform::WindowClass{"Input Test Class", PlainProc, 0});
-        hwnd = Platform::CreateWindow("Input Test Class", "input", WS_CAPTION, 0, 0, 800, 600);
         ASSERT_NE(hwnd, nullptr);
         input = new CInput();
         ASSERT_EQ(input->Init(nullptr, hwnd, 1), 1);
@@ -20,8 +16,6 @@ protected:
     }
     void TearDown() override {
         if (input) input->Release();
-        Platform::ShutdownVideo();
-        Platform::UnregisterClass("Input Test Class");
     }
     // Posts window messages and hands them out, as the main loop does before a frame.
     void Deliver(UINT msg, WPARAM w, LPARAM l) {
@@ -29,7 +23,8 @@ protected:
         MSG m;
         while (Platform::PeekMessage(&m)) Platform::DispatchMessage(&m);
     }
-    HWND hwnd = nullptr;
+    support::TestWindow m_window{800, 600};
+    HWND hwnd = m_window.Handle();
     CInput* input = nullptr;
 };
 

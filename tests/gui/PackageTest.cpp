@@ -4,14 +4,13 @@
 #include "Common/Interface/Input.h"
 #include "Common/Interface/UInterface.h"
 #include "GuiFixture.h"
+#include "support/Packages.h"
 
 // The installed packages make their components by name, each with one reference.
 TEST(GuiPackages, MakeTheirComponentsByName) {
-    std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(StageFolder());
-    SetComponentPackageFolder((StageFolder() + "/Packages").c_str());
-    LoadComponentPackage("UInterface");
-    LoadComponentPackage("Input");
+    support::InFolder here(StageFolder());
+    support::PackageScope guiPackage("UInterface");
+    support::PackageScope inputPackage("Input");
     UInterface* gui = MakeComponentAs<UInterface>("UInterface");
     Input* input = MakeComponentAs<Input>("Input");
     ASSERT_NE(gui, nullptr);
@@ -25,7 +24,4 @@ TEST(GuiPackages, MakeTheirComponentsByName) {
     EXPECT_EQ(gui->GetProbe()->GetVisibleDialogs(), std::vector<std::string>{"DLG_LOGIN"});
     gui->Release();
     input->Release();
-    UnloadComponentPackage("Input");
-    UnloadComponentPackage("UInterface");
-    std::filesystem::current_path(previous);
 }

@@ -253,10 +253,14 @@ TEST_F(BackedUpClientTest, PendingRequestsGoOutWholeAndInOrder) {
         m_client.Send(p);
     }
     ASSERT_GT(m_client.GetSendSize(), 0);
-    // Requests behind pending bytes wait, even once the socket could take them again.
+    // Requests behind pending bytes wait, even once the socket could take them again: the server has
+    // read the first of them.
     m_server.SetReading(GAME, true);
     m_server.SetReadChunk(GAME, 700);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::vector<testserver::Request> received;
+    testserver::Request r;
+    ASSERT_TRUE(m_server.WaitRequest(GAME, &r, kWaitMs));
+    received.push_back(r);
     while (m_client.GetSendSize() + kLength <= CLIENT_BUFFER_SIZE) {
         const int pending = m_client.GetSendSize();
         Packet p = Numbered(sequence++, kLength);
@@ -275,8 +279,6 @@ TEST_F(BackedUpClientTest, PendingRequestsGoOutWholeAndInOrder) {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     ASSERT_EQ(m_client.GetSendSize(), 0);
-    std::vector<testserver::Request> received;
-    testserver::Request r;
     while (received.size() < sequence && m_server.WaitRequest(GAME, &r, kWaitMs)) received.push_back(r);
     ASSERT_EQ(received.size(), sequence);
     for (DWORD i = 0; i < sequence; ++i) {

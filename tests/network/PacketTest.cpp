@@ -71,8 +71,7 @@ TEST_F(PacketTest, TheMessageSaysWhereItEnds) {
 }
 
 TEST_F(PacketTest, AFrameIsDecipheredIntoThePacket) {
-    const Buffer frame = testserver::EncodeFrame(0x0102, testserver::Fields().Dword(0xCAFEBABE).String("ok"),
-                                                 testserver::PacketKey());
+    const Buffer frame = support::ServerFrame(0x0102, support::Fields().Dword(0xCAFEBABE).String("ok"));
     ASSERT_EQ(frame.size(), 18u);
     Packet packet;
     packet.Begin(9).WriteDword(1);

@@ -1,13 +1,13 @@
 #include "NetworkTest.h"
 #include "net/PacketReceive.h"
-#include "TestServer.h"
+#include "support/Frames.h"
 
 namespace {
 
 using Buffer = std::vector<uint8_t>;
 
 Buffer Frame(uint16_t type, const testserver::Fields& fields = testserver::Fields()) {
-    return testserver::EncodeFrame(type, fields, testserver::PacketKey());
+    return support::ServerFrame(type, fields);
 }
 
 Buffer Join(std::initializer_list<Buffer> parts) {

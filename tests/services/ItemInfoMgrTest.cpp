@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <zlib.h>
+
 #include "Common/Interface/ItemInfoMgr.h"
 #include "Packages/ItemInfoMgr/ItemCatalogue.h"
 #include "support/Folders.h"
@@ -30,6 +33,21 @@ T At(const void* record, size_t offset) {
 }
 const char* TextAt(const void* record, size_t offset) { return static_cast<const char*>(record) + offset; }
 
+// The CRC-32 of the bytes after the header, by zlib rather than by the catalogue's own code.
+uint32_t PayloadCrc(const std::string& bytes) {
+    const size_t header = ItemCatalogue::HEADER_SIZE;
+    if (bytes.size() < header) return 0;
+    return static_cast<uint32_t>(
+        crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data() + header),
+              static_cast<uInt>(bytes.size() - header)));
+}
+// The checksum field of the header.
+uint32_t HeaderCrc(const std::string& bytes) {
+    uint32_t crc = 0;
+    if (bytes.size() >= 16) std::memcpy(&crc, bytes.data() + 12, 4);
+    return crc;
+}
+
 class ItemInfoMgrTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -43,8 +61,7 @@ protected:
 
     // A catalogue file whose CRC is made to match the bytes after the header.
     static std::string WithCrc(std::string bytes) {
-        uint32_t crc = ItemCatalogue::Crc32(bytes.data() + ItemCatalogue::HEADER_SIZE,
-                                            bytes.size() - ItemCatalogue::HEADER_SIZE);
+        const uint32_t crc = PayloadCrc(bytes);
         std::memcpy(&bytes[12], &crc, 4);
         return bytes;
     }
@@ -149,6 +166,22 @@ TEST_F(ItemInfoMgrTest, EveryTruncationFails) {
     for (size_t n = 0; n < good.size(); ++n) ASSERT_FALSE(LoadBytes(good.substr(0, n))) << n;
     EXPECT_EQ(m_pMgr->GetItemCount(), 0);
     EXPECT_TRUE(LoadBytes(good));
+}
+
+// The checksum is the common CRC-32 (zlib's) of everything after the header, in the staged file and in
+// what the catalogue writes.
+TEST_F(ItemInfoMgrTest, TheChecksumIsTheCrc32OfTheRecords) {
+    const std::string staged = ReadFile(StagedCatalogue());
+    ASSERT_GT(staged.size(), 100u);
+    EXPECT_EQ(HeaderCrc(staged), PayloadCrc(staged));
+    ItemCatalogue::Entry one;
+    one.info.m_wID = 5;
+    const std::string written = ItemCatalogue::Write({one});
+    EXPECT_EQ(HeaderCrc(written), PayloadCrc(written));
+    EXPECT_NE(PayloadCrc(written), 0u);
+    // The CRC-32 of "123456789" is the standard check value.
+    EXPECT_EQ(ItemCatalogue::Crc32("123456789", 9), 0xCBF43926u);
+    EXPECT_EQ(PayloadCrc(std::string(ItemCatalogue::HEADER_SIZE, '\0') + "123456789"), 0xCBF43926u);
 }
 
 TEST_F(ItemInfoMgrTest, GarbledFilesFail) {

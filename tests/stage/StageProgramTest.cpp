@@ -1,12 +1,19 @@
 // Character creation end to end: the real client program from a temporary installation walks to the
 // creation stage, designs a character, sends the create request and is back on the list with the new
 // character, against the test server; the installation's stage loads without a missing piece.
-#include "ClientRun.h"
+#include <gtest/gtest.h>
+
+#include "Conversation.h"
+#include "support/ClientRun.h"
+#include "support/Servers.h"
 #include "net/Protocol.h"
 #include "ServerScript.h"
 
-namespace frontend {
 namespace {
+
+using namespace std::chrono_literals;
+using support::RequestBytes;
+using support::WireString;
 
 using testserver::GAME;
 
@@ -25,7 +32,7 @@ const char kModelLoadFailed[] = "\xb8\xf0\xb5\xa8 \xb7\xce\xb5\xe5 \xbd\xc7\xc6\
 class CreationProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_address = StartOnClientPorts(m_server);
+        m_address = support::StartOnClientPorts(m_server);
         ASSERT_FALSE(m_address.empty());
     }
     void Script(const std::string& serverScript) {
@@ -53,7 +60,7 @@ protected:
 
     std::string m_address;
     testserver::TestServer m_server;
-    ClientRun m_client;
+    support::ClientRun m_client;
 };
 
 TEST_F(CreationProgramTest, ACharacterDesignedInTheEmptySlotIsCreatedAndListed) {
@@ -75,7 +82,7 @@ TEST_F(CreationProgramTest, ACharacterDesignedInTheEmptySlotIsCreatedAndListed) 
     // The name, the kind (female after one step of the sex button), the six looks (hair one step on)
     // and the four values as the form holds them.
     const std::string looks("\x01\x00\x01\x00\x02\x00\x01\x00\x01\x00\x01\x00", 12);
-    EXPECT_EQ(Bytes(request), WireString("Dara") + "\x01" + looks + std::string(4, '\0'));
+    EXPECT_EQ(RequestBytes(request), WireString("Dara") + "\x01" + looks + std::string(4, '\0'));
     ASSERT_TRUE(m_client.WaitTrace("text BTN_CHARACTER3 Dara")) << m_client.Trace();
     EXPECT_EQ(m_server.GetConversation().GetCharacter(2).name, "Dara");
     ASSERT_TRUE(m_client.Terminate());
@@ -104,4 +111,3 @@ TEST_F(CreationProgramTest, EscSkipsTheWalkAndATakenNameKeepsTheCreationScreen) 
 }
 
 }  // namespace
-}  // namespace frontend

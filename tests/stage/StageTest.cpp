@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,7 +22,11 @@
 #include "Platform/Window.h"
 #include "scenes/SelectCharProduce.h"
 #include "scenes/SelectCharacter.h"
-#include "StageStubs.h"
+#include "support/CallLog.h"
+#include "support/Folders.h"
+#include "support/Packages.h"
+#include "support/PlayerGui.h"
+#include "support/Window.h"
 
 namespace fs = std::filesystem;
 
@@ -31,43 +34,18 @@ namespace {
 
 constexpr float PI = 3.14159265f;
 
-std::string StageFolder() {
-    const char* stage = std::getenv("VD_STAGE");
-    return stage ? stage : VD_STAGE_DEFAULT;
-}
+// The stage's packages, loaded once for the program.
+const auto* const s_pPackages =
+    ::testing::AddGlobalTestEnvironment(new support::StagePackages({"Scene", "Graphics", "Graphics3D", "Camera"}));
 
-const char* const kPackages[] = {"Scene", "Graphics", "Graphics3D", "Camera"};
-
-class StagePackages : public ::testing::Environment {
-public:
-    void SetUp() override {
-        SetComponentPackageFolder((StageFolder() + "/Packages").c_str());
-        for (const char* name : kPackages) LoadComponentPackage(name);
-    }
-    void TearDown() override {
-        for (const char* name : kPackages) UnloadComponentPackage(name);
-    }
-};
-const auto* const s_pPackages = ::testing::AddGlobalTestEnvironment(new StagePackages);
-
-class FakeMusic : public StubMediaPlayer {
-public:
-    void Play(int kind, WORD track) override { plays.push_back(kind * 1000 + track); }
-    void Stop() override { ++stops; }
-    std::vector<int> plays;
-    int stops = 0;
-};
-
-// Each test runs in a folder of its own that sees the stage's data (its error log stays there).
+// Each test runs in a folder of its own that sees the stage's data (its error log stays there); the
+// music player's calls are written with "music.".
 class StageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vd-stage-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-        for (const char* data : {"Object", "Body"}) fs::create_directory_symlink(StageFolder() + "/" + data, m_folder / data);
-        m_previous = fs::current_path();
-        fs::current_path(m_folder);
+        support::Calls().Clear();
+        support::Calls().RecordAll();
+        ASSERT_TRUE(support::LinkStageData(m_folder.Path(), {"Object", "Body"}));
         g_pMediaPlayer = &m_music;
         g_nScreenWidth = 800;
         g_nScreenHeight = 600;
@@ -77,22 +55,17 @@ protected:
     void TearDown() override {
         if (m_pCamera) m_pCamera->Release();
         g_pMediaPlayer = nullptr;
-        std::error_code error;
-        fs::current_path(m_previous, error);
-        fs::remove_all(m_folder, error);
     }
-    std::string ErrorLog() const {
-        std::ifstream in(m_folder / "errlog.txt", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string ErrorLog() const { return m_folder.ErrLog(); }
     std::vector<DWORD> Fov(const char* file) const {
         std::vector<DWORD> table;
         CSelectCharProduce::ReadFovTable(file, &table);
         return table;
     }
 
-    fs::path m_folder, m_previous;
-    FakeMusic m_music;
+    support::WorkFolder m_folder{"vd-stage"};
+    support::CallLog& m_log = support::Calls();
+    RecordingMediaPlayer m_music{m_log, "music."};
     Camera* m_pCamera = nullptr;
 };
 
@@ -194,14 +167,8 @@ TEST_F(StageTest, TheSelectionCameraMovesToASlotAndBack) {
 }
 
 TEST_F(StageTest, TheOverviewShowsTheThreeSlotsSideBySideFromEastToWestOnScreen) {
-    ASSERT_TRUE(Platform::InitVideo());
-    Platform::WindowClass wc;
-    wc.name = "VDStageTest";
-    wc.proc = [](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
-        return Platform::DefWindowProc(hwnd, msg, wParam, lParam);
-    };
-    Platform::RegisterClass(wc);
-    HWND window = Platform::CreateWindow("VDStageTest", "stage", WS_POPUP, 0, 0, 800, 600);
+    support::TestWindow testWindow(800, 600, WS_POPUP);
+    HWND window = testWindow.Handle();
     ASSERT_NE(window, nullptr);
     Scene* scene = MakeComponentAs<Scene>("Scene");
     ASSERT_NE(scene, nullptr);
@@ -223,9 +190,6 @@ TEST_F(StageTest, TheOverviewShowsTheThreeSlotsSideBySideFromEastToWestOnScreen)
         previousX = screen.x;
     }
     scene->Release();
-    Platform::DestroyWindow(window);
-    Platform::UnregisterClass("VDStageTest");
-    Platform::ShutdownVideo();
 }
 
 TEST_F(StageTest, TheViewStateFollowsTheSlotAndTheViewFlag) {
@@ -253,15 +217,17 @@ TEST_F(StageTest, TheWalkPlaysEveryStateWithItsMusicThenFinishes) {
         if (states.empty() || states.back() != walk.GetState()) states.push_back(walk.GetState());
         result = walk.Update(100);
         ++frames;
-        if (walk.GetState() == 1 && states.back() == 0) EXPECT_FLOAT_EQ(m_pCamera->GetFov(), static_cast<float>(fov[0]));
+        if (walk.GetState() == 1 && states.back() == 0) {
+            EXPECT_FLOAT_EQ(m_pCamera->GetFov(), static_cast<float>(fov[0]));
+        }
     }
     EXPECT_EQ(result, 0);
     EXPECT_EQ(states, (std::vector<WORD>{0, 1, 2, 3, 4, 5, 6}));
     // States 0 to 4 take 31 frames (11 updates each), state 5 two frames, and state 6 (past the
     // actions) plays the last range again before the walk ends.
     EXPECT_EQ(frames, 57);
-    EXPECT_EQ(m_music.plays, std::vector<int>(11, 3));
-    EXPECT_EQ(m_music.stops, 11);
+    EXPECT_EQ(m_log.Starting("music.Play("), std::vector<std::string>(11, "music.Play(0,3)"));
+    EXPECT_EQ(m_log.Count("music.Stop()"), 11);
     EXPECT_FALSE(walk.IsActive());
     EXPECT_EQ(walk.Update(100), 1);  // finished: it does nothing more
     ExpectNear(m_pCamera->GetPosition(), Vector3(0.153f, -19.0f, 1.6f));
@@ -296,10 +262,12 @@ TEST_F(StageTest, TheCreationCameraStartsInItsNormalViewAndZooms) {
 }
 
 TEST_F(StageTest, AProducerWithoutItsFovFileStaysInactive) {
-    fs::remove(m_folder / "Object");
-    fs::create_directory(m_folder / "Object");
+    const fs::path objects = m_folder / "Object";
+    fs::remove(objects);
+    fs::create_directory(objects);
     for (const char* ext : {".mod", ".act", ".ani"})
-        fs::copy_file(StageFolder() + "/Object/stage_make_camera" + ext, m_folder / "Object" / (std::string("stage_make_camera") + ext));
+        fs::copy_file(support::StageFolder() + "/Object/stage_make_camera" + ext,
+                      objects / (std::string("stage_make_camera") + ext));
     CMakeCameraProduce make;
     EXPECT_FALSE(make.Init(Produce::MAKE_CAMERA, m_pCamera));
     EXPECT_FALSE(make.IsActive());
@@ -468,7 +436,6 @@ TEST(StageCuts, CutGroupsFollowTheProducerAndItsState) {
 }
 
 TEST(StageLight, TheLightKeepsItsRgbAndFollowsItsSetters) {
-    SetComponentPackageFolder((StageFolder() + "/Packages").c_str());
     Light* light = MakeComponentAs<Light>("Light");
     ASSERT_NE(light, nullptr);
     light->SetDirectionalType();
@@ -485,21 +452,20 @@ TEST(StageLight, TheLightKeepsItsRgbAndFollowsItsSetters) {
 
 namespace {
 
-// The GUI of a stage test: the part names of three listed characters (slot 2 empty) and the slot
-// that creation asks for.
-class StageGui : public StubUInterface {
+// The GUI of a stage test: the part names of three listed characters (slot 2 empty), and slot 2 for
+// creation. Its calls go to the test's log.
+class StageGui : public support::PlayerGui {
 public:
+    StageGui() { Returns("GetSelectedSlot", 2); }
     void GetCharacterParts(int slot, int* used, int* kind, char names[6][64]) override {
+        PlayerGui::GetCharacterParts(slot, used, kind, names);
         if (used) *used = slot < 2;
         if (kind) *kind = slot == 1 ? 1 : m_nFormKind;
         const char sex = (slot == 1 || (slot == 2 && m_nFormKind)) ? 'w' : 'm';
         const char* const parts[6] = {"body", "face", "hair", "coat", "pants", "boots"};
         for (int i = 0; i < 6; ++i) std::snprintf(names[i], 64, "%c_%s_%d.mod", sex, parts[i], 1 + (i + slot) % 4);
     }
-    int GetSelectedSlot() override { return 2; }
-    void SetMode(const char* mode) override { m_strMode = mode ? mode : ""; }
     int m_nFormKind = 0;
-    std::string m_strMode;
 };
 
 class StageSceneTest : public StageTest {
@@ -514,6 +480,11 @@ protected:
         m_pScene.reset();
         g_pGUI = nullptr;
         StageTest::TearDown();
+    }
+    // The GUI mode the scene set last.
+    std::string Mode() const {
+        const std::vector<std::string> modes = m_log.Starting("SetMode(");
+        return modes.empty() ? "" : modes.back();
     }
     StageGui m_gui;
     std::unique_ptr<CSelectCharacter> m_pScene;
@@ -574,13 +545,13 @@ TEST_F(StageSceneTest, CreationTurnsTheNewCharacterATenthOfARadianAFrame) {
     m_gui.m_nFormKind = 1;
     m_pScene->BeginCreate();
     EXPECT_EQ(m_pScene->GetSelectedSlot(), 2);
-    EXPECT_EQ(m_gui.m_strMode, "[NONE_MODE]");
+    EXPECT_EQ(Mode(), "SetMode([NONE_MODE])");
     ASSERT_TRUE(m_pScene->GetSlot(2)->IsOccupied());
     EXPECT_EQ(m_pScene->GetSlot(2)->m_vPosition, Vector3(0.153f, -15.601f, 0.02f));
     EXPECT_STREQ(m_pScene->GetSlot(2)->GetModel(5)->GetFileName(), "Body/High/w_body_3.mod");
     m_pScene->OnKeyDown(SelectCharacter::KEY_ESC);  // skips the walk
     ASSERT_EQ(m_pScene->GetProduce()->GetMode(), Produce::MODE_MAKE);
-    EXPECT_EQ(m_gui.m_strMode, "[CHARCREATE_MODE]");
+    EXPECT_EQ(Mode(), "SetMode([CHARCREATE_MODE])");
     m_pScene->OnButtonClick("BTN_CHARNEWVIEW_L", 1);
     for (int i = 0; i < 10; ++i) m_pScene->RenderSlots(i % 2 ? 5 : 200);
     const float angle = PI * 1.1111111f - 1.0f;

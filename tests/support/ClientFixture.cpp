@@ -51,8 +51,16 @@ bool ServerEnd::Reconnect() {
 bool ServerEnd::Send(uint16_t type, const Fields& fields) { return SendRaw(ServerFrame(type, fields)); }
 
 bool ServerEnd::SendRaw(const std::vector<uint8_t>& bytes) {
-    const int length = static_cast<int>(bytes.size());
-    return Ok() && !bytes.empty() && Platform::SendSocket(m_peer, bytes.data(), length) == length;
+    if (!Ok() || bytes.empty()) return false;
+    // A large write may go in parts while the client has not read yet.
+    size_t done = 0;
+    for (int i = 0; i < 2000 && done < bytes.size(); ++i) {
+        const int n = Platform::SendSocket(m_peer, bytes.data() + done, static_cast<int>(bytes.size() - done));
+        if (n > 0) done += static_cast<size_t>(n);
+        else if (n == Platform::kSocketWouldBlock) Platform::Sleep(1);
+        else return false;
+    }
+    return done == bytes.size();
 }
 
 std::vector<uint8_t> ServerEnd::Received() {
@@ -74,6 +82,17 @@ bool ServerEnd::ClientHas(int count) {
         if (m_client.GetRecvSize() < count) Platform::Sleep(1);
     }
     return m_client.GetRecvSize() >= count;
+}
+
+bool ServerEnd::ClientClosed() {
+    uint8_t buffer[4096];
+    for (int i = 0; i < 2000 && Ok(); ++i) {
+        const int n = Platform::ReceiveSocket(m_peer, buffer, sizeof buffer);
+        if (n == 0) return true;
+        if (n == Platform::kSocketWouldBlock) Platform::Sleep(1);
+        else if (n < 0) return false;
+    }
+    return false;
 }
 
 void ClientFixture::SetUp() {

@@ -23,6 +23,7 @@
 #include "support/CallLog.h"
 #include "support/Folders.h"
 #include "support/Frames.h"
+#include "support/PlayerGui.h"
 #include "support/Recorders.h"
 #include "support/Window.h"
 
@@ -34,14 +35,15 @@ namespace support {
 // The services start-up makes, as recording doubles, set as g_pGUI, g_pInput, g_pScene, g_pSoundMgr,
 // g_pMediaPlayer and g_pItemInfoMgr for their life (null again afterwards). The GUI writes its calls
 // without a prefix ("SetMode([LOGIN_MODE])"), the others with "input.", "scene.", "sound.", "music."
-// and "items.". A test that needs a double of its own sets the global to it after the fixture's SetUp.
+// and "items."; the GUI also hands out the events queued on it (gui.Click("BTN_EXIT")). A test that
+// needs a double of its own sets the global to it after the fixture's SetUp.
 struct ClientServices {
     explicit ClientServices(CallLog& log = Calls());
     ~ClientServices();
     ClientServices(const ClientServices&) = delete;
     ClientServices& operator=(const ClientServices&) = delete;
 
-    RecordingUInterface gui;
+    PlayerGui gui;
     RecordingInput input;
     RecordingScene scene;
     RecordingSoundMgr sound;
@@ -70,6 +72,9 @@ public:
     // Receives until the client's buffer holds count bytes (they travel through the kernel); false when
     // they do not come within about two seconds.
     bool ClientHas(int count);
+    // Waits (about two seconds at most) until the client's end is closed: reading gives the end of the
+    // stream, after whatever the client still sent.
+    bool ClientClosed();
 
 private:
     CClient& m_client;

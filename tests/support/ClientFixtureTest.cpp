@@ -1,5 +1,6 @@
-// The client fixture: the services as recording doubles behind the client's globals, the server end
-// whose frames the client's own cipher reads back, and handler tests written as table rows.
+// The client fixture: the services as recording doubles behind the client's globals (the GUI handing out
+// the player's events), the server end whose frames the client's own cipher reads back, handler tests
+// written as table rows, and the test servers where the client looks for them.
 #include <gtest/gtest.h>
 
 #include "app/Global.h"
@@ -8,7 +9,9 @@
 #include "net/Client.h"
 #include "net/GameProtocol.h"
 #include "net/PacketReceive.h"
+#include "net/Protocol.h"
 #include "support/ClientFixture.h"
+#include "support/Servers.h"
 
 using support::Fields;
 using support::HandlerCase;
@@ -120,6 +123,73 @@ TEST_F(ClientFixtureTest, TheServerEndReadsWhatTheClientSends) {
     EXPECT_TRUE(m_server->Received().empty());
     m_server->Close();
     EXPECT_FALSE(m_server->Send(SC_HP));
+}
+
+TEST_F(ClientFixtureTest, TheServerEndSendsAWholeBufferAndSeesTheClientClose) {
+    const std::vector<uint8_t> bytes(CLIENT_BUFFER_SIZE, 0x5A);
+    ASSERT_TRUE(m_server->SendRaw(bytes));
+    ASSERT_TRUE(m_server->ClientHas(CLIENT_BUFFER_SIZE));
+    EXPECT_EQ(m_pClient->GetRecvBuffer()[CLIENT_BUFFER_SIZE - 1], 0x5A);
+    EXPECT_FALSE(m_server->ClientClosed()) << "still connected";
+    m_pClient->Close();
+    EXPECT_TRUE(m_server->ClientClosed());
+}
+
+TEST(PlayerGuiTest, QueuedEventsComeOutOneAPollAfterTheScriptedAnswer) {
+    support::CallLog log;
+    support::PlayerGui gui(log);
+    char name[GUI_EVENT_NAME_SIZE] = {};
+    int code = 0;
+    DWORD p1 = 0, p2 = 0;
+    gui.Click("BTN_EXIT");
+    gui.Click("BTN_CHARNEWVIEW_L", 1);
+    gui.Key(2);
+    gui.Push("EDT_LOGIN_PW", GUIEVENT_EDIT_ENTER, 7, 8);
+    EXPECT_EQ(gui.Waiting(), 4u);
+    const struct {
+        const char* name;
+        int code;
+        DWORD p1, p2;
+    } expected[] = {{"BTN_EXIT", GUIEVENT_BUTTON_CLICK, 0, 0},
+                    {"BTN_CHARNEWVIEW_L", GUIEVENT_BUTTON_CLICK, 0, 1},
+                    {"", GUIEVENT_KEY_DOWN, 2, 0},
+                    {"EDT_LOGIN_PW", GUIEVENT_EDIT_ENTER, 7, 8}};
+    for (const auto& e : expected) {
+        ASSERT_EQ(gui.PollEvent(name, &code, &p1, &p2), 1);
+        EXPECT_STREQ(name, e.name);
+        EXPECT_EQ(code, e.code);
+        EXPECT_EQ(p1, e.p1);
+        EXPECT_EQ(p2, e.p2);
+    }
+    EXPECT_EQ(gui.Waiting(), 0u);
+    EXPECT_EQ(gui.PollEvent(name, &code, &p1, &p2), 0);
+    gui.Returns("PollEvent", 1);
+    EXPECT_EQ(gui.PollEvent(name, &code, &p1, &p2), 1) << "without events, the scripted answer";
+    EXPECT_EQ(log.Count("PollEvent(ptr,ptr,ptr,ptr)"), 6);
+}
+
+TEST(ServersTest, TheServersStartOnTheClientsPortsAtAFreshAddress) {
+    testserver::TestServer first, second;
+    const std::string a = support::StartOnClientPorts(first);
+    const std::string b = support::StartOnClientPorts(second);
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.rfind("127.", 0), 0u);
+    EXPECT_EQ(first.Port(testserver::GAME), testserver::kDefaultGamePort);
+    EXPECT_EQ(second.Port(testserver::LOGIN), testserver::kDefaultLoginPort);
+    CClient client;
+    ASSERT_TRUE(client.Connect(b.c_str(), testserver::kDefaultGamePort));
+    Packet request;
+    request.Begin(CS_SELECT_CHARACTER).WriteDword(0x01020304);
+    client.Send(request);
+    testserver::Request received;
+    ASSERT_TRUE(second.WaitRequest(testserver::GAME, &received, 5000));
+    EXPECT_EQ(support::RequestBytes(received), support::WireDword(0x01020304));
+    EXPECT_EQ(support::WireDword(0x01020304), std::string("\x04\x03\x02\x01", 4));
+    EXPECT_EQ(support::WireString("ab"), std::string("\x02\x00" "ab", 4));
+    first.Stop();
+    second.Stop();
 }
 
 TEST_F(ClientFixtureTest, HandlerTestsAreRows) {

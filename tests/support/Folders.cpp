@@ -13,6 +13,15 @@ std::string StageFolder() {
     return stage && *stage ? stage : VD_STAGE_DIR;
 }
 
+bool LinkStageData(const std::string& folder, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        std::error_code error;
+        fs::create_symlink(fs::path(StageFolder()) / name, fs::path(folder) / name, error);
+        if (error) return false;
+    }
+    return true;
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;

@@ -2,6 +2,7 @@
 // installation's folder.
 #pragma once
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,10 @@ namespace support {
 
 // The staged installation (VD_STAGE, else the build's stage folder).
 std::string StageFolder();
+
+// Links the staged installation's entries of those names ("Object", "Body") into the folder, so that code
+// run there reads the staged data; false when one cannot be linked.
+bool LinkStageData(const std::string& folder, std::initializer_list<const char*> names);
 
 // The file's bytes, "" when it cannot be read.
 std::string ReadFile(const std::string& path);

@@ -1,13 +1,16 @@
-// Temporary folders and files, the error log's texts, the test window and the staged packages.
+// Temporary folders and files, the staged data, waiting on a condition, the error log's texts, the test
+// window and the staged packages.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "Common/Component.h"
 #include "support/ErrLog.h"
 #include "support/Folders.h"
 #include "support/Packages.h"
+#include "support/Wait.h"
 #include "support/Window.h"
 
 namespace fs = std::filesystem;
@@ -70,6 +73,24 @@ TEST(TempFolderTest, TheCurrentFolderComesBack) {
 TEST(StageFolderTest, TheEnvironmentNamesTheStage) {
     EXPECT_EQ(StageFolder(), std::getenv("VD_STAGE"));
     EXPECT_TRUE(fs::is_directory(StageFolder() + "/Packages"));
+}
+
+TEST(StageFolderTest, StagedDataIsLinkedIntoAFolder) {
+    TempFolder folder;
+    ASSERT_TRUE(LinkStageData(folder.Path(), {"Object", "Body"}));
+    EXPECT_TRUE(fs::is_symlink(folder / "Object"));
+    EXPECT_EQ(fs::read_symlink(folder / "Body"), fs::path(StageFolder()) / "Body");
+    EXPECT_TRUE(fs::exists(folder / "Object/stage_always_01.mod"));
+    EXPECT_FALSE(LinkStageData(folder.Path(), {"Object"})) << "the name is taken";
+}
+
+TEST(WaitForTest, AConditionIsWaitedForUntilItHoldsOrTheWaitRunsOut) {
+    int polls = 0;
+    EXPECT_TRUE(WaitFor([&] { return ++polls == 3; }));
+    EXPECT_EQ(polls, 3);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(WaitFor([] { return false; }, std::chrono::milliseconds(30)));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
 }
 
 TEST(ErrLogTextTest, StampsAndSourceLinesAreNormalised) {

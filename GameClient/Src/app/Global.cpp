@@ -43,6 +43,7 @@ int g_nEventType = 0;
 DWORD g_dwEventParam1 = 0;
 DWORD g_dwEventParam2 = 0;
 std::map<WORD, BYTE> g_mapIDState;
+BOOL g_bSpiritGuide = 1;
 
 void ResetClientGlobals() {
     g_nScreenWidth = 800;
@@ -88,4 +89,5 @@ void ResetClientGlobals() {
     g_dwEventParam1 = 0;
     g_dwEventParam2 = 0;
     g_mapIDState.clear();
+    g_bSpiritGuide = 1;
 }

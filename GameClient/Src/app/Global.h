@@ -62,6 +62,10 @@ extern DWORD g_dwEventParam1;
 extern DWORD g_dwEventParam2;
 extern std::map<WORD, BYTE> g_mapIDState;
 
+// The spirit-guide option: while 0 the own character makes no spirit guide. The spirit's own chat
+// commands switch it; it outlives the spirit.
+extern BOOL g_bSpiritGuide;  // 1
+
 // Every variable defined in Global.cpp back to its value at program start (tests run start-ups and
 // scenes one after another in one process).
 void ResetClientGlobals();

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "Common/ComponentRef.h"
+#include "Common/PackageLog.h"
 #include "data/ActionMgr.h"
 #include "creatures/BodyMgr.h"
 #include "creatures/Creature.h"
@@ -128,6 +129,9 @@ void SwapServerScript() {
     Platform::RenameNoReplace(SERVER_SCRIPT_NEW, SERVER_SCRIPT);
 }
 
+// The packages' lines (a GUI layout that cannot be read, ...) belong in the error log.
+void WritePackageLine(const char* text) { WriteErrLog("%s", text); }
+
 // Start-up ended before the services: the script state and the network client go without a shutdown.
 void ReleaseScriptAndClient() {
     delete std::exchange(g_pClient, nullptr);
@@ -213,6 +217,7 @@ BOOL InitDevices(HINSTANCE hInstance, int nCmdShow) {
     const int width = g_nScreenWidth;
     const int height = g_nScreenHeight;
     if (!CheckSkillData()) return FALSE;
+    SetPackageLogWriter(WritePackageLine);
     LoadPackages();
     SetDisplayMode(1, 0, 0, 32);
 

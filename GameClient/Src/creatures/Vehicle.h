@@ -1,53 +1,66 @@
-// The mount a creature rides: first cut, holding what the creature base calls (construction, Init,
-// Update, Render, destruction). Its model, sound and action object come with the mount's own work.
+// The mount a creature rides: a model shared by every mount of its type, a positional sound and its own
+// action, which plays in step with the rider. The rider places, updates and draws it inside its own
+// update and drawing.
 #pragma once
+#include <memory>
+#include <string>
+
+#include "Common/ComponentRef.h"
 #include "Common/GlobalMemory.h"
 #include "Common/Interface/Creature.h"
-#include "Common/Interface/World.h"
+#include "Common/Interface/Model.h"
+#include "Common/Interface/SoundObject3D.h"
 #include "Common/Math3D.h"
-#include "app/ErrLog.h"
+#include "Platform/WinTypes.h"
+#include "creatures/VehicleAction.h"
+
+class World;
 
 class CVehicle : public CGlobalMemoryObject {
 public:
     CVehicle() = default;
-    ~CVehicle() = default;
+    // Safe on a mount whose Init failed half way.
+    ~CVehicle();
     CVehicle(const CVehicle&) = delete;
     CVehicle& operator=(const CVehicle&) = delete;
 
-    // The mount stands on the centre of the rider's cell. 0 without a record or a world.
-    BOOL Init(World* pWorld, int nValue, const InfoVehicle* pData) {
-        m_pWorld = pWorld;
-        if (!pData) {
-            LOG_ASSERT(pData);
-            return 0;
-        }
-        if (!m_pWorld) {
-            LOG_ASSERT(m_pWorld);
-            return 0;
-        }
-        m_nValue = nValue;
-        m_dwType = pData->wType;
-        m_nRiderKind = pData->nRiderKind;
-        m_vPosition = Vector3(static_cast<float>(pData->x) + 0.5f, static_cast<float>(pData->y) + 0.5f, 0.0f);
-        m_vPosition.z = m_pWorld->GetHeight(&m_vPosition);
-        m_vPrevPosition = m_vPosition;
-        m_qRotation = Vector3(0.0f, 1.0f, 0.0f).GetQuaternion();
-        return 1;
-    }
-    int Update(DWORD dwElapsedMs) { return 1; }
-    int Render() { return 0; }
+    // The mount stands on the centre of the rider's cell. 0 without a record or a world, or when the
+    // sound or the model cannot be made. The value is kept and not used.
+    BOOL Init(World* pWorld, int nValue, const InfoVehicle* pData);
+    // Always 1.
+    int Update(DWORD dwElapsedMs);
+    // The model's drawing result.
+    int Render();
+    // Not called by the client: the smoke effect at a place.
+    void PlaySmoke(const Vector3& vPosition);
 
     DWORD GetType() const { return m_dwType; }
     int GetRiderKind() const { return m_nRiderKind; }
+    Model* GetModel() const { return m_pModel.Get(); }
+    SoundObject3D* GetSound() const { return m_pSound.Get(); }
+    // The action the rider's action is linked to while riding.
+    CVehicleAction* GetActionMgr() const { return m_pActionMgr.get(); }
+    int GetFrame() const { return m_nFrame; }
 
-    // Written by the rider every frame before Update.
+    // Written by the rider every frame before Update: its position and rotation.
     Vector3 m_vPrevPosition;
     Vector3 m_vPosition;
     Quaternion m_qRotation;
 
 private:
-    World* m_pWorld = nullptr;
-    int m_nValue = 0;
-    DWORD m_dwType = 0;
+    // The model of a mount type, shared through the mount model cache; each mount holds one reference.
+    static Model* TakeModel(DWORD dwType);
+    // Gives the reference back; the last holder removes the type from the cache first.
+    void ReleaseModel();
+
+    ComponentRef<Model> m_pModel;
+    const AnimRecord* m_pAction = nullptr;  // the action's record
     int m_nRiderKind = 0;
+    std::unique_ptr<CVehicleAction> m_pActionMgr;
+    World* m_pWorld = nullptr;  // borrowed
+    ComponentRef<SoundObject3D> m_pSound;
+    DWORD m_dwType = 0;
+    int m_nValue = 0;
+    std::string m_strName;
+    int m_nFrame = 0;
 };

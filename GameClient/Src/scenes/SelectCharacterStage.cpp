@@ -49,10 +49,8 @@ enum { CUT1, CUT2, CUT3, CUT4, CUT8, CUT16, CUT_DE };
 
 BOOL CSelectCharacter::InitStage() {
     m_pLight.Reset(MakeComponentAs<Light>("Light"));
-    if (!m_pLight) {
-        LOG_ASSERT(m_pLight);
-        return 0;
-    }
+    // A missing component ends Init without a line of its own: the scene shows the error box.
+    if (!m_pLight) return 0;
     m_pLight->SetPosition(LIGHT_POSITION);
     m_pLight->SetDirectionalType();
     m_pLight->SetDiffuse(LIGHT_DIFFUSE);
@@ -62,16 +60,10 @@ BOOL CSelectCharacter::InitStage() {
     for (int i = 0; i < NUM_CHARACTER_SLOT; ++i) m_vSlotPos[i] = SLOT_HOME[i];
     m_vCreatePos = CREATE_HOME;
     m_pCamera.Reset(MakeComponentAs<Camera>("Camera"));
-    if (!m_pCamera) {
-        LOG_ASSERT(m_pCamera);
-        return 0;
-    }
+    if (!m_pCamera) return 0;
     m_pStageModel.Reset(MakeComponentAs<Model>("Model"));
     m_pStageLightModel.Reset(MakeComponentAs<Model>("Model"));
-    if (!m_pStageModel || !m_pStageLightModel) {
-        LOG_ASSERT(m_pStageModel && m_pStageLightModel);
-        return 0;
-    }
+    if (!m_pStageModel || !m_pStageLightModel) return 0;
     if (!m_pStageModel->Load(STAGE_FOLDER, STAGE_MODEL) || !m_pStageLightModel->Load(STAGE_FOLDER, STAGE_LIGHT_MODEL)) {
         LOG_ASSERT_MSG(LOAD_FAILED);
         return 0;

@@ -1,0 +1,174 @@
+// The action state machine of one player character: which motion of the character motion table its
+// model plays, when a motion has ended and what follows, peace and battle mode, motion sounds and
+// footsteps, when an attack's blow lands on its targets, and, while riding, the mount's own action.
+// The character owns one, drives it each frame and reads and writes the fields below directly.
+#pragma once
+#include <map>
+#include <memory>
+
+#include "Common/GlobalMemory.h"
+#include "Common/Interface/AnimationMgr.h"
+#include "data/CharacterState.h"
+#include "Platform/WinTypes.h"
+
+class ICreature;
+class Model;
+class SoundObject3D;
+class World;
+class CVehicleAction;
+
+// Action states. States 3, 4 and 7 are never requested by the client: 3 leads into walking, 4 into
+// moving, 7 strikes on entering.
+constexpr WORD ACTION_STAND = 0;
+constexpr WORD ACTION_WALK = 1;
+constexpr WORD ACTION_MOVE = 2;
+constexpr WORD ACTION_TO_WALK = 3;
+constexpr WORD ACTION_TO_MOVE = 4;
+constexpr WORD ACTION_ATTACK = 5;
+constexpr WORD ACTION_DIE = 6;
+constexpr WORD ACTION_STRIKE = 7;
+constexpr WORD ACTION_SKILL = 8;
+constexpr WORD ACTION_PLAY = 9;  // an animation outside the motion table
+constexpr WORD ACTION_HOLD = 10;
+constexpr WORD NUM_ACTION_STATES = 11;
+
+// Action modes, the block of the motion set; a mounted mode is 2 + the mount's block.
+constexpr WORD ACTION_MODE_PEACE = 0;
+constexpr WORD ACTION_MODE_BATTLE = 1;
+constexpr WORD ACTION_MODE_MOUNTED = 2;
+
+// Phases of a motion row.
+constexpr WORD PHASE_BEGIN = 0;
+constexpr WORD PHASE_LOOP = 1;  // the loop, or the blow of an attack
+constexpr WORD PHASE_END = 2;
+
+// Idle time in battle mode after which the character returns to peace.
+constexpr DWORD BATTLE_IDLE_MS = 5000;
+
+// One target of the current attack and the hit it is to show.
+struct ActionTarget {
+    WORD wDamage = 0;
+    BYTE btCritical = 0;
+    ICreature* pCreature = nullptr;
+};
+
+class CCharacterAction : public CGlobalMemoryObject {
+public:
+    CCharacterAction();
+    ~CCharacterAction();
+    CCharacterAction(const CCharacterAction&) = delete;
+    CCharacterAction& operator=(const CCharacterAction&) = delete;
+
+    // ppModel is the character's model slot: it always reaches the character's current model.
+    void Init(Model** ppModel, World* pWorld, ICreature* pCreature);
+    void SetModelSlot(Model** ppModel);
+    void SetKind(int kind);
+    void SetMode(WORD mode);
+    // The weapon index from the held item's type.
+    void SetWeapon(WORD itemType);
+    AnimRecord* GetAction();
+    void Update(DWORD dwElapsedMs);
+
+    // Orders.
+    void ApplyNextState();
+    // Move (2) and stand (0) orders; dropped while an attack or a played action is pending.
+    void RequestState(WORD state);
+    void Stand();
+    void Attack();
+    void Die();
+    void Hold();
+    void Stop();
+    void SetSkill(BYTE btKind, BYTE btKind2, int count);
+    // Plays an animation that is not in the motion table over 2500 ms; 0 while one is playing.
+    BOOL PlayAction(const AnimRecord* pAction);
+
+    // The targets of the current attack.
+    void AddTarget(ICreature* pTarget);
+    void RemoveTarget(ICreature* pTarget);
+    void ClearTargets();
+    // Lands the pending hit of every listed target, in ascending id order.
+    void FireTargets();
+
+    // Not called by the client: another named effect for ranged blows, the pending hits of the dead
+    // targets shown, and the ranged flag of the weapon indexes that may shoot.
+    void SetEffect(const char* szEffect);
+    void ShowDeadTargets();
+    BOOL IsRangedWeapon() const;
+
+    // The model frame to draw: motion time x speed, truncated.
+    DWORD GetFrame() const;
+    const std::map<DWORD, ActionTarget>& GetTargets() const { return m_mapTarget; }
+    const char* GetEffect() const { return m_szEffect; }
+    float GetSpeed() const { return m_fSpeed; }
+    WORD GetMode() const { return m_wMode; }
+    WORD GetRow() const { return m_wRow; }
+    WORD GetPhase() const { return m_wPhase; }
+    DWORD GetMotionTime() const { return m_dwMotionTime; }
+    DWORD GetBattleIdleTime() const { return m_dwBattleIdleTime; }
+    int GetRepeatCount() const { return m_nRepeat; }
+
+    // Read and written by the character.
+    MotionSet* m_pWeapon = nullptr;
+    Motion* m_pMotion = nullptr;
+    std::unique_ptr<AnimRecord> m_pAction;         // the body's record for Model::SetAnimation
+    std::unique_ptr<AnimRecord> m_pWeaponAction;   // the same frames with the weapon's animation
+    DWORD m_dwAttackTime = 0;  // how long an attack's three phases take (ms), 0 for their own length
+    int m_nKind = 0;           // body kind
+    WORD m_wWeaponIndex = 0;
+    WORD m_wReportedState = ACTION_STAND;
+    WORD m_wState = ACTION_STAND;
+    WORD m_wNextState = ACTION_STAND;
+    BOOL m_bFirstStep = 1;
+    BOOL m_bFinished = 0;
+    BOOL m_bRanged = 0;   // the weapon class shoots: the blow flies as an effect
+    BOOL m_bWading = 0;   // written before each Update: the character stands below height 0
+    CVehicleAction* m_pVehicleAction = nullptr;  // linked while riding
+
+private:
+    // Takes the set of the kind and weapon index for a mode (the mounted rule); null when absent.
+    MotionSet* MotionSetOfMode(WORD wMode) const;
+    // m_pWeapon := the set; an absent set is logged and the bound one stays (false).
+    bool TakeMotionSet(MotionSet* pSet);
+    // Binds block mode, that row and phase of m_pWeapon; false (logged) when one is outside the set.
+    bool Bind(WORD wRow, WORD wPhase);
+    void ApplyMotion();
+    bool BindAndApply(WORD wRow, WORD wPhase);
+    void HoldLastFrame();
+    bool HasModel() const { return m_ppModel && *m_ppModel; }
+    bool IsMotionDone();
+    // Sum of the lengths of the bound row's phases that have a body animation.
+    float RowLength();
+    // The mode change of an entry or of state 4: the set of mode 1 taken without playing.
+    void EnterBattleMode();
+    WORD RowOfState(WORD wState) const;
+    void EnterState();
+    void SetSpeedOfState();
+    void SetVisibleState(int nState);
+
+    void StepState(DWORD dwElapsedMs);
+    void StepMove();
+    void StepAttack();
+    BOOL StepSkill();
+    void PlayFootsteps();
+
+    MotionBlock* m_pBlock = nullptr;
+    MotionRow* m_pRow = nullptr;
+    DWORD m_dwFrameTime = 0;
+    DWORD m_dwMotionTime = 0;
+    DWORD m_dwBattleIdleTime = 0;
+    float m_fSpeed = 1.0f;  // animation length units per millisecond of motion time
+    Model** m_ppModel = nullptr;
+    World* m_pWorld = nullptr;
+    WORD m_wMode = ACTION_MODE_PEACE;
+    WORD m_wRow = 0;
+    WORD m_wPhase = PHASE_BEGIN;
+    BYTE m_btSkillKind = 0;
+    BYTE m_btSkillKind2 = 0;
+    int m_nRepeat = 0;
+    char m_szEffect[80] = {};
+    SoundObject3D* m_pSound = nullptr;  // the character's
+    DWORD m_dwFootstepTime = 0;
+    std::map<DWORD, ActionTarget> m_mapTarget;
+    ICreature* m_pTarget = nullptr;
+    ICreature* m_pCreature = nullptr;
+};

@@ -1,0 +1,145 @@
+#include "creatures/Vehicle.h"
+
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "Common/Interface/World.h"
+#include "app/ErrLog.h"
+
+namespace {
+
+// Vehicle 모델을 읽어 올수 없습니다.
+constexpr char NO_VEHICLE_MODEL[] =
+    "Vehicle \xb8\xf0\xb5\xa8\xc0\xbb \xc0\xd0\xbe\xee \xbf\xc3\xbc\xf6 \xbe\xf8\xbd\xc0\xb4\xcf\xb4\xd9.";
+// 메모리 할당 실패 / 모델 읽기 실패
+constexpr char NO_MEMORY[] = "\xb8\xde\xb8\xf0\xb8\xae \xc7\xd2\xb4\xe7 \xbd\xc7\xc6\xd0";
+constexpr char MODEL_LOAD_FAILED[] = "\xb8\xf0\xb5\xa8 \xc0\xd0\xb1\xe2 \xbd\xc7\xc6\xd0";
+// 연기
+constexpr char SMOKE_EFFECT[] = "\xbf\xac\xb1\xe2";
+
+constexpr char VEHICLE_FOLDER[] = "Vehicle";
+// Mount types 1 to 3 by row; any other type shows the first.
+constexpr const char* VEHICLE_MODEL_NAMES[] = {"horse_1", "horse_2", "horse_3"};
+constexpr DWORD NUM_VEHICLE_MODELS = std::size(VEHICLE_MODEL_NAMES);
+
+// Mount type -> model, for the whole program. It holds no reference of its own: the mounts hold them.
+std::map<DWORD, Model*> s_mapVehicleModel;
+
+const char* VehicleModelName(DWORD dwType) {
+    if (dwType >= 1 && dwType <= NUM_VEHICLE_MODELS) return VEHICLE_MODEL_NAMES[dwType - 1];
+    WriteAssertLog(__FILE__, __LINE__, "%s", "dwType < 6 && dwType >= 0");
+    return VEHICLE_MODEL_NAMES[0];
+}
+
+}  // namespace
+
+CVehicle::~CVehicle() {
+    ReleaseModel();
+    m_pSound.Reset();
+    m_pActionMgr.reset();
+}
+
+Model* CVehicle::TakeModel(DWORD dwType) {
+    auto it = s_mapVehicleModel.find(dwType);
+    if (it != s_mapVehicleModel.end()) {
+        _ComponentReference(it->second);
+        return it->second;
+    }
+    const std::string strFile = std::string(VehicleModelName(dwType)) + ".mod";
+    Model* pModel = MakeComponentAs<Model>("Model");
+    if (!pModel) {
+        LOG_ASSERT_MSG(NO_MEMORY);
+        return nullptr;
+    }
+    if (!pModel->Load(VEHICLE_FOLDER, strFile.c_str())) {
+        LOG_ASSERT_MSG(MODEL_LOAD_FAILED);
+        pModel->Release();
+        return nullptr;
+    }
+    s_mapVehicleModel[dwType] = pModel;
+    return pModel;
+}
+
+void CVehicle::ReleaseModel() {
+    if (!m_pModel) return;
+    if (m_pModel->GetRefCount() <= 1) {
+        auto it = s_mapVehicleModel.find(m_dwType);
+        if (it != s_mapVehicleModel.end() && it->second == m_pModel.Get()) s_mapVehicleModel.erase(it);
+    }
+    m_pModel.Reset();
+}
+
+BOOL CVehicle::Init(World* pWorld, int nValue, const InfoVehicle* pData) {
+    m_pWorld = pWorld;
+    if (!pData) {
+        LOG_ASSERT(pData);
+        return 0;
+    }
+    if (!m_pWorld) {
+        LOG_ASSERT(m_pWorld);
+        return 0;
+    }
+    m_nValue = nValue;
+    m_dwType = pData->wType;
+    m_strName.clear();
+
+    m_vPosition = Vector3(static_cast<float>(pData->x) + 0.5f, static_cast<float>(pData->y) + 0.5f, 0.0f);
+    m_vPosition.z = m_pWorld->GetHeight(&m_vPosition);
+    m_vPrevPosition = m_vPosition;
+    m_nRiderKind = pData->nRiderKind;
+    m_qRotation = Vector3(0.0f, 1.0f, 0.0f).GetQuaternion();
+
+    m_pSound.Reset(MakeComponentAs<SoundObject3D>("SoundObject3D"));
+    if (!m_pSound) {
+        LOG_ASSERT(m_pSound);
+        return 0;
+    }
+    m_pSound->SetPosition(m_vPosition);
+
+    ReleaseModel();
+    m_pModel.Reset(TakeModel(m_dwType));
+    if (!m_pModel) {
+        LOG_ASSERT_MSG(NO_VEHICLE_MODEL);
+        return 0;
+    }
+
+    m_pActionMgr.reset(new CVehicleAction);
+    if (!m_pActionMgr) {
+        LOG_ASSERT(m_pActionMgr);
+        return 0;
+    }
+    m_pActionMgr->Init(m_pModel);
+    m_pActionMgr->SetKind(m_nRiderKind);
+    m_pActionMgr->SetVehicleType(static_cast<WORD>(m_dwType));
+    m_pAction = m_pActionMgr->GetAction();
+    m_pActionMgr->SetSound(m_pSound);
+    return 1;
+}
+
+int CVehicle::Update(DWORD dwElapsedMs) {
+    LOG_ASSERT(m_pWorld);
+    LOG_ASSERT(m_pModel);
+    LOG_ASSERT(m_pActionMgr);
+    if (m_pSound) m_pSound->SetPosition(m_vPosition);
+    if (m_pModel) m_pModel->SetAnimation(m_pAction);
+    if (m_pActionMgr) {
+        m_pActionMgr->m_bWading = m_vPosition.z < 0.0f ? 1 : 0;
+        m_pActionMgr->Update(dwElapsedMs);
+        m_nFrame = static_cast<int>(m_pActionMgr->m_dwClock);
+    }
+    return 1;
+}
+
+int CVehicle::Render() {
+    LOG_ASSERT(m_pWorld);
+    LOG_ASSERT(m_pModel);
+    if (!m_pModel) return 0;
+    m_pModel->SetTransform(m_vPosition, m_qRotation);
+    m_pModel->SetAnimation(m_pAction);
+    return m_pModel->Render(static_cast<DWORD>(m_nFrame), 1, 1);
+}
+
+void CVehicle::PlaySmoke(const Vector3& vPosition) {
+    if (m_pWorld) m_pWorld->PlayEffectAt(SMOKE_EFFECT, vPosition);
+}
