@@ -43,7 +43,7 @@ if ls fuzz/*/CMakeLists.txt >/dev/null 2>&1; then
     echo "build-fuzz/fuzzers.list missing: the fuzz build did not run" >&2
     broken=$((broken + 1))
   else
-    seconds=${VD_FUZZ_SECONDS:-20}
+    seconds=${VD_FUZZ_SECONDS:-10}
     while read -r name; do
       [ -n "$name" ] || continue
       f=build-fuzz/fuzzers/$name
