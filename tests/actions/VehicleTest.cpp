@@ -6,6 +6,7 @@
 #include "Common/Interface/World.h"
 #include "creatures/Creature.h"
 #include "creatures/Vehicle.h"
+#include "support/StandInCreature.h"
 
 namespace actions_test {
 namespace {
@@ -32,16 +33,9 @@ public:
 IComponent* MakeModel() { return g_made.refuseModel ? nullptr : new CountedModel; }
 IComponent* MakeSound() { return g_made.refuseSound ? nullptr : new Emitter; }
 
-// A creature that can ride: the base creature with the slots it leaves open filled in.
-class Rider : public CCreature {
+// A creature that can ride.
+class Rider : public support::StandInCreature {
 public:
-    BOOL ChangeEquipment(WORD, BOOL) override { return 1; }
-    BOOL Update(DWORD) override { return 1; }
-    void RenderOverlay() override {}
-    int GetType() override { return CREATURE_CHARACTER; }
-    BOOL WalkTo(const Vector3*) override { return 1; }
-    void SetMercenary(ICreature*) override {}
-    int GetBodyType() override { return 0; }
     using CCreature::m_pVehicle;
     using CCreature::m_pWorld;
 };

@@ -3,6 +3,7 @@
 #include "GameTestSupport.h"
 
 #include "data/Skill.h"
+#include "support/StandInCreature.h"
 
 using namespace game_test;
 
@@ -16,17 +17,7 @@ const std::string FUNCTIONS_READY =
 const std::string GAME_READY = "-=-=- \xb0\xd4\xc0\xd3 \xc3\xca\xb1\xe2\xc8\xad \xbc\xba\xb0\xf8 -=-=-";
 
 // A character for the World double to hand out.
-class OwnCreature : public CCreature {
-public:
-    explicit OwnCreature(DWORD id) { m_dwID = id; }
-    BOOL ChangeEquipment(WORD, BOOL) override { return 1; }
-    BOOL Update(DWORD) override { return 1; }
-    void RenderOverlay() override {}
-    int GetType() override { return CREATURE_CHARACTER; }
-    BOOL WalkTo(const Vector3*) override { return 1; }
-    void SetMercenary(ICreature*) override {}
-    int GetBodyType() override { return 0; }
-};
+using OwnCreature = support::StandInCreature;
 
 // A GUI that keeps the camera it is given.
 class CameraKeepingGui : public support::PlayerGui {

@@ -119,24 +119,31 @@ void SetClock(Platform::LocalTime (*clock)()) { s_pfnClock = clock; }
 
 }  // namespace ErrLog
 
-void WriteAssertLog(const char* file, int line, const char* format, ...) {
+namespace {
+// One line of either writer, under the log's lock: the time, the formatted text, then the line made of both.
+template <class MakeLine>
+void AppendFormatted(const char* format, va_list args, MakeLine makeLine) {
     std::lock_guard lock(s_mutex);
     const Platform::LocalTime time = Now();
+    AppendLine(makeLine(time, FormatText(format, args)));
+}
+}  // namespace
+
+void WriteAssertLog(const char* file, int line, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const std::string text = FormatText(format, args);
+    AppendFormatted(format, args, [&](const Platform::LocalTime& time, const std::string& text) {
+        return ErrLog::AssertLine(time, file, line, text);
+    });
     va_end(args);
-    AppendLine(ErrLog::AssertLine(time, file, line, text));
 }
 
 void WriteErrLog(const char* format, ...) {
-    std::lock_guard lock(s_mutex);
-    const Platform::LocalTime time = Now();
     va_list args;
     va_start(args, format);
-    const std::string text = FormatText(format, args);
+    AppendFormatted(format, args,
+                    [](const Platform::LocalTime& time, const std::string& text) { return ErrLog::ErrLine(time, text); });
     va_end(args);
-    AppendLine(ErrLog::ErrLine(time, text));
 }
 
 void ShowErrorBox(const char* message) { ShowBox(ErrLog::ErrorBoxText(message), ERROR_CAPTION); }
