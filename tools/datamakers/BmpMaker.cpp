@@ -1,16 +1,17 @@
-// bmpmaker: writes pictures as 24-bit BMP files from their description.
+// bmpmaker: writes pictures as 24-bit BMP files (TGA for a name ending in ".tga") from their description.
 //   bmpmaker <description> <output folder>
 //   picture <file below the folder> <width> <height> <top colour 0xRRGGBB> <bottom colour 0xRRGGBB>
 // A picture is a vertical blend of its two colours with a lighter frame a twentieth of its height inside.
 #include <cstdio>
 #include "Description.h"
+#include "TgaWriter.h"
 #include "tools/common/BmpWriter.h"
 
 namespace {
 
-std::string Picture(int width, int height, uint32_t top, uint32_t bottom) {
+std::string Picture(const std::string& file, int width, int height, uint32_t top, uint32_t bottom) {
     const int frame = height / 20;
-    return BmpWriter::Bmp24(width, height, [&](int x, int y) {
+    const auto pixel = [&](int x, int y) {
         uint32_t c = 0;
         for (int shift = 0; shift < 24; shift += 8) {
             const int a = (top >> shift) & 0xFF, b = (bottom >> shift) & 0xFF;
@@ -20,7 +21,9 @@ std::string Picture(int width, int height, uint32_t top, uint32_t bottom) {
             c |= static_cast<uint32_t>(v) << shift;
         }
         return c;
-    });
+    };
+    const bool tga = file.size() > 4 && file.compare(file.size() - 4, 4, ".tga") == 0;
+    return tga ? TgaWriter::Tga24(width, height, pixel) : BmpWriter::Bmp24(width, height, pixel);
 }
 
 }  // namespace
@@ -42,7 +45,7 @@ int main(int argc, char** argv) {
         if (!d.Words(line, 6) || !d.Integer(line, 2, 1, 8192, &width) || !d.Integer(line, 3, 1, 8192, &height) ||
             !d.Integer(line, 4, 0, 0xFFFFFF, &top) || !d.Integer(line, 5, 0, 0xFFFFFF, &bottom))
             return 1;
-        if (!DataMaker::WriteFile(std::string(argv[2]) + "/" + line.words[1], Picture(width, height, top, bottom)))
+        if (!DataMaker::WriteFile(std::string(argv[2]) + "/" + line.words[1], Picture(line.words[1], width, height, top, bottom)))
             return 1;
     }
     return 0;

@@ -9,6 +9,11 @@ constexpr int NUM_PACKET_FUNC = 266;
 
 // Requests of the game scene.
 constexpr WORD CS_MAP_LOADED = 6;  // no fields: the answer to a world entry
+constexpr WORD CS_FISHING = 181;        // B action: FISHING_CAST or FISHING_PULL
+constexpr WORD CS_FISHING_POINT = 182;  // D x, D y, D z of the cast point, cut toward zero
+
+constexpr BYTE FISHING_CAST = 1;
+constexpr BYTE FISHING_PULL = 2;
 
 // Messages; SC_ALREADY_CONNECTED (58) is in Protocol.h.
 constexpr WORD SC_ENTER_WORLD = 5;

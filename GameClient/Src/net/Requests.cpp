@@ -59,3 +59,16 @@ void SendCreateCharacter(const CreateCharacterForm& form) {
 void SendDeleteCharacter(int nSlot) { SendSlot(CS_DELETE_CHARACTER, nSlot); }
 
 void SendMapLoaded() { SendEmpty(CS_MAP_LOADED); }
+
+void SendFishing(BYTE btAction) {
+    Packet request;
+    Send(request.Begin(CS_FISHING).WriteByte(btAction));
+}
+
+void SendFishingPoint(float x, float y, float z) {
+    Packet request;
+    Send(request.Begin(CS_FISHING_POINT)
+             .WriteDword(static_cast<DWORD>(static_cast<int>(x)))
+             .WriteDword(static_cast<DWORD>(static_cast<int>(y)))
+             .WriteDword(static_cast<DWORD>(static_cast<int>(z))));
+}

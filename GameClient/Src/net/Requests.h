@@ -26,3 +26,6 @@ void SendCreateCharacter(const CreateCharacterForm& form);
 // The slot as it stands, even -1 (0xFFFFFFFF on the wire): the server decides.
 void SendDeleteCharacter(int nSlot);
 void SendMapLoaded();
+// The fishing game's action (FISHING_CAST, FISHING_PULL) and its cast point, each coordinate cut toward zero.
+void SendFishing(BYTE btAction);
+void SendFishingPoint(float x, float y, float z);
