@@ -136,6 +136,22 @@ struct AreaRegion {
     }
 };
 
+// What the last World::Render drew, for tests.
+struct WorldDrawCounts {
+    int nGroundTiles = 0;
+    int nWaterTiles = 0;
+    int nObjects = 0;      // the zone's placed models
+    int nItems = 0;        // ground items
+    int nEntities = 0;     // function entities
+    int nDoors = 0;
+    int nEffectParts = 0;  // sparks, squares, decals and models of running effects and markers
+    int nWeather = 0;      // rain streaks and snowflakes
+    int nTraceParts = 0;
+    int nLabels = 0;       // hover labels, names and speech balloons
+    int nDamage = 0;       // floating damage numbers
+    int nLights = 0;       // lights applied
+};
+
 // What the removal listener is told: exactly one pointer is set, to an object that is still alive.
 struct WorldRemoval {
     ICreature* pCreature = nullptr;
@@ -153,15 +169,19 @@ public:
     // Null stops the notices.
     virtual void SetRemoveListener(WorldRemoveListener listener, void* context) = 0;
 
-    // The zone. Maps are "Map/<name>.map" (see the package); a zone without a map file is flat, at
-    // height 0 and walkable everywhere. Flag 0 is a full load; flag 1 makes the map's function entities
-    // and doors again (after Clear). 0 when the map file is damaged (the zone is then flat).
+    // The zone: "Map/<name>.map" (its format is the package's Zone.h). Before any zone and after a
+    // failed load the ground is flat, at height 0 and walkable everywhere. Flag 0 is a full load: every
+    // creature, ground item, effect, area, function entity and door goes first (also when the load then
+    // fails), the terrain is on again, and the zone's function entities, doors and NPCs are made. Flag 1
+    // makes the loaded zone's function entities, doors and NPCs again (after Clear); for another zone it
+    // is a full load. 0, with a log line, when the zone file is missing or damaged.
     virtual BOOL LoadMap(const char* name, int flag) = 0;
     // An indoor zone ("bi_%04d", "ca_%04d"), loaded as a full LoadMap.
     virtual BOOL LoadIndoorMap(const char* name) = 0;
+    // "Map/<file>" ("Light.txt", "indoor.txt"): the zone's day and night light, kept until the next one.
     virtual void LoadLight(const char* file) = 0;
-    // Removes every creature, ground item and running effect; keeps the map with its function entities
-    // and doors, its areas, light and terrain.
+    // Removes every creature, ground item, running effect and light made with CreateLight; keeps the
+    // zone with its function entities and doors, its areas, light and terrain.
     virtual void Clear() = 0;
     virtual void SetMapId(WORD id) = 0;
     virtual void SetMapKind(BYTE kind) = 0;
@@ -169,29 +189,37 @@ public:
     virtual void AddArea(AreaRegion* region, int id) = 0;
     // The id of the area under the cell (0 none); info gets {id, 0, 0}.
     virtual int GetArea(int x, int y, DWORD info[3]) = 0;
-    virtual void SetClock(BYTE a, BYTE b, DWORD value) = 0;
+    // The world clock: hour (taken modulo 24), minute (modulo 60) and the real milliseconds one minute
+    // of the clock lasts (0: the clock stands). The day light of outdoor zones follows it.
+    virtual void SetClock(BYTE hour, BYTE minute, DWORD msPerMinute) = 0;
+    // The minute of the day, 0 to 1439 (noon before any SetClock).
     virtual DWORD GetClock() = 0;
     virtual void SetValue(BYTE key, DWORD value) = 0;
+    // 1 rain, 2 snow, any other value clear sky (outdoor zones only).
     virtual void SetWeather(BYTE weather) = 0;
+    // The names of the ground items and function entities over them, while on.
     virtual void SetShowNames(BOOL show) = 0;
 
     // The frame: creatures, effects, missiles and the clock advance; then everything is drawn.
     virtual void Update(DWORD elapsed) = 0;
     virtual void Render() = 0;
 
-    // The ground. Layers are floors; GetHeight uses the layer last set, and leaves the layer it found
-    // for Terrain::GetLayer.
+    // The ground. Layers are floors (0 the ground); GetHeight uses the layer last set, and leaves the layer
+    // it found for Terrain::GetLayer: where that layer has no floor, the one below; where the floor above
+    // lies within a step, that one. Cells off the zone's grid are logged and count as closed.
     virtual void SetLayer(int layer) = 0;
     virtual float GetHeight(const Vector3* position) = 0;
     virtual Terrain* GetTerrain() = 0;
     virtual float GetWaterHeight() = 0;
     // layer -1: the layer last set.
     virtual BOOL IsWalkable(int x, int y, int layer) = 0;
-    // Nonzero when the step is blocked.
+    // Nonzero when the step is blocked: by a closed cell on the way (on the layer last set), or by the
+    // body of another living creature that it comes closer to.
     virtual BOOL CheckCollision(const Vector3& newPosition, const Vector3& oldPosition) = 0;
     virtual BOOL CheckCreatureCollision(ICreature* mover, const Vector3& newPosition, const Vector3& oldPosition) = 0;
-    // Way points to the goal in an array from GlobalMemory that the caller gives back there; a count of
-    // 0 or less hands out no array (*points null).
+    // Way points around closed cells from a point on the layer last set to the goal (the goal itself
+    // last), in an array from GlobalMemory that the caller gives back there. Mounted (1), cells closed to
+    // mounts are avoided. A count of 0 or less hands out no array (*points null).
     virtual int FindPath(const Vector3& from, const Vector3& goal, Vector3** points, int mounted) = 0;
     // The floor under the cursor counted from 1 (0 over no ground) for a creature on that layer at that
     // height, and the ground point.
@@ -239,7 +267,10 @@ public:
     virtual FuncEntity* PickFuncEntity(const Vector3& player, const Vector3& origin, const Vector3& direction) = 0;
     virtual Door* PickDoor(const Vector3& player, const Vector3& origin, const Vector3& direction) = 0;
 
-    // Effects. A marker effect is cheap; the World owns it until ReleaseEffect (with the same name).
+    // Effects, named as in "Effect/effects.txt" or as files below "Effect/" (the package's EffectFile.h).
+    // A name without a readable file is logged once and plays nothing, apart from two: a missile of it
+    // still flies, unseen, so that its hits land, and a marker effect of it is a plain ring.
+    // A marker effect is cheap; the World owns it until ReleaseEffect (with the same name).
     virtual Effect* CreateEffect(const char* name) = 0;
     virtual void ReleaseEffect(Effect* effect, const char* name) = 0;
     // A named effect at a point: flag 0 plays once, flag 1 lasts until RemoveEffect. 0 is no handle.
@@ -253,7 +284,8 @@ public:
     virtual void PlaySkillEffect(const char* name, ICreature* attacker, ICreature* target) = 0;
     // A floating damage number; an alpha of 0 draws opaque.
     virtual void ShowDamage(WORD damage, const Vector3& position, DWORD colour, BYTE critical) = 0;
-    // A light the World owns.
+    // A "Light" the World owns (until Clear or a full load, after the creatures are gone) and applies
+    // after the day light while drawing; null without the kind.
     virtual Light* CreateLight(int type) = 0;
     virtual TraceEffect* GetTraceEffect() = 0;
     // The shared item catalogue (the instance start-up made).
@@ -267,4 +299,12 @@ public:
     virtual WORD GetMapId() = 0;
     virtual BYTE GetMapKind() = 0;
     virtual BYTE GetWeather() = 0;
+    virtual DWORD GetValue(BYTE key) = 0;
+    // The day light as last applied: ambient and sun colours (RGB).
+    virtual DWORD GetAmbientColour() = 0;
+    virtual DWORD GetSunColour() = 0;
+    virtual WorldDrawCounts GetDrawCounts() = 0;
+    // The World's log lines so far, and the last one ("" before any).
+    virtual int GetLogCount() = 0;
+    virtual const char* GetLastLog() = 0;
 };

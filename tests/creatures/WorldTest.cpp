@@ -279,7 +279,9 @@ TEST_F(WorldCreatures, AMissileShowsItsSendersHitsOnArrival) {
     m_pWorld->RemoveCharacter(1);
     m_pWorld->Update(3000);
     EXPECT_EQ(m_pWorld->PlayEffect("hit", nullptr, target, 0), 0);
-    EXPECT_EQ(m_pWorld->PlayEffect("hit", target, target, 0), 1);
+    EXPECT_EQ(m_pWorld->PlayEffect("hit", target, target, 0), 0);  // no file: nothing plays
+    m_dir.Write("Effect/hit.fxo", "VDFX 1\n");
+    EXPECT_EQ(m_pWorld->PlayEffect("hit.fxo", target, target, 0), 1);
 }
 
 // The events of the magics: flushes and the magic calls, in order.
@@ -365,6 +367,9 @@ TEST_F(WorldCreatures, AMagicWhoseCreaturesWentFirstEndsOnlyOnThoseStillHoldingI
 }
 
 TEST_F(WorldCreatures, EffectsLiveAsLongAsTheirKindSays) {
+    m_dir.Write("Effect/die.fxo", "VDFX 1\nlength 1000\n");
+    m_dir.Write("Effect/pointer.fxo", "VDFX 1\nlength 500\n");
+    EXPECT_EQ(m_pWorld->SpawnEffect("missing.fxo", Vector3(), Quaternion(), 0), 0u);
     Effect* marker = m_pWorld->CreateEffect("mob_tageting.fxo");
     ASSERT_NE(marker, nullptr);
     EXPECT_EQ(m_pWorld->CreateEffect(""), nullptr);
@@ -395,7 +400,7 @@ using WorldGround = WorldFixture;
 TEST_F(WorldGround, WithoutAMapTheGroundIsFlatAndOpen) {
     const Vector3 anywhere(123.4f, -56.7f, 9.0f);
     EXPECT_EQ(m_pWorld->GetHeight(&anywhere), 0.0f);
-    EXPECT_EQ(m_pWorld->LoadMap("land0404", 0), 1);  // no file: flat
+    EXPECT_EQ(m_pWorld->LoadMap("land0404", 0), 0);  // no file: a failed load leaves flat ground
     EXPECT_EQ(m_pWorld->GetHeight(&anywhere), 0.0f);
     EXPECT_TRUE(m_pWorld->IsWalkable(1000, 1000, -1));
     EXPECT_LT(m_pWorld->GetWaterHeight(), -100.0f);

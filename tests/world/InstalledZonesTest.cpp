@@ -1,0 +1,146 @@
+// The installation's zones, lights and effects as the map and world makers staged them: they load
+// without a log line and hold what the game relies on.
+#include <chrono>
+#include <cstring>
+
+#include "Common/GlobalMemory.h"
+#include "WorldTestSupport.h"
+
+namespace world_test {
+namespace {
+
+class InstalledZones : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        ASSERT_TRUE(support::LinkStageData(m_dir.Path(), {"Map", "Effect", "Object"}));
+    }
+    // The way points from one point to another on the layer given, freed again; 0 when none.
+    int Path(const Vector3& from, const Vector3& to, int layer, int mounted = 0) {
+        m_pWorld->SetLayer(layer);
+        Vector3* points = nullptr;
+        const int count = m_pWorld->FindPath(from, to, &points, mounted);
+        if (points) GlobalMemory.Free(points);
+        return count;
+    }
+    float Height(float x, float y, int layer) {
+        m_pWorld->SetLayer(layer);
+        const Vector3 p(x, y, 0.0f);
+        return m_pWorld->GetHeight(&p);
+    }
+};
+
+TEST_F(InstalledZones, TheTownHasRoadsHousesWithAnUpperFloorWaterAndItsPlaces) {
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(m_pWorld->LoadMap("land0001", 0), 1) << m_pWorld->GetLastLog();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 2000);
+    EXPECT_EQ(m_pWorld->GetLogCount(), 0) << m_pWorld->GetLastLog();
+    // The people of the town, its well and its door.
+    for (DWORD id : {1u, 2u, 3u}) EXPECT_NE(m_pWorld->FindNpc(id), nullptr) << id;
+    FuncEntity* well = m_pWorld->FindFuncEntity(1);
+    ASSERT_NE(well, nullptr);
+    EXPECT_EQ(well->GetKind(), 1);
+    Door* door = m_pWorld->PickDoor(Vector3(), Vector3(250.5f, 300.0f, 1.0f), Vector3(0, 1, 0));
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->GetValue(), 1u);
+    // Character 1000's hired hand comes with it.
+    MakeCharacter(1000, 250, 250);
+    EXPECT_NE(m_pWorld->FindMercenary(1000), nullptr);
+
+    // From the square up the stairs onto the upper floor of the house north-west of it (at 3).
+    const Vector3 square(250.5f, 250.5f, 0.0f);
+    EXPECT_FLOAT_EQ(Height(234.5f, 268.5f, 1), 3.0f);
+    EXPECT_FLOAT_EQ(Height(234.5f, 268.5f, 0), 0.0f);
+    EXPECT_GT(Path(square, Vector3(234.5f, 268.5f, 3.0f), 0), 0);
+    EXPECT_GT(Path(square, Vector3(234.5f, 268.5f, 0.0f), 0), 0);  // and into its ground floor
+    // Mounted, a rider still gets round the town, but into no house.
+    EXPECT_GT(Path(square, Vector3(120.5f, 250.5f, 0.0f), 0, 1), 0);
+    EXPECT_EQ(Path(square, Vector3(234.5f, 268.5f, 0.0f), 0, 1), 0);
+    // The lake: water over a sunk bed, the shore wadeable, the middle too deep.
+    EXPECT_FLOAT_EQ(m_pWorld->GetWaterHeight(), -0.4f);
+    EXPECT_LT(Height(352.5f, 160.5f, 0), -2.0f);
+    EXPECT_FALSE(m_pWorld->IsWalkable(352, 160, 0));
+    EXPECT_TRUE(m_pWorld->IsWalkable(313, 160, 0));
+    EXPECT_LT(Height(313.5f, 160.5f, 0), -0.4f);
+    EXPECT_EQ(Path(square, Vector3(352.5f, 160.5f, -2.0f), 0), 0);
+}
+
+TEST_F(InstalledZones, TheFieldIsOpenGroundWithObstaclesAcrossIt) {
+    ASSERT_EQ(m_pWorld->LoadMap("land0002", 0), 1) << m_pWorld->GetLastLog();
+    EXPECT_EQ(m_pWorld->GetLogCount(), 0) << m_pWorld->GetLastLog();
+    EXPECT_NE(m_pWorld->FindNpc(10), nullptr);
+    int closed = 0;
+    for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 500; ++x) closed += m_pWorld->IsWalkable(x, y, 0) ? 0 : 1;
+    EXPECT_GT(closed, 1000);   // trees and rocks
+    EXPECT_LT(closed, 25000);  // but open ground
+    EXPECT_GT(Height(330.5f, 380.5f, 0), 5.0f);  // a hill
+    // Its slopes are drawn in few tiles.
+    m_pWorld->GetTerrain()->SetViewPosition(Vector3(330.5f, 380.5f, 8.0f));
+    m_pWorld->Render();
+    EXPECT_GT(m_pWorld->GetDrawCounts().nGroundTiles, 50);
+    EXPECT_LT(m_pWorld->GetDrawCounts().nGroundTiles, 1500);
+    EXPECT_GT(m_pWorld->GetDrawCounts().nObjects, 50);  // trees and rocks around
+    EXPECT_GT(Path(Vector3(5.5f, 250.5f, 0), Vector3(490.5f, 30.5f, 0), 0), 1);
+    EXPECT_GT(Path(Vector3(5.5f, 250.5f, 0), Vector3(380.5f, 250.5f, 0), 0), 0);  // into the monsters' area
+}
+
+TEST_F(InstalledZones, TheIndoorZoneIsAClosedRoom) {
+    m_pWorld->SetMapKind(2);
+    ASSERT_EQ(m_pWorld->LoadIndoorMap("bi_0003"), 1) << m_pWorld->GetLastLog();
+    EXPECT_EQ(m_pWorld->GetLogCount(), 0) << m_pWorld->GetLastLog();
+    EXPECT_NE(m_pWorld->FindNpc(20), nullptr);
+    EXPECT_NE(m_pWorld->FindFuncEntity(3), nullptr);
+    EXPECT_NE(m_pWorld->PickDoor(Vector3(), Vector3(20.5f, 4.0f, 1.0f), Vector3(0, -1, 0)), nullptr);
+    EXPECT_GT(Path(Vector3(20.5f, 2.5f, 0), Vector3(33.5f, 26.5f, 0), 0), 0);  // round the counter
+    for (int x = 0; x < 40; ++x) EXPECT_FALSE(m_pWorld->IsWalkable(x, 0, 0)) << x;
+}
+
+TEST_F(InstalledZones, TheSettingsNameTheMapAndItsAreas) {
+    const std::string town = support::ReadFile(m_dir / "Map/land0001.ini");
+    EXPECT_NE(town.find("map_name Vorlane\n"), std::string::npos);
+    EXPECT_NE(town.find("area_harbor 4 1 "), std::string::npos);
+    EXPECT_NE(town.find("area_gull 4 2 "), std::string::npos);
+    const std::string field = support::ReadFile(m_dir / "Map/land0002.ini");
+    EXPECT_NE(field.find("map_name Field\n"), std::string::npos);
+    EXPECT_NE(field.find("monster_area "), std::string::npos);
+    EXPECT_NE(field.find("area_smallwind 4 3 "), std::string::npos);
+    EXPECT_EQ(town.find('#'), std::string::npos);  // read word by word: no comments
+}
+
+TEST_F(InstalledZones, EveryEffectTheGamePlaysHasAFileAndTheLightsLoad) {
+    m_pWorld->LoadLight("Light.txt");
+    m_pWorld->LoadLight("indoor.txt");
+    ASSERT_EQ(m_pWorld->LoadMap("bi_0003", 0), 1);
+    TestCreature* hero = MakeCharacter(1, 5, 5);
+    TestCreature* monster = MakeMonster(2, 9, 5);
+    const char* spawned[] = {"die.fxo", "pamoon.fxo", "pointer.fxo", "loading.fxo", "selfloading.fxo", "slash.fxo", "heal.fxo"};
+    for (const char* name : spawned) EXPECT_NE(m_pWorld->SpawnEffect(name, Vector3(), Quaternion(), 0), 0u) << name;
+    Effect* marker = m_pWorld->CreateEffect("mob_tageting.fxo");
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->GetFrameCount(), 60u);
+    m_pWorld->ReleaseEffect(marker, "mob_tageting.fxo");
+    const char* played[] = {
+        "\xc5\xa9\xb8\xae\xc6\xbc\xc4\xc3", "\xc0\xda\xbd\xc5\xc5\xb8\xb0\xdd", "\xc5\xb8\xb0\xdd" "1", "\xc5\xb8\xb0\xdd" "2",
+        "\xc5\xb8\xb0\xdd" "3", "\xb7\xb9\xba\xa7\xbe\xf7", "\xc6\xea" "01\xb0\xf8\xb0\xdd", "\xc8\xfa\xb8\xb5\xc6\xf7\xbc\xc7" "1",
+        "\xb8\xb6\xb3\xaa\xc6\xf7\xbc\xc7" "3", "\xbd\xba\xc5\xcf\xb0\xf8\xb0\xdd", "\xc0\xcc\xb5\xbf\xc1\xa4\xc1\xf6",
+        "\xb0\xf8\xb0\xdd\xc1\xa4\xc1\xf6" "a", "\xc4\xb3\xbd\xac" "0023", "\xc4\xb3\xbd\xac" "0073", "Close class level up",
+        "White maguc class level up", "FireBoltA"};
+    for (const char* name : played) EXPECT_EQ(m_pWorld->PlayEffect(name, hero, hero, 1), 1) << name;
+    for (const char* name : {"iceknight", "\xb8\xde\xc0\xcc", "\xbf\xac\xb1\xe2"}) m_pWorld->PlayEffectAt(name, Vector3(3, 3, 0));
+    EXPECT_EQ(m_pWorld->CountEffects("iceknight"), 1);
+    // The missiles, which fly at their own speeds.
+    for (const char* name : {"\xb1\xe2\xba\xbb\xc8\xad\xbb\xec", "\xb4\xdc\xb1\xc3\xb1\xe2\xba\xbb", "FireBoltB"})
+        EXPECT_EQ(m_pWorld->PlayEffect(name, hero, monster, 1), 1) << name;
+    m_pWorld->GetTerrain()->SetViewPosition(Vector3(5, 5, 0));
+    m_pWorld->Render();
+    EXPECT_GT(m_pWorld->GetDrawCounts().nEffectParts, 50);
+    EXPECT_GT(m_pWorld->GetDrawCounts().nGroundTiles, 0);
+    m_pWorld->Update(5000);
+    EXPECT_EQ(hero->m_nFlushes, 3);
+    EXPECT_EQ(m_pWorld->GetLogCount(), 0) << m_pWorld->GetLastLog();
+}
+
+}  // namespace
+}  // namespace world_test
