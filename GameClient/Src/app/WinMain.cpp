@@ -10,6 +10,7 @@
 #include "Common/PackageLog.h"
 #include "data/ActionMgr.h"
 #include "creatures/BodyMgr.h"
+#include "creatures/Character.h"
 #include "creatures/Creature.h"
 #include "net/Client.h"
 #include "Common/Interface/Input.h"
@@ -141,7 +142,7 @@ void ReleaseScriptAndClient() {
 }  // namespace
 
 const ComponentInfo g_apCreatureInfo[] = {
-    {"Character", CCreatureNotBuilt<CREATURE_CHARACTER>::Create},  // CCharacter::Create
+    {"Character", CCharacter::Create},
     {"Monster", CCreatureNotBuilt<CREATURE_MONSTER>::Create},      // CMonster::Create
     {"NPC", CCreatureNotBuilt<CREATURE_NPC>::Create},              // CNPC::Create
     {"Mercenary", CCreatureNotBuilt<CREATURE_MERCENARY>::Create},  // CMercenary::Create

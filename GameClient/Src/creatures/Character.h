@@ -1,0 +1,163 @@
+// CCharacter, the creature of every player character: the own one (g_dwMyID) and the others the server
+// announces. Drawn from six body-part models and up to four equipment models shared through
+// gs_mapBodyModel, with a bound box, a shadow, a weapon trace and, for the own character, a light.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Common/Interface/Creature.h"
+#include "creatures/Creature.h"
+
+class Model;
+class Shadow;
+class Light;
+class CCharacterAction;
+struct ItemInfo;
+struct TraceInfo;
+struct AnimRecord;
+
+// The guild emblem of a character: nothing fills the component, so no emblem is drawn.
+struct EmblemRecord {
+    DWORD dwEmblemID = 0;
+    IComponent* pComponent = nullptr;
+};
+
+// "Emblem/em_%d.tag" into szFile; false for null arguments.
+bool GetEmblemFileName(char* szFile, size_t nSize, const EmblemRecord* pEmblem);
+
+// The bound-box models: the cache holds the only reference, the characters borrow them.
+extern std::map<std::string, Model*> gs_mapBoundBoxModel;
+// The own character's shadow and the one every other character shares.
+extern Shadow* g_pMyShadow;
+extern Shadow* g_pCharacterShadow;
+// The castle war and its two guilds.
+extern BOOL g_bWarCastle;
+extern DWORD g_dwWarGuild1;
+extern DWORD g_dwWarGuild2;
+// The own character's destination marker (a World effect handle), 0 none.
+extern DWORD g_hPointerEffect;
+
+// Releases the bound-box models once no character is left (the game scene's end and each zone load).
+void ReleaseBoundBoxModels();
+
+class CCharacter : public CCreature {
+public:
+    static constexpr int UPPER_PART = 3;
+    static constexpr int NUM_PARTS = 6;
+    static constexpr int NUM_EQUIPS = 4;
+    static constexpr int NUM_MODELS = NUM_PARTS + NUM_EQUIPS;
+
+    // The component factory of "Character"; null when memory runs out.
+    static IComponent* Create();
+
+    CCharacter();
+    ~CCharacter() override;
+
+    BOOL Init(World* pWorld, DWORD dwID, const void* pData) override;
+    BOOL ChangeEquipment(WORD wItemID, BOOL bOn) override;
+    BOOL Update(DWORD dwElapsedMs) override;
+    void RenderOverlay() override {}
+    int GetType() override { return CREATURE_CHARACTER; }
+    BOOL WalkTo(const Vector3* pPos) override;
+    void Stand() override;
+    void Walk() override;
+    void SetMercenary(ICreature* pCreature) override {}
+    int GetBodyType() override { return m_nBodyType; }
+    Model* GetPartModel(UINT nPart) override;
+
+    // The body-model cache: one reference per holder; the last holder's release erases the entry.
+    static Model* LoadBodyModel(const char* szFolder, const char* szFile, const char* szPrefix);
+    static void ReleaseBodyModel(Model** ppModel, const std::string& strFile);
+    // Equipment position -> model index (0-3 body parts, 6-9 equipment), -1 neither.
+    static int GetPartSlot(int nPosition);
+    // The body part worn when a position is empty, 0 for positions without one.
+    static WORD GetDefaultPart(int nPosition);
+
+    // The weapon trace switch: 1 stops the trace, 2 and 6 pause it, 3 draws it.
+    void SetTrace(int nMode);
+
+    // For tests.
+    BOOL IsTracing() const { return m_bTrace; }
+    size_t GetPathLength() const { return m_vecPath.size(); }
+    BOOL IsPlayer() const { return m_bPlayer; }
+    BOOL IsSpecialBody() const { return m_bSpecialBody; }
+    char GetFaceDigit() const { return m_cFaceDigit; }
+    Model* GetModel(int nIndex) const { return m_apModel[nIndex]; }
+    const std::string& GetPartName(int nIndex) const { return m_strPartName[nIndex]; }
+    const std::string& GetEquipName(int nIndex) const { return m_strEquipName[nIndex]; }
+    Model* GetBoundBox() const { return m_pBoundBox; }
+    Shadow* GetShadow() const { return m_pShadow; }
+    Light* GetLight() const { return m_pLight; }
+    CCharacterAction* GetAction() const { return m_pCharacterAction; }
+    const TraceInfo* GetTrace() const { return m_pTrace; }
+    BYTE GetHands() const { return m_btHands; }
+    int GetCloseWeaponType() const { return m_nCloseWeaponType; }
+    int GetRangeWeaponType() const { return m_nRangeWeaponType; }
+    const std::string& GetMissile() const { return m_strMissile; }
+    CHelper* GetHelper() const { return m_pHelper; }
+
+private:
+    const ItemInfo* FindItem(WORD wItemID);
+    const char* ModelName(const ItemInfo* pInfo) const;
+    BYTE ColourFlag(const ItemInfo* pInfo) const;
+    BOOL BuildBodyModels(InfoCharacter* pInfo);
+    BOOL BuildWarGarment(const InfoCharacter* pInfo);
+    BOOL BuildEquipment(const InfoCharacter* pInfo);
+    BOOL SetPartModel(int nIndex, const char* szName, BYTE btColourFlag);
+    BOOL SetEquipModel(int nIndex, const char* szName);
+    void ApplyItemInfo(const ItemInfo* pInfo);
+    BOOL LoadBoundBox(const char* szPath, const char* szBoundBox);
+    // One step along the current leg and the path's way points; 0 for a dead character.
+    BOOL StepMove(DWORD dwElapsedMs);
+    BOOL MakeShadow();
+    void MakeLight();
+    void ReleaseShadow();
+
+    char m_cFaceDigit = '0';
+    DWORD m_dwGuildID = 0;
+    int m_nBodyType = 0;
+    BOOL m_bPlayer = 0;
+    BOOL m_bDeferredHit = 0;
+    DWORD m_dwHitDamage = 0;
+    BYTE m_btHitCritical = 0;
+    DamageInfo m_DamageInfo{};
+    BOOL m_bHitDone = 0;
+    char m_szShopTitle[32] = {};
+    char m_szGuildTitle[32] = {};
+    std::string m_strPartName[NUM_PARTS];
+    std::string m_strEquipName[NUM_EQUIPS];
+    DWORD m_dwGuildColor = 0xff00ffff;
+    int m_nWeaponItem = -1;
+    Model* m_pBoundBox = nullptr;  // borrowed from gs_mapBoundBoxModel
+    Model* m_apModel[NUM_MODELS] = {};  // one gs_mapBodyModel reference each
+    Shadow* m_pShadow = nullptr;  // one reference of a shared shadow
+    BOOL m_bTrace = 0;
+    BOOL m_bMotionEnded = 0;
+    BYTE m_btMagicKind = 0;
+    BYTE m_btMagicRule = 0;
+    BYTE m_btAttackTargetType = 0;
+    DWORD m_dwAttackTargetID = 0;
+    DWORD m_dwChatTime = 3000;
+    std::string m_strChat;
+    int m_nChatWidth = 0;
+    int m_nChatHeight = 0;
+    DWORD m_dwMagicTime = 0;
+    std::vector<Vector3> m_vecPath;
+    BYTE m_btHands = 2;
+    std::string m_strMissile;
+    TraceInfo* m_pTrace = nullptr;
+    AnimRecord* m_pAnimation = nullptr;
+    CCharacterAction* m_pCharacterAction = nullptr;  // owned
+    int m_nCloseWeaponType = 0;
+    int m_nRangeWeaponType = 0;
+    Light* m_pLight = nullptr;  // the World's
+    BOOL m_bFindPath = 0;
+    EmblemRecord* m_pEmblem = nullptr;  // owned
+    BOOL m_bSpecialBody = 0;
+    BOOL m_bSkillError = 0;
+    std::map<DWORD, ICreature*> m_mapAttacker;
+    std::map<DWORD, ICreature*> m_mapTarget;
+    CHelper* m_pHelper = nullptr;  // owned
+    DWORD m_dwLightTime = 0;
+};

@@ -1,0 +1,419 @@
+// The player character built from its record: the six body parts and the equipment shared through the
+// body-model cache, the face digit, the weapon on its slot, the shadows and the light, equipment changes,
+// failures that leave a half-built character, and what its end clears.
+#include <cstring>
+#include <list>
+#include <memory>
+#include <set>
+
+#include "ActionTestSupport.h"
+#include "Common/Interface/ItemInfoMgr.h"
+#include "Common/Interface/World.h"
+#include "app/WinMain.h"
+#include "creatures/BodyMgr.h"
+#include "creatures/Character.h"
+
+namespace actions_test {
+namespace {
+
+// 등록되지 않았다 / 없는 근거리 무기 / 모델 로드실패
+constexpr char NOT_REGISTERED[] = "\xb5\xee\xb7\xcf\xb5\xc7\xc1\xf6 \xbe\xca\xbe\xd2\xb4\xd9";
+constexpr char NO_CLOSE_WEAPON[] = "\xbe\xf8\xb4\xc2 \xb1\xd9\xb0\xc5\xb8\xae \xb9\xab\xb1\xe2";
+constexpr char EQUIP_LOAD_FAILED[] = "\xb8\xf0\xb5\xa8 \xb7\xce\xb5\xe5\xbd\xc7\xc6\xd0";
+// ma_p1.mod - 캐릭터 모델 로딩 실패
+constexpr char BODY_LOAD_FAILED[] = "ma_p1.mod - \xc4\xb3\xb8\xaf\xc5\xcd \xb8\xf0\xb5\xa8 \xb7\xce\xb5\xf9 \xbd\xc7\xc6\xd0";
+
+struct Made {
+    int modelsLive = 0;
+    int shadowsLive = 0;
+    std::set<std::string> failingFiles;  // "Folder/path" loads that fail
+};
+Made g_made;
+
+class CountedModel : public LengthModel {
+public:
+    CountedModel() { ++g_made.modelsLive; }
+    ~CountedModel() override { --g_made.modelsLive; }
+    BOOL Load(const char* folder, const char* file) override {
+        LengthModel::Load(folder, file);
+        return g_made.failingFiles.count(std::string(folder) + "/" + file) ? 0 : 1;
+    }
+};
+class CountedShadow : public RecordingShadow {
+public:
+    CountedShadow() : RecordingShadow(support::Calls(), "shadow.") {
+        _ComponentReference(this);
+        Returns("Init", 1);
+        ++g_made.shadowsLive;
+    }
+    ~CountedShadow() override { --g_made.shadowsLive; }
+};
+class OwnedRectangle : public RecordingRectangle {
+public:
+    OwnedRectangle() : RecordingRectangle(support::Calls(), "rect.") { _ComponentReference(this); }
+};
+IComponent* MakeModel() { return new CountedModel; }
+IComponent* MakeSound() { return new Emitter; }
+IComponent* MakeShadow() { return new CountedShadow; }
+IComponent* MakeRectangle() { return new OwnedRectangle; }
+
+// An item catalogue of records the test writes.
+class Catalogue : public StubItemInfoMgr {
+public:
+    ItemInfo& Add(WORD id, WORD position, const char* male, const char* female = nullptr, BYTE colour = 0,
+                  BYTE weaponType = 0) {
+        ItemInfo& info = m_items[id];
+        std::memset(&info, 0, sizeof info);
+        info.m_wID = id;
+        info.m_wEquipPosition = position;
+        info.m_btWeaponType = weaponType;
+        std::strncpy(info.m_szMaleModel, male, sizeof info.m_szMaleModel - 1);
+        std::strncpy(info.m_szFemaleModel, female ? female : male, sizeof info.m_szFemaleModel - 1);
+        info.m_btMaleColour = colour;
+        info.m_btFemaleColour = colour;
+        return info;
+    }
+    void Remove(WORD id) { m_items.erase(id); }
+    const ItemInfo* GetItemInfo(WORD id) override {
+        auto it = m_items.find(id);
+        return it == m_items.end() ? nullptr : &it->second;
+    }
+
+private:
+    std::map<WORD, ItemInfo> m_items;
+};
+
+constexpr WORD LOOK = 1, FACE = 2, UPPER = 3, PART2 = 4, PART1 = 5, PART0 = 6;
+constexpr WORD SWORD = 20, BOW = 21, HELMET = 22, SHIELD = 23, ARMOUR = 24, AXE = 25;
+
+class CharacterTest : public ActionFixture {
+protected:
+    void SetUp() override {
+        ActionFixture::SetUp();
+        g_made = Made{};
+        AddComponent(m_kinds);
+        UseStandardTables();
+        m_world.Returns("GetHeight", 2.5f);
+        m_world.Returns<ItemInfoMgr*>("GetItemInfoMgr", &m_items);
+        m_world.Returns<TraceEffect*>("GetTraceEffect", &m_trace);
+        m_world.Returns<Light*>("CreateLight", &m_light);
+        g_dwMyID = 7;
+        g_bSpiritGuide = 0;
+        SetUpItems();
+    }
+    void SetUpItems() {
+        m_items.Add(LOOK, 0, "ma_look_1.mod");
+        m_items.Add(FACE, 0, "ma_face03_1.mod", "fe_face05_1.mod");
+        m_items.Add(UPPER, 3, "ma_upX_001.mod", "fe_upX_001.mod", 1);
+        m_items.Add(PART2, 4, "ma_p2.mod");
+        m_items.Add(PART1, 7, "ma_p1.mod");
+        m_items.Add(PART0, 8, "ma_p0.mod");
+        m_items.Add(10092, 3, "ma_def_up.mod");
+        m_items.Add(10093, 4, "ma_def_p2.mod");
+        m_items.Add(10091, 7, "ma_def_p1.mod");
+        m_items.Add(10094, 8, "ma_def_p0.mod");
+        m_items.Add(SWORD, 1, "Sword_A.mod", nullptr, 0, 4);
+        m_items.Add(AXE, 1, "axe.mod", nullptr, 0, 37);
+        m_items.Add(BOW, 2, "bow.mod", nullptr, 0, 9);
+        m_items.Add(HELMET, 5, "helmet.mod");
+        m_items.Add(SHIELD, 9, "shield.mod");
+        m_items.Add(ARMOUR, 3, "ma_armour.mod");
+    }
+    void TearDown() override {
+        m_characters.clear();
+        ReleaseBoundBoxModels();
+        EXPECT_TRUE(gs_mapBodyModel.empty());
+        EXPECT_EQ(g_made.modelsLive, 0);
+        EXPECT_EQ(g_made.shadowsLive, 0);
+        EXPECT_EQ(g_pMyShadow, nullptr);
+        EXPECT_EQ(g_pCharacterShadow, nullptr);
+        RemoveComponent(m_kinds);
+        g_dwMyID = 0;
+        g_bSpiritGuide = 1;
+        g_bWarCastle = 0;
+        g_dwWarGuild1 = g_dwWarGuild2 = 0;
+        g_hPointerEffect = 0;
+        ActionFixture::TearDown();
+    }
+    static InfoCharacter Record(const char* name = "Arin") {
+        InfoCharacter info;
+        std::strncpy(info.szName, name, sizeof info.szName - 1);
+        info.wLook = LOOK;
+        info.wFace = FACE;
+        info.wUpper = UPPER;
+        info.wPart2 = PART2;
+        info.wPart1 = PART1;
+        info.wPart0 = PART0;
+        info.nX = 10;
+        info.nY = 20;
+        info.btSpeed = 25;
+        return info;
+    }
+    CCharacter* Make(DWORD id, InfoCharacter info, BOOL expected = 1) {
+        m_records.push_back(info);
+        auto* pCharacter = static_cast<CCharacter*>(CCharacter::Create());
+        m_characters.emplace_back(pCharacter);
+        EXPECT_EQ(pCharacter->Init(&m_world, id, &m_records.back()), expected);
+        return pCharacter;
+    }
+    void Remove(CCharacter* pCharacter) {
+        std::erase_if(m_characters, [&](const auto& p) { return p.get() == pCharacter; });
+    }
+    struct Releaser {
+        void operator()(CCharacter* p) const { p->Release(); }
+    };
+
+    const ComponentInfo m_kinds[5] = {{"Model", MakeModel},
+                                      {"SoundObject3D", MakeSound},
+                                      {"Shadow", MakeShadow},
+                                      {"Rectangle", MakeRectangle},
+                                      {nullptr, nullptr}};
+    RecordingWorld m_world{support::Calls(), "world."};
+    RecordingTraceEffect m_trace{support::Calls(), "trace."};
+    RecordingLight m_light{support::Calls(), "light."};
+    Catalogue m_items;
+    std::list<InfoCharacter> m_records;
+    std::vector<std::unique_ptr<CCharacter, Releaser>> m_characters;
+};
+
+TEST_F(CharacterTest, BuiltFromItsRecordWithPartsFaceDigitAndWeapon) {
+    InfoCharacter info = Record();
+    info.wPart2 = 0;  // gets its default, written into the record
+    info.wCloseWeapon = SWORD;
+    info.wHelmet = HELMET;
+    info.btLayer = 2;
+    CCharacter* pCharacter = Make(9, info);
+    EXPECT_EQ(m_records.back().wPart2, 10093);
+    EXPECT_EQ(pCharacter->GetType(), CREATURE_CHARACTER);
+    EXPECT_FALSE(pCharacter->IsPlayer());
+    EXPECT_EQ(std::string(pCharacter->GetName()), "Arin");
+    EXPECT_EQ(pCharacter->GetFaceDigit(), '3');
+    const char* parts[6] = {"ma_p0.mod", "ma_p1.mod", "ma_def_p2.mod", "ma_up3_001.mod", "ma_face03_1.mod",
+                            "ma_look_1.mod"};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(pCharacter->GetPartName(i), parts[i]) << i;
+        EXPECT_NE(pCharacter->GetModel(i), nullptr) << i;
+        EXPECT_TRUE(m_log.Has(std::string("model.Load(Body,High/") + parts[i] + ")")) << i;
+    }
+    EXPECT_TRUE(m_log.Has("model.Load(Equip,/Sword_A.mod)"));
+    EXPECT_EQ(pCharacter->GetEquipName(0), "Sword_A.mod");
+    EXPECT_NE(pCharacter->GetModel(6), nullptr);
+    EXPECT_EQ(pCharacter->GetModel(7), nullptr);
+    EXPECT_NE(pCharacter->GetModel(8), nullptr);
+    EXPECT_EQ(pCharacter->GetHands(), 1);
+    EXPECT_EQ(pCharacter->GetCloseWeaponType(), 4);
+    EXPECT_TRUE(m_log.Has("model.Load(Body,charBound.mod)"));
+    EXPECT_NE(pCharacter->GetBoundBox(), nullptr);
+    EXPECT_TRUE(m_log.Has("world.SetLayer(2)"));
+    EXPECT_TRUE(m_log.Has("trace.Create(\xb0\xcb\xc8\xe7,9)"));
+    EXPECT_EQ(pCharacter->GetShadow(), g_pCharacterShadow);
+    EXPECT_EQ(pCharacter->GetLight(), nullptr);
+    EXPECT_FLOAT_EQ(pCharacter->GetPosition().x, 10.5f);
+    EXPECT_FLOAT_EQ(pCharacter->GetPosition().y, 20.5f);
+    EXPECT_FLOAT_EQ(pCharacter->GetPosition().z, 2.5f);
+    EXPECT_EQ(pCharacter->GetPartModel(3), pCharacter->GetModel(3));
+    EXPECT_EQ(pCharacter->GetPartModel(7), nullptr);
+    // The catalogue keeps its own spelling of the weapon name.
+    EXPECT_STREQ(m_items.GetItemInfo(SWORD)->m_szMaleModel, "Sword_A.mod");
+}
+
+TEST_F(CharacterTest, FemaleBodyTakesTheFemaleNamesAndTheOwnCharacterItsLightAndShadow) {
+    InfoCharacter info = Record();
+    info.btKind = 1;
+    CCharacter* pCharacter = Make(7, info);
+    EXPECT_TRUE(pCharacter->IsPlayer());
+    EXPECT_EQ(pCharacter->GetFaceDigit(), '5');
+    EXPECT_EQ(pCharacter->GetPartName(3), "fe_up5_001.mod");
+    EXPECT_EQ(pCharacter->GetBodyType(), 1);
+    EXPECT_EQ(pCharacter->GetShadow(), g_pMyShadow);
+    EXPECT_NE(g_pMyShadow, nullptr);
+    EXPECT_EQ(pCharacter->GetLight(), &m_light);
+    for (const char* line : {"light.SetPointType()", "light.SetRange(140)", "light.SetAttenuation(0.6)",
+                             "light.SetAmbient(4294967295)", "light.SetPosition({10.5,20.5,2.5})"})
+        EXPECT_TRUE(m_log.Has(line)) << line;
+}
+
+TEST_F(CharacterTest, CharactersShareModelsAndTheLastHolderUnloadsThem) {
+    CCharacter* pFirst = Make(9, Record());
+    const int modelsAfterFirst = g_made.modelsLive;
+    CCharacter* pSecond = Make(10, Record("Bren"));
+    EXPECT_EQ(g_made.modelsLive, modelsAfterFirst);  // nothing loaded twice
+    EXPECT_EQ(pFirst->GetModel(3), pSecond->GetModel(3));
+    EXPECT_EQ(pFirst->GetBoundBox(), pSecond->GetBoundBox());
+    EXPECT_EQ(pFirst->GetShadow(), pSecond->GetShadow());
+    EXPECT_EQ(gs_mapBodyModel.size(), 6u);
+    Remove(pFirst);
+    EXPECT_EQ(gs_mapBodyModel.size(), 6u);
+    EXPECT_NE(g_pCharacterShadow, nullptr);
+    // The bound boxes stay while a character lives.
+    ReleaseBoundBoxModels();
+    EXPECT_EQ(gs_mapBoundBoxModel.size(), 1u);
+    Remove(pSecond);
+    EXPECT_TRUE(gs_mapBodyModel.empty());
+    EXPECT_EQ(g_pCharacterShadow, nullptr);
+    ReleaseBoundBoxModels();
+    EXPECT_TRUE(gs_mapBoundBoxModel.empty());
+}
+
+TEST_F(CharacterTest, BadRecordsFailInitWithTheirLineAndEndCleanly) {
+    struct Case {
+        const char* what;
+        void (*prepare)(InfoCharacter&, Catalogue&);
+        BOOL result;
+        const char* line;  // in the error log, null for none to look for
+    };
+    const Case cases[] = {
+        {"unknown look", [](InfoCharacter& i, Catalogue&) { i.wLook = 999; }, 0, NOT_REGISTERED},
+        {"unknown sword", [](InfoCharacter& i, Catalogue&) { i.wCloseWeapon = 999; }, 0, NO_CLOSE_WEAPON},
+        // A body part that cannot be loaded stays empty; the character goes on without it.
+        {"missing part model", [](InfoCharacter&, Catalogue&) { g_made.failingFiles.insert("Body/High/ma_p1.mod"); },
+         1, BODY_LOAD_FAILED},
+        {"missing weapon model",
+         [](InfoCharacter& i, Catalogue&) {
+             i.wCloseWeapon = SWORD;
+             g_made.failingFiles.insert("Equip//Sword_A.mod");
+         },
+         0, EQUIP_LOAD_FAILED},
+        {"short names", [](InfoCharacter&, Catalogue& c) { c.Add(FACE, 0, "f.mod"); c.Add(UPPER, 3, "u", "u", 1); },
+         1, nullptr},
+    };
+    for (const Case& c : cases) {
+        support::WorkFolder folder("vd-character");
+        InfoCharacter info = Record();
+        c.prepare(info, m_items);
+        CCharacter* pCharacter = Make(9, info, c.result);
+        if (c.line) EXPECT_TRUE(folder.ErrLog().find(c.line) != std::string::npos) << c.what;
+        Remove(pCharacter);
+        EXPECT_TRUE(gs_mapBodyModel.empty()) << c.what;
+        g_made.failingFiles.clear();
+        SetUpItems();
+    }
+}
+
+TEST_F(CharacterTest, EquipmentChanges) {
+    InfoCharacter info = Record();
+    info.wCloseWeapon = SWORD;
+    CCharacter* pCharacter = Make(9, info);
+    // A body part: the old model goes back, the new one is loaded.
+    EXPECT_EQ(pCharacter->ChangeEquipment(ARMOUR, 1), 1);
+    EXPECT_EQ(pCharacter->GetPartName(3), "ma_armour.mod");
+    EXPECT_EQ(gs_mapBodyModel.count("ma_up3_001.mod"), 0u);
+    // Taken off: the default part.
+    EXPECT_EQ(pCharacter->ChangeEquipment(ARMOUR, 0), 1);
+    EXPECT_EQ(pCharacter->GetPartName(3), "ma_def_up.mod");
+    // The weapon off and a bow on.
+    EXPECT_EQ(pCharacter->ChangeEquipment(SWORD, 0), 1);
+    EXPECT_EQ(pCharacter->GetModel(6), nullptr);
+    EXPECT_EQ(gs_mapBodyModel.count("Sword_A.mod"), 0u);
+    EXPECT_EQ(pCharacter->ChangeEquipment(BOW, 1), 1);
+    EXPECT_NE(pCharacter->GetModel(7), nullptr);
+    EXPECT_EQ(pCharacter->GetRangeWeaponType(), 9);
+    EXPECT_EQ(pCharacter->GetMissile(), "\xb4\xdc\xb1\xc3\xb1\xe2\xba\xbb");
+    EXPECT_EQ(pCharacter->ChangeEquipment(999, 1), 0);
+    // During a castle war body parts stay.
+    g_bWarCastle = 1;
+    EXPECT_EQ(pCharacter->ChangeEquipment(ARMOUR, 1), 1);
+    EXPECT_EQ(pCharacter->GetPartName(3), "ma_def_up.mod");
+}
+
+TEST_F(CharacterTest, SpecialBodyIgnoresEquipmentChanges) {
+    InfoCharacter info = Record();
+    info.btKind = 2;
+    CCharacter* pCharacter = Make(9, info);
+    EXPECT_TRUE(pCharacter->IsSpecialBody());
+    EXPECT_EQ(pCharacter->ChangeEquipment(ARMOUR, 1), 1);
+    EXPECT_EQ(pCharacter->GetPartName(3), "fe_up5_001.mod");
+}
+
+TEST_F(CharacterTest, WarGuildMembersWearTheGarmentAndSmallHeads) {
+    g_bWarCastle = 1;
+    g_dwWarGuild2 = 44;
+    InfoCharacter info = Record();
+    info.dwGuildID = 44;
+    m_items.Add(LOOK, 0, "ma_look_1.mod");
+    CCharacter* pCharacter = Make(9, info);
+    EXPECT_EQ(pCharacter->GetPartName(3), "ma_sg_f002_1.mod");
+    EXPECT_EQ(pCharacter->GetPartName(5), "ma_look_1-s.mod");
+    EXPECT_EQ(pCharacter->GetPartName(4), "ma_face03_1-s.mod");
+    EXPECT_EQ(pCharacter->GetModel(0), nullptr);
+}
+
+TEST_F(CharacterTest, TheEndClearsEveryPointerAndOnlyTheOwnCharacterItsMarker) {
+    CCharacter* pOther = Make(9, Record());
+    CCharacter* pOwn = Make(7, Record("Me"));
+    g_pPlayer = pOwn;
+    g_pPickCharacter = pOther;
+    g_btTargetType = 1;
+    g_dwTargetID = 9;
+    g_hPointerEffect = 55;
+    Remove(pOther);
+    EXPECT_EQ(g_pPickCharacter, nullptr);
+    EXPECT_EQ(g_btTargetType, 0);
+    EXPECT_EQ(g_dwTargetID, 0u);
+    EXPECT_EQ(g_hPointerEffect, 55u);
+    EXPECT_TRUE(m_log.Has("trace.Remove(9)"));
+    Remove(pOwn);
+    EXPECT_EQ(g_pPlayer, nullptr);
+    EXPECT_EQ(g_hPointerEffect, 0u);
+    EXPECT_TRUE(m_log.Has("world.RemoveEffect(55)"));
+}
+
+TEST_F(CharacterTest, AWalkGoesAtItsSpeedAndEndsOnTheGoal) {
+    m_world.Returns("IsWalkable", 1);
+    CCharacter* pCharacter = Make(7, Record());  // 2.5 units a second
+    const Vector3 goal(14.5f, 20.5f, 2.5f);  // on the ground
+    EXPECT_EQ(pCharacter->WalkTo(&goal), 1);
+    std::vector<float> xs;
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(pCharacter->Update(400), 1);
+        xs.push_back(pCharacter->GetPosition().x);
+    }
+    // The first update turns the order into the move state; then one unit for every 400 ms.
+    EXPECT_NEAR(xs[1] - xs[0], 1.0f, 1e-4f);
+    EXPECT_NEAR(xs.back(), 14.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(pCharacter->GetPosition().y, 20.5f);
+    EXPECT_NEAR(pCharacter->GetDirection().x, 1.0f, 1e-4f);
+    EXPECT_EQ(pCharacter->GetState(), CREATURE_STAND);
+    EXPECT_FLOAT_EQ(pCharacter->GetPosition().z, 2.5f);
+}
+
+TEST_F(CharacterTest, AnotherCharacterFollowsTheGroundAcrossALayerChange) {
+    RecordingTerrain terrain(support::Calls(), "terrain.");
+    m_world.Returns<Terrain*>("GetTerrain", &terrain);
+    CCharacter* pCharacter = Make(9, Record());
+    const Vector3 goal(20.5f, 20.5f, 2.5f);
+    pCharacter->WalkTo(&goal);
+    pCharacter->Update(400);
+    pCharacter->Update(400);
+    EXPECT_EQ(pCharacter->GetLayer(), 0);
+    m_world.Returns("GetHeight", 6.0f);
+    terrain.Returns("GetLayer", 2);
+    pCharacter->Update(400);
+    EXPECT_EQ(pCharacter->GetLayer(), 2);
+    EXPECT_FLOAT_EQ(pCharacter->GetPosition().z, 6.0f);
+}
+
+TEST_F(CharacterTest, AnUnwalkableStepStopsTheOwnCharacterWhereItIs) {
+    m_world.Returns("IsWalkable", 0);
+    CCharacter* pCharacter = Make(7, Record());
+    const Vector3 goal(14.5f, 20.5f, 2.5f);  // on the ground
+    pCharacter->WalkTo(&goal);
+    for (int i = 0; i < 3; ++i) pCharacter->Update(400);
+    EXPECT_FLOAT_EQ(pCharacter->GetPosition().x, 10.5f);
+    EXPECT_FLOAT_EQ(pCharacter->GetDestination().x, 10.5f);
+}
+
+TEST_F(CharacterTest, TheCharacterKindMakesACharacter) {
+    const ComponentInfo* pInfo = g_apCreatureInfo;
+    while (pInfo->name && std::strcmp(pInfo->name, "Character") != 0) ++pInfo;
+    ASSERT_NE(pInfo->name, nullptr);
+    IComponent* pComponent = pInfo->create();
+    auto* pCharacter = dynamic_cast<CCharacter*>(pComponent);
+    ASSERT_NE(pCharacter, nullptr);
+    InfoCharacter info = Record();
+    EXPECT_EQ(pCharacter->Init(&m_world, 9, &info), 1);
+    pCharacter->Release();
+}
+
+}  // namespace
+}  // namespace actions_test
