@@ -1,4 +1,5 @@
 #include "Platform/System.h"
+#include "Platform/Browser.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -62,9 +63,10 @@ std::string ExecutableName(const std::string& programName) {
     return programName;
 }
 
-bool StartProgram(const std::string& programName, const std::vector<std::string>& args) {
-    std::string path = ResolvePath("./" + ExecutableName(programName));
-    if (!IsExecutable(path)) return false;
+namespace {
+// Runs the program (a path, or a name looked up in PATH) with the arguments, detached, without a shell;
+// false when it cannot be run.
+bool StartDetached(std::string path, const std::vector<std::string>& args, bool searchPath) {
     std::vector<char*> argv;
     argv.push_back(path.data());
     std::vector<std::string> copies = args;
@@ -93,7 +95,8 @@ bool StartProgram(const std::string& programName, const std::vector<std::string>
             dup3(report[1], 3, O_CLOEXEC);
         }
         close_range(4, ~0U, 0);
-        execv(argv[0], argv.data());
+        if (searchPath) execvp(argv[0], argv.data());
+        else execv(argv[0], argv.data());
         int error = errno;
         ssize_t ignored = write(3, &error, sizeof error);
         (void)ignored;
@@ -109,6 +112,18 @@ bool StartProgram(const std::string& programName, const std::vector<std::string>
     }
     close(report[0]);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 0;
+}
+}  // namespace
+
+bool StartProgram(const std::string& programName, const std::vector<std::string>& args) {
+    std::string path = ResolvePath("./" + ExecutableName(programName));
+    if (!IsExecutable(path)) return false;
+    return StartDetached(path, args, false);
+}
+
+bool OpenInSystemBrowser(const std::string& url) {
+    const char* opener = std::getenv("VD_URL_OPENER");
+    return StartDetached(opener && *opener ? opener : "xdg-open", {url}, true);
 }
 
 std::string JoinCommandLine(int argc, char** argv) {

@@ -23,8 +23,18 @@ bool Inside(const RECT& inner, const RECT& outer) {
 
 }  // namespace
 
+void CCanvas::SetClip(const RECT* clip) {
+    m_bClip = clip != nullptr;
+    if (clip) m_clip = *clip;
+}
+
 void CCanvas::Add(Op op) {
     op.bounds = Clipped(op.place);
+    if (m_bClip) {
+        op.clipped = true;
+        op.bounds = RECT{std::max(op.bounds.left, m_clip.left), std::max(op.bounds.top, m_clip.top),
+                         std::min(op.bounds.right, m_clip.right), std::min(op.bounds.bottom, m_clip.bottom)};
+    }
     if (Empty(op.bounds)) return;
     if (m_ops.size() >= kMostOps) m_ops.erase(m_ops.begin());
     m_ops.push_back(std::move(op));
@@ -32,6 +42,9 @@ void CCanvas::Add(Op op) {
 
 void CCanvas::AddOpaque(Op op) {
     RECT cover = Clipped(op.place);
+    if (m_bClip)
+        cover = RECT{std::max(cover.left, m_clip.left), std::max(cover.top, m_clip.top),
+                     std::min(cover.right, m_clip.right), std::min(cover.bottom, m_clip.bottom)};
     std::erase_if(m_ops, [&](const Op& old) { return Inside(old.bounds, cover); });
     Add(std::move(op));
 }
@@ -73,11 +86,13 @@ bool CCanvas::Show() {
     }
     for (const Op& op : m_ops) {
         const RECT& p = op.place;
+        if (op.clipped) m_pRenderer->SetClip(&op.bounds);
         switch (op.kind) {
         case Kind::Bitmap: m_pRenderer->DrawTexture(op.texture, nullptr, &p); break;
         case Kind::Fill: m_pRenderer->FillRect(p.left, p.top, p.right - p.left, p.bottom - p.top, op.argb); break;
         case Kind::Text: m_pRenderer->DrawText(op.font, p.left, p.top, op.text, op.argb); break;
         }
+        if (op.clipped) m_pRenderer->SetClip(nullptr);
     }
     m_pRenderer->Present();
     return true;

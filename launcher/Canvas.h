@@ -21,6 +21,8 @@ public:
     void FillRect(int x, int y, int width, int height, uint32_t argb);
     // One line of CP949 text with a transparent background.
     void DrawText(Platform::FontId font, int x, int y, const std::string& textCp949, uint32_t argb);
+    // What is drawn after it shows only inside the rectangle (null: anywhere).
+    void SetClip(const RECT* clip);
     // Shows the composed canvas in the window.
     bool Show();
     // Forgets everything drawn on the background.
@@ -37,11 +39,14 @@ private:
         Platform::FontId font = 0;
         uint32_t argb = 0;
         std::string text;
+        bool clipped = false;  // shown only within bounds
     };
     void AddOpaque(Op op);
     void Add(Op op);
 
     Platform::Renderer* m_pRenderer;
     Platform::TextureId m_background = 0;
+    bool m_bClip = false;
+    RECT m_clip{};
     std::vector<Op> m_ops;
 };

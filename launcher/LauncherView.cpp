@@ -166,6 +166,8 @@ bool CLauncher_View::HandOff() {
 
 void CLauncher_View::OnLButtonDown(int x, int y, LPARAM lParam) {
     if (m_pScreens && m_pScreens->MouseDown(x, y)) return;
+    // A press on the notice page is the page's (its links), not a drag.
+    if (m_pBrowser && m_pScreens && !m_pScreens->OnServerScreen() && PtInElement(m_pBrowser->Rect(), x, y)) return;
     // A press that no widget takes drags the whole window.
     ++m_nDragRequests;
     Platform::DefWindowProc(m_hWnd, WM_NCLBUTTONDOWN, HTCAPTION, lParam);
@@ -175,6 +177,8 @@ void CLauncher_View::OnLButtonUp(int x, int y) {
     if (!m_pScreens) return;
     bool serverScreen = m_pScreens->OnServerScreen();
     BYTE action = m_pScreens->MouseUp(x, y);
+    // A release that no button takes may follow a link of the notice page.
+    if (!serverScreen && action == NO_ACTION && m_pBrowser && m_pBrowser->Click(x, y)) return;
     if (serverScreen)
         DoServerAction(action);
     else

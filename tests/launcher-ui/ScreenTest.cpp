@@ -471,6 +471,7 @@ TEST_F(LauncherScreenTest, TheWheelScrollsALongNoticeWhileThePointerIsOnIt) {
     };
     wheel(-1, POINT{300, 200});
     EXPECT_EQ(3, m_pView->Browser()->ScrolledLines());
+    EXPECT_GT(m_pView->Browser()->ScrolledPixels(), 0);  // the laid-out page moves with it
     wheel(-1, kBackground);
     EXPECT_EQ(3, m_pView->Browser()->ScrolledLines());
     for (int i = 0; i < 20; ++i) wheel(-1, POINT{300, 200});
@@ -478,6 +479,103 @@ TEST_F(LauncherScreenTest, TheWheelScrollsALongNoticeWhileThePointerIsOnIt) {
     for (int i = 0; i < 20; ++i) wheel(1, POINT{300, 200});
     EXPECT_EQ(0, m_pView->Browser()->ScrolledLines());
     m_pView->OnDraw();
+}
+
+
+// Links of the notice page: one on the update server's host loads in the browser, one to another host
+// goes to the system's browser (a recording double of it), a "javascript:" one does nothing.
+TEST_F(LauncherScreenTest, ALinkOfTheNoticeLoadsItsPageOrGoesToTheSystemsBrowser) {
+    ASSERT_TRUE(WriteFile(m_served + "/notice.html",
+                          "<meta charset=utf-8><p><a id=\"next\" href=\"second.html\">next</a></p>"
+                          "<p><a id=\"away\" href=\"http://elsewhere.invalid/page\">away</a></p>"
+                          "<p><a id=\"script\" href=\"javascript:alert(1)\">script</a></p>"));
+    ASSERT_TRUE(WriteFile(m_served + "/second.html", "<meta charset=utf-8><h1 id=\"second\">Second</h1>"));
+    const std::string opened = m_tmp / "opened.txt";
+    const std::string opener = m_tmp / "opener.sh";
+    ASSERT_TRUE(LauncherUi::WriteExecutable(opener, "#!/bin/sh\necho \"$*\" > " + opened + ".tmp && mv " + opened +
+                                                        ".tmp " + opened + "\n"));
+    setenv("VD_URL_OPENER", opener.c_str(), 1);
+    Open();
+    CWebBrowser* browser = m_pView->Browser();
+    ASSERT_TRUE(WaitFor([&] { return !browser->GetBusy(); }, 10000));
+    m_pView->OnDraw();
+    ASSERT_TRUE(browser->Page().Loaded());
+    auto linkPoint = [&](const char* selector) {
+        RECT box{};
+        EXPECT_TRUE(browser->Page().BoxOf(selector, &box)) << selector;
+        return POINT{browser->Rect().left + box.left + 2, browser->Rect().top + box.top + 2};
+    };
+    const std::string first = m_server.BaseUrl() + "notice.html";
+    Click(linkPoint("#script"));
+    EXPECT_EQ(first, browser->Url());
+    Click(linkPoint("#away"));
+    EXPECT_TRUE(WaitFor([&] { return Exists(opened); }, 5000));
+    EXPECT_EQ("http://elsewhere.invalid/page\n", ReadFile(opened));
+    EXPECT_EQ(first, browser->Url());
+    Click(linkPoint("#next"));
+    unsetenv("VD_URL_OPENER");
+    EXPECT_EQ(m_server.BaseUrl() + "second.html", browser->Url());
+    ASSERT_TRUE(WaitFor([&] { return !browser->GetBusy(); }, 10000));
+    m_pView->OnDraw();
+    RECT second{};
+    EXPECT_TRUE(browser->Page().BoxOf("#second", &second));
+    EXPECT_FALSE(browser->Failed());
+}
+
+
+// A 24-bit BMP of one colour; its header may claim another size than its pixels have.
+std::string OneColourBmp(int w, int h, uint32_t rgb, int claimedW = 0, int claimedH = 0) {
+    int row = (w * 3 + 3) & ~3;
+    std::string b(54 + static_cast<size_t>(row) * h, '\0');
+    auto put = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put(2, static_cast<uint32_t>(b.size()));
+    put(10, 54);
+    put(14, 40);
+    put(18, static_cast<uint32_t>(claimedW ? claimedW : w));
+    put(22, static_cast<uint32_t>(claimedH ? claimedH : h));
+    b[26] = 1;
+    b[28] = 24;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            size_t at = 54 + static_cast<size_t>(y) * row + x * 3;
+            b[at] = static_cast<char>(rgb & 0xFF);
+            b[at + 1] = static_cast<char>((rgb >> 8) & 0xFF);
+            b[at + 2] = static_cast<char>((rgb >> 16) & 0xFF);
+        }
+    return b;
+}
+
+// Pictures come from the update server relative to the page's address and are drawn at their sizes; one
+// whose header claims 100000 x 100000 pixels, and one that is missing, leave their boxes empty.
+TEST_F(LauncherScreenTest, TheNoticesPicturesAreFetchedAndDrawnAtTheirSizes) {
+    ASSERT_TRUE(WriteFile(m_served + "/red.bmp", OneColourBmp(13, 7, 0xFF0000)));
+    ASSERT_TRUE(WriteFile(m_served + "/huge.bmp", OneColourBmp(2, 2, 0x00FF00, 100000, 100000)));
+    ASSERT_TRUE(WriteFile(m_served + "/notice.html",
+                          "<meta charset=utf-8><body style=\"margin:0\"><p style=\"margin:0\">"
+                          "<img id=\"red\" src=\"./red.bmp\"></p>"
+                          "<p><img id=\"huge\" src=\"huge.bmp\" width=\"10\" height=\"10\"></p>"
+                          "<p><img id=\"none\" src=\"missing.png\" width=\"10\" height=\"10\"></p></body>"));
+    Open();
+    CWebBrowser* browser = m_pView->Browser();
+    ASSERT_TRUE(WaitFor([&] { return !browser->GetBusy(); }, 10000));
+    m_pView->OnDraw();
+    ASSERT_TRUE(browser->Page().Loaded());
+    const RECT& r = browser->Rect();
+    RECT red{}, huge{}, none{};
+    ASSERT_TRUE(browser->Page().BoxOf("#red", &red));
+    ASSERT_TRUE(browser->Page().BoxOf("#huge", &huge));
+    ASSERT_TRUE(browser->Page().BoxOf("#none", &none));
+    EXPECT_EQ(13, red.right - red.left);
+    EXPECT_EQ(7, red.bottom - red.top);
+    for (POINT p : {POINT{0, 0}, POINT{12, 6}, POINT{6, 3}})
+        EXPECT_EQ(0xFFFF0000u, Pixel(r.left + red.left + p.x, r.top + red.top + p.y)) << p.x << "," << p.y;
+    EXPECT_EQ(0xFFFFFFFFu, Pixel(r.left + red.left + 13, r.top + red.top + 1));
+    EXPECT_EQ(0xFFFFFFFFu, Pixel(r.left + huge.left + 1, r.top + huge.top + 1));
+    EXPECT_EQ(0xFFFFFFFFu, Pixel(r.left + none.left + 1, r.top + none.top + 1));
 }
 
 }  // namespace
