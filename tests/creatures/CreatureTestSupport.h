@@ -15,6 +15,7 @@
 #include "app/Global.h"
 #include "creatures/Creature.h"
 #include "support/ErrLog.h"
+#include "support/CreatureKinds.h"
 #include "support/Folders.h"
 #include "support/Stubs.h"
 
@@ -143,20 +144,8 @@ inline void CTestCreature::Render() { g_vecEvents.push_back(EventName("render", 
 inline void CTestCreature::RenderOverlay() { g_vecEvents.push_back(EventName("overlay", m_nType, m_dwID)); }
 inline BOOL CTestCreature::HitTest(const Vector3* pOrigin, const Vector3* pDir) { return m_bHit ? 1 : 0; }
 
-template <int TYPE>
-IComponent* MakeTestCreature() {
-    return new CTestCreature(TYPE);
-}
-
-inline const ComponentInfo g_aTestCreatureKinds[] = {
-    {"Character", MakeTestCreature<CREATURE_CHARACTER>},
-    {"Monster", MakeTestCreature<CREATURE_MONSTER>},
-    {"NPC", MakeTestCreature<CREATURE_NPC>},
-    {"Mercenary", MakeTestCreature<CREATURE_MERCENARY>},
-    {nullptr, nullptr},
-};
-
-inline CTestCreature* AsTest(ICreature* creature) { return static_cast<CTestCreature*>(creature); }
+inline const ComponentInfo* const g_aTestCreatureKinds = support::TestCreatureKinds<CTestCreature>::list;
+inline CTestCreature* AsTest(ICreature* creature) { return support::TestCreatureKinds<CTestCreature>::As(creature); }
 
 // An item catalogue whose item i is a weapon of kind i (items 0 to 9).
 class CTestItemInfoMgr : public StubItemInfoMgr {

@@ -11,6 +11,7 @@
 #include "Common/Component.h"
 #include "Common/Interface/Scene.h"
 #include "Common/Interface/World.h"
+#include "support/CreatureKinds.h"
 #include "support/Folders.h"
 #include "support/Packages.h"
 #include "support/Stubs.h"
@@ -126,20 +127,8 @@ public:
     std::map<DWORD, Magic*> m_mapMagic, m_mapMagicEffect;
 };
 
-template <int TYPE>
-IComponent* MakeTestCreature() {
-    return new TestCreature(TYPE);
-}
-
-inline const ComponentInfo g_aTestCreatureKinds[] = {
-    {"Character", MakeTestCreature<CREATURE_CHARACTER>},
-    {"Monster", MakeTestCreature<CREATURE_MONSTER>},
-    {"NPC", MakeTestCreature<CREATURE_NPC>},
-    {"Mercenary", MakeTestCreature<CREATURE_MERCENARY>},
-    {nullptr, nullptr},
-};
-
-inline TestCreature* AsTest(ICreature* creature) { return static_cast<TestCreature*>(creature); }
+inline const ComponentInfo* const g_aTestCreatureKinds = support::TestCreatureKinds<TestCreature>::list;
+inline TestCreature* AsTest(ICreature* creature) { return support::TestCreatureKinds<TestCreature>::As(creature); }
 
 // A scene that gives the pick ray the test sets and counts the texts drawn.
 class PickScene : public StubScene {
