@@ -237,6 +237,8 @@ bool DecodePicture(const void* bytes, size_t size, std::vector<uint32_t>* argb, 
     return true;
 }
 
+void EndPictureThread() { SDL_TLSCleanup(); }
+
 Renderer* Renderer::ForWindow(HWND hwnd) {
     std::unique_ptr<Renderer>* slot = Internal::RendererSlotOf(hwnd);
     if (!slot) return nullptr;

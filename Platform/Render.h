@@ -132,6 +132,9 @@ public:
 // from the top; false when they are not a picture. Any thread.
 bool DecodePicture(const void* bytes, size_t size, std::vector<uint32_t>* argb, int* width, int* height,
                    const char* typeHint = nullptr);
+// Gives back what the picture library keeps for the calling thread (its error text, for one); a thread of
+// ours that decoded pictures calls it as its last step, since nothing ends that state with the thread.
+void EndPictureThread();
 
 // OpenGL errors and debug messages of kind "error" since the start, over every renderer (counted when
 // debug output is on: VD_GL_DEBUG=1, or headless unless VD_GL_DEBUG=0).

@@ -163,7 +163,10 @@ void CWebBrowser::Navigate(const std::string& url, const Platform::HttpOptions& 
     auto load = std::make_shared<CLoad>();
     m_pLoad = load;
     try {
-        m_thread = std::thread([load, url, options] { load->Run(url, options); });
+        m_thread = std::thread([load, url, options] {
+            load->Run(url, options);
+            Platform::EndPictureThread();
+        });
     } catch (const std::system_error&) {
         std::lock_guard<std::mutex> lock(load->mutex);
         load->busy = false;

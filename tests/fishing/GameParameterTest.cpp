@@ -209,7 +209,10 @@ TEST_F(ClipboardTest, ParametersPublishedAreReadBackByTheClientAndByXclip) {
         EXPECT_EQ(parameter.Publish(), 1);  // unchanged: nothing to do
         parameter.Set("token", "t0k");
     }  // the destructor publishes the change
-    EXPECT_EQ(XclipRead(), Le32(3) + Entry("id=player1") + Entry("server=3") + Entry("token=t0k"));
+    const std::string expected = Le32(3) + Entry("id=player1") + Entry("server=3") + Entry("token=t0k");
+    // xclip is a process of its own: under load its first read may come before the X server answers.
+    EXPECT_TRUE(support::WaitFor([&] { return XclipRead() == expected; }, std::chrono::milliseconds(3000)));
+    EXPECT_EQ(XclipRead(), expected);
     CGameParameter reader;
     EXPECT_EQ(ValueOf(reader, "ID"), "player1");
     EXPECT_EQ(ValueOf(reader, "token"), "t0k");
