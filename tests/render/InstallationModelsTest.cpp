@@ -1,5 +1,6 @@
 // The installation's humanoid as the data makers wrote it into the stage: every body part on one
 // skeleton with the bones the creatures hold weapons by, and clips that move what their names say.
+#include <algorithm>
 #include <cstdio>
 
 #include "Humanoid.h"
@@ -44,6 +45,21 @@ TEST_F(InstallationModels, EveryBodyPartOfBothSexesLoadsOnTheSharedSkeleton) {
     EXPECT_GT(hand.x, 0.1f);
     EXPECT_GT(hand.z, 0.6f);
     EXPECT_LT(hand.z, 1.0f);
+}
+
+// The front is +y, where walking, attacks and casts go: the nose and the toes stand out there and the
+// hair falls behind, so a character turned towards the camera shows its face.
+TEST(HumanoidParts, TheHeadFacesWhereTheBodyGoes) {
+    auto extent = [](humanoid::Part part, float gltf::Vec3::*axis, bool highest) {
+        float best = highest ? -10.0f : 10.0f;
+        for (const humanoid::Piece& p : humanoid::PartPieces(part, 1, false))
+            best = highest ? std::max(best, p.hi.*axis) : std::min(best, p.lo.*axis);
+        return best;
+    };
+    EXPECT_GT(extent(humanoid::FACE, &gltf::Vec3::y, true), 0.12f);     // the nose
+    EXPECT_GT(extent(humanoid::BOOTS, &gltf::Vec3::y, true), 0.15f);    // the toes
+    EXPECT_LT(extent(humanoid::HAIR, &gltf::Vec3::y, false), -0.12f);   // the hair at the back
+    EXPECT_LT(extent(humanoid::HAIR, &gltf::Vec3::y, true), 0.1f);      // and not over the face
 }
 
 TEST_F(InstallationModels, ClipsMoveWhatTheirNamesSay) {

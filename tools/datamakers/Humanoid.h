@@ -88,19 +88,20 @@ struct Piece {
     gltf::Vec3 lo, hi;  // game space, bind pose
 };
 
-// A part's boxes: women's are narrower, a look (1 to 4) widens them a little and picks the colours.
-inline gltf::Document BodyPart(Part part, int look, bool female) {
+// A part's boxes: women's are narrower and a look (1 to 4) widens them a little. The front is +y: the
+// nose and the toes stand out there, the hair falls behind.
+inline std::vector<Piece> PartPieces(Part part, int look, bool female) {
     const float w = female ? 0.88f : 1.0f;
     const float s = 1.0f + 0.04f * static_cast<float>((look + 3) % 4);
     std::vector<Piece> pieces;
     switch (part) {
     case HAIR:
-        pieces = {{"Bip01 Head", {-0.115f * s, -0.09f, 1.69f}, {0.115f * s, 0.12f, 1.77f}},
-                  {"Bip01 Head", {-0.115f * s, 0.07f, female ? 1.38f : 1.56f}, {0.115f * s, 0.13f, 1.73f}}};
+        pieces = {{"Bip01 Head", {-0.115f * s, -0.12f, 1.69f}, {0.115f * s, 0.09f, 1.77f}},
+                  {"Bip01 Head", {-0.115f * s, -0.13f, female ? 1.38f : 1.56f}, {0.115f * s, -0.07f, 1.73f}}};
         break;
     case FACE:
         pieces = {{"Bip01 Head", {-0.1f * w, -0.1f, 1.52f}, {0.1f * w, 0.1f, 1.72f}},
-                  {"Bip01 Head", {-0.02f, -0.13f, 1.58f}, {0.02f, -0.1f, 1.63f}}};
+                  {"Bip01 Head", {-0.02f, 0.1f, 1.58f}, {0.02f, 0.13f, 1.63f}}};
         break;
     case BODY:
         pieces = {{"Bip01 Neck", {-0.05f, -0.05f, 1.44f}, {0.05f, 0.05f, 1.53f}},
@@ -128,6 +129,12 @@ inline gltf::Document BodyPart(Part part, int look, bool female) {
         break;
     default: break;
     }
+    return pieces;
+}
+
+// A part's model: its boxes on their bones, in the colours of the part and the look.
+inline gltf::Document BodyPart(Part part, int look, bool female) {
+    const std::vector<Piece> pieces = PartPieces(part, look, female);
     // Flat colours by part and look.
     static const float skin[3] = {0.93f, 0.76f, 0.62f};
     static const float hair[4][3] = {{0.25f, 0.15f, 0.08f}, {0.85f, 0.7f, 0.35f}, {0.12f, 0.12f, 0.12f}, {0.6f, 0.22f, 0.1f}};
