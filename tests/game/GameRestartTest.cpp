@@ -62,7 +62,7 @@ TEST(GameRestartTest, TheSelectionConnectsAgainWithTheSameLoginStrings) {
     support::PackageScope graphics3D("Graphics3D");
     ASSERT_TRUE(graphics.Loaded());
     ASSERT_TRUE(graphics3D.Loaded());
-    ResetGameGlobals();
+    ResetGameTestGlobals();
     testserver::TestServer server;
     testserver::TestServer::Options options;
     options.gamePort = testserver::kDefaultGamePort;
@@ -128,6 +128,6 @@ TEST(GameRestartTest, TheSelectionConnectsAgainWithTheSameLoginStrings) {
     g_strGameServer[0].clear();
     g_strSession1.clear();
     g_strSession2.clear();
-    ResetGameGlobals();
+    ResetGameTestGlobals();
     server.Stop();
 }

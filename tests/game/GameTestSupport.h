@@ -96,14 +96,10 @@ inline IComponent* MakeFakeCamera() { return new FakeCamera; }
 inline const ComponentInfo g_aFakeWorld[] = {{"World", MakeFakeWorld}, {nullptr, nullptr}};
 inline const ComponentInfo g_aFakeCamera[] = {{"Camera", MakeFakeCamera}, {nullptr, nullptr}};
 
-// The shared state a game scene reads and writes, back to a program's start.
-inline void ResetGameGlobals() {
-    g_bShowDisconnect = 1;
-    g_dwGameKeepAliveTime = 0;
-    g_bMusicOn = 1;
-    g_dwFrameCheckTime = 0;
-    g_btFrameLevel = 5;
-    g_fFrameRate = 0.0f;
+// The shared state a game scene reads and writes, back to a program's start (the player's ID that of
+// the tests' character).
+inline void ResetGameTestGlobals() {
+    ResetGameGlobals();
     g_dwMyID = 1000;
     g_pPlayer = nullptr;
     g_pHelper = nullptr;
@@ -121,7 +117,7 @@ class GameFixture : public support::ClientFixture {
 protected:
     void SetUp() override {
         ClientFixture::SetUp();
-        ResetGameGlobals();
+        ResetGameTestGlobals();
         m_services->scene.Returns("BeginScene", 1);
         m_services->scene.Returns("GetFrameRate", 10.0f);
         AddComponent(g_aFakeWorld);
@@ -131,7 +127,7 @@ protected:
         ClientFixture::TearDown();
         RemoveComponent(g_aFakeCamera);
         RemoveComponent(g_aFakeWorld);
-        ResetGameGlobals();
+        ResetGameTestGlobals();
     }
 
     // The scene as the main loop makes it: by its record's name, then initialised.

@@ -23,6 +23,15 @@ DWORD g_dwFrameCheckTime = 0;
 BYTE g_btFrameLevel = GameScene::MAX_FRAME_LEVEL;
 float g_fFrameRate = 0.0f;
 
+void ResetGameGlobals() {
+    g_bMusicOn = 1;
+    g_dwFrameCheckTime = 0;
+    g_btFrameLevel = GameScene::MAX_FRAME_LEVEL;
+    g_fFrameRate = 0.0f;
+    g_dwGameKeepAliveTime = 0;
+    g_bShowDisconnect = 1;
+}
+
 namespace {
 
 // -=-=- 게임 초기화 : GUI 생성 성공 -=-=-

@@ -43,6 +43,8 @@ extern float g_fFrameRate;
 extern DWORD g_dwGameKeepAliveTime;
 // "Server disconnected" is still to be shown (once per program run).
 extern int g_bShowDisconnect;
+// The globals above back to a program's start (a process that starts the client more than once).
+void ResetGameGlobals();
 
 class CGame : public CSceneBase {
 public:
