@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 #include "Common/ComponentRef.h"
 #include "Common/Interface/ItemInfoMgr.h"
@@ -265,6 +266,7 @@ private:
     DWORD m_dwClockRest = 0;
     ComponentRef<Light> m_pSun;
     ComponentRef<Light> m_apLamp[2];
+    std::vector<std::pair<float, const ZoneLamp*>> m_vecNearLamps;  // ApplyLights' own, kept between frames
     std::vector<ComponentRef<Light>> m_vecLights;  // CreateLight's
 
     std::map<uint64_t, CreatureEntry> m_mapCreature;

@@ -245,7 +245,8 @@ void CWorld::ApplyLights() {
     for (const ComponentRef<Light>& light : m_vecLights)
         if (light && index < MAX_LIGHTS) light->Apply(index++);
     // The zone's lamps nearest the view, as many as there is room for.
-    std::vector<std::pair<float, const ZoneLamp*>> near;
+    std::vector<std::pair<float, const ZoneLamp*>>& near = m_vecNearLamps;
+    near.clear();
     const Vector3 view = m_terrain.GetViewPosition();
     for (const ZoneLamp& lamp : m_zone.Lamps()) {
         const Vector3 d = lamp.vPosition - view;

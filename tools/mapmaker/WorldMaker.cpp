@@ -57,12 +57,9 @@ bool Build(const Description& d, std::vector<Output>* outputs, std::string* inde
     for (const Line& line : d.Lines()) {
         const std::string& key = line.words[0];
         if (key == "shape") {
-            if (!d.Words(line, 9)) return false;
             float v[6];
-            for (size_t i = 0; i < 6; ++i)
-                if (!d.Float(line, i + 2, &v[i])) return false;
             long long colour = 0;
-            if (!d.Integer(line, 8, 0, 0xFFFFFFFFLL, &colour)) return false;
+            if (!d.Box(line, v, &colour)) return false;
             char body[256];
             std::snprintf(body, sizeof body, "box %g %g %g %g %g %g\ncolour %08llX\n", v[0], v[1], v[2], v[3], v[4], v[5], colour);
             outputs->push_back(Output{line.words[1], std::string(SHAPE_HEADER) + body, Output::Shape});
@@ -111,20 +108,17 @@ bool Check(const std::vector<Output>& outputs) {
     return true;
 }
 
+// The files in the order written, the index of effect names last.
+bool Make(const Description& d, std::vector<DataMaker::Output>* files) {
+    std::vector<Output> outputs;
+    std::string names, indexFile;
+    if (!Build(d, &outputs, &names, &indexFile) || !Check(outputs)) return false;
+    for (Output& o : outputs) files->push_back(DataMaker::Output{std::move(o.path), std::move(o.text)});
+    if (!indexFile.empty())
+        files->push_back(DataMaker::Output{indexFile, "# Made by worldmaker: <file below Effect/> <name>.\n" + names});
+    return true;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: worldmaker <description> <output folder>\n");
-        return 2;
-    }
-    Description d("worldmaker");
-    std::vector<Output> outputs;
-    std::string index = "# Made by worldmaker: <file below Effect/> <name>.\n", names, indexFile;
-    if (!d.Read(argv[1]) || !Build(d, &outputs, &names, &indexFile) || !Check(outputs)) return 1;
-    const std::string folder = std::string(argv[2]) + "/";
-    for (const Output& o : outputs)
-        if (!DataMaker::WriteFile(folder + o.path, o.text)) return 1;
-    if (!indexFile.empty() && !DataMaker::WriteFile(folder + indexFile, index + names)) return 1;
-    return 0;
-}
+int main(int argc, char** argv) { return DataMaker::RunMaker(argc, argv, "worldmaker", Make); }
