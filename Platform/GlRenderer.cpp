@@ -17,6 +17,7 @@
 #include "Platform/GlContext.h"
 #include "Platform/Render.h"
 #include "Platform/RenderInternal.h"
+#include "Platform/Text.h"
 #include "Platform/Window.h"
 
 namespace Platform {
@@ -453,14 +454,19 @@ public:
     FontId OpenFont(int pixelSize, bool bold) override { return Internal::OpenFont(pixelSize, bold); }
 
     void DrawText(FontId font, int x, int y, const std::string& textCp949, uint32_t argb) override {
-        const TextEntry* entry = CachedText(font, textCp949);
-        if (!entry) return;
-        const Texture& t = entry->texture;
-        Quad(t.name, float(x), float(y), float(x + t.width), float(y + t.height), 0, 0, 1, 1, argb);
+        DrawCachedText(CachedText(font, textCp949, false), x, y, argb);
     }
 
     void MeasureText(FontId font, const std::string& textCp949, int* w, int* h) override {
-        Internal::MeasureText(font, textCp949, w, h);
+        Internal::MeasureText(font, Cp949ToUtf8(textCp949), w, h);
+    }
+
+    void DrawTextUtf8(FontId font, int x, int y, const std::string& textUtf8, uint32_t argb) override {
+        DrawCachedText(CachedText(font, textUtf8, true), x, y, argb);
+    }
+
+    void MeasureTextUtf8(FontId font, const std::string& textUtf8, int* w, int* h) override {
+        Internal::MeasureText(font, textUtf8, w, h);
     }
 
     bool ReadPixels(std::vector<uint32_t>* pixels, int* w, int* h) override {
@@ -773,16 +779,23 @@ private:
     }
 
     // The GUI draws the same texts every frame: rendered lines are kept, the least recently used go first.
-    const TextEntry* CachedText(FontId font, const std::string& text) {
+    void DrawCachedText(const TextEntry* entry, int x, int y, uint32_t argb) {
+        if (!entry) return;
+        const Texture& t = entry->texture;
+        Quad(t.name, float(x), float(y), float(x + t.width), float(y + t.height), 0, 0, 1, 1, argb);
+    }
+
+    // A line's texture, made once: the text is converted to UTF-8 only when it is not cached yet.
+    const TextEntry* CachedText(FontId font, const std::string& text, bool utf8) {
         if (text.empty() || !m_valid) return nullptr;
-        std::string key = std::to_string(font) + '\n' + text;
+        std::string key = std::to_string(font) + (utf8 ? "u\n" : "\n") + text;
         auto found = m_textIndex.find(key);
         if (found != m_textIndex.end()) {
             m_text.splice(m_text.begin(), m_text, found->second);
             return &*found->second;
         }
         Internal::Pixels pixels;
-        if (!Internal::RenderText(font, text, &pixels) || pixels.width > m_maxTexture || pixels.height > m_maxTexture ||
+        if (!Internal::RenderText(font, utf8 ? text : Cp949ToUtf8(text), &pixels) || pixels.width > m_maxTexture || pixels.height > m_maxTexture ||
             !Current())
             return nullptr;
         GLuint name = UploadTexture(pixels.width, pixels.height, pixels.argb.data());
@@ -817,8 +830,8 @@ private:
 
     void Render3D() {
         // Opaque and shadow draws grouped by camera, lights, mesh and texture; blended ones keep their order.
-        std::vector<const Draw3D*> sorted;
-        sorted.reserve(m_draws.size());
+        std::vector<const Draw3D*>& sorted = m_sorted;
+        sorted.clear();
         for (const Draw3D& d : m_draws) sorted.push_back(&d);
         std::stable_sort(sorted.begin(), sorted.end(), [](const Draw3D* a, const Draw3D* b) {
             if (a->pass != b->pass) return a->pass < b->pass;
@@ -1035,6 +1048,7 @@ private:
     std::vector<Lighting> m_lightings;
     std::vector<float> m_palette;
     std::vector<Instance> m_instanceData;
+    std::vector<const Draw3D*> m_sorted;  // kept between frames, like m_instanceData
 
     // The 3D state, kept across frames.
     Camera m_camera{};

@@ -153,20 +153,20 @@ FontId OpenFont(int pixelSize, bool bold) {
     return static_cast<FontId>(g_fonts.size());
 }
 
-void MeasureText(FontId font, const std::string& textCp949, int* w, int* h) {
+void MeasureText(FontId font, const std::string& textUtf8, int* w, int* h) {
     int width = 0, height = 0;
     if (TTF_Font* ttf = FontOf(font)) {
         height = TTF_FontHeight(ttf);
-        if (!textCp949.empty()) TTF_SizeUTF8(ttf, Cp949ToUtf8(textCp949).c_str(), &width, &height);
+        if (!textUtf8.empty()) TTF_SizeUTF8(ttf, textUtf8.c_str(), &width, &height);
     }
     if (w) *w = width;
     if (h) *h = height;
 }
 
-bool RenderText(FontId font, const std::string& textCp949, Pixels* out) {
+bool RenderText(FontId font, const std::string& textUtf8, Pixels* out) {
     TTF_Font* ttf = FontOf(font);
-    if (!ttf || textCp949.empty()) return false;
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(ttf, Cp949ToUtf8(textCp949).c_str(), SDL_Color{255, 255, 255, 255});
+    if (!ttf || textUtf8.empty()) return false;
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(ttf, textUtf8.c_str(), SDL_Color{255, 255, 255, 255});
     if (!surface) return false;
     bool ok = ToPixels(surface, out);
     SDL_FreeSurface(surface);

@@ -88,6 +88,9 @@ public:
     // every frame costs one copy.
     virtual void DrawText(FontId font, int x, int y, const std::string& textCp949, uint32_t argb) = 0;
     virtual void MeasureText(FontId font, const std::string& textCp949, int* w, int* h) = 0;
+    // The same for UTF-8 text (pages from outside), which may hold characters CP949 has not.
+    virtual void DrawTextUtf8(FontId font, int x, int y, const std::string& textUtf8, uint32_t argb) = 0;
+    virtual void MeasureTextUtf8(FontId font, const std::string& textUtf8, int* w, int* h) = 0;
 
     // The last presented frame as 0xAARRGGBB pixels, row by row, for tests and screenshots.
     virtual bool ReadPixels(std::vector<uint32_t>* pixels, int* w, int* h) = 0;

@@ -19,9 +19,9 @@ struct Pixels {
 
 // Fonts are shared by every renderer; FontId n stays valid until video shuts down.
 FontId OpenFont(int pixelSize, bool bold);
-void MeasureText(FontId font, const std::string& textCp949, int* w, int* h);
-// One line of text, white with the glyphs' coverage as alpha.
-bool RenderText(FontId font, const std::string& textCp949, Pixels* out);
+void MeasureText(FontId font, const std::string& textUtf8, int* w, int* h);
+// One line of UTF-8 text, white with the glyphs' coverage as alpha.
+bool RenderText(FontId font, const std::string& textUtf8, Pixels* out);
 
 // A picture file (through the resolver): BMP always, TGA too unless bmpOnly. With the black key, black
 // pixels become transparent and all others opaque.

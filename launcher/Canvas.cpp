@@ -64,14 +64,23 @@ void CCanvas::FillRect(int x, int y, int width, int height, uint32_t argb) {
 }
 
 void CCanvas::DrawText(Platform::FontId font, int x, int y, const std::string& textCp949, uint32_t argb) {
-    if (!m_pRenderer || !font || textCp949.empty()) return;
+    AddText(Kind::Text, font, x, y, textCp949, argb);
+}
+
+void CCanvas::DrawTextUtf8(Platform::FontId font, int x, int y, const std::string& textUtf8, uint32_t argb) {
+    AddText(Kind::TextUtf8, font, x, y, textUtf8, argb);
+}
+
+void CCanvas::AddText(Kind kind, Platform::FontId font, int x, int y, const std::string& text, uint32_t argb) {
+    if (!m_pRenderer || !font || text.empty()) return;
     int w = 0, h = 0;
-    m_pRenderer->MeasureText(font, textCp949, &w, &h);
-    Op op{Kind::Text, RECT{x, y, x + w, y + h}, {}, 0, font, argb, textCp949};
+    if (kind == Kind::TextUtf8) m_pRenderer->MeasureTextUtf8(font, text, &w, &h);
+    else m_pRenderer->MeasureText(font, text, &w, &h);
+    Op op{kind, RECT{x, y, x + w, y + h}, {}, 0, font, argb, text};
     // The same text again at the same place adds nothing that still shows.
     std::erase_if(m_ops, [&](const Op& old) {
-        return old.kind == Kind::Text && old.font == font && old.argb == argb && old.text == textCp949 &&
-               old.place.left == x && old.place.top == y;
+        return old.kind == kind && old.font == font && old.argb == argb && old.text == text && old.place.left == x &&
+               old.place.top == y;
     });
     Add(std::move(op));
 }
@@ -91,6 +100,7 @@ bool CCanvas::Show() {
         case Kind::Bitmap: m_pRenderer->DrawTexture(op.texture, nullptr, &p); break;
         case Kind::Fill: m_pRenderer->FillRect(p.left, p.top, p.right - p.left, p.bottom - p.top, op.argb); break;
         case Kind::Text: m_pRenderer->DrawText(op.font, p.left, p.top, op.text, op.argb); break;
+        case Kind::TextUtf8: m_pRenderer->DrawTextUtf8(op.font, p.left, p.top, op.text, op.argb); break;
         }
         if (op.clipped) m_pRenderer->SetClip(nullptr);
     }

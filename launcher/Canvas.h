@@ -21,6 +21,8 @@ public:
     void FillRect(int x, int y, int width, int height, uint32_t argb);
     // One line of CP949 text with a transparent background.
     void DrawText(Platform::FontId font, int x, int y, const std::string& textCp949, uint32_t argb);
+    // The same for UTF-8 text (the notice page), which may hold characters CP949 has not.
+    void DrawTextUtf8(Platform::FontId font, int x, int y, const std::string& textUtf8, uint32_t argb);
     // What is drawn after it shows only inside the rectangle (null: anywhere).
     void SetClip(const RECT* clip);
     // Shows the composed canvas in the window.
@@ -30,7 +32,7 @@ public:
     size_t OpCount() const { return m_ops.size(); }
 
 private:
-    enum class Kind { Bitmap, Fill, Text };
+    enum class Kind { Bitmap, Fill, Text, TextUtf8 };
     struct Op {
         Kind kind;
         RECT place;   // where it is drawn
@@ -41,6 +43,7 @@ private:
         std::string text;
         bool clipped = false;  // shown only within bounds
     };
+    void AddText(Kind kind, Platform::FontId font, int x, int y, const std::string& text, uint32_t argb);
     void AddOpaque(Op op);
     void Add(Op op);
 

@@ -264,7 +264,7 @@ int CNoticePage::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hF
     if (!font || !text) return 0;
     if (!m_pRenderer) return static_cast<int>(std::strlen(text)) * font->height / 2;
     int w = 0;
-    m_pRenderer->MeasureText(font->id, Platform::Utf8ToCp949(text), &w, nullptr);
+    m_pRenderer->MeasureTextUtf8(font->id, text, &w, nullptr);
     return w;
 }
 
@@ -272,8 +272,7 @@ void CNoticePage::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* tex
                             litehtml::web_color color, const litehtml::position& pos) {
     const CFont* font = Font(hFont);
     if (!font || !text || !m_pRenderer) return;
-    std::string cp949 = Platform::Utf8ToCp949(text);
-    if (std::strspn(text, " ") != std::strlen(text)) Canvas(hdc)->DrawText(font->id, pos.x, pos.y, cp949, Argb(color));
+    if (std::strspn(text, " ") != std::strlen(text)) Canvas(hdc)->DrawTextUtf8(font->id, pos.x, pos.y, text, Argb(color));
     if (font->underline) Fill(hdc, pos.x, pos.y + font->height - 1, pos.width, 1, color);
 }
 

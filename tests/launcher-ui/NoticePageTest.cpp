@@ -136,6 +136,21 @@ TEST_F(NoticePageTest, ACp949PageAndAUtf8PageShowTheSameGlyphs) {
     EXPECT_GT(ink, 50u);
 }
 
+// A character CP949 has not (the em dash of "&mdash;") is drawn as itself, not as the "?" a round trip
+// through CP949 would leave.
+TEST_F(NoticePageTest, CharactersOutsideCp949AreDrawnAsThemselves) {
+    auto shot = [&](const char* text) {
+        CNoticePage page;
+        EXPECT_TRUE(page.Load(std::string("<html><body><p>a") + text + "b</p></body></html>", m_pRenderer, kWidth,
+                              kHeight));
+        return Shot(page);
+    };
+    const std::vector<uint32_t> dash = shot("&mdash;"), literal = shot("\xe2\x80\x94"), question = shot("?");
+    ASSERT_FALSE(dash.empty());
+    EXPECT_TRUE(dash == literal);
+    EXPECT_FALSE(dash == question);
+}
+
 TEST(NoticeNestingTest, DepthCountsOpenTagsOnly) {
     struct Case {
         const char* html;
