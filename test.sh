@@ -52,8 +52,14 @@ if ls fuzz/*/CMakeLists.txt >/dev/null 2>&1; then
         failed=$((failed + 1))
         continue
       fi
-      seeds=()
-      [ -f "$f.seeds" ] && seeds=("$(cat "$f.seeds")")
+      # Seed folders go beside the corpus; seed files go in one -seed_inputs list ahead of them.
+      seeds=() files=""
+      if [ -f "$f.seeds" ]; then
+        while IFS= read -r s; do
+          if [ -d "$s" ]; then seeds+=("$s"); elif [ -n "$s" ]; then files=${files:+$files,}$s; fi
+        done <"$f.seeds"
+      fi
+      [ -n "$files" ] && seeds=("-seed_inputs=$files" "${seeds[@]}")
       mkdir -p "build-fuzz/corpus/$name"
       echo "fuzzing $name for ${seconds}s"
       if "$f" -max_total_time="$seconds" -print_final_stats=0 "$PWD/build-fuzz/corpus/$name" "${seeds[@]}" \

@@ -1,38 +1,14 @@
-// Shared by the fuzzers over received frames: the run folder, the log and enciphered input.
+// Shared by the fuzzers over received frames: the log and enciphered input (the run folder is FuzzFolder's).
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <string>
 #include <vector>
 
 #include "net/PacketReceive.h"
 #include "net/Rijndael.h"
 
 namespace FuzzSupport {
-
-// Corpus folders and artifacts are named relative to the start folder: make them absolute before the
-// fuzzer moves into a folder of its own (named `folder`, under the temporary folder).
-inline void EnterRunFolder(int* argc, char*** argv, const char* folder) {
-    static std::vector<std::string> args;
-    static std::vector<char*> pointers;
-    const std::filesystem::path start = std::filesystem::current_path();
-    bool artifactPrefix = false;
-    for (int i = 0; i < *argc; ++i) {
-        std::string arg = (*argv)[i];
-        if (i > 0 && !arg.empty() && arg[0] != '-') arg = std::filesystem::absolute(arg).string();
-        artifactPrefix = artifactPrefix || arg.rfind("-artifact_prefix=", 0) == 0;
-        args.push_back(arg);
-    }
-    if (!artifactPrefix) args.push_back("-artifact_prefix=" + start.string() + "/");
-    for (std::string& arg : args) pointers.push_back(arg.data());
-    pointers.push_back(nullptr);
-    *argc = static_cast<int>(args.size());
-    *argv = pointers.data();
-    const auto path = std::filesystem::temp_directory_path() / folder;
-    std::filesystem::create_directories(path);
-    std::filesystem::current_path(path);
-}
 
 // The error log lands in the run folder and would grow without end over a run.
 inline void TrimLog() {

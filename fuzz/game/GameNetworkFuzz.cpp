@@ -15,6 +15,7 @@
 #include "app/Global.h"
 #include "Platform/Socket.h"
 #include "ServiceStubs.h"
+#include "fuzz/FuzzFolder.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
@@ -37,7 +38,7 @@ StubMediaPlayer s_media;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    FuzzSupport::EnterRunFolder(argc, argv, "vd-game-fuzz");
+    FuzzFolder::Enter(argc, argv, "vd-game-fuzz");
     AddComponent(s_aServices);
     g_pGUI = &s_gui;
     g_pScene = &s_scene;

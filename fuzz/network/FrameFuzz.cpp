@@ -13,6 +13,7 @@
 #include "net/Packet.h"
 #include "net/PacketReceive.h"
 #include "Platform/Socket.h"
+#include "fuzz/FuzzFolder.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
@@ -36,7 +37,7 @@ bool ReadAll(Packet& packet) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    FuzzSupport::EnterRunFolder(argc, argv, "vd-network-fuzz");
+    FuzzFolder::Enter(argc, argv, "vd-network-fuzz");
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """test.sh's closing line counts passed, failed and skipped apart, and the script fails on a tree that
-ran no test, on a failed test and on a missing fuzz target. It runs on a copy with a stand-in ctest."""
+ran no test, on a failed test and on a missing fuzz target; a fuzzer gets its seed folders beside its corpus
+and its seed files as one list. It runs on a copy with a stand-in ctest."""
 import os
 import shutil
 import stat
@@ -29,7 +30,7 @@ def executable(path, text):
 
 
 class TestScriptTest(unittest.TestCase):
-    def run_script(self, trees, fuzzers=None, listed=None):
+    def run_script(self, trees, fuzzers=None, listed=None, seeds=None):
         with tempfile.TemporaryDirectory() as root:
             shutil.copy(SCRIPT, root)
             bin_dir = os.path.join(root, 'bin')
@@ -50,6 +51,19 @@ class TestScriptTest(unittest.TestCase):
                         f.write(''.join(n + '\n' for n in listed))
                     for name, rc in fuzzers.items():
                         executable(os.path.join(root, 'build-fuzz', 'fuzzers', name), f'#!/bin/sh\nexit {rc}\n')
+            # Seeds name folders (ending in '/') and files below the copy; the fuzzer passes only when handed
+            # them as expected.
+            for name, (entries, expected) in (seeds or {}).items():
+                for e in entries:
+                    if e.endswith('/'):
+                        os.makedirs(os.path.join(root, e), exist_ok=True)
+                    else:
+                        open(os.path.join(root, e), 'w').close()
+                with open(os.path.join(root, 'build-fuzz', 'fuzzers', name + '.seeds'), 'w') as f:
+                    f.write(''.join(os.path.join(root, e).rstrip('/') + '\n' for e in entries))
+                args = ' '.join(a.format(root=root) for a in expected)
+                executable(os.path.join(root, 'build-fuzz', 'fuzzers', name),
+                           f'#!/bin/sh\nshift 3\n[ "$*" = "{args}" ]\n')
             env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ['PATH'], VD_FUZZ_SECONDS='1')
             done = subprocess.run(['bash', os.path.join(root, 'test.sh')], env=env, capture_output=True, text=True,
                                   timeout=60)
@@ -73,9 +87,15 @@ class TestScriptTest(unittest.TestCase):
             ('no fuzz build at all fails', {'build': PASSING, 'build-asan': PASSING}, {}, None,
              1, 'all: 8 passed, 0 failed, 2 skipped'),
         ]
-        for what, trees, fuzzers, listed, rc, line in cases:
+        seeded = {'a_fuzz': (['one/', 'two/', 'x.html', 'y.html'],
+                             ['-seed_inputs={root}/x.html,{root}/y.html', '{root}/one', '{root}/two']),
+                  'b_fuzz': (['one/'], ['{root}/one'])}
+        cases.append(('seed folders and files reach the fuzzer', {'build': PASSING, 'build-asan': PASSING},
+                      {}, ['a_fuzz', 'b_fuzz'], 0, 'all: 10 passed, 0 failed, 2 skipped',
+                      seeded))
+        for what, trees, fuzzers, listed, rc, line, *seeds in cases:
             with self.subTest(what):
-                got_rc, got_line = self.run_script(trees, fuzzers, listed)
+                got_rc, got_line = self.run_script(trees, fuzzers, listed, *seeds)
                 self.assertEqual(got_line, line)
                 self.assertEqual(got_rc, rc)
 
