@@ -4,7 +4,6 @@
 #pragma once
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include <sys/wait.h>
 
@@ -13,6 +12,7 @@
 #include "Settings.h"
 #include "support/ErrLog.h"
 #include "support/Folders.h"
+#include "support/Wait.h"
 
 namespace ClientTest {
 
@@ -78,11 +78,11 @@ public:
 
     // The launcher's record once it has been written (the launcher runs detached), or "" after a while.
     std::string WaitForLauncher() const {
-        for (int i = 0; i < 500; ++i) {
-            const std::string text = ReadFile(m_root / "launcher.txt");
-            if (!text.empty() && text.back() == '\n') return text;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        std::string text;
+        support::WaitFor([&] {
+            text = ReadFile(m_root / "launcher.txt");
+            return !text.empty() && text.back() == '\n';
+        }, std::chrono::seconds(5));
         return ReadFile(m_root / "launcher.txt");
     }
 

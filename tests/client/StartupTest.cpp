@@ -85,7 +85,7 @@ void WaitForLaunchersToEnd(const Installation& install) {
         }
         return false;
     };
-    for (int i = 0; i < 1000 && running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    support::WaitFor([&] { return !running(); }, std::chrono::seconds(10));
     EXPECT_FALSE(running());
 }
 
