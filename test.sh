@@ -9,6 +9,7 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 passed=0 failed=0 skipped=0 broken=0
+failures=()
 
 # One ctest run: its counts join the totals; a run without tests or whose summary is missing is broken.
 run_tree() {
@@ -29,6 +30,10 @@ run_tree() {
     echo "$name: no test ran" >&2
     broken=$((broken + 1))
   fi
+  # ctest lists failed tests after this heading; they are named again at the end, next to the totals.
+  while IFS= read -r line; do
+    failures+=("$name: ${line#"${line%%[![:space:]]*}"}")
+  done < <(sed -n '/^The following tests FAILED:/,/^[^[:space:]]/{/^[[:space:]]/p}' "$log")
   failed=$((failed + f))
   skipped=$((skipped + s))
   passed=$((passed + total - f - s))
@@ -67,11 +72,13 @@ if ls fuzz/*/CMakeLists.txt >/dev/null 2>&1; then
         passed=$((passed + 1))
       else
         tail -50 "build-fuzz/$name.log"
+        failures+=("fuzz: $name")
         failed=$((failed + 1))
       fi
     done <build-fuzz/fuzzers.list
   fi
 fi
 
+for line in "${failures[@]}"; do echo "failed: $line"; done
 echo "all: $passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ] && [ "$broken" -eq 0 ]

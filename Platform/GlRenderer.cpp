@@ -451,7 +451,9 @@ public:
              float(c.bottom) / t->height, argb);
     }
 
-    FontId OpenFont(int pixelSize, bool bold) override { return Internal::OpenFont(pixelSize, bold); }
+    FontId OpenFont(int pixelSize, bool bold, bool italic) override {
+        return Internal::OpenFont(pixelSize, bold, italic);
+    }
 
     void DrawText(FontId font, int x, int y, const std::string& textCp949, uint32_t argb) override {
         DrawCachedText(CachedText(font, textCp949, false), x, y, argb);

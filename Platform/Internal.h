@@ -22,6 +22,8 @@ bool AskedClientSize(HWND hwnd, int* width, int* height);
 std::unique_ptr<Renderer>* RendererSlotOf(HWND hwnd);
 // Frees the fonts and the font library (at video shutdown).
 void ShutdownFonts();
+// Frees the pointer shapes made (at video shutdown).
+void ShutdownCursors();
 // The mode a full-screen window should switch to: the applied one (false when none).
 bool AppliedFullScreenMode(int* width, int* height, int* bitsPerPixel);
 // Lets full-screen windows follow a change of the applied mode.

@@ -26,6 +26,7 @@ struct Font {
     TTF_Font* ttf;
     int pixelSize;
     bool bold;
+    bool italic;
 };
 
 struct FontFile {
@@ -139,17 +140,19 @@ bool ToPixels(SDL_Surface* surface, Internal::Pixels* out) {
 
 namespace Internal {
 
-FontId OpenFont(int pixelSize, bool bold) {
+FontId OpenFont(int pixelSize, bool bold, bool italic) {
     if (pixelSize <= 0) return 0;
     for (size_t i = 0; i < g_fonts.size(); ++i)
-        if (g_fonts[i].pixelSize == pixelSize && g_fonts[i].bold == bold) return static_cast<FontId>(i + 1);
+        if (g_fonts[i].pixelSize == pixelSize && g_fonts[i].bold == bold && g_fonts[i].italic == italic)
+            return static_cast<FontId>(i + 1);
     if (!TTF_WasInit() && TTF_Init() != 0) return 0;
     const FontFile& file = FindFontFile(bold);
     if (file.path.empty()) return 0;
     TTF_Font* ttf = TTF_OpenFont(file.path.c_str(), pixelSize);
     if (!ttf) return 0;
-    if (bold && !file.boldFace) TTF_SetFontStyle(ttf, TTF_STYLE_BOLD);
-    g_fonts.push_back(Font{ttf, pixelSize, bold});
+    // The Korean fonts have no italic faces: SDL2_ttf slants the upright one.
+    TTF_SetFontStyle(ttf, (bold && !file.boldFace ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));
+    g_fonts.push_back(Font{ttf, pixelSize, bold, italic});
     return static_cast<FontId>(g_fonts.size());
 }
 

@@ -82,8 +82,9 @@ public:
     // Draws src (null: all of it, clipped to the texture) into dst (null: the whole target), tinted by argb.
     virtual void DrawTexture(TextureId texture, const RECT* src, const RECT* dst, uint32_t argb = 0xFFFFFFFF) = 0;
 
-    // A Korean-capable sans font found through fontconfig at a pixel size (NanumGothic when installed).
-    virtual FontId OpenFont(int pixelSize, bool bold = false) = 0;
+    // A Korean-capable sans font found through fontconfig at a pixel size (NanumGothic when installed);
+    // italic is the upright face slanted.
+    virtual FontId OpenFont(int pixelSize, bool bold = false, bool italic = false) = 0;
     // CP949 text, one line, top-left at (x, y). Rendered lines are cached, so drawing the same text
     // every frame costs one copy.
     virtual void DrawText(FontId font, int x, int y, const std::string& textCp949, uint32_t argb) = 0;

@@ -18,7 +18,7 @@ struct Pixels {
 };
 
 // Fonts are shared by every renderer; FontId n stays valid until video shuts down.
-FontId OpenFont(int pixelSize, bool bold);
+FontId OpenFont(int pixelSize, bool bold, bool italic = false);
 void MeasureText(FontId font, const std::string& textUtf8, int* w, int* h);
 // One line of UTF-8 text, white with the glyphs' coverage as alpha.
 bool RenderText(FontId font, const std::string& textUtf8, Pixels* out);

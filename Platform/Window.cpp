@@ -485,7 +485,9 @@ void Track(State& s, const MSG& msg) {
         if (it != s.windows.end()) it->second->systemMenu = false;
     };
     if (m == WM_KEYDOWN || m == WM_SYSKEYDOWN) {
-        in.keys[KeyIndex(msg.lParam)] = true;
+        const int key = KeyIndex(msg.lParam);
+        if (!in.keys[key]) ++in.keyPresses[key];  // auto-repeat is no new press
+        in.keys[key] = true;
         closeMenu();
     } else if (m == WM_KEYUP || m == WM_SYSKEYUP) {
         in.keys[KeyIndex(msg.lParam)] = false;
@@ -495,6 +497,9 @@ void Track(State& s, const MSG& msg) {
         in.leftButton = (msg.wParam & MK_LBUTTON) != 0;
         in.rightButton = (msg.wParam & MK_RBUTTON) != 0;
         in.middleButton = (msg.wParam & MK_MBUTTON) != 0;
+        if (m == WM_LBUTTONDOWN || m == WM_LBUTTONDBLCLK) ++in.leftPresses;
+        if (m == WM_RBUTTONDOWN || m == WM_RBUTTONDBLCLK) ++in.rightPresses;
+        if (m == WM_MBUTTONDOWN || m == WM_MBUTTONDBLCLK) ++in.middlePresses;
         if (m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN || m == WM_LBUTTONDBLCLK ||
             m == WM_RBUTTONDBLCLK || m == WM_MBUTTONDBLCLK)
             closeMenu();
@@ -539,6 +544,7 @@ void ShutdownVideo() {
     for (HWND hwnd : all) DestroyWindow(hwnd);
     ReleaseSentMessages(nullptr);
     Internal::ShutdownFonts();
+    Internal::ShutdownCursors();
     SDL_StopTextInput();
     g_videoOn = false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

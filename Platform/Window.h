@@ -1,6 +1,7 @@
 // The main window and its message queue, in the shape of the Win32 calls the programs were written for.
 // Events of the windowing system become window messages (WinTypes.h) that PeekMessage hands out one at a time.
 #pragma once
+#include <cstdint>
 #include <string>
 #include "Platform/WinTypes.h"
 
@@ -75,6 +76,10 @@ struct InputState {
     bool keys[256] = {};      // by KeyIndex: set-1 scan code (Esc 1, A 30, left Alt 56), extended keys + 0x80
     int mouseX = 0, mouseY = 0;  // client-area pixels
     bool leftButton = false, rightButton = false, middleButton = false;
+    // Presses counted as they are handed out (wrapping), so that a poller sees a press that was already
+    // released again before it looked: a quick tap inside one frame.
+    uint8_t keyPresses[256] = {};
+    uint8_t leftPresses = 0, rightPresses = 0, middlePresses = 0;
 };
 void GetInputState(InputState* state);
 

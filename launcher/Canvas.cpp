@@ -49,11 +49,12 @@ void CCanvas::AddOpaque(Op op) {
     Add(std::move(op));
 }
 
-void CCanvas::DrawBitmap(Platform::TextureId texture, int x, int y, int width, int height) {
+void CCanvas::DrawBitmap(Platform::TextureId texture, int x, int y, int width, int height, bool opaque) {
     if (!texture || width <= 0 || height <= 0) return;
     Op op{Kind::Bitmap, RECT{x, y, x + width, y + height}, {}};
     op.texture = texture;
-    AddOpaque(std::move(op));
+    if (opaque) AddOpaque(std::move(op));
+    else Add(std::move(op));
 }
 
 void CCanvas::FillRect(int x, int y, int width, int height, uint32_t argb) {

@@ -16,8 +16,9 @@ public:
 
     // The bitmap the canvas starts from (0: black).
     void SetBackground(Platform::TextureId texture) { m_background = texture; }
-    // A plain copy of the whole texture, top-left at (x, y).
-    void DrawBitmap(Platform::TextureId texture, int x, int y, int width, int height);
+    // A copy of the whole texture, top-left at (x, y). An opaque one hides what lay beneath; one with
+    // see-through pixels is blended over it, which stays.
+    void DrawBitmap(Platform::TextureId texture, int x, int y, int width, int height, bool opaque = true);
     void FillRect(int x, int y, int width, int height, uint32_t argb);
     // One line of CP949 text with a transparent background.
     void DrawText(Platform::FontId font, int x, int y, const std::string& textCp949, uint32_t argb);

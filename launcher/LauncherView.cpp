@@ -212,6 +212,9 @@ LRESULT CLauncher_View::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     case WM_TIMER: OnTimer(); return 0;
     case WM_PAINT: OnDraw(); return 0;
     case WM_MOUSEWHEEL: OnMouseWheel(x, y, static_cast<int16_t>(HIWORD(wParam))); return 0;
+    case WM_MOUSEMOVE:  // the notice page's pointer: a hand over its links
+        if (m_pBrowser && m_pScreens && !m_pScreens->OnServerScreen()) m_pBrowser->MouseMove(x, y);
+        return Platform::DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_DESTROY: OnDestroy(); return 0;
     case WM_PATCH_STATUS:
     case WM_PATCH_DONE: return 0;  // the screens repaint on the timers

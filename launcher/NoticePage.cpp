@@ -52,6 +52,14 @@ img { display: inline-block; }
 a:link, a { color: #0000ee; text-decoration: underline; cursor: pointer; }
 )";
 
+// Repeated backgrounds: a copy is drawn at least this wide and high where the picture allows it, copies
+// of a picture are made up to this side, and a box takes at most this many draws.
+constexpr int kLeastTile = 64;
+constexpr int kLargestTiledSide = 1024;
+constexpr int kMostTiles = 256;
+// Larger is no size a notice's picture is drawn at (and would overflow the canvas's coordinates).
+constexpr int kLargestDrawnSide = 1 << 16;
+
 constexpr const char* kVoidElements[] = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link",
                                          "meta", "param", "source", "track", "wbr", "basefont", "frame"};
 
@@ -116,37 +124,10 @@ int NoticeNestingDepth(const std::string& html) {
     return deepest;
 }
 
-std::vector<std::string> NoticePictureSources(const std::string& html) {
-    std::string lower = html;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    std::vector<std::string> sources;
-    for (size_t at = lower.find("<img"); at != std::string::npos; at = lower.find("<img", at + 4)) {
-        size_t end = lower.find('>', at);
-        if (end == std::string::npos) break;
-        size_t src = lower.find("src", at + 4);
-        while (src != std::string::npos && src < end && !std::isspace(static_cast<unsigned char>(lower[src - 1])))
-            src = lower.find("src", src + 3);
-        if (src == std::string::npos || src >= end) continue;
-        size_t i = src + 3;
-        while (i < end && std::isspace(static_cast<unsigned char>(lower[i]))) ++i;
-        if (i >= end || lower[i] != '=') continue;
-        ++i;
-        while (i < end && std::isspace(static_cast<unsigned char>(lower[i]))) ++i;
-        std::string value;
-        if (i < end && (html[i] == '"' || html[i] == '\'')) {
-            size_t close = html.find(html[i], i + 1);
-            if (close == std::string::npos) break;
-            value = html.substr(i + 1, close - i - 1);
-        } else {
-            size_t stop = i;
-            while (stop < end && !std::isspace(static_cast<unsigned char>(html[stop]))) ++stop;
-            value = html.substr(i, stop - i);
-        }
-        for (size_t amp = value.find("&amp;"); amp != std::string::npos; amp = value.find("&amp;", amp + 1))
-            value.replace(amp, 5, "&");
-        if (!value.empty() && std::find(sources.begin(), sources.end(), value) == sources.end()) sources.push_back(value);
-    }
-    return sources;
+std::vector<std::string> NoticePictureSources(const std::string& utf8, int width, int height) {
+    CNoticePage page;
+    if (!page.Load(utf8, nullptr, width, height)) return {};
+    return page.PicturesAsked();
 }
 
 CNoticePage::~CNoticePage() { m_pDocument.reset(); }
@@ -165,8 +146,14 @@ void CNoticePage::get_image_size(const litehtml::tchar_t* src, const litehtml::t
     sz.height = it == m_pictures.end() ? 0 : it->second.height;
 }
 
+void CNoticePage::load_image(const litehtml::tchar_t* src, const litehtml::tchar_t*, bool) {
+    if (src && *src && m_askedOnce.insert(src).second) m_asked.push_back(src);
+}
+
 bool CNoticePage::Load(const std::string& utf8, Platform::Renderer* renderer, int width, int height) {
     m_pDocument.reset();
+    m_asked.clear();
+    m_askedOnce.clear();
     if (renderer && m_pRenderer == renderer && renderer->Serial() == m_nSerial)
         for (auto& [src, texture] : m_textures) renderer->FreeTexture(texture);
     m_textures.clear();
@@ -203,11 +190,24 @@ void CNoticePage::Draw(CCanvas& dc, const RECT& rect, int scrollY) {
     m_pDc = nullptr;
 }
 
-void CNoticePage::ApplyClip() {
-    if (!m_pDc) return;
+RECT CNoticePage::CurrentClip() const {
     RECT clip = m_rect;
     for (const RECT& r : m_clips) clip = Intersect(clip, r);
+    return clip;
+}
+
+void CNoticePage::ApplyClip() {
+    if (!m_pDc) return;
+    RECT clip = CurrentClip();
     m_pDc->SetClip(&clip);
+}
+
+std::string CNoticePage::CursorAt(int x, int y) {
+    if (!m_pDocument) return {};
+    m_strCursor.clear();
+    litehtml::position::vector redraw;
+    m_pDocument->on_mouse_over(x, y, x, y, redraw);
+    return m_strCursor;
 }
 
 std::string CNoticePage::LinkAt(int x, int y) {
@@ -234,15 +234,15 @@ const CNoticePage::CFont* CNoticePage::Font(litehtml::uint_ptr hFont) const {
     return i >= 1 && i <= m_fonts.size() ? &m_fonts[i - 1] : nullptr;
 }
 
-litehtml::uint_ptr CNoticePage::create_font(const litehtml::tchar_t*, int size, int weight, litehtml::font_style,
+litehtml::uint_ptr CNoticePage::create_font(const litehtml::tchar_t*, int size, int weight, litehtml::font_style style,
                                             unsigned int decoration, litehtml::font_metrics* fm) {
     size = std::clamp(size, 6, 96);
-    bool bold = weight >= 600;
+    const bool bold = weight >= 600, italic = style == litehtml::fontStyleItalic;
     int w = 0, h = 0;
     Platform::FontId id = 0;
     if (m_pRenderer) {
-        Platform::FontId& opened = m_opened[{size, bold}];
-        if (!opened) opened = m_pRenderer->OpenFont(size, bold);
+        Platform::FontId& opened = m_opened[{size, bold, italic}];
+        if (!opened) opened = m_pRenderer->OpenFont(size, bold, italic);
         id = opened;
         m_pRenderer->MeasureText(id, "x", &w, &h);
     }
@@ -308,20 +308,68 @@ void CNoticePage::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_
     }
 }
 
+Platform::TextureId CNoticePage::Texture(const std::string& src, const CNoticePicture& picture, int across, int down) {
+    Platform::TextureId& texture = m_textures[{src, across, down}];
+    if (texture) return texture;
+    if (across == 1 && down == 1) return texture = m_pRenderer->CreateTexture(picture.width, picture.height, picture.argb.data());
+    const int w = picture.width * across, h = picture.height * down;
+    std::vector<uint32_t> tiled(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            tiled[static_cast<size_t>(y) * w + x] =
+                picture.argb[static_cast<size_t>(y % picture.height) * picture.width + x % picture.width];
+    return texture = m_pRenderer->CreateTexture(w, h, tiled.data());
+}
+
 void CNoticePage::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
     const litehtml::position& b = bg.clip_box;
     Fill(hdc, b.x, b.y, b.width, b.height, bg.color);
     if (bg.image.empty() || !m_pRenderer || !m_pDc) return;
-    auto picture = m_pictures.find(bg.image);
-    if (picture == m_pictures.end()) return;
-    Platform::TextureId& texture = m_textures[bg.image];
-    if (!texture)
-        texture = m_pRenderer->CreateTexture(picture->second.width, picture->second.height, picture->second.argb.data());
-    if (!texture) return;
-    // Once, at its place, within the box.
+    auto found = m_pictures.find(bg.image);
+    const int tileW = bg.image_size.width, tileH = bg.image_size.height;
+    if (found == m_pictures.end() || tileW <= 0 || tileH <= 0 || tileW > kLargestDrawnSide || tileH > kLargestDrawnSide)
+        return;
+    const CNoticePicture& picture = found->second;
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.argb.size() != static_cast<size_t>(picture.width) * picture.height)
+        return;
+    const bool acrossX = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
+    const bool acrossY = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
     m_clips.push_back(RECT{b.x, b.y, b.x + b.width, b.y + b.height});
-    ApplyClip();
-    Canvas(hdc)->DrawBitmap(texture, bg.position_x, bg.position_y, bg.image_size.width, bg.image_size.height);
+    const RECT shown = CurrentClip();
+    // A small picture repeated is drawn as a texture of several copies of it, so that a box takes a few
+    // dozen draws, not one per copy.
+    auto copies = [](bool repeated, int tile, int pixels) {
+        return repeated ? std::clamp((kLeastTile + tile - 1) / tile, 1, std::max(1, kLargestTiledSide / pixels)) : 1;
+    };
+    const int across = copies(acrossX, tileW, picture.width), down = copies(acrossY, tileH, picture.height);
+    const int stepX = tileW * across, stepY = tileH * down;
+    // The first copy at or before the shown part's edge, in step with the picture's position.
+    auto first = [](bool repeated, long long position, long long edge, long long step) {
+        if (!repeated) return position;
+        if (position <= edge) return position + (edge - position) / step * step;
+        return position - (position - edge + step - 1) / step * step;
+    };
+    const long long x0 = first(acrossX, bg.position_x, shown.left, stepX);
+    const long long y0 = first(acrossY, bg.position_y, shown.top, stepY);
+    const Platform::TextureId texture = shown.right > shown.left && shown.bottom > shown.top
+                                            ? Texture(bg.image, picture, across, down)
+                                            : 0;
+    if (texture) {
+        ApplyClip();
+        int drawn = 0;
+        for (long long y = y0; y < shown.bottom && drawn < kMostTiles; y += stepY) {
+            for (long long x = x0; x < shown.right && drawn < kMostTiles; x += stepX) {
+                if (x + stepX > shown.left && y + stepY > shown.top) {
+                    Canvas(hdc)->DrawBitmap(texture, static_cast<int>(x), static_cast<int>(y), stepX, stepY,
+                                            picture.opaque);
+                    ++drawn;
+                }
+                if (!acrossX) break;
+            }
+            if (!acrossY) break;
+        }
+    }
     m_clips.pop_back();
     ApplyClip();
 }

@@ -3,7 +3,9 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 #include <litehtml.h>
@@ -13,13 +15,16 @@
 // How deeply the page's tags open into each other, counted before parsing (void elements and
 // self-closed tags do not nest).
 int NoticeNestingDepth(const std::string& html);
-// The addresses the page's <img> elements name, as written (entities decoded), each once, in order.
-std::vector<std::string> NoticePictureSources(const std::string& html);
+// The addresses of the pictures the page (UTF-8) shows, as written (entities decoded), each once, in
+// order: its <img> elements' and the backgrounds its styles give elements, as litehtml asks for them when
+// the page is laid out width x height pixels. None for a page deeper than CNoticePage allows.
+std::vector<std::string> NoticePictureSources(const std::string& utf8, int width = 469, int height = 284);
 
 // A picture of the page, decoded.
 struct CNoticePicture {
     int width = 0, height = 0;
     std::vector<uint32_t> argb;
+    bool opaque = true;  // no see-through pixel
 };
 
 class CNoticePage final : public litehtml::document_container {
@@ -45,6 +50,11 @@ public:
     void Draw(CCanvas& dc, const RECT& rect, int scrollY);
     // The address of the link at (x, y) of the page (as written in it); empty when there is none.
     std::string LinkAt(int x, int y);
+    // The pointer the page's styles give the point (x, y) of the page: "pointer" over links, "auto" where
+    // nothing is said; empty when no page is loaded.
+    std::string CursorAt(int x, int y);
+    // The pictures litehtml has asked for since the last Load, each once, in order.
+    const std::vector<std::string>& PicturesAsked() const { return m_asked; }
     // The first element matching the CSS selector, in page coordinates; false when none does.
     bool BoxOf(const std::string& selector, RECT* box) const;
 
@@ -59,7 +69,7 @@ public:
     int get_default_font_size() const override;
     const litehtml::tchar_t* get_default_font_name() const override { return "sans-serif"; }
     void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override;
-    void load_image(const litehtml::tchar_t*, const litehtml::tchar_t*, bool) override {}
+    void load_image(const litehtml::tchar_t* src, const litehtml::tchar_t*, bool) override;
     void get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, litehtml::size& sz) override;
     void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override;
     void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders, const litehtml::position& draw_pos,
@@ -96,19 +106,24 @@ private:
     CCanvas* Canvas(litehtml::uint_ptr hdc) const { return reinterpret_cast<CCanvas*>(hdc); }
     const CFont* Font(litehtml::uint_ptr hFont) const;
     void Fill(litehtml::uint_ptr hdc, int x, int y, int w, int h, litehtml::web_color colour);
+    RECT CurrentClip() const;
     void ApplyClip();
+    // The picture's texture: the picture copied `across` times side by side and `down` times downwards.
+    Platform::TextureId Texture(const std::string& src, const CNoticePicture& picture, int across, int down);
 
     Platform::Renderer* m_pRenderer = nullptr;
     std::shared_ptr<litehtml::context> m_pContext;
     litehtml::document::ptr m_pDocument;
     std::vector<CFont> m_fonts;  // a font's handle is its index plus one
-    std::map<std::pair<int, bool>, Platform::FontId> m_opened;
+    std::map<std::tuple<int, bool, bool>, Platform::FontId> m_opened;  // by size, bold, italic
     int m_nWidth = 0, m_nHeight = 0;
     RECT m_rect{};  // the rectangle of the current Draw
     CCanvas* m_pDc = nullptr;  // during Draw
     std::vector<RECT> m_clips;
     std::map<std::string, CNoticePicture> m_pictures;
-    std::map<std::string, Platform::TextureId> m_textures;
+    std::map<std::tuple<std::string, int, int>, Platform::TextureId> m_textures;  // by source and copies
+    std::vector<std::string> m_asked;
+    std::set<std::string> m_askedOnce;  // a page may name thousands
     uint64_t m_nSerial = 0;  // the renderer's the textures are
     std::string m_strBase, m_strClicked, m_strCursor;
 };

@@ -8,6 +8,7 @@
 #include <random>
 #include <system_error>
 #include "Platform/Browser.h"
+#include "Platform/Cursor.h"
 #include "Platform/Files.h"
 #include "Platform/PictureHeader.h"
 #include "launcher/LauncherLook.h"
@@ -83,8 +84,9 @@ struct CWebBrowser::CLoad {
         return ok && !stop.load();
     }
 
-    void FetchPictures(const std::string& pageUrl, const std::string& html, const Platform::HttpOptions& options) {
-        std::vector<std::string> sources = NoticePictureSources(html);
+    void FetchPictures(const std::string& pageUrl, const std::string& html, const Platform::HttpOptions& options,
+                       int width, int height) {
+        std::vector<std::string> sources = NoticePictureSources(html, width, height);
         if (sources.size() > kMostPictures) sources.resize(kMostPictures);
         std::map<std::string, CNoticePicture> fetched;
         for (const std::string& src : sources) {
@@ -101,13 +103,15 @@ struct CWebBrowser::CLoad {
             CNoticePicture picture;
             if (!Platform::DecodePicture(bytes.data(), bytes.size(), &picture.argb, &picture.width, &picture.height))
                 continue;
+            picture.opaque = std::all_of(picture.argb.begin(), picture.argb.end(),
+                                         [](uint32_t argb) { return (argb >> 24) == 0xff; });
             fetched.emplace(src, std::move(picture));
         }
         std::lock_guard<std::mutex> lock(mutex);
         pictures = std::move(fetched);
     }
 
-    void Run(const std::string& url, Platform::HttpOptions options) {
+    void Run(const std::string& url, Platform::HttpOptions options, int width, int height) {
         options.cancel = [this] { return stop.load(); };
         options.maxBytes = static_cast<int64_t>(kLargestPage);
         std::string page;
@@ -126,7 +130,7 @@ struct CWebBrowser::CLoad {
         if (ok) {
             parsed = NoticeBlocks(page);
             text = NoticeToUtf8(page);
-            FetchPictures(url, text, options);
+            FetchPictures(url, text, options, width, height);
         }
         else if (!stop.load()) std::fprintf(stderr, "%s: %s\n", url.c_str(), result.error.c_str());
         std::lock_guard<std::mutex> lock(mutex);
@@ -138,7 +142,25 @@ struct CWebBrowser::CLoad {
     }
 };
 
-CWebBrowser::~CWebBrowser() { Stop(); }
+CWebBrowser::~CWebBrowser() {
+    Stop();
+    ShowCursor(Platform::CursorShape::Arrow);  // the hand goes with the page
+}
+
+void CWebBrowser::ShowCursor(Platform::CursorShape shape) {
+    if (shape == m_cursor) return;
+    m_cursor = shape;
+    Platform::SetCursorShape(shape);
+}
+
+void CWebBrowser::MouseMove(int x, int y) {
+    m_mouse = POINT{x, y};
+    m_bMouse = true;
+    const RECT& r = m_rect;
+    bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+    bool link = inside && m_page.Loaded() && m_page.CursorAt(x - r.left, y - r.top + ScrolledPixels()) == "pointer";
+    ShowCursor(link ? Platform::CursorShape::Hand : Platform::CursorShape::Arrow);
+}
 
 BOOL CWebBrowser::Create(const RECT& rect) {
     m_rect = rect;
@@ -160,11 +182,13 @@ void CWebBrowser::Navigate(const std::string& url, const Platform::HttpOptions& 
     m_bLaidOut = false;
     m_lines.clear();
     m_page.Reset();
+    ShowCursor(Platform::CursorShape::Arrow);
     auto load = std::make_shared<CLoad>();
     m_pLoad = load;
+    const int width = m_rect.right - m_rect.left, height = m_rect.bottom - m_rect.top;
     try {
-        m_thread = std::thread([load, url, options] {
-            load->Run(url, options);
+        m_thread = std::thread([load, url, options, width, height] {
+            load->Run(url, options, width, height);
             Platform::EndPictureThread();
         });
     } catch (const std::system_error&) {
@@ -212,6 +236,7 @@ bool CWebBrowser::Click(int x, int y) {
 void CWebBrowser::Scroll(int lines) {
     m_nScroll = std::max(0, m_nScroll + lines);
     if (m_bLaidOut) m_nScroll = std::min<int>(m_nScroll, std::max<int>(0, static_cast<int>(m_lines.size()) - 1));
+    if (m_bMouse) MouseMove(m_mouse.x, m_mouse.y);  // the page moved under the pointer
 }
 
 void CWebBrowser::Layout(Platform::Renderer* renderer) const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "Platform/Cursor.h"
 #include "Platform/Http.h"
 #include "Platform/WinTypes.h"
 #include "launcher/Canvas.h"
@@ -35,6 +36,10 @@ public:
     bool Click(int x, int y);
     // Moves the text by whole lines (positive: further down the page).
     void Scroll(int lines);
+    // The pointer at (x, y) of the window: a hand over a link of the page, the arrow elsewhere.
+    void MouseMove(int x, int y);
+    // The pointer the browser last asked for.
+    Platform::CursorShape Cursor() const { return m_cursor; }
 
     int ScrolledLines() const { return m_nScroll; }
     const RECT& Rect() const { return m_rect; }
@@ -64,6 +69,7 @@ private:
     struct CLoad;
     void Stop();
     void Layout(Platform::Renderer* renderer) const;
+    void ShowCursor(Platform::CursorShape shape);
 
     RECT m_rect{};
     std::string m_strUrl;
@@ -71,6 +77,9 @@ private:
     std::shared_ptr<CLoad> m_pLoad;
     std::thread m_thread;
     int m_nScroll = 0;
+    Platform::CursorShape m_cursor = Platform::CursorShape::Arrow;
+    POINT m_mouse{};  // where the pointer last moved to, once it has
+    bool m_bMouse = false;
     // Laid out on the window's thread, where the fonts are.
     mutable bool m_bLaidOut = false;
     mutable std::vector<std::string> m_lines;

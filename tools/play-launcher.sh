@@ -6,7 +6,9 @@
 #   tools/play-launcher.sh [BUILD_DIR] [vd_testserver options...]     (BUILD_DIR defaults to build/)
 #
 # The update server listens where the build's VD_UPDATE_HOST says (127.0.0.1:8080 by default) and serves
-# <BUILD>/play-update/update/: "patch1.txt", the archive "2.patch" made by udtmake and "notice.html".
+# <BUILD>/play-update/update/: "patch1.txt", the archive "2.patch" made by udtmake, and the notice page of
+# tools/play-notice/ ("notice.html" with its pictures, made by pictures.py, and a link to "news.html" on the
+# same server, which opens in the launcher, and one to another host, which opens in the desktop's browser).
 # The test servers are <BUILD>/tools/vd_testserver on 127.0.0.1 and their default ports (7999, 8199),
 # the client's; options after BUILD_DIR go to it (e.g. --script FILE, see tools/testserver/ServerScript.h).
 # The installation copy is <BUILD>/play; PLAY_IN_STAGE=1 runs in <BUILD>/stage itself instead.
@@ -50,7 +52,8 @@ Patched by the local update server (version 2): this file came in "2.patch".
 TEXT
 "$build/tools/udt/udtmake" --method 4 "$www/update/2.patch" Patch/readme.txt="$www/readme.txt"
 echo "2 $(wc -c <"$www/update/2.patch")" >"$www/update/patch1.txt"
-cp "$here/tools/skinmaker/notice.html" "$www/update/notice.html"
+cp "$here/tools/play-notice/notice.html" "$here/tools/play-notice/news.html" "$www/update/"
+python3 "$here/tools/play-notice/pictures.py" "$www/update"
 
 pids=
 cleanup() {

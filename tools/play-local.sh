@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Plays the client on this machine: the login and game test servers on 127.0.0.1 (ports 7999 and 8199,
 # the client's) and the client from the build's installation, in a window. Any account and password
-# log in, two characters are listed, and creating, deleting and entering work.
+# log in, two characters are listed, and creating, deleting and entering work. An entered character
+# arrives in the town (map 1, on the road just south of its square, with the well, the lamps and the
+# houses about), walking three cells a second; three other characters walk about near it, and now and
+# then one leaves and comes back elsewhere. A click on the ground walks there, and the client reports
+# each new cell to the server.
 #
 #   tools/play-local.sh [BUILD_DIR] [vd_testserver options...]
 #
 # BUILD_DIR defaults to build/. Options go to the test server, e.g. --script FILE for another
-# conversation (see tools/testserver/ServerScript.h). The server prints each request it receives
-# (a login shows only the password's length); closing the client's window stops the server.
+# conversation or world (see tools/testserver/ServerScript.h: "world walkers 8", "world start X Y", ...)
+# or --no-world for none. The server prints its world and each request it receives (a login shows only
+# the password's length; "type=11" lines are the position reports); closing the client's window stops
+# the server.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build
@@ -30,8 +36,7 @@ for _ in $(seq 100); do
   kill -0 "$pid" 2>/dev/null || { cat "$out" >&2; exit 1; }
   sleep 0.05
 done
-cat "$out"
-tail -n +3 -f "$out" &
+tail -n +1 -f "$out" &
 tailer=$!
 trap 'kill "$tailer" "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -f "$out"' EXIT
 "$client" NOCHECK

@@ -9,6 +9,7 @@ int CInput::Init(HINSTANCE /*instance*/, HWND window, int /*flags*/) {
     if (!window || !Platform::IsWindow(window)) return 0;
     m_hWnd = window;
     Platform::GetInputState(&m_state);
+    for (int i = 0; i < 256; ++i) m_bKeyDown[i] = m_state.keys[i];
     m_nX = m_state.mouseX;
     m_nY = m_state.mouseY;
     Clamp(&m_nX, &m_nY);
@@ -39,11 +40,13 @@ void CInput::Update() {
     m_nDY = m_bSampled ? y - m_nY : 0;
     m_nX = x;
     m_nY = y;
-    m_bLeftClicked = m_state.leftButton && !previous.leftButton;
-    m_bRightClicked = m_state.rightButton && !previous.rightButton;
+    // A press counts once, also when it was released again before this frame looked.
+    m_bLeftClicked = m_state.leftPresses != previous.leftPresses || (m_state.leftButton && !previous.leftButton);
+    m_bRightClicked = m_state.rightPresses != previous.rightPresses || (m_state.rightButton && !previous.rightButton);
+    for (int i = 0; i < 256; ++i) m_bKeyDown[i] = m_state.keys[i] || m_state.keyPresses[i] != previous.keyPresses[i];
     m_nWheel = m_nWheelGathered;
     m_nWheelGathered = 0;
     m_bSampled = true;
 }
 
-BOOL CInput::IsKeyDown(int scanCode) { return scanCode >= 0 && scanCode < 256 && m_state.keys[scanCode] ? 1 : 0; }
+BOOL CInput::IsKeyDown(int scanCode) { return scanCode >= 0 && scanCode < 256 && m_bKeyDown[scanCode] ? 1 : 0; }

@@ -34,5 +34,6 @@ private:
     int m_nX = 0, m_nY = 0, m_nDX = 0, m_nDY = 0;
     int m_nWheelGathered = 0, m_nWheel = 0;
     bool m_bLeftClicked = false, m_bRightClicked = false;
+    bool m_bKeyDown[256] = {};  // down now, or pressed and let go since the last frame
     bool m_bSampled = false;
 };

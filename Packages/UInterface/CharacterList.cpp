@@ -4,17 +4,23 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Common/ComponentRef.h"
+#include "Common/Interface/ItemInfoMgr.h"
+
 #include "GuiText.h"
 
 namespace gui {
 namespace {
 
-const char* const kPartNames[6] = {"body", "face", "hair", "coat", "pants", "boots"};
+// The third to sixth looks (upper body, lower body, hands, feet) wear the catalogue's default parts
+// when they are 0, as the game's character does.
+constexpr WORD kDefaultParts[6] = {0, 0, 10092, 10093, 10091, 10094};
 
-std::string PartFile(int kind, int part, int look) {
-    char name[64];
-    std::snprintf(name, sizeof name, "%c_%s_%d.mod", kind ? 'w' : 'm', kPartNames[part], look);
-    return name;
+std::string ModelOf(const ItemInfo& info, int kind, BYTE* colour) {
+    const char* name = kind ? info.m_szFemaleModel : info.m_szMaleModel;
+    const size_t room = kind ? sizeof info.m_szFemaleModel : sizeof info.m_szMaleModel;
+    if (colour) *colour = kind ? info.m_btFemaleColour : info.m_btMaleColour;
+    return std::string(name, strnlen(name, room));
 }
 
 void CopyName(char* out, const std::string& name) {
@@ -72,8 +78,44 @@ void CharacterList::GetParts(int slot, const CreationForm& form, int* used, int*
     }
     if (used) *used = u;
     if (kind) *kind = k;
-    if (names)
-        for (int i = 0; i < 6; ++i) CopyName(names[i], PartFile(k, i, looks[i]));
+    if (names) {
+        std::string models[6];
+        PartModels(k, looks, models);
+        for (int i = 0; i < 6; ++i) CopyName(names[i], models[i]);
+    }
+}
+
+void CharacterList::PartModels(int kind, const WORD looks[6], std::string models[6]) const {
+    // The catalogue start-up made and loaded; made again by name it is that same instance.
+    ComponentRef<ItemInfoMgr> catalogue(MakeComponentAs<ItemInfoMgr>("ItemInfoMgr"));
+    if (!catalogue && !m_bNoCatalogueLogged) {
+        m_bNoCatalogueLogged = true;
+        std::fprintf(stderr, "GUI: no item catalogue; the characters' models are left out\n");
+    }
+    const ItemInfo* items[6] = {};
+    for (int i = 0; i < 6; ++i) {
+        const WORD id = looks[i] || !kDefaultParts[i] ? looks[i] : kDefaultParts[i];
+        items[i] = catalogue ? catalogue->GetItemInfo(id) : nullptr;
+        if (!items[i] && catalogue && m_unknownLooks.insert(id).second)
+            std::fprintf(stderr, "GUI: look %u is not in the item catalogue; its model is left out\n",
+                         static_cast<unsigned>(id));
+    }
+    // The face's variant digit, 7 places before the end of its model name, replaces a digit in the name
+    // of every part whose colour flag is set: 7 before the end when the name's second letter is 'b',
+    // else 9 before.
+    char digit = '0';
+    if (items[1]) {
+        const std::string face = ModelOf(*items[1], kind, nullptr);
+        if (face.size() >= 7) digit = face[face.size() - 7];
+    }
+    for (int i = 0; i < 6; ++i) {
+        models[i].clear();
+        if (!items[i]) continue;
+        BYTE colour = 0;
+        models[i] = ModelOf(*items[i], kind, &colour);
+        const size_t back = models[i].size() > 1 && models[i][1] == 'b' ? 7 : 9;
+        if (colour && digit != '0' && models[i].size() >= back) models[i][models[i].size() - back] = digit;
+    }
 }
 
 void CharacterList::GetInfo(const CreationForm& form, char* name, BYTE* kind, WORD look[6], BYTE* v1, BYTE* v2,

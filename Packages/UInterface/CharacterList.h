@@ -2,9 +2,15 @@
 // body-part model files of each slot's looks.
 //
 // Choices of this GUI: an entry's value 1 is the character's kind (0 male, other female), value 2 its
-// job. Its six looks (list looks 1, 2, 4, 5, 7, 6) are body, face, hair, coat, pants and boots; each names
-// the body-part model "m_<part>_<look>.mod" or "w_<part>_<look>.mod" (male, female).
+// job. Its six looks (list looks 1, 2, 4, 5, 7, 6) are item ids of the item catalogue, as the game reads
+// them: the look chosen at creation (hair), the face, upper body, lower body, hands and feet (0 in the
+// last four: the default part). Each names its item's male or female model, coloured by the face's
+// digit the way the game's character names it. A look the catalogue does not know names nothing (an
+// empty name) and is logged once.
 #pragma once
+#include <set>
+#include <string>
+
 #include "CreationForm.h"
 #include "GameState.h"
 
@@ -39,7 +45,12 @@ public:
     bool Value(const std::string& name, std::string* out) const override;
 
 private:
+    // The model files of six looks for a kind.
+    void PartModels(int kind, const WORD looks[6], std::string models[6]) const;
+
     GuiCharacterSlot m_slots[kSlots];
+    mutable std::set<WORD> m_unknownLooks;  // each logged once
+    mutable bool m_bNoCatalogueLogged = false;
     int m_nHighlighted = -1;
 };
 

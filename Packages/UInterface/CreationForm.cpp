@@ -8,9 +8,23 @@
 namespace gui {
 namespace {
 
-constexpr int kHairCount = 4, kFaceCount = 4, kCoatCount = 3, kPantsCount = 3;
+// The items of the installation's catalogue a new character may start with; the game builds the
+// character from these ids, so every one must be in the catalogue. A new character wears the bare
+// parts: the game dresses the own character in what it has equipped, which starts empty.
+constexpr WORD kHairs[] = {10011};
+constexpr WORD kFaces[] = {10001, 10002};
+constexpr WORD kCoats[] = {10092};
+constexpr WORD kPants[] = {10093};
+constexpr WORD kHands = 10091, kFeet = 10094;
+
+template <size_t N>
+constexpr int Count(const WORD (&)[N]) { return static_cast<int>(N); }
 
 int Wrap(int value, int count) { return value < 1 ? count : value > count ? 1 : value; }
+
+// Choice numbers start at 1.
+template <size_t N>
+WORD Item(const WORD (&items)[N], int choice) { return items[Wrap(choice, Count(items)) - 1]; }
 
 }  // namespace
 
@@ -18,10 +32,10 @@ bool CreationForm::OnClick(const std::string& button) {
     struct Choice { const char* left; const char* right; int* value; int count; };
     const Choice choices[] = {
         {"BTN_CHARNEW_SEX_L", "BTN_CHARNEW_SEX_R", nullptr, 2},
-        {"BTN_CHARNEW_HAIR_L", "BTN_CHARNEW_HAIR_R", &m_hair, kHairCount},
-        {"BTN_CHARNEW_FACE_L", "BTN_CHARNEW_FACE_R", &m_face, kFaceCount},
-        {"BTN_CHARNEW_COAT_L", "BTN_CHARNEW_COAT_R", &m_coat, kCoatCount},
-        {"BTN_CHARNEW_PANTS_L", "BTN_CHARNEW_PANTS_R", &m_pants, kPantsCount},
+        {"BTN_CHARNEW_HAIR_L", "BTN_CHARNEW_HAIR_R", &m_hair, Count(kHairs)},
+        {"BTN_CHARNEW_FACE_L", "BTN_CHARNEW_FACE_R", &m_face, Count(kFaces)},
+        {"BTN_CHARNEW_COAT_L", "BTN_CHARNEW_COAT_R", &m_coat, Count(kCoats)},
+        {"BTN_CHARNEW_PANTS_L", "BTN_CHARNEW_PANTS_R", &m_pants, Count(kPants)},
     };
     for (const Choice& ch : choices) {
         int step = button == ch.left ? -1 : button == ch.right ? 1 : 0;
@@ -43,8 +57,8 @@ void CreationForm::Refresh() {
 }
 
 void CreationForm::Looks(WORD look[6]) const {
-    const WORD looks[6] = {1, static_cast<WORD>(m_face), static_cast<WORD>(m_hair), static_cast<WORD>(m_coat),
-                           static_cast<WORD>(m_pants), 1};
+    const WORD looks[6] = {Item(kHairs, m_hair), Item(kFaces, m_face), Item(kCoats, m_coat),
+                           Item(kPants, m_pants), kHands, kFeet};
     std::copy(looks, looks + 6, look);
 }
 

@@ -1,8 +1,9 @@
 // The character creation form: the kind and looks the player chose with the form's arrow buttons, and
 // the name typed into "EDT_CHARNEW_NAME".
 //
-// Choices of this GUI: the form holds the kind, hair, face, coat and pants (body and boots are look 1);
-// its four values and job are 0. Each choice wraps around at both ends.
+// Choices of this GUI: the form holds the kind and the choice numbers (from 1) of hair, face, coat and
+// pants, each among a few items of the item catalogue, and wraps around at both ends; hands and feet
+// are the catalogue's bare ones. Its four values and job are 0.
 #pragma once
 #include "GameState.h"
 
@@ -18,7 +19,8 @@ public:
     void Refresh();
 
     int Kind() const { return m_sex; }
-    // The six looks in the order of a character-list entry: body, face, hair, coat, pants, boots.
+    // The six looks as item ids, in the order of a character-list entry: hair, face, upper body, lower
+    // body, hands, feet.
     void Looks(WORD look[6]) const;
     // UInterface::GetCharacterInfo during creation: every argument is an output.
     void GetInfo(char* name, BYTE* kind, WORD look[6], BYTE* v1, BYTE* v2, BYTE* v3, BYTE* v4, BYTE* job) const;

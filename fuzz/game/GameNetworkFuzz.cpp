@@ -4,8 +4,11 @@
 // Input: one control byte, then the bytes "received". Control bit 0 enciphers each well-formed frame's
 // body first, so that the handlers read the fuzzer's own plain fields; bits 1-7 give the receive chunk
 // length. After each chunk the scene runs one whole frame with a frame time taken from the chunk, so the
-// keep-alive, zone-less drawing and event steps run too.
+// keep-alive, zone-less drawing and event steps run too. A world entry loads its zone in the World
+// double, so that the messages after it meet a zone and a player (the seeds "world_*" begin with one).
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "ServiceStubs.h"
 #include "fuzz/FuzzFolder.h"
 #include "fuzz/FuzzSupport.h"
+#include "tests/support/StandInCreature.h"
 
 namespace {
 
@@ -26,7 +30,60 @@ public:
     Counted() { _ComponentReference(this); }
 };
 
-IComponent* MakeWorld() { return new Counted<StubWorld>; }
+// A World that loads every zone, hands out the marker effect, takes the areas and holds the characters
+// it is asked to make, so that the messages behind a world entry meet a loaded zone and a player.
+// Removals are told to the listener first, as the World's contract says.
+class ZoneWorld : public Counted<StubWorld> {
+public:
+    ~ZoneWorld() override { RemoveAll(); }
+    void SetRemoveListener(WorldRemoveListener listener, void* context) override {
+        m_pfnListener = listener;
+        m_pContext = context;
+    }
+    BOOL LoadMap(const char*, int) override {
+        RemoveAll();
+        return 1;
+    }
+    BOOL LoadIndoorMap(const char*) override {
+        RemoveAll();
+        return 1;
+    }
+    void Clear() override { RemoveAll(); }
+    void AddArea(AreaRegion* region, int) override { m_vecAreas.emplace_back(region); }
+    Effect* CreateEffect(const char*) override { return &m_effect; }
+    void CreateCharacter(DWORD id, const InfoCharacter*) override {
+        RemoveCharacter(id);
+        m_mapCharacters[id] = std::make_unique<support::StandInCreature>(id);
+    }
+    ICreature* FindCharacter(DWORD id) override {
+        const auto it = m_mapCharacters.find(id);
+        return it == m_mapCharacters.end() ? nullptr : it->second.get();
+    }
+    void RemoveCharacter(DWORD id) override {
+        const auto it = m_mapCharacters.find(id);
+        if (it == m_mapCharacters.end()) return;
+        Tell(it->second.get());
+        m_mapCharacters.erase(it);
+    }
+
+private:
+    void Tell(ICreature* pCreature) {
+        WorldRemoval removal;
+        removal.pCreature = pCreature;
+        if (m_pfnListener) m_pfnListener(m_pContext, removal);
+    }
+    void RemoveAll() {
+        while (!m_mapCharacters.empty()) RemoveCharacter(m_mapCharacters.begin()->first);
+    }
+
+    WorldRemoveListener m_pfnListener = nullptr;
+    void* m_pContext = nullptr;
+    std::map<DWORD, std::unique_ptr<support::StandInCreature>> m_mapCharacters;
+    std::vector<std::unique_ptr<AreaRegion>> m_vecAreas;
+    StubEffect m_effect;
+};
+
+IComponent* MakeWorld() { return new ZoneWorld; }
 IComponent* MakeCamera() { return new Counted<StubCamera>; }
 const ComponentInfo s_aServices[] = {{"World", MakeWorld}, {"Camera", MakeCamera}, {nullptr, nullptr}};
 

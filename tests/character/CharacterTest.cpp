@@ -83,6 +83,51 @@ private:
     std::map<WORD, ItemInfo> m_items;
 };
 
+// A World that may block cells and hand out a path from GlobalMemory, as the real one does.
+class PathWorld : public RecordingWorld {
+public:
+    PathWorld() : RecordingWorld(support::Calls(), "world.") {}
+    BOOL IsWalkable(int x, int y, int layer) override {
+        const BOOL scripted = RecordingWorld::IsWalkable(x, y, layer);
+        return m_bCells ? !m_blocked.count({x, y}) : scripted;
+    }
+    int FindPath(const Vector3& from, const Vector3& goal, Vector3** points, int mounted) override {
+        RecordingWorld::FindPath(from, goal, points, mounted);
+        if (m_path.empty()) return 0;
+        *points = static_cast<Vector3*>(GlobalMemory.Alloc(m_path.size() * sizeof(Vector3)));
+        std::copy(m_path.begin(), m_path.end(), *points);
+        return static_cast<int>(m_path.size());
+    }
+    void Block(int x, int y) {
+        m_bCells = true;
+        m_blocked.insert({x, y});
+    }
+    std::vector<Vector3> m_path;
+
+private:
+    bool m_bCells = false;
+    std::set<std::pair<int, int>> m_blocked;
+};
+
+// Text 6 pixels a byte and 12 high; every point lands at (400, 300) on the screen.
+class TextScene : public RecordingScene {
+public:
+    TextScene() : RecordingScene(support::Calls(), "scene.") {}
+    TextExtent GetTextExtent(const char* text) override {
+        RecordingScene::GetTextExtent(text);
+        return {6 * static_cast<int>(std::strlen(text)), 12};
+    }
+    Vector3 WorldToScreen(const Vector3& world) override {
+        RecordingScene::WorldToScreen(world);
+        return {400.0f, 300.0f, 0.0f};
+    }
+    const Frustum* GetFrustum() override {
+        RecordingScene::GetFrustum();
+        return &m_frustum;
+    }
+    Frustum m_frustum;  // holds everything
+};
+
 constexpr WORD LOOK = 1, FACE = 2, UPPER = 3, PART2 = 4, PART1 = 5, PART0 = 6;
 constexpr WORD SWORD = 20, BOW = 21, HELMET = 22, SHIELD = 23, ARMOUR = 24, AXE = 25;
 
@@ -133,6 +178,8 @@ protected:
         g_bWarCastle = 0;
         g_dwWarGuild1 = g_dwWarGuild2 = 0;
         g_hPointerEffect = 0;
+        g_pScene = nullptr;
+        g_pPlayer = nullptr;
         ActionFixture::TearDown();
     }
     static InfoCharacter Record(const char* name = "Arin") {
@@ -168,7 +215,7 @@ protected:
                                       {"Shadow", MakeShadow},
                                       {"Rectangle", MakeRectangle},
                                       {nullptr, nullptr}};
-    RecordingWorld m_world{support::Calls(), "world."};
+    PathWorld m_world;
     RecordingTraceEffect m_trace{support::Calls(), "trace."};
     RecordingLight m_light{support::Calls(), "light."};
     Catalogue m_items;
@@ -288,6 +335,24 @@ TEST_F(CharacterTest, BadRecordsFailInitWithTheirLineAndEndCleanly) {
         g_made.failingFiles.clear();
         SetUpItems();
     }
+}
+
+TEST_F(CharacterTest, ACharacterThatFailedBeforeItsShadowLeavesTheSharedShadowToTheOthers) {
+    CCharacter* pHolder = Make(9, Record());
+    ASSERT_EQ(pHolder->GetShadow(), g_pCharacterShadow);
+    InfoCharacter broken = Record("Gone");
+    broken.wLook = 999;  // not in the catalogue: Init stops before the shadow
+    CCharacter* pBroken = Make(10, broken, 0);
+    EXPECT_EQ(pBroken->GetShadow(), nullptr);
+    Remove(pBroken);
+    EXPECT_EQ(pHolder->GetShadow(), g_pCharacterShadow);
+    EXPECT_EQ(g_made.shadowsLive, 1);
+    // The same for the own character's shadow.
+    CCharacter* pOwn = Make(7, Record("Own"));
+    ASSERT_NE(g_pMyShadow, nullptr);
+    Remove(Make(7, broken, 0));
+    EXPECT_EQ(pOwn->GetShadow(), g_pMyShadow);
+    EXPECT_EQ(g_made.shadowsLive, 2);
 }
 
 TEST_F(CharacterTest, EquipmentChanges) {
@@ -413,6 +478,111 @@ TEST_F(CharacterTest, TheCharacterKindMakesACharacter) {
     InfoCharacter info = Record();
     EXPECT_EQ(pCharacter->Init(&m_world, 9, &info), 1);
     pCharacter->Release();
+}
+
+TEST_F(CharacterTest, ABlockedStepWalksRoundAlongTheWorldsPathOnce) {
+    m_world.Block(12, 20);
+    m_world.m_path = {{11.5f, 21.5f, 0.0f}, {13.5f, 21.5f, 0.0f}, {14.5f, 20.5f, 0.0f}};
+    m_world.Returns("SpawnEffect", 55);
+    CCharacter* pCharacter = Make(7, Record());
+    const Vector3 goal(14.5f, 20.5f, 2.5f);
+    pCharacter->WalkTo(&goal);
+    EXPECT_TRUE(m_log.Has("world.SpawnEffect(pointer.fxo,{14.5,20.5,2.8},{0,0,0,1},1)"));
+    for (int i = 0; i < 40; ++i) pCharacter->Update(200);
+    EXPECT_NEAR(pCharacter->GetPosition().x, 14.5f, 1e-4f);
+    EXPECT_NEAR(pCharacter->GetPosition().y, 20.5f, 1e-4f);
+    EXPECT_EQ(m_log.Starting("world.FindPath(").size(), 1u);
+    EXPECT_EQ(pCharacter->GetPathLength(), 0u);
+    EXPECT_EQ(pCharacter->GetState(), CREATURE_STAND);
+    // Arrived: the marker goes with the stand.
+    EXPECT_EQ(g_hPointerEffect, 0u);
+}
+
+TEST_F(CharacterTest, WithoutAPathTheNextBlockedStepStops) {
+    m_world.Block(11, 20);
+    CCharacter* pCharacter = Make(7, Record());
+    const Vector3 goal(14.5f, 20.5f, 2.5f);
+    pCharacter->WalkTo(&goal);
+    for (int i = 0; i < 10; ++i) pCharacter->Update(200);
+    EXPECT_EQ(m_log.Starting("world.FindPath(").size(), 1u);
+    EXPECT_LT(pCharacter->GetPosition().x, 11.0f);
+    EXPECT_EQ(pCharacter->GetState(), CREATURE_STAND);
+}
+
+TEST_F(CharacterTest, TheChatBalloonBreaksLongTextsAndNeverSplitsADoubleByteCharacter) {
+    TextScene scene;
+    g_pScene = &scene;
+    CCharacter* pCharacter = Make(9, Record());
+    pCharacter->SetChatText("hello");
+    EXPECT_EQ(pCharacter->GetChatText(), "hello");
+    EXPECT_EQ(pCharacter->GetChatWidth(), 30);
+    EXPECT_EQ(pCharacter->GetChatHeight(), 12);
+    pCharacter->SetChatText("a");  // one byte: measured all the same
+    EXPECT_EQ(pCharacter->GetChatWidth(), 6);
+
+    // 34 bytes reach 204 pixels: 33 bytes a line, and a Hangul pair across the edge moves whole.
+    std::string text(32, 'x');
+    text += "\xc7\xd1";  // 한
+    text += std::string(40, 'y');
+    pCharacter->SetChatText(text.c_str());
+    const std::string& shown = pCharacter->GetChatText();
+    const size_t cut = shown.find('\n');
+    ASSERT_NE(cut, std::string::npos);
+    EXPECT_EQ(shown.substr(0, cut), std::string(32, 'x') + "\xc7\xd1");
+    EXPECT_EQ(pCharacter->GetChatWidth(), 210);
+    EXPECT_EQ(pCharacter->GetChatHeight(), 12 * 2 + 12);
+    std::string joined = shown;
+    std::erase(joined, '\n');
+    EXPECT_EQ(joined, text);
+}
+
+TEST_F(CharacterTest, TheOverlayDrawsTheNameTagNearTheOwnCharacterAndTheBalloonForThreeSeconds) {
+    TextScene scene;
+    g_pScene = &scene;
+    CCharacter* pOwn = Make(7, Record("Own"));
+    g_pPlayer = pOwn;
+    CCharacter* pOther = Make(9, Record("Bo"));
+    pOther->SetNameColor(0xff112233);
+    pOther->SetChatText("hi");
+    pOther->Update(100);
+    m_log.Clear();
+    pOther->RenderOverlay();
+    // Name "Bo": 12 x 12 at (400 - 6, 300 + 1); the balloon 12 x 12 above.
+    EXPECT_TRUE(m_log.Has("rect.Draw(392,299,16,16,2516582400)"));
+    EXPECT_TRUE(m_log.Has("scene.DrawText(394,301,4279312947,Bo)"));
+    EXPECT_TRUE(m_log.Has("scene.DrawTextBox(394,279,12,12,4294967295,hi)"));
+
+    pOther->Update(3000);
+    const Vector3 far(40.5f, 20.5f, 2.5f);
+    pOther->SetPosition(&far);
+    m_log.Clear();
+    pOther->RenderOverlay();
+    EXPECT_TRUE(m_log.Starting("scene.DrawText(").empty());
+    EXPECT_TRUE(m_log.Starting("scene.DrawTextBox(").empty());
+}
+
+TEST_F(CharacterTest, ItIsDrawnOnlyInViewWithItsWeaponOnTheRightHand) {
+    TextScene scene;
+    g_pScene = &scene;
+    CCharacter* pCharacter = Make(9, [] {
+        InfoCharacter info = Record();
+        info.wCloseWeapon = SWORD;
+        return info;
+    }());
+    pCharacter->Update(100);
+    m_log.Clear();
+    pCharacter->Render();
+    EXPECT_EQ(m_log.Starting("model.Render(").size(), 7u);  // six parts and the sword
+    EXPECT_EQ(m_log.Starting("model.SetFrame(").size(), 1u);
+    EXPECT_EQ(m_log.Starting("model.GetBoneMatrix(Bip01 R Finger0,").size(), 1u);
+
+    // A plane that leaves the character outside the view.
+    scene.m_frustum.m_aPlane[0] = Plane{1.0f, 0.0f, 0.0f, -100.0f};
+    pCharacter->Update(100);
+    m_log.Clear();
+    pCharacter->Render();
+    EXPECT_TRUE(m_log.Starting("model.Render(").empty());
+    EXPECT_EQ(pCharacter->IsInView(), 0);
 }
 
 }  // namespace

@@ -76,10 +76,13 @@ public:
         const bool inRange = slot >= 0 && slot < 3;
         *used = inRange && slots[slot].used;
         *kind = inRange && slots[slot].used ? slots[slot].kind : formKind;
-        // Parts of the staged bodies, with a look (1 to 4) that differs from slot to slot.
-        static const char* const parts[6] = {"body", "face", "hair", "coat", "pants", "boots"};
-        const char sex = *kind ? 'w' : 'm';
-        for (int i = 0; i < 6; ++i) std::snprintf(names[i], 64, "%c_%s_%d.mod", sex, parts[i], 1 + (i + slot) % 4);
+        // Catalogue-named parts of the staged bodies (hair, face, upper, lower, hands, feet), with a
+        // hair digit, face and clothes that differ from slot to slot.
+        const unsigned v = static_cast<unsigned>(slot) % 3;
+        const std::string parts[6] = {"hr_a" + std::to_string(v) + "01", "fc_a00" + std::to_string(1 + v % 2),
+                                      v == 1 ? "up_b001" : "up_a000", v == 2 ? "lo_b001" : "lo_a000",
+                                      "hd_a000", "ft_a000"};
+        for (int i = 0; i < 6; ++i) std::snprintf(names[i], 64, "%s_%s_1.mod", *kind ? "fe" : "ma", parts[i].c_str());
     }
     void GetCharacterInfo(char* name, BYTE* kind, WORD look[6], BYTE* v1, BYTE* v2, BYTE* v3, BYTE* v4,
                           BYTE* job) override {

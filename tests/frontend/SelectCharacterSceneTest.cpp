@@ -133,8 +133,9 @@ TEST_F(SelectTest, TheListReachesTheGuiInItsOrderAndShowsTheSelection) {
     EXPECT_EQ(m_gui.mode, "[CHARSELECT_MODE]");
     EXPECT_EQ(ProduceMode(), Produce::MODE_SELECT);
     for (int slot = 0; slot < 3; ++slot) EXPECT_TRUE(Select().GetSlot(slot)->IsOccupied()) << slot;
-    EXPECT_EQ(Select().GetSlot(2)->m_astrModel[0], "High/w_boots_4.mod");
-    EXPECT_EQ(Select().GetSlot(2)->m_astrModel[5], "High/w_body_3.mod");
+    EXPECT_EQ(Select().GetSlot(2)->m_astrModel[0], "High/fe_ft_a000_1.mod");
+    EXPECT_EQ(Select().GetSlot(2)->m_astrModel[2], "High/fe_lo_b001_1.mod");
+    EXPECT_EQ(Select().GetSlot(2)->m_astrModel[5], "High/fe_hr_a201_1.mod");
 }
 
 TEST_F(SelectTest, AnEmptyListStartsCreationAndAnyOtherNameCounts) {
@@ -334,7 +335,8 @@ TEST_F(SelectTest, EnteringFillsTheOwnCharacterAndLeavesLaterFramesForTheGame) {
     EXPECT_EQ(g_aMyClassExp[3].dwExpMax, 100u);
     EXPECT_EQ(g_btMyJob, 2);
     EXPECT_EQ(g_btMyKind, 1);  // from the GUI's list entry
-    EXPECT_EQ(g_awMyLook[1], 3);
+    EXPECT_EQ(g_awMyLook[0], 10011);  // the catalogue's hair and face A of the list entry
+    EXPECT_EQ(g_awMyLook[1], 10001);
     EXPECT_TRUE(m_log.Has("SetJob(2)"));
     EXPECT_EQ(m_log.Starting("items.SetKind(").back(), "items.SetKind(1)");
 

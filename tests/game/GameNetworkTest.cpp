@@ -9,6 +9,8 @@ using namespace game_test;
 namespace {
 
 const std::vector<uint8_t> KEEP_ALIVE = {4, 0, 0, 0};
+// Below the table's end, and named by no row of it.
+constexpr WORD UNNAMED_TYPE = 265;
 
 using GameNetworkTest = GameFixture;
 
@@ -72,8 +74,9 @@ TEST_F(GameNetworkTest, FramesLeftBehindTheEnterMessageAreHandledByTheFirstGameF
     // The selection scene's loop stops right after SC_ENTER_GAME; what came with it stays buffered.
     ServerSends(SC_CHARACTER_INFO, Fields().String("Aldric"));
     ServerSends(SC_ENTER_GAME);
-    const std::vector<uint8_t> first = support::ServerFrame(SC_CHARACTER_APPEAR, Fields().Dword(7));
-    const std::vector<uint8_t> second = support::ServerFrame(SC_MY_INFO2, Fields().Dword(9));
+    // Two types the game's table does not name.
+    const std::vector<uint8_t> first = support::ServerFrame(SC_CHARACTER_LIST, Fields().Dword(7));
+    const std::vector<uint8_t> second = support::ServerFrame(UNNAMED_TYPE, Fields().Dword(9));
     SendRaw(first);
     SendRaw(second);
     const int behind = static_cast<int>(first.size() + second.size());
@@ -92,7 +95,7 @@ TEST_F(GameNetworkTest, FramesLeftBehindTheEnterMessageAreHandledByTheFirstGameF
     EXPECT_EQ(m_pClient->GetRecvSize(), 0);
     EXPECT_EQ(Count("0", PACKET_SOURCE), 2);
     // The last message handled is the later one.
-    EXPECT_EQ(Game()->GetPacket().GetOpcode(), SC_MY_INFO2);
+    EXPECT_EQ(Game()->GetPacket().GetOpcode(), UNNAMED_TYPE);
     EXPECT_EQ(m_log.Index("world.Update(16)"), m_log.Index("music.Update(16,77)") + 1);
     EXPECT_EQ(g_pFakeWorld->m_vecRecvAtUpdate, std::vector<int>{0});
 }
@@ -100,7 +103,7 @@ TEST_F(GameNetworkTest, FramesLeftBehindTheEnterMessageAreHandledByTheFirstGameF
 TEST_F(GameNetworkTest, TwoFramesTogetherAreBothHandledAndAPartialFrameWaitsUntouched) {
     ASSERT_NE(MakeGame(), nullptr);
     const std::vector<uint8_t> frame =
-        support::ServerFrame(SC_CHARACTER_MOVE, Fields().Dword(1).Dword(2).Dword(3));
+        support::ServerFrame(SC_CHARACTER_LIST, Fields().Dword(1).Dword(2).Dword(3));
     std::vector<uint8_t> bytes = frame;
     bytes.insert(bytes.end(), frame.begin(), frame.end());
     bytes.insert(bytes.end(), frame.begin(), frame.begin() + 10);
@@ -118,16 +121,17 @@ TEST_F(GameNetworkTest, TwoFramesTogetherAreBothHandledAndAPartialFrameWaitsUnto
     EXPECT_EQ(m_pClient->GetRecvSize(), 0);
 }
 
-TEST_F(GameNetworkTest, EveryTypeWithoutAHandlerIsLoggedAndTypesFrom266AreDropped) {
+TEST_F(GameNetworkTest, TypesWithoutAHandlerAreLoggedAndTypesFrom266AreDropped) {
     ASSERT_NE(MakeGame(), nullptr);
-    for (int type = 0; type < 0x10000; ++type) EXPECT_FALSE(Game()->HasHandler(static_cast<WORD>(type))) << type;
+    for (int type = NUM_PACKET_FUNC; type < 0x10000; ++type)
+        EXPECT_FALSE(Game()->HasHandler(static_cast<WORD>(type))) << type;
 
     struct Case {
         WORD type;
         int lines;
     };
-    const Case cases[] = {{SC_ENTER_GAME, 1}, {SC_CHARACTER_LIST, 1}, {SC_ENTER_WORLD, 1}, {0, 1},
-                          {265, 1},           {266, 0},               {300, 0},            {0xFFFF, 0}};
+    const Case cases[] = {{SC_ENTER_GAME, 1}, {SC_CHARACTER_LIST, 1}, {0, 1},   {UNNAMED_TYPE, 1},
+                          {266, 0},           {300, 0},               {0xFFFF, 0}};
     int expected = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);

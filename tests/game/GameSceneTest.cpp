@@ -143,9 +143,16 @@ TEST_F(GameSceneTest, AFrameRunsNetworkWorldInputTargetAndCameraThenDraws) {
     m_log.Clear();
     EXPECT_EQ(Frame(), 1);
     // The frame was handled by the network step before the World's update (nothing left received).
+    // The input step: the camera by mouse and its listener, the event, the keys, the GUI; without a player
+    // the mouse step and the target tick do nothing.
     const std::vector<std::string> expected = {
         "scene.GetFrameRate()", "world.GetClock()", "music.Update(16,77)", "world.Update(16)", "input.Update()",
-        "PollEvent(ptr,ptr,ptr,ptr)", "Update(16)", "camera.Update(16)", "scene.BeginScene()", "camera.Apply()",
+        "camera.GetMaxDistance()", "camera.GetDistance()", "input.GetWheel()", "camera.ResetMinDistance()",
+        "camera.Zoom(0)", "input.IsRightButtonDown()", "input.IsMiddleButtonDown()", "camera.GetPosition()",
+        "camera.GetDirection()", "sound.SetListener({0,0,0},{0,0,0})", "PollEvent(ptr,ptr,ptr,ptr)",
+        "HasKeyboardFocus()", "input.IsKeyDown(30)", "input.IsKeyDown(32)", "input.IsKeyDown(19)",
+        "input.IsKeyDown(33)", "input.IsKeyDown(17)", "input.IsKeyDown(31)", "input.IsKeyDown(56)",
+        "input.IsKeyDown(41)", "Update(16)", "camera.Update(16)", "scene.BeginScene()", "camera.Apply()",
         "world.Render()", "Render()", "scene.EndScene()"};
     EXPECT_EQ(m_log.Lines(), expected);
     EXPECT_EQ(g_pFakeWorld->m_vecRecvAtUpdate, std::vector<int>{0});

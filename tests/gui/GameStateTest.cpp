@@ -6,6 +6,7 @@
 
 #include "CUInterface.h"
 #include "GuiFixture.h"
+#include "LookCatalogue.h"
 
 using namespace gui;
 
@@ -383,11 +384,15 @@ TEST(GuiCharacterList, TheSelectedSlotIsTheHighlightedEmptyOneOrTheFirstEmpty) {
     }
 }
 
+// The six looks are item ids of the catalogue, named by kind and coloured by the face's digit the way the
+// game's character names them; 0 in the last four wears the default part.
 TEST(GuiCharacterList, PartsComeFromTheSlotOrTheCreationForm) {
+    ScopedLookCatalogue catalogue;
     Toolkit kit;
     CharacterList list(kit);
     CreationForm form(kit);
-    list.SetSlot("Bob", 10, 1, 2, 3, 4, 1, 11, 12, 14, 15, 17, 16, 5, 1);
+    list.SetSlot("Bob", 10, 1, 2, 3, 4, 1, 10011, 10002, 2001, 0, 0, 10094, 5, 1);
+    list.SetSlot("Cid", 10, 1, 2, 3, 4, 0, 10012, 10002, 10092, 10093, 10091, 10094, 5, 2);
     form.OnClick("BTN_CHARNEW_FACE_R");
     form.OnClick("BTN_CHARNEW_PANTS_L");
     struct Case {
@@ -396,9 +401,14 @@ TEST(GuiCharacterList, PartsComeFromTheSlotOrTheCreationForm) {
         const char* names[6];
     };
     const Case cases[] = {
-        {1, 1, 1, {"w_body_11.mod", "w_face_12.mod", "w_hair_14.mod", "w_coat_15.mod", "w_pants_17.mod", "w_boots_16.mod"}},
-        {0, 0, 0, {"m_body_1.mod", "m_face_2.mod", "m_hair_1.mod", "m_coat_1.mod", "m_pants_3.mod", "m_boots_1.mod"}},
-        {7, 0, 0, {"m_body_1.mod", "m_face_2.mod", "m_hair_1.mod", "m_coat_1.mod", "m_pants_3.mod", "m_boots_1.mod"}},
+        {1, 1, 1, {"fe_hr_a201_1.mod", "fe_fc_a002_1.mod", "fe_up_b001_1.mod", "fe_lo_a000_1.mod", "fe_hd_a000_1.mod",
+                   "fe_ft_a000_1.mod"}},
+        {2, 1, 0, {"mb_hr_a002_1.mod", "ma_fc_a002_1.mod", "ma_up_a000_1.mod", "ma_lo_a000_1.mod", "ma_hd_a000_1.mod",
+                   "ma_ft_a000_1.mod"}},
+        {0, 0, 0, {"ma_hr_a201_1.mod", "ma_fc_a002_1.mod", "ma_up_a000_1.mod", "ma_lo_a000_1.mod", "ma_hd_a000_1.mod",
+                   "ma_ft_a000_1.mod"}},
+        {7, 0, 0, {"ma_hr_a201_1.mod", "ma_fc_a002_1.mod", "ma_up_a000_1.mod", "ma_lo_a000_1.mod", "ma_hd_a000_1.mod",
+                   "ma_ft_a000_1.mod"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slot);
@@ -414,20 +424,45 @@ TEST(GuiCharacterList, PartsComeFromTheSlotOrTheCreationForm) {
     EXPECT_FALSE(list.Slot(3).used);
 }
 
+// A look the catalogue does not know (such as a small model number) names nothing, and a face it does
+// not know leaves the digit alone; without any catalogue every name is empty.
+TEST(GuiCharacterList, LooksOutsideTheCatalogueNameNothing) {
+    Toolkit kit;
+    CharacterList list(kit);
+    CreationForm form(kit);
+    list.SetSlot("Old", 1, 0, 0, 0, 0, 0, 10011, 2, 1, 0, 9999, 10094, 0, 0);
+    char names[6][64];
+    {
+        ScopedLookCatalogue catalogue;
+        list.GetParts(0, form, nullptr, nullptr, names);
+        const char* expected[6] = {"ma_hr_a001_1.mod", "", "", "ma_lo_a000_1.mod", "", "ma_ft_a000_1.mod"};
+        for (int i = 0; i < 6; ++i) EXPECT_STREQ(names[i], expected[i]) << i;
+        list.GetParts(0, form, nullptr, nullptr, names);  // logged once, named the same again
+        for (int i = 0; i < 6; ++i) EXPECT_STREQ(names[i], expected[i]) << i;
+    }
+    list.GetParts(0, form, nullptr, nullptr, names);
+    for (int i = 0; i < 6; ++i) EXPECT_STREQ(names[i], "") << i;
+}
+
 TEST(GuiCreationForm, ChoicesWrapAtBothEnds) {
     struct Case {
         std::vector<const char*> clicks;
-        const char* creation;  // kind hair face coat pants
+        const char* creation;  // kind hair face coat pants, the choice numbers
+        std::vector<WORD> looks;
     };
+    const std::vector<WORD> faceA = {10011, 10001, 10092, 10093, 10091, 10094};
+    const std::vector<WORD> faceB = {10011, 10002, 10092, 10093, 10091, 10094};
     const Case cases[] = {
-        {{}, "0 1 1 1 1"},
-        {{"BTN_CHARNEW_SEX_L"}, "1 1 1 1 1"},
-        {{"BTN_CHARNEW_SEX_R", "BTN_CHARNEW_SEX_R"}, "0 1 1 1 1"},
-        {{"BTN_CHARNEW_HAIR_L"}, "0 4 1 1 1"},
-        {{"BTN_CHARNEW_FACE_R", "BTN_CHARNEW_FACE_R", "BTN_CHARNEW_FACE_R", "BTN_CHARNEW_FACE_R"}, "0 1 1 1 1"},
-        {{"BTN_CHARNEW_COAT_R", "BTN_CHARNEW_COAT_R"}, "0 1 1 3 1"},
-        {{"BTN_CHARNEW_PANTS_L", "BTN_CHARNEW_PANTS_L"}, "0 1 1 1 2"},
-        {{"BTN_CHARACTER1"}, "0 1 1 1 1"},
+        {{}, "0 1 1 1 1", faceA},
+        {{"BTN_CHARNEW_SEX_L"}, "1 1 1 1 1", faceA},
+        {{"BTN_CHARNEW_SEX_R", "BTN_CHARNEW_SEX_R"}, "0 1 1 1 1", faceA},
+        {{"BTN_CHARNEW_HAIR_L"}, "0 1 1 1 1", faceA},  // one hair: it wraps onto itself
+        {{"BTN_CHARNEW_FACE_R"}, "0 1 2 1 1", faceB},
+        {{"BTN_CHARNEW_FACE_L"}, "0 1 2 1 1", faceB},
+        {{"BTN_CHARNEW_FACE_R", "BTN_CHARNEW_FACE_R"}, "0 1 1 1 1", faceA},
+        {{"BTN_CHARNEW_COAT_R", "BTN_CHARNEW_COAT_R"}, "0 1 1 1 1", faceA},
+        {{"BTN_CHARNEW_PANTS_L", "BTN_CHARNEW_PANTS_L"}, "0 1 1 1 1", faceA},
+        {{"BTN_CHARACTER1"}, "0 1 1 1 1", faceA},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.creation);
@@ -435,6 +470,9 @@ TEST(GuiCreationForm, ChoicesWrapAtBothEnds) {
         CreationForm form(kit);
         for (const char* click : c.clicks) form.OnClick(click);
         EXPECT_EQ(ValueOf(form, "creation"), c.creation);
+        WORD looks[6];
+        form.Looks(looks);
+        EXPECT_EQ(std::vector<WORD>(looks, looks + 6), c.looks);
     }
 }
 

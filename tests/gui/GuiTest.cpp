@@ -1,4 +1,5 @@
 #include "GuiFixture.h"
+#include "LookCatalogue.h"
 
 #include <cstring>
 
@@ -319,10 +320,11 @@ TEST_F(GuiTest, DialogsShowAndHide) {
 }
 
 TEST_F(GuiTest, CharacterSlotsShowAsTheSlotCaptions) {
+    ScopedLookCatalogue catalogue;
     Make();
     gui->SetMode("[CHARSELECT_MODE]");
     gui->ClearCharacterList();
-    gui->SetCharacterSlot("Bob", 10, 1, 2, 3, 4, 1, 11, 12, 14, 15, 17, 16, 5, 1);
+    gui->SetCharacterSlot("Bob", 10, 1, 2, 3, 4, 1, 10011, 10001, 10092, 10093, 10091, 10094, 5, 1);
     gui->SetCharacterSlot("Bad", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3);  // slot out of range: ignored
     EXPECT_EQ(Text("BTN_CHARACTER1"), "Empty");
     EXPECT_EQ(Text("BTN_CHARACTER2"), "Bob");
@@ -335,15 +337,15 @@ TEST_F(GuiTest, CharacterSlotsShowAsTheSlotCaptions) {
     gui->GetCharacterParts(1, &used, &kind, names);
     EXPECT_EQ(used, 1);
     EXPECT_EQ(kind, 1);
-    EXPECT_STREQ(names[0], "w_body_11.mod");
-    EXPECT_STREQ(names[5], "w_boots_16.mod");
+    EXPECT_STREQ(names[0], "fe_hr_a101_1.mod");  // coloured by the face's digit
+    EXPECT_STREQ(names[5], "fe_ft_a000_1.mod");
     char name[256] = "Bob";
     BYTE k = 9, v[4], job = 0;
     WORD look[6] = {};
     gui->GetCharacterInfo(name, &k, look, &v[0], &v[1], &v[2], &v[3], &job);
     EXPECT_EQ(k, 1);
-    EXPECT_EQ(look[0], 11);
-    EXPECT_EQ(look[1], 12);
+    EXPECT_EQ(look[0], 10011);
+    EXPECT_EQ(look[1], 10001);
     EXPECT_EQ(job, 5);
     gui->RemoveCharacterSlot(1);
     EXPECT_EQ(Text("BTN_CHARACTER2"), "Empty");
@@ -351,19 +353,21 @@ TEST_F(GuiTest, CharacterSlotsShowAsTheSlotCaptions) {
 }
 
 TEST_F(GuiTest, TheCreationFormHoldsTheChoices) {
+    ScopedLookCatalogue catalogue;
     Make();
     gui->SetMode("[CHARCREATE_MODE]");
     EXPECT_EQ(gui->GetFocus(), "EDT_CHARNEW_NAME");
     Type("Neo");
     Click("BTN_CHARNEW_SEX_R");
-    Click("BTN_CHARNEW_HAIR_L");  // wraps to the last hair
+    Click("BTN_CHARNEW_FACE_L");  // wraps to the last face
     EXPECT_EQ(Text("TXT_CHARNEW_SEX"), "Female");
     int used = 1, kind = 0;
     char names[6][64];
     gui->GetCharacterParts(gui->GetSelectedSlot(), &used, &kind, names);
     EXPECT_EQ(used, 0);
     EXPECT_EQ(kind, 1);
-    EXPECT_STREQ(names[2], "w_hair_4.mod");
+    EXPECT_STREQ(names[0], "fe_hr_a201_1.mod");
+    EXPECT_STREQ(names[1], "fe_fc_a002_1.mod");
     Click("BTN_CHARNEW_OK");
     auto events = Events();
     ASSERT_EQ(events.size(), 4u);
@@ -374,7 +378,7 @@ TEST_F(GuiTest, TheCreationFormHoldsTheChoices) {
     gui->GetCharacterInfo(name, &k, look, &v[0], &v[1], &v[2], &v[3], &job);
     EXPECT_STREQ(name, "Neo");
     EXPECT_EQ(k, 1);
-    EXPECT_EQ(look[2], 4);
+    EXPECT_EQ(look[1], 10002);
     EXPECT_EQ(job, 0);
 }
 

@@ -95,3 +95,24 @@ TEST_F(InputTest, KeysByScanCode) {
     input->Update();
     EXPECT_FALSE(input->IsKeyDown(17));
 }
+
+TEST_F(InputTest, ATapPressedAndLetGoWithinOneFrameStillCountsOnce) {
+    Deliver(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    Deliver(WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    Deliver(WM_KEYDOWN, VK_OEM_3, 1 | (41 << 16));
+    Deliver(WM_KEYUP, VK_OEM_3, 1 | (41 << 16) | (LPARAM{3} << 30));
+    input->Update();
+    EXPECT_TRUE(input->IsLeftClicked());
+    EXPECT_FALSE(input->IsLeftButtonDown());
+    EXPECT_TRUE(input->IsKeyDown(41));
+    input->Update();
+    EXPECT_FALSE(input->IsLeftClicked());
+    EXPECT_FALSE(input->IsKeyDown(41));
+    // A held key's repeats are one press.
+    Deliver(WM_KEYDOWN, 'W', 1 | (17 << 16));
+    input->Update();
+    Deliver(WM_KEYDOWN, 'W', 1 | (17 << 16) | (LPARAM{1} << 30));
+    Deliver(WM_KEYUP, 'W', 1 | (17 << 16) | (LPARAM{3} << 30));
+    input->Update();
+    EXPECT_FALSE(input->IsKeyDown(17));
+}

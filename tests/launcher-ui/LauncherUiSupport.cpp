@@ -20,6 +20,31 @@ public:
 
 namespace LauncherUi {
 
+std::string OneColourBmp(int w, int h, uint32_t rgb, int claimedW, int claimedH) {
+    int row = (w * 3 + 3) & ~3;
+    std::string b(54 + static_cast<size_t>(row) * h, '\0');
+    auto put = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put(2, static_cast<uint32_t>(b.size()));
+    put(10, 54);
+    put(14, 40);
+    put(18, static_cast<uint32_t>(claimedW ? claimedW : w));
+    put(22, static_cast<uint32_t>(claimedH ? claimedH : h));
+    b[26] = 1;
+    b[28] = 24;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            size_t at = 54 + static_cast<size_t>(y) * row + x * 3;
+            b[at] = static_cast<char>(rgb & 0xFF);
+            b[at + 1] = static_cast<char>((rgb >> 8) & 0xFF);
+            b[at + 2] = static_cast<char>((rgb >> 16) & 0xFF);
+        }
+    return b;
+}
+
 std::string Stage() {
     const char* stage = std::getenv("VD_STAGE");
     return stage ? stage : "";

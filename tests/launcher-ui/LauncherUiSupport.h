@@ -18,6 +18,8 @@ struct CImage {
     uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 bool ReadBmp(const std::string& path, CImage* image);
+// A 24-bit BMP of one colour (0xRRGGBB); its header may claim another size than its pixels have.
+std::string OneColourBmp(int w, int h, uint32_t rgb, int claimedW = 0, int claimedH = 0);
 CImage Skin(const std::string& name);  // "start0.skn" from the stage's "Launcher/"
 
 // Copies the stage's files (a file or a folder each) into the folder.

@@ -1,14 +1,19 @@
 // The notice page as litehtml lays it out, drawn headless through the canvas: where its boxes lie, their
-// colours on the screen, the clip to the browser's rectangle, both character sets alike, and hostile
-// pages refused or bounded.
+// colours on the screen, its pictures and backgrounds, italic text, the clip to the browser's rectangle,
+// both character sets alike, and hostile pages refused or bounded; the notice browser against a loopback
+// update server: busy while the pictures come, and the pointer over the page's links.
 #include <gtest/gtest.h>
 #include <chrono>
+#include <cstdlib>
+#include "LauncherUiSupport.h"
+#include "Platform/Cursor.h"
 #include "Platform/Display.h"
 #include "Platform/PictureHeader.h"
 #include "Platform/Window.h"
 #include "launcher/Canvas.h"
 #include "launcher/NoticePage.h"
 #include "launcher/NoticeText.h"
+#include "launcher/WebBrowser.h"
 
 namespace {
 
@@ -38,6 +43,10 @@ protected:
         CCanvas dc(m_pRenderer);
         dc.FillRect(kRect.left, kRect.top, kWidth, kHeight, 0xFFFFFFFF);
         page.Draw(dc, kRect, scroll);
+        return Frame(dc);
+    }
+    // The canvas shown; the frame's pixels (none when it cannot be read).
+    std::vector<uint32_t> Frame(CCanvas& dc) {
         std::vector<uint32_t> px;
         int w = 0, h = 0;
         if (!dc.Show() || !m_pRenderer->ReadPixels(&px, &w, &h) || w != 800) return {};
@@ -151,6 +160,105 @@ TEST_F(NoticePageTest, CharactersOutsideCp949AreDrawnAsThemselves) {
     EXPECT_FALSE(dash == question);
 }
 
+// Italic where the page asks for it, by element or by style, is drawn slanted, bold italic too.
+TEST_F(NoticePageTest, ItalicTextIsDrawnSlanted) {
+    auto shot = [&](const std::string& body) {
+        CNoticePage page;
+        EXPECT_TRUE(page.Load("<html><body><p>" + body + "</p></body></html>", m_pRenderer, kWidth, kHeight));
+        return Shot(page);
+    };
+    const std::vector<uint32_t> upright = shot("Notice Illl"), italic = shot("<i>Notice Illl</i>");
+    ASSERT_FALSE(upright.empty());
+    EXPECT_FALSE(upright == italic);
+    EXPECT_TRUE(italic == shot("<span style=\"font-style: italic\">Notice Illl</span>"));
+    EXPECT_TRUE(italic == shot("<em>Notice Illl</em>"));
+    const std::vector<uint32_t> bold = shot("<b>Notice Illl</b>"), boldItalic = shot("<b><i>Notice Illl</i></b>");
+    EXPECT_FALSE(bold == boldItalic);
+    EXPECT_FALSE(italic == boldItalic);
+}
+
+// Over a link the page asks for the pointing hand, elsewhere for the default pointer.
+TEST_F(NoticePageTest, LinksAskForThePointingHand) {
+    CNoticePage page;
+    EXPECT_EQ("", page.CursorAt(5, 5));
+    ASSERT_TRUE(page.Load("<body style=\"margin:0\"><p style=\"margin:0\"><a id=\"link\" href=\"x.html\">a link</a> "
+                          "text</p><p style=\"margin:0;cursor:pointer\" id=\"styled\">styled</p></body>",
+                          m_pRenderer, kWidth, kHeight));
+    RECT link = Box(page, "#link"), styled = Box(page, "#styled");
+    EXPECT_EQ("pointer", page.CursorAt(link.left + 2, link.top + 2));
+    EXPECT_EQ("auto", page.CursorAt(link.right + 40, link.top + 2));
+    EXPECT_EQ("pointer", page.CursorAt(styled.left + 2, styled.top + 2));
+    EXPECT_EQ("auto", page.CursorAt(5, 250));
+}
+
+// A picture of four colours, one per pixel of a square of two, so that where each copy lies shows.
+CNoticePicture FourColours() {
+    return CNoticePicture{2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00}};
+}
+
+// Backgrounds drawn where the styles put them: repeated across the box (or only one way, or once at its
+// position), cut at the box's edges; a picture that did not come leaves the box its colour.
+TEST_F(NoticePageTest, BackgroundPicturesAreDrawnInTheirBoxes) {
+    struct Case {
+        const char* style;
+        bool acrossX, acrossY;
+        int x, y;  // where a copy's top-left lies in the box
+        bool shown;
+    };
+    for (const Case& c : {Case{"background: #808080 url(four.bmp)", true, true, 0, 0, true},
+                          Case{"background: #808080 url(four.bmp) repeat-x", true, false, 0, 0, true},
+                          Case{"background: #808080 url(four.bmp) repeat-y 3px 0", false, true, 3, 0, true},
+                          Case{"background: #808080 url(four.bmp) no-repeat 5px 4px", false, false, 5, 4, true},
+                          Case{"background: #808080 url(four.bmp) -1px -3px", true, true, -1, -3, true},
+                          Case{"background: #808080 url(missing.bmp)", true, true, 0, 0, false}}) {
+        SCOPED_TRACE(c.style);
+        CNoticePage page;
+        page.SetPictures({{"four.bmp", FourColours()}});
+        ASSERT_TRUE(page.Load(std::string("<body style=\"margin:0\"><div style=\"height:10px\"></div>"
+                                          "<div id=\"box\" style=\"margin-left:20px;width:150px;height:100px;") +
+                                  c.style + "\"></div></body>",
+                              m_pRenderer, kWidth, kHeight));
+        RECT box = Box(page, "#box");
+        ASSERT_EQ(150, box.right - box.left);
+        std::vector<uint32_t> px = Shot(page);
+        ASSERT_FALSE(px.empty());
+        const CNoticePicture four = FourColours();
+        int wrong = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 150; ++x) {
+                const int dx = x - c.x, dy = y - c.y;
+                const bool covered = c.shown && (c.acrossX || (dx >= 0 && dx < 2)) && (c.acrossY || (dy >= 0 && dy < 2));
+                const uint32_t want = covered ? four.argb[static_cast<size_t>(((dy % 2) + 2) % 2) * 2 + ((dx % 2) + 2) % 2]
+                                              : 0xFF808080u;
+                wrong += At(px, kRect.left + box.left + x, kRect.top + box.top + y) != want;
+            }
+        EXPECT_EQ(0, wrong);
+        // Nothing of it outside the box.
+        for (POINT p : {POINT{box.left - 1, box.top + 5}, POINT{box.right, box.top + 5}, POINT{box.left + 5, box.top - 1},
+                        POINT{box.left + 5, box.bottom}})
+            EXPECT_EQ(0xFFFFFFFFu, At(px, kRect.left + p.x, kRect.top + p.y)) << p.x << "," << p.y;
+    }
+}
+
+// A picture repeated over a box larger than the rectangle is cut at the rectangle, and a tiny picture
+// over a large box takes a bounded number of draws.
+TEST_F(NoticePageTest, ARepeatedBackgroundStaysInTheRectangleInFewDraws) {
+    CNoticePage page;
+    page.SetPictures({{"dot.bmp", CNoticePicture{1, 1, {0xFF00FFFF}}}});
+    ASSERT_TRUE(page.Load("<body style=\"margin:0\"><div style=\"height:3000px;background:url(dot.bmp)\"></div></body>",
+                          m_pRenderer, kWidth, kHeight));
+    CCanvas dc(m_pRenderer);
+    dc.FillRect(kRect.left, kRect.top, kWidth, kHeight, 0xFFFFFFFF);
+    page.Draw(dc, kRect, 100);
+    EXPECT_LT(dc.OpCount(), 100u);
+    std::vector<uint32_t> px = Frame(dc);
+    ASSERT_FALSE(px.empty());
+    EXPECT_EQ(0xFF00FFFFu, At(px, kRect.left, kRect.top));
+    EXPECT_EQ(0xFF00FFFFu, At(px, kRect.right - 1, kRect.bottom - 1));
+    EXPECT_EQ(0xFF000000u, At(px, kRect.right, kRect.bottom - 1));
+    EXPECT_EQ(0xFF000000u, At(px, kRect.left, kRect.top - 1));
+}
+
 TEST(NoticeNestingTest, DepthCountsOpenTagsOnly) {
     struct Case {
         const char* html;
@@ -184,6 +292,10 @@ TEST_F(NoticePageTest, HostilePagesAreRefusedOrBounded) {
     EXPECT_TRUE(page.Load(table + "</table>", m_pRenderer, kWidth, kHeight));
     EXPECT_GT(page.Height(), 300);
     EXPECT_FALSE(Shot(page).empty());
+    // Thousands of pictures named: each listed once (only the first few are ever fetched).
+    std::string many;
+    for (int i = 0; i < 20000; ++i) many += "<p style=\"background:url(p" + std::to_string(i % 10000) + ".png)\">x</p>";
+    EXPECT_EQ(10000u, NoticePictureSources(many).size());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
@@ -204,7 +316,9 @@ TEST(NoticePictureTest, SizesAreReadFromTheHeaders) {
                           Case{"", false, 0, 0}}) {
         int w = 0, h = 0;
         EXPECT_EQ(c.ok, Platform::PictureSize(c.bytes.data(), c.bytes.size(), &w, &h)) << c.bytes.size();
-        if (c.ok) EXPECT_EQ(std::make_pair(c.w, c.h), std::make_pair(w, h));
+        if (c.ok) {
+            EXPECT_EQ(std::make_pair(c.w, c.h), std::make_pair(w, h));
+        }
     }
 }
 
@@ -212,6 +326,171 @@ TEST(NoticePictureTest, ThePagesPictureSourcesAreFound) {
     EXPECT_EQ((std::vector<std::string>{"a.png", "b c.gif", "d?x=1&y=2", "e.jpg"}),
               NoticePictureSources("<IMG SRC=\"a.png\"><img alt=x src='b c.gif'><img src = d?x=1&amp;y=2>"
                                    "<img datasrc=no src=e.jpg><img src=\"a.png\"><img alt=none><p src=no>"));
+}
+
+// Backgrounds count as the styles give them to elements: in a style element or attribute, in the
+// shorthand or not, quoted or not; a rule that matches nothing asks for nothing.
+TEST(NoticePictureTest, BackgroundPicturesOfTheStylesAreFound) {
+    struct Case {
+        const char* html;
+        std::vector<std::string> sources;
+    };
+    for (const Case& c : {
+             Case{"<div style=\"background-image: url(tile.png)\">x</div>", {"tile.png"}},
+             Case{"<style>body { background: #fff url('pics/back.gif') repeat-x; }</style><p>x</p>", {"pics/back.gif"}},
+             Case{"<style>.none { background-image: url(none.png) } p { background-image: url(\"p.bmp\") }</style>"
+                  "<p>a</p><p>b</p><img src=p.bmp>",
+                  {"p.bmp"}},
+             Case{"<div style=\"background:url(a.png)\"><img src=b.png></div>", {"a.png", "b.png"}},
+             Case{"<div style=\"background-image: none\">x</div><p>url(text.png)</p>", {}},
+         }) {
+        EXPECT_EQ(c.sources, NoticePictureSources(c.html)) << c.html;
+    }
+    std::string deep = "<div style=\"background:url(deep.png)\">";
+    for (int i = 0; i < CNoticePage::kDeepestNesting + 1; ++i) deep += "<div>";
+    EXPECT_EQ(std::vector<std::string>{}, NoticePictureSources(deep));
+}
+
+// The sample update server's page (tools/play-launcher.sh): every picture it shows is made by its picture
+// maker and reads as a picture, and its page on the same server is there.
+TEST(NoticeSampleTest, ThePlayPagesPicturesAreMadeAndItsSecondPageIsThere) {
+    const std::string folder = std::string(std::getenv("VD_SOURCE")) + "/tools/play-notice";
+    LauncherTest::CTempFolder out;
+    ASSERT_EQ(0, LauncherTest::Run(out.Path(), LauncherTest::Quote(VD_PYTHON3) + " " +
+                                                   LauncherTest::Quote(folder + "/pictures.py") + " ."));
+    const std::vector<std::string> sources = NoticePictureSources(NoticeToUtf8(LauncherTest::ReadFile(folder + "/notice.html")));
+    EXPECT_EQ((std::vector<std::string>{"paper.bmp", "stripe.bmp", "crest.bmp"}), sources);
+    for (const std::string& src : sources) {
+        const std::string bytes = LauncherTest::ReadFile(out / src);
+        int w = 0, h = 0;
+        EXPECT_TRUE(Platform::PictureSize(bytes.data(), bytes.size(), &w, &h)) << src;
+    }
+    EXPECT_NE(std::string::npos, LauncherTest::ReadFile(folder + "/notice.html").find("href=\"news.html\""));
+    EXPECT_FALSE(LauncherTest::ReadFile(folder + "/news.html").empty());
+}
+
+// The notice browser against a loopback update server, drawing in the same window.
+class NoticeBrowserTest : public NoticePageTest {
+protected:
+    void SetUp() override {
+        NoticePageTest::SetUp();
+        ASSERT_TRUE(m_server.Start(m_tmp / "served", m_tmp / "server"));
+        m_browser.Create(RECT{0, 0, kWidth, kHeight});
+        m_browser.MoveWindow(kRect.left, kRect.top, kWidth, kHeight);
+    }
+    void TearDown() override {
+        NoticePageTest::TearDown();
+        m_server.Stop();
+    }
+    bool Serve(const std::string& name, const std::string& bytes) {
+        return LauncherTest::WriteFile(m_tmp / ("served/" + name), bytes);
+    }
+    bool Requested(const std::string& name) const {
+        for (const std::string& r : m_server.Requests())
+            if (r == "/update/" + name) return true;
+        return false;
+    }
+    // The browser drawn on a black window; the frame's pixels.
+    std::vector<uint32_t> BrowserShot() {
+        CCanvas dc(m_pRenderer);
+        m_browser.Draw(dc);
+        return Frame(dc);
+    }
+    // The pixel at (dx, dy) of the element's box, in the window.
+    uint32_t On(const std::vector<uint32_t>& px, const char* selector, int dx, int dy) {
+        RECT box{};
+        EXPECT_TRUE(m_browser.Page().BoxOf(selector, &box)) << selector;
+        return px[static_cast<size_t>(kRect.top + box.top + dy) * 800 + kRect.left + box.left + dx];
+    }
+
+    LauncherTest::CTempFolder m_tmp;
+    LauncherTest::CUpdateServer m_server;
+    CWebBrowser m_browser;
+};
+
+// While a picture is held back by the server the browser is busy and shows nothing of the page; once it
+// is let go, the browser is idle and draws the <img> and the background pictures fetched relative to the
+// page's address; a background that is missing leaves its box its colour.
+TEST_F(NoticeBrowserTest, ItIsBusyUntilThePicturesAreInAndThenDrawsThem) {
+    ASSERT_TRUE(Serve("red.bmp", LauncherUi::OneColourBmp(6, 4, 0xFF0000)));
+    ASSERT_TRUE(Serve("blue.bmp", LauncherUi::OneColourBmp(3, 3, 0x0000FF)));
+    ASSERT_TRUE(Serve("notice.html",
+                      "<meta charset=utf-8><style>#tiled { background: #808080 url(./blue.bmp); height: 20px; }"
+                      "</style><body style=\"margin:0\"><p style=\"margin:0\"><img id=\"red\" src=\"red.bmp\"></p>"
+                      "<div id=\"tiled\"></div>"
+                      "<div id=\"gone\" style=\"background: #00ff00 url(missing.bmp); height: 20px\"></div></body>"));
+    m_server.SetRules(R"({"blue.bmp": {"hold": true}})");
+    m_browser.Navigate(m_server.BaseUrl() + "notice.html");
+    ASSERT_TRUE(LauncherUi::WaitFor([&] { return Requested("blue.bmp"); }, 20000));
+    EXPECT_TRUE(m_browser.GetBusy());
+    std::vector<uint32_t> px = BrowserShot();
+    ASSERT_FALSE(px.empty());
+    EXPECT_FALSE(m_browser.Page().Loaded());
+    EXPECT_EQ(0xFFFFFFFFu, px[static_cast<size_t>(kRect.top) * 800 + kRect.left]);  // a blank page meanwhile
+    EXPECT_TRUE(m_browser.GetBusy());
+
+    m_server.SetRules("{}");
+    ASSERT_TRUE(LauncherUi::WaitFor([&] { return !m_browser.GetBusy(); }, 20000));
+    EXPECT_FALSE(m_browser.Failed());
+    px = BrowserShot();
+    ASSERT_FALSE(px.empty());
+    ASSERT_TRUE(m_browser.Page().Loaded());
+    EXPECT_TRUE(Requested("missing.bmp"));
+    for (POINT p : {POINT{0, 0}, POINT{5, 3}}) EXPECT_EQ(0xFFFF0000u, On(px, "#red", p.x, p.y));
+    for (POINT p : {POINT{0, 0}, POINT{4, 5}, POINT{400, 19}}) EXPECT_EQ(0xFF0000FFu, On(px, "#tiled", p.x, p.y));
+    for (POINT p : {POINT{0, 0}, POINT{400, 19}}) EXPECT_EQ(0xFF00FF00u, On(px, "#gone", p.x, p.y));
+}
+
+// The pointer over the page: a hand over a link (and not once the page has scrolled it away), the arrow
+// over the rest of the page, outside the rectangle, on a new page and once the browser has gone.
+TEST_F(NoticeBrowserTest, ThePointerIsAHandOverLinks) {
+    std::string page = "<meta charset=utf-8><body style=\"margin:0\"><p style=\"margin:0\">"
+                       "<a id=\"top\" href=\"next.html\">next page</a> plain text</p>";
+    for (int i = 0; i < 40; ++i) page += "<p>line " + std::to_string(i) + "</p>";
+    ASSERT_TRUE(Serve("notice.html", page + "</body>"));
+    m_browser.Navigate(m_server.BaseUrl() + "notice.html");
+    ASSERT_TRUE(LauncherUi::WaitFor([&] { return !m_browser.GetBusy(); }, 20000));
+    m_browser.MouseMove(kRect.left + 3, kRect.top + 3);
+    EXPECT_EQ(Platform::CursorShape::Arrow, m_browser.Cursor());  // nothing laid out yet
+    ASSERT_FALSE(BrowserShot().empty());
+    RECT link{};
+    ASSERT_TRUE(m_browser.Page().BoxOf("#top", &link));
+    const POINT onLink{kRect.left + link.left + 3, kRect.top + link.top + 3};
+    struct Step {
+        POINT at;
+        Platform::CursorShape shape;
+    };
+    for (const Step& s : {Step{onLink, Platform::CursorShape::Hand},
+                          Step{POINT{kRect.left + link.right + 60, onLink.y}, Platform::CursorShape::Arrow},
+                          Step{onLink, Platform::CursorShape::Hand}, Step{POINT{kRect.left - 1, onLink.y}, Platform::CursorShape::Arrow},
+                          Step{POINT{onLink.x, kRect.top + 200}, Platform::CursorShape::Arrow},
+                          Step{onLink, Platform::CursorShape::Hand}}) {
+        m_browser.MouseMove(s.at.x, s.at.y);
+        EXPECT_EQ(s.shape, m_browser.Cursor()) << s.at.x << "," << s.at.y;
+        EXPECT_EQ(s.shape, Platform::CursorShapeAsked());
+    }
+    // Scrolled down, the link has gone from under the pointer, which has not moved; scrolled back, it is
+    // there again.
+    m_browser.Scroll(5);
+    EXPECT_EQ(Platform::CursorShape::Arrow, Platform::CursorShapeAsked());
+    m_browser.Scroll(-5);
+    EXPECT_EQ(Platform::CursorShape::Hand, Platform::CursorShapeAsked());
+    // A new page starts with the arrow, and so does the screen once the browser has gone.
+    m_browser.Navigate(m_server.BaseUrl() + "notice.html");
+    EXPECT_EQ(Platform::CursorShape::Arrow, Platform::CursorShapeAsked());
+    ASSERT_TRUE(LauncherUi::WaitFor([&] { return !m_browser.GetBusy(); }, 20000));
+    ASSERT_FALSE(BrowserShot().empty());
+    {
+        CWebBrowser other;
+        other.MoveWindow(kRect.left, kRect.top, 469, 284);
+        other.Navigate(m_server.BaseUrl() + "notice.html");
+        ASSERT_TRUE(LauncherUi::WaitFor([&] { return !other.GetBusy(); }, 20000));
+        CCanvas dc(m_pRenderer);
+        other.Draw(dc);
+        other.MouseMove(onLink.x, onLink.y);
+        EXPECT_EQ(Platform::CursorShape::Hand, Platform::CursorShapeAsked());
+    }
+    EXPECT_EQ(Platform::CursorShape::Arrow, Platform::CursorShapeAsked());
 }
 
 }  // namespace

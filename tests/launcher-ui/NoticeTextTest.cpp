@@ -131,7 +131,9 @@ TEST(NoticeFetchTest, APageIsCutOffAtItsBound) {
         size_t text = 0;
         for (const CNoticeBlock& b : browser.Blocks()) text += b.m_strText.size();
         EXPECT_LE(text, CWebBrowser::kLargestPage);
-        if (c.shown) EXPECT_GT(text, CWebBrowser::kLargestPage / 2);
+        if (c.shown) {
+            EXPECT_GT(text, CWebBrowser::kLargestPage / 2);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include "LauncherUiSupport.h"
 #include "Platform/Audio.h"
+#include "Platform/Cursor.h"
 #include "Platform/Files.h"
 #include "Platform/Window.h"
 #include "Platform/System.h"
@@ -522,38 +523,35 @@ TEST_F(LauncherScreenTest, ALinkOfTheNoticeLoadsItsPageOrGoesToTheSystemsBrowser
     EXPECT_FALSE(browser->Failed());
 }
 
-
-// A 24-bit BMP of one colour; its header may claim another size than its pixels have.
-std::string OneColourBmp(int w, int h, uint32_t rgb, int claimedW = 0, int claimedH = 0) {
-    int row = (w * 3 + 3) & ~3;
-    std::string b(54 + static_cast<size_t>(row) * h, '\0');
-    auto put = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put(2, static_cast<uint32_t>(b.size()));
-    put(10, 54);
-    put(14, 40);
-    put(18, static_cast<uint32_t>(claimedW ? claimedW : w));
-    put(22, static_cast<uint32_t>(claimedH ? claimedH : h));
-    b[26] = 1;
-    b[28] = 24;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            size_t at = 54 + static_cast<size_t>(y) * row + x * 3;
-            b[at] = static_cast<char>(rgb & 0xFF);
-            b[at + 1] = static_cast<char>((rgb >> 8) & 0xFF);
-            b[at + 2] = static_cast<char>((rgb >> 16) & 0xFF);
-        }
-    return b;
+// The window's pointer moves reach the notice page: a hand over its link, the arrow elsewhere, and the
+// arrow again once the server-select screen has replaced the page.
+TEST_F(LauncherScreenTest, ThePointerIsAHandOverTheNoticesLinks) {
+    ASSERT_TRUE(WriteFile(m_served + "/notice.html", "<meta charset=utf-8><p><a id=\"next\" href=\"x.html\">next</a></p>"));
+    OpenUpdated();
+    CWebBrowser* browser = m_pView->Browser();
+    ASSERT_TRUE(WaitFor([&] { return !browser->GetBusy(); }, 10000));
+    m_pView->OnDraw();
+    RECT box{};
+    ASSERT_TRUE(browser->Page().BoxOf("#next", &box));
+    const POINT link{browser->Rect().left + box.left + 2, browser->Rect().top + box.top + 2};
+    Send(WM_MOUSEMOVE, link);
+    EXPECT_EQ(Platform::CursorShape::Hand, Platform::CursorShapeAsked());
+    Send(WM_MOUSEMOVE, kBackground);
+    EXPECT_EQ(Platform::CursorShape::Arrow, Platform::CursorShapeAsked());
+    Send(WM_MOUSEMOVE, link);
+    EXPECT_EQ(Platform::CursorShape::Hand, Platform::CursorShapeAsked());
+    Click(kPatchStart);
+    ASSERT_TRUE(Screens()->OnServerScreen());
+    EXPECT_EQ(Platform::CursorShape::Arrow, Platform::CursorShapeAsked());
+    Send(WM_MOUSEMOVE, link);
+    EXPECT_EQ(Platform::CursorShape::Arrow, Platform::CursorShapeAsked());
 }
 
 // Pictures come from the update server relative to the page's address and are drawn at their sizes; one
 // whose header claims 100000 x 100000 pixels, and one that is missing, leave their boxes empty.
 TEST_F(LauncherScreenTest, TheNoticesPicturesAreFetchedAndDrawnAtTheirSizes) {
-    ASSERT_TRUE(WriteFile(m_served + "/red.bmp", OneColourBmp(13, 7, 0xFF0000)));
-    ASSERT_TRUE(WriteFile(m_served + "/huge.bmp", OneColourBmp(2, 2, 0x00FF00, 100000, 100000)));
+    ASSERT_TRUE(WriteFile(m_served + "/red.bmp", LauncherUi::OneColourBmp(13, 7, 0xFF0000)));
+    ASSERT_TRUE(WriteFile(m_served + "/huge.bmp", LauncherUi::OneColourBmp(2, 2, 0x00FF00, 100000, 100000)));
     ASSERT_TRUE(WriteFile(m_served + "/notice.html",
                           "<meta charset=utf-8><body style=\"margin:0\"><p style=\"margin:0\">"
                           "<img id=\"red\" src=\"./red.bmp\"></p>"

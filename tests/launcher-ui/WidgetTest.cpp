@@ -130,6 +130,22 @@ TEST_F(CanvasTest, WhatNothingRepaintsStaysFromAnEarlierFrame) {
     EXPECT_EQ(0xFF102030u, Pixel(15, 15));
 }
 
+TEST_F(CanvasTest, APictureWithSeeThroughPixelsKeepsWhatLiesBeneath) {
+    CCanvas dc(m_pRenderer);
+    dc.SetBackground(Solid(800, 600, 0xFF000000));
+    Platform::TextureId glass = Solid(40, 40, 0x00FFFFFF);
+    dc.FillRect(10, 10, 20, 20, 0xFF0000FF);
+    dc.DrawBitmap(glass, 0, 0, 40, 40, false);
+    ASSERT_TRUE(dc.Show());
+    EXPECT_EQ(0xFF0000FFu, Pixel(15, 15));
+    EXPECT_EQ(2u, dc.OpCount());
+    // An opaque one over the same place hides it and takes its place.
+    dc.DrawBitmap(Solid(40, 40, 0xFF00FF00), 0, 0, 40, 40);
+    ASSERT_TRUE(dc.Show());
+    EXPECT_EQ(0xFF00FF00u, Pixel(15, 15));
+    EXPECT_EQ(1u, dc.OpCount());
+}
+
 TEST_F(CanvasTest, ASkinIsDrawnWholeAtItsNaturalSizeAndAMissingOneDrawsNothing) {
     CBitmapImage skin;
     ASSERT_EQ(S_OK, skin.Load(LauncherUi::Stage() + "/launcher/START0.SKN"));  // through the resolver

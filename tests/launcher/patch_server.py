@@ -4,7 +4,8 @@
 The port goes to --port-file once the socket listens. Per-file behaviour comes from the JSON --rules file,
 read again on every request: {"6.patch": {"status": 404} | {"truncate": N} | {"rate": BYTES_PER_S} |
 {"raw": "TEXT"} (that answer byte for byte, no status line of ours) | {"stall": N} (N bytes, then silence on the open connection) | {"length": "TEXT" or null} (the Content-Length
-header's text instead of the true one, or none at all: the body then ends when the connection closes)}.
+header's text instead of the true one, or none at all: the body then ends when the connection closes) |
+{"hold": true} (no answer until the rules no longer hold the file back, then the file's answer)}.
 Every request path is appended to --log. GET /quit ends the server; --lifetime bounds it in any case.
 """
 import argparse
@@ -56,6 +57,9 @@ def main():
             if "/" in name or name in ("", ".", "..") or not os.path.isfile(path):
                 return self.answer(404, b"not found")
             rule = rules().get(name, {})
+            while rule.get("hold"):
+                time.sleep(0.05)
+                rule = rules().get(name, {})
             if "raw" in rule:  # the whole answer as given (latin-1 text), then the connection closes
                 self.wfile.write(rule["raw"].encode("latin-1"))
                 self.wfile.flush()

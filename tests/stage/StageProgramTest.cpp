@@ -71,7 +71,7 @@ TEST_F(CreationProgramTest, ACharacterDesignedInTheEmptySlotIsCreatedAndListed) 
                                               "wait mode [NONE_MODE]\n"
                                               "wait mode [CHARCREATE_MODE]\n"
                                               "click BTN_CHARNEW_SEX_R\n"
-                                              "click BTN_CHARNEW_HAIR_R\n"
+                                              "click BTN_CHARNEW_FACE_R\n"
                                               "click EDT_CHARNEW_NAME\n"
                                               "type Dara\n"
                                               "click BTN_CHARNEW_OK\n"
@@ -79,9 +79,10 @@ TEST_F(CreationProgramTest, ACharacterDesignedInTheEmptySlotIsCreatedAndListed) 
                                               "wait text BTN_CHARACTER3 Dara\n"));
     testserver::Request request;
     ASSERT_TRUE(NextOfType(CS_CREATE_CHARACTER, &request)) << m_client.Trace();
-    // The name, the kind (female after one step of the sex button), the six looks (hair one step on)
-    // and the four values as the form holds them.
-    const std::string looks("\x01\x00\x01\x00\x02\x00\x01\x00\x01\x00\x01\x00", 12);
+    // The name, the kind (female after one step of the sex button), the six looks as catalogue items
+    // (hair 10011, face 10002 one step on, the bare upper and lower body, hands and feet 10092, 10093,
+    // 10091, 10094) and the four values as the form holds them.
+    const std::string looks("\x1b\x27\x12\x27\x6c\x27\x6d\x27\x6b\x27\x6e\x27", 12);
     EXPECT_EQ(RequestBytes(request), WireString("Dara") + "\x01" + looks + std::string(4, '\0'));
     ASSERT_TRUE(m_client.WaitTrace("text BTN_CHARACTER3 Dara")) << m_client.Trace();
     EXPECT_EQ(m_server.GetConversation().GetCharacter(2).name, "Dara");

@@ -276,8 +276,8 @@ TEST_F(StageTest, AProducerWithoutItsFovFileStaysInactive) {
 }
 
 namespace {
-const char kFemaleParts[NUM_SLOT_MODEL][64] = {"w_body_1.mod", "w_face_2.mod",  "w_hair_3.mod",
-                                                "w_coat_1.mod", "w_pants_2.mod", "w_boots_1.mod"};
+const char kFemaleParts[NUM_SLOT_MODEL][64] = {"fe_hr_a101_1.mod", "fe_fc_a001_1.mod", "fe_up_a000_1.mod",
+                                                "fe_lo_a000_1.mod", "fe_hd_a000_1.mod", "fe_ft_a000_1.mod"};
 }
 
 TEST_F(StageTest, ASlotLoadsItsSixPartsInReverseWithTheIntroOfItsKind) {
@@ -296,7 +296,7 @@ TEST_F(StageTest, ASlotLoadsItsSixPartsInReverseWithTheIntroOfItsKind) {
     char male[NUM_SLOT_MODEL][64];
     for (int i = 0; i < NUM_SLOT_MODEL; ++i) {
         std::string name = kFemaleParts[i];
-        name[0] = 'm';
+        name.replace(0, 2, "ma");
         std::snprintf(male[i], sizeof male[i], "%s", name.c_str());
     }
     slot.LoadModels(0, male);
@@ -310,7 +310,7 @@ TEST_F(StageTest, ASlotLoadsItsSixPartsInReverseWithTheIntroOfItsKind) {
 TEST_F(StageTest, ASlotWithoutItsFourthModelIsNotOccupied) {
     char parts[NUM_SLOT_MODEL][64];
     std::memcpy(parts, kFemaleParts, sizeof parts);
-    std::snprintf(parts[2], sizeof parts[2], "w_hair_9.mod");  // model 3 comes from name 2
+    std::snprintf(parts[2], sizeof parts[2], "fe_up_z999_1.mod");  // model 3 comes from name 2; not staged
     CharacterSlot slot;
     slot.LoadModels(1, parts);
     EXPECT_FALSE(slot.IsOccupied());
@@ -461,9 +461,14 @@ public:
         PlayerGui::GetCharacterParts(slot, used, kind, names);
         if (used) *used = slot < 2;
         if (kind) *kind = slot == 1 ? 1 : m_nFormKind;
-        const char sex = (slot == 1 || (slot == 2 && m_nFormKind)) ? 'w' : 'm';
-        const char* const parts[6] = {"body", "face", "hair", "coat", "pants", "boots"};
-        for (int i = 0; i < 6; ++i) std::snprintf(names[i], 64, "%c_%s_%d.mod", sex, parts[i], 1 + (i + slot) % 4);
+        // Catalogue-named parts of the staged bodies (hair, face, upper, lower, hands, feet), with a
+        // hair digit, face and clothes that differ from slot to slot.
+        const unsigned v = static_cast<unsigned>(slot) % 3;
+        const std::string parts[6] = {"hr_a" + std::to_string(v) + "01", "fc_a00" + std::to_string(1 + v % 2),
+                                      v == 1 ? "up_b001" : "up_a000", v == 2 ? "lo_b001" : "lo_a000",
+                                      "hd_a000", "ft_a000"};
+        const bool female = slot == 1 || (slot == 2 && m_nFormKind);
+        for (int i = 0; i < 6; ++i) std::snprintf(names[i], 64, "%s_%s_1.mod", female ? "fe" : "ma", parts[i].c_str());
     }
     int m_nFormKind = 0;
 };
@@ -519,7 +524,7 @@ TEST_F(StageSceneTest, TheListedSlotsStandAtTheirHomesWithTheirTurnsAndAreDrawnB
     EXPECT_TRUE(m_pScene->GetSlot(0)->IsOccupied());
     EXPECT_TRUE(m_pScene->GetSlot(1)->IsOccupied());
     EXPECT_FALSE(m_pScene->GetSlot(2)->IsOccupied());
-    EXPECT_STREQ(m_pScene->GetSlot(1)->GetModel(0)->GetFileName(), "Body/High/w_boots_3.mod");
+    EXPECT_STREQ(m_pScene->GetSlot(1)->GetModel(0)->GetFileName(), "Body/High/fe_ft_a000_1.mod");
     EXPECT_TRUE(m_pScene->GetSlot(1)->IsFemale());
     m_pScene->SetProduce(Produce::MODE_SELECT);
     m_pScene->RenderSlots(20);
@@ -548,7 +553,7 @@ TEST_F(StageSceneTest, CreationTurnsTheNewCharacterATenthOfARadianAFrame) {
     EXPECT_EQ(Mode(), "SetMode([NONE_MODE])");
     ASSERT_TRUE(m_pScene->GetSlot(2)->IsOccupied());
     EXPECT_EQ(m_pScene->GetSlot(2)->m_vPosition, Vector3(0.153f, -15.601f, 0.02f));
-    EXPECT_STREQ(m_pScene->GetSlot(2)->GetModel(5)->GetFileName(), "Body/High/w_body_3.mod");
+    EXPECT_STREQ(m_pScene->GetSlot(2)->GetModel(5)->GetFileName(), "Body/High/fe_hr_a201_1.mod");
     m_pScene->OnKeyDown(SelectCharacter::KEY_ESC);  // skips the walk
     ASSERT_EQ(m_pScene->GetProduce()->GetMode(), Produce::MODE_MAKE);
     EXPECT_EQ(Mode(), "SetMode([CHARCREATE_MODE])");
@@ -565,7 +570,7 @@ TEST_F(StageSceneTest, CreationTurnsTheNewCharacterATenthOfARadianAFrame) {
     // A look button rebuilds the character from the form; cancel takes it away.
     m_gui.m_nFormKind = 0;
     m_pScene->OnButtonClick("BTN_CHARNEW_SEX_R", 0);
-    EXPECT_STREQ(m_pScene->GetSlot(2)->GetModel(5)->GetFileName(), "Body/High/m_body_3.mod");
+    EXPECT_STREQ(m_pScene->GetSlot(2)->GetModel(5)->GetFileName(), "Body/High/ma_hr_a201_1.mod");
     m_pScene->OnButtonClick("BTN_CHARNEW_CANCEL", 0);
     EXPECT_FALSE(m_pScene->GetSlot(2)->IsOccupied());
     EXPECT_EQ(m_pScene->GetProduce()->GetMode(), Produce::MODE_SELECT);

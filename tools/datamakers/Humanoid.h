@@ -1,7 +1,7 @@
 // The humanoid of the installation's characters: one skeleton of "Bip01" bones shared by both sexes'
 // body parts (hair, face, upper body, lower body, hands, feet), parts as low-polygon boxes on their
-// bones in flat colours, and clips of the skeleton's motions. Game space: z up, the front +y, the
-// left -x; written to glTF through GltfWriter.h.
+// bones in flat colours, the equipment they hold or wear, and clips of the skeleton's motions. Game
+// space: z up, the front +y, the left -x; written to glTF through GltfWriter.h.
 #pragma once
 #include <cmath>
 #include <string>
@@ -72,24 +72,26 @@ inline gltf::Document Skeleton() {
 // upper arms), pants (hips and legs) and boots.
 enum Part { HAIR, FACE, BODY, COAT, PANTS, BOOTS, PART_COUNT };
 
-inline const char* PartName(Part part) {
-    static const char* names[PART_COUNT] = {"hair", "face", "body", "coat", "pants", "boots"};
-    return names[part];
-}
+inline const char* const PART_NAMES[PART_COUNT] = {"hair", "face", "body", "coat", "pants", "boots"};
 
-inline int PartOf(const std::string& name) {
-    for (int p = 0; p < PART_COUNT; ++p)
-        if (name == PartName(static_cast<Part>(p))) return p;
+inline const char* PartName(Part part) { return PART_NAMES[part]; }
+
+// The place of a name in a table of names; -1 when it is not there.
+inline int NameIndex(const char* const* names, int count, const std::string& name) {
+    for (int i = 0; i < count; ++i)
+        if (name == names[i]) return i;
     return -1;
 }
+
+inline int PartOf(const std::string& name) { return NameIndex(PART_NAMES, PART_COUNT, name); }
 
 struct Piece {
     const char* bone;
     gltf::Vec3 lo, hi;  // game space, bind pose
 };
 
-// A part's boxes: women's are narrower and a look (1 to 4) widens them a little. The front is +y: the
-// nose and the toes stand out there, the hair falls behind.
+// A part's boxes: women's are narrower and a look (1 to 4) changes their size a little. The front is
+// +y: the nose and the toes stand out there, the hair falls behind.
 inline std::vector<Piece> PartPieces(Part part, int look, bool female) {
     const float w = female ? 0.88f : 1.0f;
     const float s = 1.0f + 0.04f * static_cast<float>((look + 3) % 4);
@@ -99,9 +101,9 @@ inline std::vector<Piece> PartPieces(Part part, int look, bool female) {
         pieces = {{"Bip01 Head", {-0.115f * s, -0.12f, 1.69f}, {0.115f * s, 0.09f, 1.77f}},
                   {"Bip01 Head", {-0.115f * s, -0.13f, female ? 1.38f : 1.56f}, {0.115f * s, -0.07f, 1.73f}}};
         break;
-    case FACE:
-        pieces = {{"Bip01 Head", {-0.1f * w, -0.1f, 1.52f}, {0.1f * w, 0.1f, 1.72f}},
-                  {"Bip01 Head", {-0.02f, 0.1f, 1.58f}, {0.02f, 0.13f, 1.63f}}};
+    case FACE:  // a look narrows the face and lengthens the nose a little
+        pieces = {{"Bip01 Head", {-0.1f * w / s, -0.1f, 1.52f}, {0.1f * w / s, 0.1f, 1.72f}},
+                  {"Bip01 Head", {-0.02f, 0.1f, 1.58f}, {0.02f, 0.13f + 0.25f * (s - 1.0f), 1.63f}}};
         break;
     case BODY:
         pieces = {{"Bip01 Neck", {-0.05f, -0.05f, 1.44f}, {0.05f, 0.05f, 1.53f}},
@@ -149,6 +151,77 @@ inline gltf::Document BodyPart(Part part, int look, bool female) {
     for (const Piece& p : pieces) gltf::AddGameBox(&mesh, p.lo, p.hi, static_cast<uint8_t>(BoneIndex(p.bone)));
     doc.meshes.push_back(mesh);
     doc.nodes[doc.AddNode(std::string(PartName(part)), -1)].mesh = 0;
+    return doc;
+}
+
+// The equipment: weapons and the shield are drawn on a hand bone (the sword, the staff and the rod on
+// the right, the bow and the shield on the left), so their origin is the grip and their axes the hand's:
+// the blade and the rod point forward (+y) as the weapon traces run, the bow and the staff stand up.
+// The helmet sits on the head as a part of the skeleton does.
+enum Gear { SWORD, BOW, STAFF, ROD, HELMET, SHIELD, GEAR_COUNT };
+
+inline const char* const GEAR_NAMES[GEAR_COUNT] = {"sword", "bow", "staff", "rod", "helmet", "shield"};
+
+inline const char* GearName(Gear gear) { return GEAR_NAMES[gear]; }
+
+inline int GearOf(const std::string& name) { return NameIndex(GEAR_NAMES, GEAR_COUNT, name); }
+
+// A box of a piece of equipment in one of its materials.
+struct GearPiece {
+    int material;  // 0 metal, 1 wood or leather, 2 string, 3 stone
+    gltf::Vec3 lo, hi;
+};
+
+// A gear's boxes; a look (1 to 4) makes a blade longer and broader (look 2 is a great sword).
+inline std::vector<GearPiece> GearPieces(Gear gear, int look) {
+    const float l = static_cast<float>(look - 1);
+    switch (gear) {
+    case SWORD: {
+        const float tip = 0.8f + 0.45f * l, half = 0.03f + 0.02f * l;
+        return {{1, {-0.018f, -0.09f, -0.018f}, {0.018f, 0.06f, 0.018f}},    // the grip through the fist
+                {0, {-0.025f, -0.12f, -0.025f}, {0.025f, -0.09f, 0.025f}},   // the pommel
+                {0, {-0.02f, 0.06f, -0.09f - 0.02f * l}, {0.02f, 0.09f, 0.09f + 0.02f * l}},  // the guard
+                {0, {-0.008f, 0.09f, -half}, {0.008f, tip, half}}};
+    }
+    case BOW:
+        return {{1, {-0.02f, 0.0f, -0.15f}, {0.02f, 0.035f, 0.15f}},
+                {1, {-0.015f, -0.06f, 0.15f}, {0.015f, -0.02f, 0.58f}},
+                {1, {-0.015f, -0.06f, -0.58f}, {0.015f, -0.02f, -0.15f}},
+                {2, {-0.004f, -0.1f, -0.56f}, {0.004f, -0.094f, 0.56f}}};
+    case STAFF:
+        return {{1, {-0.02f, -0.02f, -0.5f}, {0.02f, 0.02f, 1.0f}},
+                {3, {-0.055f, -0.055f, 1.0f}, {0.055f, 0.055f, 1.12f}}};
+    case ROD:
+        return {{1, {-0.015f, -0.1f, -0.015f}, {0.015f, 1.6f, 0.015f}},
+                {0, {-0.04f, 0.02f, -0.07f}, {0.04f, 0.08f, -0.015f}},       // the reel below the grip
+                {2, {-0.002f, 1.58f, -0.9f}, {0.002f, 1.6f, 0.0f}}};         // the line hanging from the tip
+    case HELMET:
+        return {{0, {-0.125f, -0.125f, 1.66f}, {0.125f, 0.12f, 1.8f}},
+                {0, {-0.135f, -0.135f, 1.645f}, {0.135f, 0.13f, 1.675f}},
+                {0, {-0.015f, 0.1f, 1.55f}, {0.015f, 0.14f, 1.67f}}};      // the nose guard
+    case SHIELD:
+        return {{1, {-0.06f, -0.26f, -0.28f}, {-0.03f, 0.26f, 0.28f}},     // the board on the outer side
+                {0, {-0.09f, -0.06f, -0.06f}, {-0.06f, 0.06f, 0.06f}}};    // the boss
+    default: return {};
+    }
+}
+
+// A gear's model: one mesh a material, on a fixed node; the helmet's on the head of the skeleton.
+inline gltf::Document GearModel(Gear gear, int look) {
+    static const float materials[4][3] = {{0.74f, 0.76f, 0.8f}, {0.45f, 0.3f, 0.16f}, {0.92f, 0.9f, 0.82f}, {0.3f, 0.55f, 0.9f}};
+    const bool worn = gear == HELMET;
+    gltf::Document doc = worn ? Skeleton() : gltf::Document{};
+    gltf::Mesh meshes[4];
+    for (const GearPiece& p : GearPieces(gear, look))
+        gltf::AddGameBox(&meshes[p.material], p.lo, p.hi, static_cast<uint8_t>(worn ? BoneIndex("Bip01 Head") : 0));
+    for (int m = 0; m < 4; ++m) {
+        if (meshes[m].vertices.empty()) continue;
+        meshes[m].skinned = worn;
+        for (int c = 0; c < 3; ++c) meshes[m].colour[c] = materials[m][c];
+        doc.meshes.push_back(meshes[m]);
+        const int node = doc.AddNode(std::string(GearName(gear)) + std::to_string(m), -1);
+        doc.nodes[node].mesh = static_cast<int>(doc.meshes.size()) - 1;
+    }
     return doc;
 }
 

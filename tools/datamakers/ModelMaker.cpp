@@ -4,6 +4,7 @@
 // Lines, paths below the output folder:
 //   part <file> <hair|face|body|coat|pants|boots> <m|w> <look 1-4>   a body part on the humanoid skeleton
 //   clip <file> <stand|walk|run|attack|cast|hit|die|sit|greet> <last frame>   a motion of that skeleton
+//   equip <file> <sword|bow|staff|rod|helmet|shield> <look 1-4>   a piece of equipment held or worn
 //   box <file> <min x> <min y> <min z> <max x> <max y> <max z> <AARRGGBB>    a one-box model
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +27,13 @@ bool Build(const DataMaker::Description& d, std::vector<DataMaker::Output>* outp
             if (sex != "m" && sex != "w") return d.Fail(line, "the sex is m or w");
             if (!d.Integer(line, 4, 1, 4, &look)) return false;
             doc = humanoid::BodyPart(static_cast<humanoid::Part>(part), look, sex == "w");
+        } else if (key == "equip") {
+            if (!d.Words(line, 4)) return false;
+            const int gear = humanoid::GearOf(line.words[2]);
+            int look = 0;
+            if (gear < 0) return d.Fail(line, "unknown equipment \"" + line.words[2] + "\"");
+            if (!d.Integer(line, 3, 1, 4, &look)) return false;
+            doc = humanoid::GearModel(static_cast<humanoid::Gear>(gear), look);
         } else if (key == "clip") {
             if (!d.Words(line, 4)) return false;
             int frames = 0;

@@ -6,10 +6,12 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "Items.h"
 #include "TestServer.h"
 
 namespace testserver {
@@ -18,13 +20,16 @@ struct Character {
     std::string name;                        // empty: the slot is unused ("UNUSE" on the wire)
     uint32_t levels[4] = {1, 1, 1, 1};       // class levels A, B, C, D
     uint8_t kind = 0;                        // value 1: 0 male, other female
-    uint16_t looks[7] = {1, 1, 0, 1, 1, 1, 1};  // looks 1 to 7 of the list message
+    // Looks 1 to 7 of the list message, item ids of the catalogue: the hair, the face, (unused), upper
+    // body, lower body, feet, hands.
+    uint16_t looks[7] = {items::kHair, items::kFaceA, 0, items::kShirt, items::kTrousers, items::kFeet, items::kHands};
     uint8_t job = 0;                         // value 2
     bool Used() const { return !name.empty(); }
 };
 
 constexpr int kCharacterSlots = 3;
 constexpr int kAutomatic = -1;  // create and delete results decided by the slots
+constexpr uint8_t kWalkingSpeed = 30;  // three cells a second
 
 class Conversation {
 public:
@@ -42,11 +47,16 @@ public:
     void SetDeleteResult(int result);
     void SetEnterGame(bool enter);
     void AddAfterEnter(uint16_t type, const Fields& fields);
+    // Runs right behind SC_ENTER_GAME, before the messages added above (the server's world entry).
+    void SetOnEnter(std::function<void(Session&)> onEnter);
+    // The own character's speed in SC_CHARACTER_INFO, in tenths of a cell a second (default 1, a crawl;
+    // the world's players want kWalkingSpeed).
+    void SetOwnSpeed(uint8_t speed);
 
     // The messages as the replies send them.
     Fields LoginResult() const;
     Fields CharacterList() const;
-    // The own-character record of a slot: id 1000 + slot, HP 100/100, MP 50/50.
+    // The own-character record of a slot: id 1000 + slot, HP 100/100, MP 50/50, the own speed.
     Fields CharacterInfo(int slot) const;
 
     // The replies, called by the reply table with the request.
@@ -73,9 +83,12 @@ private:
     int m_deleteResult = kAutomatic;
     bool m_enterGame = true;
     std::vector<Message> m_afterEnter;
+    std::function<void(Session&)> m_onEnter;
+    uint8_t m_ownSpeed = 1;
 };
 
-// The default characters: a male "Aldric" in slot 0 and a female "Brenna" in slot 1.
+// The default characters: a male "Aldric" with face B in slot 0 and a female "Brenna" with face A in
+// slot 1, both in the bare parts (the server sends no equipment, so the game dresses them in those).
 Character DefaultCharacter(int slot);
 
 }  // namespace testserver

@@ -1,6 +1,10 @@
 #include "GameReplies.h"
 
+#include <chrono>
+
+#include "Conversation.h"
 #include "net/GameProtocol.h"
+#include "World.h"
 
 namespace testserver {
 namespace {
@@ -8,8 +12,15 @@ void Recorded(Session&, const Request&) {}
 }  // namespace
 
 void InstallGameReplies(TestServer& server) {
+    World& world = server.GetWorld();
+    server.GetConversation().SetOnEnter([&world](Session& session) { world.OnEnterGame(session); });
     server.SetReply(GAME, CS_KEEP_ALIVE, Recorded);
-    server.SetReply(GAME, CS_MAP_LOADED, Recorded);
+    server.SetReply(GAME, CS_MAP_LOADED, [&world](Session& session, const Request&) {
+        world.OnMapLoaded(session, std::chrono::steady_clock::now());
+    });
+    server.SetReply(GAME, kMoveReport,
+                    [&world](Session& session, const Request& request) { world.OnMoveReport(session, request); });
+    server.SetTimer(GAME, [&world](Session* open) { return world.Tick(open, std::chrono::steady_clock::now()); });
 }
 
 }  // namespace testserver

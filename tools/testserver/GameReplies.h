@@ -1,12 +1,14 @@
-// The game test server once a character is in the game: the game scene's own requests are recorded and
-// answered with nothing, so the session stays open until the client or the test closes it. Tests queue
-// the in-game messages they need with TestServer::Queue.
+// The game test server once a character is in the game: the game scene's requests are recorded; the
+// world (World.h) answers the entry, the map-loaded request and the position reports, and its timer
+// walks the other characters. Everything else is answered with nothing, so the session stays open until
+// the client or the test closes it. Tests queue the in-game messages they need with TestServer::Queue.
 #pragma once
 #include "TestServer.h"
 
 namespace testserver {
 
-// Adds the game scene's requests to the reply table (keep-alive, map loaded).
+// Adds the game scene's requests to the reply table (keep-alive, map loaded, position report), the
+// world's entry behind SC_ENTER_GAME and the world's timer.
 void InstallGameReplies(TestServer& server);
 
 }  // namespace testserver

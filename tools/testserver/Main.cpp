@@ -1,11 +1,14 @@
 // vd_testserver: the login and game test servers as a program that scripts drive.
 //
 //   vd_testserver [--address A] [--login-port N] [--game-port N] [--script FILE] [--recv-buffer BYTES]
+//                 [--no-world]
 //
 // The address defaults to 127.0.0.1, the ports to 7999 and 8199 (the client's); 0 picks a free port.
 // Without a script the servers hold the default conversation: any account logs in, two characters
-// are listed, creating, deleting and entering work. Prints "login port N" and "game port N" once
-// listening, then one line per request received:
+// are listed, creating, deleting and entering work, and an entered character walks (three cells a
+// second) into the town of the build's installation, where three others walk about (World.h; the
+// script's "world" lines change it, --no-world leaves the game without a world entry). Prints
+// "login port N" and "game port N" once listening, then one line per request received:
 //   <server> request <connection> type=<t> size=<n> fields=<hex>
 // (a login request shows its account and only the length of its password) and runs until SIGINT or
 // SIGTERM.
@@ -22,8 +25,10 @@
 #include <utility>
 #include <vector>
 
+#include "Conversation.h"
 #include "ServerScript.h"
 #include "TestServer.h"
+#include "World.h"
 
 namespace {
 std::atomic<bool> g_bQuit{false};
@@ -32,7 +37,7 @@ void OnSignal(int) { g_bQuit = true; }
 int Usage() {
     std::fprintf(stderr,
                  "usage: vd_testserver [--address A] [--login-port N] [--game-port N] [--script FILE] "
-                 "[--recv-buffer BYTES]\n");
+                 "[--recv-buffer BYTES] [--no-world]\n");
     return 2;
 }
 
@@ -58,6 +63,7 @@ int main(int argc, char** argv) {
     options.loginPort = testserver::kDefaultLoginPort;
     options.gamePort = testserver::kDefaultGamePort;
     std::string scriptFile;
+    bool world = true;
     for (int i = 1; i < argc; ++i) {
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         const char* v = nullptr;
@@ -66,6 +72,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--game-port") && (v = value())) options.gamePort = std::atoi(v);
         else if (!std::strcmp(argv[i], "--script") && (v = value())) scriptFile = v;
         else if (!std::strcmp(argv[i], "--recv-buffer") && (v = value())) options.receiveBufferBytes = std::atoi(v);
+        else if (!std::strcmp(argv[i], "--no-world")) world = false;
         else return Usage();
     }
 
@@ -75,6 +82,8 @@ int main(int argc, char** argv) {
                      options.loginPort, options.gamePort);
         return 1;
     }
+    server.GetWorld().Change([world](testserver::WorldOptions& o) { o.enabled = world; });
+    server.GetConversation().SetOwnSpeed(testserver::kWalkingSpeed);
     if (!scriptFile.empty()) {
         std::ifstream in(scriptFile, std::ios::binary);
         std::stringstream text;
@@ -88,6 +97,14 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     std::printf("login port %d\ngame port %d\n", server.Port(testserver::LOGIN), server.Port(testserver::GAME));
+    const testserver::WorldOptions w = server.GetWorld().Options();
+    std::string why;
+    if (!w.enabled)
+        std::printf("world off\n");
+    else if (!server.GetWorld().ZoneReady(&why))
+        std::printf("world map %u at %d %d, no walkers (%s)\n", w.mapId, w.startX, w.startY, why.c_str());
+    else
+        std::printf("world map %u at %d %d, %d walkers\n", w.mapId, w.startX, w.startY, w.walkers);
     std::fflush(stdout);
     while (!g_bQuit) {
         // Both servers' requests, printed in the order they arrived.

@@ -26,16 +26,13 @@ Character DefaultCharacter(int slot) {
         c.levels[0] = 12;
         c.levels[1] = 3;
         c.kind = 0;
-        c.looks[1] = 2;
-        c.looks[3] = 2;
+        c.looks[1] = items::kFaceB;
         c.job = 1;
     } else if (slot == 1) {
         c.name = "Brenna";
         c.levels[2] = 7;
         c.levels[3] = 9;
         c.kind = 1;
-        c.looks[1] = 3;
-        c.looks[4] = 2;
         c.job = 2;
     }
     return c;
@@ -95,6 +92,16 @@ void Conversation::AddAfterEnter(uint16_t type, const Fields& fields) {
     m_afterEnter.push_back({type, fields});
 }
 
+void Conversation::SetOnEnter(std::function<void(Session&)> onEnter) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_onEnter = std::move(onEnter);
+}
+
+void Conversation::SetOwnSpeed(uint8_t speed) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_ownSpeed = speed;
+}
+
 Fields Conversation::LoginResult() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     Fields f;
@@ -131,7 +138,7 @@ Fields Conversation::CharacterInfo(int slot) const {
     for (uint32_t level : c.levels) f.Word(static_cast<uint16_t>(level));
     for (int i = 0; i < 4; ++i) f.Dword(0);
     for (int i = 0; i < 4; ++i) f.Dword(100);
-    f.Dword(0).Word(0).Byte(1).Dword(0).Byte(c.job).Dword(0).Dword(0);
+    f.Dword(0).Word(0).Byte(m_ownSpeed).Dword(0).Byte(c.job).Dword(0).Dword(0);
     return f;
 }
 
@@ -151,14 +158,17 @@ void Conversation::OnListRequest(Session& session, const Request&) { session.Sen
 void Conversation::OnSelect(Session& session, const Request& request) {
     const int slot = static_cast<int>(request.Reader().Dword());
     std::vector<Message> after;
+    std::function<void(Session&)> onEnter;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_enterGame || !ValidSlot(slot) || !m_slots[slot].Used()) return;
         after = m_afterEnter;
+        onEnter = m_onEnter;
     }
     // One write: the record, the entry and whatever follows it arrive together.
     session.Send(SC_CHARACTER_INFO, CharacterInfo(slot));
     session.Send(SC_ENTER_GAME);
+    if (onEnter) onEnter(session);
     for (const Message& m : after) session.Send(m.type, m.fields);
 }
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "Conversation.h"
+#include "World.h"
 
 namespace testserver {
 namespace {
@@ -120,9 +121,88 @@ bool ParseResult(const std::string& word, int* result) {
     return true;
 }
 
+using Setting = std::function<void(TestServer&)>;
+
+// The world's lines ("world ..."). True with *why set on an error.
+bool ParseWorld(const std::vector<std::string>& w, std::vector<Setting>* out, std::string* why) {
+    auto bad = [why](const std::string& reason) {
+        *why = reason;
+        return true;
+    };
+    auto change = [out](std::function<void(WorldOptions&)> f) {
+        out->push_back([f = std::move(f)](TestServer& server) { server.GetWorld().Change(f); });
+        return true;
+    };
+    std::vector<unsigned long> n;
+    // The words after the key as numbers of at most max each, between least and most of them.
+    auto numbers = [&](size_t least, size_t most, unsigned long max) {
+        if (w.size() < 2 + least || w.size() > 2 + most) return false;
+        n.clear();
+        for (size_t i = 2; i < w.size(); ++i) {
+            unsigned long v = 0;
+            if (!ParseNumber(w[i], max, &v)) return false;
+            n.push_back(v);
+        }
+        return true;
+    };
+    if (w.size() < 2) return bad("expected on, off or a world setting");
+    const std::string& key = w[1];
+    if (key == "on" || key == "off") {
+        if (w.size() != 2) return bad("expected nothing after " + key);
+        const bool on = key == "on";
+        return change([on](WorldOptions& o) { o.enabled = on; });
+    }
+    if (key == "map") {
+        if (!numbers(1, 2, 0xFFFF) || (n.size() == 2 && n[1] > 0xFF)) return bad("expected <map id> [<kind>]");
+        const auto id = uint16_t(n[0]);
+        const int kind = n.size() == 2 ? int(n[1]) : -1;
+        return change([id, kind](WorldOptions& o) {
+            o.mapId = id;
+            if (kind >= 0) o.mapKind = uint8_t(kind);
+        });
+    }
+    if (key == "start") {
+        if (!numbers(2, 3, 499) || (n.size() == 3 && n[2] > 3)) return bad("expected <x> <y> [<layer>] (cells 0-499, layer 0-3)");
+        const int x = int(n[0]), y = int(n[1]), layer = n.size() == 3 ? int(n[2]) : 0;
+        return change([=](WorldOptions& o) {
+            o.startX = x;
+            o.startY = y;
+            o.layer = uint8_t(layer);
+        });
+    }
+    if (key == "zone") {
+        if (w.size() != 3 || w[2].empty()) return bad("expected a zone file");
+        const std::string file = w[2];
+        return change([file](WorldOptions& o) { o.zoneFile = file; });
+    }
+    struct Number {
+        const char* key;
+        unsigned long least, most;
+        int WorldOptions::*field;
+    };
+    static const Number kNumbers[] = {
+        {"walkers", 0, kMaxWalkers, &WorldOptions::walkers}, {"step", 10, 600000, &WorldOptions::stepMs},
+        {"stride", 1, 10, &WorldOptions::stride},            {"roam", 1, 499, &WorldOptions::roam},
+        {"comeandgo", 0, 100000, &WorldOptions::comeAndGo},
+    };
+    for (const Number& k : kNumbers) {
+        if (key != k.key) continue;
+        if (!numbers(1, 1, k.most) || n[0] < k.least)
+            return bad(std::string("expected ") + k.key + " " + std::to_string(k.least) + " to " + std::to_string(k.most));
+        const int v = int(n[0]);
+        const auto field = k.field;
+        return change([v, field](WorldOptions& o) { o.*field = v; });
+    }
+    if (key == "seed") {
+        if (!numbers(1, 1, 0xFFFFFFFFul)) return bad("expected a seed");
+        const auto seed = uint32_t(n[0]);
+        return change([seed](WorldOptions& o) { o.seed = seed; });
+    }
+    return bad("unknown world setting '" + key + "'");
+}
+
 // The conversation's lines. False when the line is none of them; true with *why set on an error.
-bool ParseConversation(const std::vector<std::string>& w, std::vector<std::function<void(Conversation&)>>* out,
-                       std::string* why) {
+bool ParseConversation(const std::vector<std::string>& w, std::vector<Setting>* out, std::string* why) {
     const std::string& verb = w[0];
     unsigned long v = 0;
     // Every error ends the line's parse as handled, with the reason.
@@ -141,7 +221,8 @@ bool ParseConversation(const std::vector<std::string>& w, std::vector<std::funct
         if (w.size() != 2 && w.size() != 4) return bad("expected two hand-over strings or none");
         std::string first = w.size() == 4 ? w[2] : "", second = w.size() == 4 ? w[3] : "";
         const bool strings = w.size() == 4;
-        out->push_back([=](Conversation& c) {
+        out->push_back([=](TestServer& server) {
+            Conversation& c = server.GetConversation();
             c.SetLoginResult(result);
             if (strings) c.SetSession(first, second);
         });
@@ -150,7 +231,7 @@ bool ParseConversation(const std::vector<std::string>& w, std::vector<std::funct
     if (verb == "gamelogin") {
         if (!number(1, 0xFF, "a game login result")) return true;
         const uint8_t result = uint8_t(v);
-        out->push_back([=](Conversation& c) { c.SetGameLoginResult(result); });
+        out->push_back([=](TestServer& server) { server.GetConversation().SetGameLoginResult(result); });
         return true;
     }
     if (verb == "character" || verb == "nocharacter") {
@@ -175,29 +256,37 @@ bool ParseConversation(const std::vector<std::string>& w, std::vector<std::funct
                 ch.levels[i - 5] = uint32_t(v);
             }
         }
-        out->push_back([=](Conversation& c) { c.SetCharacter(slot, ch); });
+        out->push_back([=](TestServer& server) { server.GetConversation().SetCharacter(slot, ch); });
         return true;
     }
     if (verb == "create" || verb == "delete") {
         int result = 0;
         if (w.size() != 2 || !ParseResult(w[1], &result)) return bad("expected a result or auto");
-        if (verb == "create") out->push_back([=](Conversation& c) { c.SetCreateResult(result); });
-        else out->push_back([=](Conversation& c) { c.SetDeleteResult(result); });
+        if (verb == "create") out->push_back([=](TestServer& server) { server.GetConversation().SetCreateResult(result); });
+        else out->push_back([=](TestServer& server) { server.GetConversation().SetDeleteResult(result); });
         return true;
     }
     if (verb == "enter") {
         if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return bad("expected on or off");
         const bool enter = w[1] == "on";
-        out->push_back([=](Conversation& c) { c.SetEnterGame(enter); });
+        out->push_back([=](TestServer& server) { server.GetConversation().SetEnterGame(enter); });
         return true;
     }
+    if (verb == "speed") {
+        if (w.size() != 2) return bad("expected a speed");
+        if (!number(1, 0xFF, "a speed")) return true;
+        const uint8_t speed = uint8_t(v);
+        out->push_back([=](TestServer& server) { server.GetConversation().SetOwnSpeed(speed); });
+        return true;
+    }
+    if (verb == "world") return ParseWorld(w, out, why);
     if (verb == "afterenter") {
         if (!number(1, 0xFFFF, "a message type")) return true;
         const uint16_t type = uint16_t(v);
         Fields fields;
         for (size_t i = 2; i < w.size(); ++i)
             if (!ParseField(w[i], &fields)) return bad("bad field '" + w[i] + "'");
-        out->push_back([=](Conversation& c) { c.AddAfterEnter(type, fields); });
+        out->push_back([=](TestServer& server) { server.GetConversation().AddAfterEnter(type, fields); });
         return true;
     }
     return false;
@@ -207,7 +296,7 @@ bool ParseConversation(const std::vector<std::string>& w, std::vector<std::funct
 
 bool LoadScript(TestServer& server, const std::string& text, std::string* error) {
     std::map<std::pair<int, uint16_t>, Entry> replies;
-    std::vector<std::function<void(Conversation&)>> settings;
+    std::vector<Setting> settings;
     std::vector<Item> greetings[kServerKinds];
     bool silent[kServerKinds] = {false, false};
 
@@ -266,7 +355,7 @@ bool LoadScript(TestServer& server, const std::string& text, std::string* error)
         else greetings[kind].push_back(std::move(item));
     }
 
-    for (const auto& set : settings) set(server.GetConversation());
+    for (const auto& set : settings) set(server);
     for (auto& [key, entry] : replies) {
         const ServerKind kind = static_cast<ServerKind>(key.first);
         // Only "close": the type keeps its reply, and the connection closes behind it.

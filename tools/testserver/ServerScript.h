@@ -17,7 +17,27 @@
 //                                              else 2 and the character joins the list)
 //   delete <result|auto>                       SC_DELETE_CHARACTER_RESULT (auto: 1 for a used slot)
 //   enter <on|off>                             whether selecting a character enters the game
-//   afterenter <type> [field...]               a message sent right behind SC_ENTER_GAME
+//   afterenter <type> [field...]               a message sent right behind SC_ENTER_GAME (and the world's
+//                                              entry)
+//   speed <n>                                  the own character's speed in SC_CHARACTER_INFO, tenths of
+//                                              a cell a second (default 1; 30 walks three cells a second)
+//
+// The world (World.h) that an entered character is put into:
+//   world <on|off>                             SC_ENTER_WORLD behind SC_ENTER_GAME, walkers after the
+//                                              client's CS_MAP_LOADED (vd_testserver: on; the library: off)
+//   world map <id> [<kind>]                    the zone (default 1, the town; kind 0 and 1 outdoor)
+//   world start <x> <y> [<layer>]              the own character's cell (default 250 240, south of the
+//                                              town's square); an unwalkable cell moves to the nearest
+//                                              walkable one
+//   world zone <file>                          the zone file walkability comes from (default the
+//                                              installation's Map/land%04d.map of the map id)
+//   world walkers <0-8>                        other characters about the start cell (default 3)
+//   world step <ms>                            their step period (default 1000)
+//   world stride <1-10>                        at most this many cells a step (default 3)
+//   world roam <cells>                         how far from the start cell they go, each way (default 12)
+//   world comeandgo <steps>                    every that many steps one leaves for half as many and comes
+//                                              back elsewhere (default 8; 0: they stay)
+//   world seed <n>                             the seed of their walk (default 1)
 //
 // "close" after a type that has no reply or raw line keeps that type's reply and closes once it is
 // sent.

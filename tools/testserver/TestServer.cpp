@@ -1,11 +1,13 @@
 #include "TestServer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 
 #include "Conversation.h"
 #include "OpenSslAes.h"
+#include "World.h"
 #include "Platform/Socket.h"
 #include "Settings.h"
 
@@ -108,6 +110,8 @@ struct TestServer::Server {
     std::vector<uint8_t> pendingOut;  // queued while no connection is open
     std::map<uint16_t, ReplyFunction> replies;
     ConnectFunction onConnect;
+    TimerFunction timer;
+    std::chrono::steady_clock::time_point timerDue = std::chrono::steady_clock::time_point::max();
     bool silent = false;
     bool reading = true;
     int readChunk = 0;
@@ -134,7 +138,8 @@ private:
     const Key& m_key;
 };
 
-TestServer::TestServer() : m_conversation(std::make_unique<Conversation>()) {
+TestServer::TestServer()
+    : m_conversation(std::make_unique<Conversation>()), m_world(std::make_unique<World>([this] { Wake(); })) {
     for (int i = 0; i < kServerKinds; ++i) {
         m_servers[i] = std::make_unique<Server>();
         m_servers[i]->kind = static_cast<ServerKind>(i);
@@ -267,6 +272,41 @@ void TestServer::SetOnConnect(ServerKind kind, ConnectFunction onConnect) {
     m_servers[kind]->onConnect = std::move(onConnect);
 }
 
+void TestServer::SetTimer(ServerKind kind, TimerFunction timer) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_servers[kind]->timer = std::move(timer);
+        m_servers[kind]->timerDue = std::chrono::steady_clock::time_point::max();
+    }
+    Wake();
+}
+
+void TestServer::RunTimers() {
+    for (auto& server : m_servers) {
+        Server& s = *server;
+        if (!s.timer) continue;
+        Connection* open = Current(s);
+        int wait;
+        if (open) {
+            SessionImpl session(s, *open, m_options.key);
+            wait = s.timer(&session);
+        } else {
+            wait = s.timer(nullptr);
+        }
+        s.timerDue = wait < 0 ? std::chrono::steady_clock::time_point::max()
+                              : std::chrono::steady_clock::now() + std::chrono::milliseconds(wait);
+    }
+}
+
+// Until the earliest timer is due; -1 when none waits.
+int TestServer::PollWait() const {
+    auto due = std::chrono::steady_clock::time_point::max();
+    for (const auto& server : m_servers) due = std::min(due, server->timerDue);
+    if (due == std::chrono::steady_clock::time_point::max()) return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - std::chrono::steady_clock::now()).count();
+    return static_cast<int>(std::clamp<int64_t>(left, 0, 60000));
+}
+
 bool TestServer::WaitRequest(ServerKind kind, Request* request, int waitMs) {
     std::unique_lock<std::mutex> lock(m_mutex);
     Server& s = *m_servers[kind];
@@ -384,9 +424,11 @@ void TestServer::Run() {
     std::vector<Platform::SocketPoll> polls;
     std::vector<std::pair<Server*, Connection*>> owners;
     for (;;) {
+        int wait;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_bStop) return;
+            wait = PollWait();
             polls.clear();
             owners.clear();
             polls.push_back({m_wake[1], true, false});
@@ -402,7 +444,7 @@ void TestServer::Run() {
                 }
             }
         }
-        if (Platform::PollSockets(polls.data(), polls.size(), -1) < 0) return;
+        if (Platform::PollSockets(polls.data(), polls.size(), wait) < 0) return;
         std::lock_guard<std::mutex> lock(m_mutex);
         if (polls[0].readable) {
             uint8_t drain[256];
@@ -431,6 +473,7 @@ void TestServer::Run() {
                 }
             }
         }
+        RunTimers();
         m_changed.notify_all();
     }
 }

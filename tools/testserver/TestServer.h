@@ -22,6 +22,7 @@
 namespace testserver {
 
 class Conversation;
+class World;
 
 enum ServerKind { LOGIN = 0, GAME = 1 };
 constexpr int kServerKinds = 2;
@@ -95,6 +96,10 @@ public:
 
 using ReplyFunction = std::function<void(Session&, const Request&)>;
 using ConnectFunction = std::function<void(Session&)>;
+// Runs on the server's thread after every pass of its loop (a request, a connection, a queued message, a
+// change) and when the time it asked for has come, with the server's open connection or null; gives the
+// milliseconds until it wants to run again (< 0: not before the next pass).
+using TimerFunction = std::function<int(Session* open)>;
 
 class TestServer {
 public:
@@ -138,8 +143,12 @@ public:
     ReplyFunction GetReply(ServerKind kind, uint16_t requestType) const;
     // The state the built-in replies answer from; it lives as long as the server.
     Conversation& GetConversation() { return *m_conversation; }
+    // The world the built-in game replies put an entered character into (World.h); off by default.
+    World& GetWorld() { return *m_world; }
     // Runs on every accepted connection, before any queued bytes go out.
     void SetOnConnect(ServerKind kind, ConnectFunction onConnect);
+    // One timer per server (an empty function removes it).
+    void SetTimer(ServerKind kind, TimerFunction timer);
 
     // The next request not yet taken, in arrival order; false when none came within waitMs.
     bool WaitRequest(ServerKind kind, Request* request, int waitMs);
@@ -163,10 +172,13 @@ private:
     void ReadFrom(Server& server, Connection& connection);
     void WriteTo(Connection& connection);
     void HandleRequest(Server& server, Connection& connection, Request request);
+    void RunTimers();
+    int PollWait() const;
     Connection* Current(Server& server);
 
     Options m_options;
     std::unique_ptr<Conversation> m_conversation;
+    std::unique_ptr<World> m_world;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::unique_ptr<Server> m_servers[kServerKinds];
@@ -177,7 +189,8 @@ private:
 };
 
 // The built-in reply table: keep-alives are only recorded; the login, game-login, list, select, create
-// and delete requests are answered from the server's conversation.
+// and delete requests are answered from the server's conversation, and the game's world entry, map
+// loaded and position reports by its world (with the world's timer).
 void InstallDefaultReplies(TestServer& server);
 
 }  // namespace testserver

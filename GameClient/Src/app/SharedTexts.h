@@ -1,5 +1,5 @@
-// Texts that several scenes show or answer: the lost connection's box and its OK, and the box of a
-// server that cannot be reached.
+// Texts that several scenes show or answer: the lost connection's box and its OK, the box of a
+// server that cannot be reached, and the GUI mode that shows nothing.
 #pragma once
 
 namespace SharedTexts {
@@ -7,4 +7,5 @@ constexpr char SERVER_DISCONNECTED[] = "Server disconnected";
 constexpr char BOX_DISCONNECT[] = "DISCONNECT";
 constexpr char BTN_MSG_DISCONNECT_OK[] = "BTN_MSG_DISCONNECT_OK";
 constexpr char CANNOT_CONNECT[] = "Can not connect to the game server";
+constexpr char NONE_MODE[] = "[NONE_MODE]";
 }  // namespace SharedTexts

@@ -12,6 +12,9 @@
 #include "creatures/BodyMgr.h"
 #include "creatures/Character.h"
 #include "creatures/Creature.h"
+#include "creatures/Monster.h"
+#include "creatures/Mercenary.h"
+#include "creatures/NPC.h"
 #include "net/Client.h"
 #include "Common/Interface/Input.h"
 #include "Common/Interface/ItemInfoMgr.h"
@@ -143,9 +146,9 @@ void ReleaseScriptAndClient() {
 
 const ComponentInfo g_apCreatureInfo[] = {
     {"Character", CCharacter::Create},
-    {"Monster", CCreatureNotBuilt<CREATURE_MONSTER>::Create},      // CMonster::Create
-    {"NPC", CCreatureNotBuilt<CREATURE_NPC>::Create},              // CNPC::Create
-    {"Mercenary", CCreatureNotBuilt<CREATURE_MERCENARY>::Create},  // CMercenary::Create
+    {"Monster", CMonster::Create},
+    {"NPC", CNPC::Create},
+    {"Mercenary", CMercenary::Create},
     {nullptr, nullptr},
 };
 

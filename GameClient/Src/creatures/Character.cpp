@@ -90,8 +90,7 @@ CCharacter::~CCharacter() {
     ReleaseShadow();
     if (g_pSelectCreature && g_pSelectCreature->IsTarget(CREATURE_CHARACTER, m_dwID))
         g_pSelectCreature->SetTarget(nullptr, 1);
-    m_mapTarget.clear();
-    m_mapAttacker.clear();
+    ReleaseCombatLinks();
     if (m_pWorld) {
         if (TraceEffect* pTraceEffect = m_pWorld->GetTraceEffect())
             pTraceEffect->Remove(m_dwID);
@@ -117,20 +116,13 @@ void CCharacter::ReleaseShadow() {
     if (m_bPlayer) {
         if (g_pPlayer == this) g_pPlayer = nullptr;
         g_pHelper = nullptr;
-        if (g_pMyShadow && g_pMyShadow->GetRefCount() <= 1) {
-            g_pMyShadow->Release();
-            g_pMyShadow = nullptr;
-        } else if (m_pShadow) {
-            m_pShadow->Release();
-        }
-    } else {
-        if (g_pCharacterShadow && g_pCharacterShadow->GetRefCount() <= 1) {
-            g_pCharacterShadow->Release();
-            g_pCharacterShadow = nullptr;
-        } else if (m_pShadow) {
-            m_pShadow->Release();
-        }
     }
+    // Only a reference this character took is given back: one whose Init stopped before its shadow
+    // leaves the shared shadow to the characters that hold it.
+    if (!m_pShadow) return;
+    Shadow*& pShared = m_bPlayer ? g_pMyShadow : g_pCharacterShadow;
+    if (pShared == m_pShadow && pShared->GetRefCount() <= 1) pShared = nullptr;
+    m_pShadow->Release();
     m_pShadow = nullptr;
 }
 

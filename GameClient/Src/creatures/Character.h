@@ -57,12 +57,15 @@ public:
     BOOL Init(World* pWorld, DWORD dwID, const void* pData) override;
     BOOL ChangeEquipment(WORD wItemID, BOOL bOn) override;
     BOOL Update(DWORD dwElapsedMs) override;
-    void RenderOverlay() override {}
+    void Render() override;
+    void RenderOverlay() override;
+    BOOL HitTest(const Vector3* pOrigin, const Vector3* pDir) override;
+    void SetChatText(const char* szText) override;
+    void HoldMotion() override;
     int GetType() override { return CREATURE_CHARACTER; }
     BOOL WalkTo(const Vector3* pPos) override;
     void Stand() override;
     void Walk() override;
-    void SetMercenary(ICreature* pCreature) override {}
     int GetBodyType() override { return m_nBodyType; }
     Model* GetPartModel(UINT nPart) override;
 
@@ -79,6 +82,10 @@ public:
 
     // For tests.
     BOOL IsTracing() const { return m_bTrace; }
+    const std::string& GetChatText() const { return m_strChat; }
+    int GetChatWidth() const { return m_nChatWidth; }
+    int GetChatHeight() const { return m_nChatHeight; }
+    DWORD GetNameColor() const { return m_dwNameColor; }
     size_t GetPathLength() const { return m_vecPath.size(); }
     BOOL IsPlayer() const { return m_bPlayer; }
     BOOL IsSpecialBody() const { return m_bSpecialBody; }
@@ -97,6 +104,44 @@ public:
     const std::string& GetMissile() const { return m_strMissile; }
     CHelper* GetHelper() const { return m_pHelper; }
 
+    // Combat, magic and skills: CharacterCombat.cpp
+    void SetWeapon(WORD wItemID) override;
+    void SetMagicWeapon(BYTE btKind, BYTE btRule) override;
+    BOOL GetMagicWeapon(BYTE* pKind, BYTE* pRule) override;
+    void Attack(ICreature* pTarget) override;
+    void CastMagic(WORD wSkill, int nArg, ICreature* pTarget, BOOL bFlag) override;
+    void SetDamage(WORD wDamage, BYTE btCritical) override;
+    void ShowDamage(BOOL bDeferred, int nArg) override;
+    const DamageInfo* GetDamageInfo() override { return &m_DamageInfo; }
+    void SetHP(int nHP, int nMaxHP) override;
+    BOOL IsDead() override;
+    void MagicAttack(DWORD dwTargetID, BOOL bStart, BOOL bMonster, BOOL bSend) override;
+    void EndMagic(DWORD dwMagicID) override;
+    void Die() override;
+    void SetMercenary(ICreature* pCreature) override;
+    BOOL SetMagicTarget(DWORD dwTargetID, WORD wSkill) override;
+    void AddAttacker(ICreature* pAttacker) override;
+    void RemoveAttacker(ICreature* pAttacker) override;
+    void AddTarget(ICreature* pTarget) override;
+    void RemoveTarget(ICreature* pTarget) override;
+    void Stop() override;
+    void FlushHits() override;
+    void CastSkill(WORD wSkill) override;
+    void UseSkill(ICreature* pTarget, WORD wItemID) override;
+    void SetAttackTime(DWORD dwMs) override;
+    // The end of a character: every attacker forgets it as a target and every target as an attacker.
+    void ReleaseCombatLinks();
+    int GetWeaponItem() const { return m_nWeaponItem; }
+    BYTE GetAttackTargetType() const { return m_btAttackTargetType; }
+    DWORD GetAttackTargetID() const { return m_dwAttackTargetID; }
+    BOOL IsMagicPending() const { return m_bMagicPending; }
+    BOOL IsMagicReady() const { return m_bMagicReady; }
+    DWORD GetMagicTarget() const { return m_dwMagicTarget; }
+    BOOL IsSkillError() const { return m_bSkillError; }
+    BOOL IsHitDeferred() const { return m_bDeferredHit; }
+    const std::map<DWORD, ICreature*>& GetAttackers() const { return m_mapAttacker; }
+    const std::map<DWORD, ICreature*>& GetTargets() const { return m_mapTarget; }
+
 private:
     const ItemInfo* FindItem(WORD wItemID);
     const char* ModelName(const ItemInfo* pInfo) const;
@@ -110,9 +155,35 @@ private:
     BOOL LoadBoundBox(const char* szPath, const char* szBoundBox);
     // One step along the current leg and the path's way points; 0 for a dead character.
     BOOL StepMove(DWORD dwElapsedMs);
+    // The destination marker of the own character.
+    void PlacePointer();
+    void RemovePointer();
+    void FindPath();
+    void SpawnRipples();
+    // The view test, then the shadow's casters posed for this frame.
+    void Cull();
+    void DrawCloseWeapon(const Matrix4& matWorld);
+    void DrawOnBone(Model* pModel, const char* szBone, const Matrix4& matWorld, bool bKeepAnimation);
+    // Where the labels hang over the character, on the screen.
+    void PlaceLabels();
+    void DrawNameTag();
+    void DrawShopTitle();
+    void DrawChatBalloon();
     BOOL MakeShadow();
     void MakeLight();
     void ReleaseShadow();
+    // Combat, magic and skills: CharacterCombat.cpp
+    // The weapon SetWeapon left, applied by the update while standing or moving.
+    void ApplyPendingWeapon();
+    // The swing of visible state 2 and the cast of visible state 4, each update.
+    void StepAttack(DWORD dwElapsedMs);
+    void StepMagic(DWORD dwElapsedMs);
+    // The own character's attack decision by its magic weapon; 0 refuses the attack.
+    BOOL DecideAttack(ICreature* pTarget);
+    void AttackPhysicalOrMagic(ICreature* pTarget, BYTE btKind);
+    // The creature of m_btAttackTargetType and m_dwAttackTargetID, null when gone.
+    ICreature* FindAttackTarget();
+    void ShowHit();
 
     char m_cFaceDigit = '0';
     DWORD m_dwGuildID = 0;

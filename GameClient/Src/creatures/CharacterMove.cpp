@@ -2,6 +2,9 @@
 // the way points at the character's speed, turning to the way travelled and following the ground.
 #include <cmath>
 
+#include "Common/GlobalMemory.h"
+#include "Common/Random.h"
+
 #include "Common/Interface/Light.h"
 #include "Common/Interface/SoundObject3D.h"
 #include "Common/Interface/World.h"
@@ -9,6 +12,7 @@
 #include "creatures/Character.h"
 #include "creatures/CharacterAction.h"
 #include "creatures/Helper.h"
+#include "creatures/Vehicle.h"
 
 namespace {
 
@@ -17,6 +21,15 @@ constexpr float MIN_STEP = 1e-6f;        // a shorter leg has no direction: the 
 constexpr float MIN_TURN = 0.00001f;     // horizontal distance that turns the character
 constexpr DWORD MAGIC_REARM_MS = 3000;
 constexpr DWORD LIGHT_REFRESH_MS = 20;
+constexpr float FOLLOW_DISTANCE = 5.0f;  // a followed character further than this is walked to again
+constexpr float GOAL_LIFT = 0.2f;        // a path's goal sits this far above the ground
+constexpr float POINTER_LIFT = 0.3f;
+constexpr char POINTER_EFFECT[] = "pointer.fxo";
+constexpr char RIPPLE_EFFECT[] = "pamoon.fxo";
+constexpr float PI = 3.141592f;
+
+// 0 .. n-1 from the 15-bit generator, as rand() * n / 32768.
+int RandBelow(int n) { return Common::rand() * n / (Common::RAND_MAX15 + 1); }
 
 }  // namespace
 
@@ -39,12 +52,59 @@ void CCharacter::SetTrace(int nMode) {
 
 void CCharacter::Stand() {
     if (m_pCharacterAction) m_pCharacterAction->RequestState(ACTION_STAND);
-    // Only the own character has a destination marker.
-    if (m_bPlayer && g_hPointerEffect) {
-        if (m_pWorld) m_pWorld->RemoveEffect(g_hPointerEffect);
-        g_hPointerEffect = 0;
-    }
+    RemovePointer();
     SetTrace(1);
+}
+
+// Only the own character has a destination marker.
+void CCharacter::PlacePointer() {
+    if (!m_bPlayer || !m_pWorld) return;
+    if (g_hPointerEffect) m_pWorld->RemoveEffect(g_hPointerEffect);
+    const Vector3 vAt(m_vGoal.x, m_vGoal.y, m_vGoal.z + POINTER_LIFT);
+    g_hPointerEffect = m_pWorld->SpawnEffect(POINTER_EFFECT, vAt, Vector3(0.0f, 1.0f, 0.0f).GetQuaternion(), 1);
+}
+
+void CCharacter::RemovePointer() {
+    if (!m_bPlayer || !g_hPointerEffect) return;
+    if (m_pWorld) m_pWorld->RemoveEffect(g_hPointerEffect);
+    g_hPointerEffect = 0;
+}
+
+// A blocked step walks round the block along the World's path; without one the marker goes.
+void CCharacter::FindPath() {
+    m_bFindPath = 0;
+    m_vecPath.clear();
+    Vector3* pPoints = nullptr;
+    const int nPoints = m_pWorld->FindPath(m_vPosition, m_vGoal, &pPoints, m_bMounted ? 1 : 0);
+    if (nPoints <= 0 || !pPoints) {
+        if (pPoints) GlobalMemory.Free(pPoints);
+        RemovePointer();
+        return;
+    }
+    m_vecPath.assign(pPoints, pPoints + nPoints);
+    GlobalMemory.Free(pPoints);
+    m_vDestination = m_vPosition;
+    m_vGoal = m_vecPath.back();
+    m_vGoal.z = m_pWorld->GetHeight(&m_vGoal) + GOAL_LIFT;
+    ApplyLayer();
+    PlacePointer();
+    m_bFindPath = 1;
+}
+
+// Rings on the water where a character wades: a few a step, each a little way off along x (the offset
+// is turned about the vertical of the model, so only its x part stays once z is put on the water).
+void CCharacter::SpawnRipples() {
+    const float fWater = m_pWorld->GetWaterHeight();
+    if (!(fWater > m_vPosition.z)) return;
+    int nBound = RandBelow(10);
+    if (nBound <= 2) return;
+    nBound -= 2;
+    for (int i = 0; i < nBound; ++i, nBound = RandBelow(10) - 2) {
+        const float fRadius = static_cast<float>(RandBelow(100)) * 0.005f;
+        const float fAngle = static_cast<float>(RandBelow(360)) * PI / 180.0f;
+        const Vector3 vPoint(m_vPosition.x + fRadius * std::cos(fAngle), m_vPosition.y, fWater);
+        m_pWorld->SpawnEffect(RIPPLE_EFFECT, vPoint, m_qRotation, 0);
+    }
 }
 
 void CCharacter::Walk() {
@@ -65,6 +125,8 @@ BOOL CCharacter::WalkTo(const Vector3* pPos) {
     m_bMoveDuringAttack = 0;
     if (m_pCharacterAction) m_pCharacterAction->RequestState(ACTION_MOVE);
     SetTrace(2);
+    if (ICreature* pTarget = FindAttackTarget()) pTarget->SetTargetMark(1, 0);
+    PlacePointer();
     return 1;
 }
 
@@ -74,6 +136,13 @@ BOOL CCharacter::StepMove(DWORD dwElapsedMs) {
     Vector3 vDelta = m_vDestination - m_vPosition;
     if (vDelta.Length() <= LEG_DONE) {
         m_vPosition = m_vDestination;
+        if (m_dwTargetID) {
+            ICreature* pFollowed = m_pWorld->FindCharacter(m_dwTargetID);
+            if (pFollowed && (pFollowed->GetPosition() - m_vPosition).Length() > FOLLOW_DISTANCE) {
+                const Vector3 vAt = pFollowed->GetPosition();
+                WalkTo(&vAt);
+            }
+        }
         if (m_vecPath.empty()) {
             m_vPosition.z = UpdateGround();
             if (m_nState != CREATURE_STAND) Stand();
@@ -103,8 +172,12 @@ BOOL CCharacter::StepMove(DWORD dwElapsedMs) {
         SetLayer(btLayer);
         m_pWorld->SetLayer(btLayer);
         if (!m_pWorld->IsWalkable(static_cast<int>(vNew.x), static_cast<int>(vNew.y), -1)) {
-            m_vDestination = m_vGoal = m_vPosition;
-            Stand();
+            if (m_bFindPath) {
+                FindPath();
+            } else {
+                m_vDestination = m_vGoal = m_vPosition;
+                Stand();
+            }
             return 1;
         }
         if (g_bWarCastle && (m_pWorld->CheckCreatureCollision(this, vNew, m_vPosition) ||
@@ -120,6 +193,7 @@ BOOL CCharacter::StepMove(DWORD dwElapsedMs) {
     const float fMovedY = vNew.y - m_vPosition.y;
     m_vPosition = vNew;
     if (std::sqrt(fMovedX * fMovedX + fMovedY * fMovedY) > MIN_TURN) m_qRotation = vDelta.GetQuaternion();
+    SpawnRipples();
     if (m_pSound) m_pSound->SetPosition(m_vPosition);
     m_pCharacterAction->RequestState(ACTION_MOVE);
     SetTrace(2);
@@ -134,18 +208,30 @@ BOOL CCharacter::Update(DWORD dwElapsedMs) {
     }
     LOG_ASSERT(m_pShadow);
     if (!m_pCharacterAction) return 0;
+    Cull();
     m_pCharacterAction->m_bWading = m_vPosition.z < 0.0f;
     m_pCharacterAction->Update(dwElapsedMs);
+    CVehicleAction* pMountAction = m_bMounted && m_pVehicle ? m_pVehicle->GetActionMgr() : nullptr;
+    if (pMountAction)
+        pMountAction->m_dwClock = static_cast<DWORD>(static_cast<float>(m_pCharacterAction->GetMotionTime()) *
+                                                     m_pCharacterAction->GetSpeed());
 
     BOOL bResult = 1;
     switch (m_nState) {
         case CREATURE_STAND:
             if (m_vGoal.x != m_vPosition.x || m_vGoal.y != m_vPosition.y || m_vGoal.z != m_vPosition.z)
                 m_pCharacterAction->RequestState(ACTION_MOVE);
+            ApplyPendingWeapon();
+            break;
+        case CREATURE_ATTACK:
+            m_bMotionEnded = m_pCharacterAction->m_bFinished;
+            StepAttack(dwElapsedMs);
+            break;
+        case CREATURE_SKILL:
+            m_bMotionEnded = m_pCharacterAction->m_bFinished;
+            StepMagic(dwElapsedMs);
             break;
         case CREATURE_HOLD:
-        case CREATURE_ATTACK:
-        case CREATURE_SKILL:
         case CREATURE_SKILL_ACTION:
             m_bMotionEnded = m_pCharacterAction->m_bFinished;
             break;
@@ -159,8 +245,10 @@ BOOL CCharacter::Update(DWORD dwElapsedMs) {
         default:
             m_bMotionEnded = m_pCharacterAction->m_bFinished;
             StepMove(dwElapsedMs);
+            ApplyPendingWeapon();
             break;
     }
+    if (m_bMounted && m_pVehicle) m_pVehicle->Update(dwElapsedMs);
     if (m_pHelper) m_pHelper->Update(dwElapsedMs);
     if (!m_bMagicReady) {
         m_dwMagicTime += dwElapsedMs;

@@ -11,7 +11,9 @@
 #include "Common/Interface/Scene.h"
 #include "Common/Interface/UInterface.h"
 #include "Common/Interface/World.h"
+#include "creatures/Character.h"
 #include "creatures/Creature.h"
+#include "creatures/Monster.h"
 #include "app/ErrLog.h"
 #include "app/Global.h"
 #include "app/SharedTexts.h"
@@ -30,6 +32,8 @@ void ResetGameGlobals() {
     g_fFrameRate = 0.0f;
     g_dwGameKeepAliveTime = 0;
     g_bShowDisconnect = 1;
+    g_nCaptureNumber = 0;
+    ResetClickGlobals();
 }
 
 namespace {
@@ -76,6 +80,9 @@ CGame::~CGame() {
     if (g_pGUI && m_pCamera) g_pGUI->SetCamera(nullptr);
     m_pWorld.Reset();
     m_pCamera.Reset();
+    // The world's monsters and characters are gone with it: nothing borrows their models any more.
+    ReleaseMonsterModels();
+    ReleaseBoundBoxModels();
     m_pPlayer = nullptr;
     g_Skill.Clear();
 }
@@ -210,7 +217,8 @@ void CGame::CheckFrameRate() {
     g_btFrameLevel = static_cast<BYTE>(std::clamp(nLevel, 0, GameScene::MAX_FRAME_LEVEL));
 }
 
-// The camera, keyboard and mouse steps and the other event codes join this step with their own code.
+// The input device and the camera, the frame's one GUI event, the keys unless an edit box has them, the
+// GUI's frame, and the world under the mouse unless the GUI took it.
 void CGame::ProcessInput(DWORD dwElapsed) {
     if (!m_bMapLoaded) {
         if (IsConnectionLost()) PumpEvent(dwElapsed);
@@ -220,16 +228,27 @@ void CGame::ProcessInput(DWORD dwElapsed) {
     LOG_ASSERT(g_pGUI);
     LOG_ASSERT(m_pCamera);
     if (g_pInput) g_pInput->Update();
-    PumpEvent(dwElapsed);
+    UpdateCameraInput(dwElapsed);
+    if (!g_pGUI) return;
+    TakeEvent();
+    if (!g_pGUI->HasKeyboardFocus()) ProcessKeyboard(dwElapsed);
+    if (g_pGUI->Update(dwElapsed)) return;
+    ProcessMouse(dwElapsed);
 }
 
 // One GUI event, then the GUI's own frame.
 void CGame::PumpEvent(DWORD dwElapsed) {
     if (!g_pGUI) return;
+    TakeEvent();
+    g_pGUI->Update(dwElapsed);
+}
+
+void CGame::TakeEvent() {
+    if (!g_pGUI) return;
     if (g_pGUI->PollEvent(g_szEventName, &g_nEventType, &g_dwEventParam1, &g_dwEventParam2)) {
         if (g_nEventType == GUIEVENT_BUTTON_CLICK) OnButtonClick(g_szEventName, g_dwEventParam2);
+        else if (g_nEventType == GUIEVENT_CHAT_ENTER) OnChatEnter(g_dwEventParam2);
     }
-    g_pGUI->Update(dwElapsed);
 }
 
 void CGame::OnButtonClick(const char* szName, DWORD dwParam2) {
@@ -247,5 +266,14 @@ void CGame::OnButtonClick(const char* szName, DWORD dwParam2) {
         }
 }
 
-// Position reports and the chase come with the click actions; until then the step has nothing to do.
-void CGame::UpdateTarget(DWORD) {}
+// The typed line (p2 the chat channel): a command is run here, anything else is chat.
+void CGame::OnChatEnter(DWORD) {
+    if (!m_pPlayer || !g_pGUI) return;
+    const char* szWhisper = g_pGUI->GetWhisperTarget();
+    const char* szText = g_pGUI->GetChatText();
+    if (!szText || !*szText) return;
+    // A whisper is never run as a command; sending whispers comes with the chat step.
+    if (szWhisper && *szWhisper) return;
+    if (DoChatCommand(szText)) return;
+    // Not a command: sending it as chat on the channel comes with the chat step.
+}

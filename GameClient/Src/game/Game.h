@@ -17,6 +17,7 @@
 
 class Door;
 class ICreature;
+namespace Platform { struct LocalTime; }
 
 namespace GameScene {
 constexpr char NEXT_SCENE_RESTART[] = "SelectCharacter";
@@ -30,6 +31,15 @@ constexpr DWORD FRAME_CHECK_AFTER_RISE_MS = 2000;
 constexpr DWORD FRAME_CHECK_AFTER_FALL_MS = 3000;
 constexpr int MAX_FRAME_LEVEL = 5;
 constexpr char INIT_FAILED[] = "Can not prepare the game.";
+// The mouse cursors of the world under the mouse.
+constexpr char CURSOR_NORMAL[] = "CURSOR_NORMAL";
+constexpr char CURSOR_ATTACK[] = "CURSOR_ATTACK";
+constexpr char CURSOR_TALK[] = "CURSOR_TALK";
+constexpr char CURSOR_HAND[] = "CURSOR_HAND";
+constexpr char CURSOR_SELECT[] = "CURSOR_SELECT";
+constexpr char CURSOR_DOOR1[] = "CURSOR_DOOR1";
+constexpr char CURSOR_DOOR2[] = "CURSOR_DOOR2";
+constexpr char CURSOR_NOMOVE[] = "CURSOR_NOMOVE";
 }  // namespace GameScene
 
 // Music is on (the options' music switch).
@@ -43,8 +53,23 @@ extern float g_fFrameRate;
 extern DWORD g_dwGameKeepAliveTime;
 // "Server disconnected" is still to be shown (once per program run).
 extern int g_bShowDisconnect;
+// Number of the last screenshot file of this program run (0: none yet).
+extern int g_nCaptureNumber;
 // The globals above back to a program's start (a process that starts the client more than once).
 void ResetGameGlobals();
+
+// Click actions, chase and position reports: GameClick.cpp
+// While nonzero, first-button clicks in the world do nothing; the PK mode the server last gave (0 to 3).
+extern BYTE g_bClickLock;
+extern BYTE g_btPKMode;
+// Frame time since the last position report check, and the cell last reported.
+extern DWORD g_dwMoveReportTime;
+extern int g_nLastCellX;
+extern int g_nLastCellY;
+// The globals above back to a program's start.
+void ResetClickGlobals();
+// Where the own character was placed by the last zone entry (GameZone.cpp).
+extern Vector3 g_vPlayerStart;
 
 class CGame : public CSceneBase {
 public:
@@ -73,6 +98,43 @@ public:
     // Position reports and the chase and attack step.
     void UpdateTarget(DWORD dwElapsed);
 
+    // Camera, keyboard and picking: GameInput.cpp
+    // Mouse zoom and turning, and the sound listener at the camera; every frame.
+    void UpdateCameraInput(DWORD dwElapsed);
+    // Key turning and zoom, the whisper target and the screenshot key; while no edit box has the focus.
+    void ProcessKeyboard(DWORD dwElapsed);
+    // The camera on the player, picking and the clicks; while the GUI did not take the mouse.
+    void ProcessMouse(DWORD dwElapsed);
+    // One kind asked of the world per frame; 0 only at the end of a four-frame cycle that found nothing.
+    int PickAll(const Vector3& vPlayer, int nMouseX, int nMouseY);
+    // 1 while their kind is under the cursor; with bKeep (or once this cycle found something) only the
+    // stored result is shown again.
+    int PickCharacter(const Vector3& vPlayer, const Vector3& vOrigin, const Vector3& vDirection, int bKeep);
+    int PickMonster(const Vector3& vPlayer, const Vector3& vOrigin, const Vector3& vDirection, int bKeep);
+    int PickNpc(const Vector3& vPlayer, const Vector3& vOrigin, const Vector3& vDirection, int bKeep);
+    // A ground item, else a function entity, else a door.
+    int PickGroundObject(const Vector3& vPlayer, const Vector3& vOrigin, const Vector3& vDirection, int bKeep);
+
+    // Click actions, chase and position reports: GameClick.cpp
+    // nFloor counts from 1 (0: the cursor is over no ground); pGround is the ground point under it.
+    void OnLeftClick(int nFloor, const Vector3* pGround);
+    void OnRightClick();
+    void MoveToGround(const Vector3* pGround, ICreature* pPlayer);
+    void ChaseTarget();
+    // The player's cell and layer to the server.
+    void SendPosition();
+    // 1 when g_pPickCharacter may be attacked (also the cursor over characters).
+    int CanAttackPickedCharacter();
+    BOOL IsMyId(DWORD dwID) const { return dwID == m_dwPlayer; }
+
+    // Chat commands, screen capture and NPC map markers: GameChatCommand.cpp
+    // Nonzero when the typed line was a command run here; it must then not go out as chat.
+    BOOL DoChatCommand(const char* szText);
+    // One numbered bitmap of the current frame, announced in the chat.
+    void CaptureScreen();
+    // A mini-map marker on every NPC that offers a service, once their links are known.
+    void AddNpcMapMarkers();
+
     // Whether Init found no camera or no world; Update then ends the program.
     int IsFatal() const { return m_bFatal; }
 
@@ -98,7 +160,12 @@ private:
 
     CGame();
     void PumpEvent(DWORD dwElapsed);
+    // The frame's one GUI event, handled by its code.
+    void TakeEvent();
     void OnButtonClick(const char* szName, DWORD dwParam2);
+    void OnChatEnter(DWORD dwChannel);
+    // The capture at a given local time (GameChatCommand.cpp).
+    void CaptureScreenAt(const Platform::LocalTime& time);
     void RenderGuiOnly();
     // Shows the error box and marks the scene fatal; 0 for Init.
     int Fail();
@@ -115,6 +182,27 @@ private:
     void OnIgnored70();
     void OnIgnored118();
 
+    // Zones: GameZone.cpp
+    // 맵 로드 실패: a zone the World could not load.
+    static constexpr char MAP_LOAD_FAILED[] = "\xb8\xca \xb7\xce\xb5\xe5 \xbd\xc7\xc6\xd0";
+    // Each loads the zone of m_btMapKind; 1 when it is loaded.
+    int LoadOutdoorMap(WORD wMapID);
+    int LoadIndoorMap(WORD wMapID);
+    // The own character at the cell, and the GUI's view of it.
+    void CreatePlayer(int nX, int nY, BYTE btLayer);
+    // "Map/land%04d.ini": the map's name and its areas.
+    void LoadMapSettings(WORD wMapID);
+    void ReadMapSettings(const std::string& strText);
+    void PlayMapMusic();
+    void PlayMusic(WORD wTrack);
+    // The area sound of the cell, chosen again on every call.
+    void UpdateAreaSound(int nX, int nY);
+    // The indoor zone last loaded, so that only the same one again is cleared instead of loaded.
+    WORD m_wIndoorMapID = 0xFFFF;
+    BYTE m_btIndoorKind = 0;
+    // m_bIndoor as the zone before this entry left it.
+    int m_bPrevIndoor = 0;
+
     // Other characters in view: GamePacketCharacter.cpp
     void OnCharacterAppear();
     void OnCharacterDisappear();
@@ -127,6 +215,9 @@ private:
     void OnMonsterDisappear();
     void OnMonsterMove();
     void OnMonsterBattle();
+    // Both appear forms: the monster made anew under the id (one already there goes first, and the
+    // pick with it). The new monster, null when the World could not make it.
+    ICreature* RemakeMonster(WORD wID, const MonsterCreateInfo& info);
 
     // Chat and whispers: GamePacketChat.cpp
     void OnChat();
@@ -307,6 +398,35 @@ private:
     void OnCashShopList();
     void OnCash242();
     void OnOp246();
+
+    // Camera, keyboard and picking: GameInput.cpp
+    // A creature kind's result: asked of the world in a full pick (beyond fRange, when above 0, a miss);
+    // 1 while it is set.
+    using CreaturePick = ICreature* (World::*)(const Vector3&, const Vector3&, const Vector3&);
+    int PickCreature(ICreature*& rPick, CreaturePick pfnAsk, float fRange, const Vector3& vPlayer,
+                     const Vector3& vOrigin, const Vector3& vDirection, int bKeep);
+    // The hover look and the cursor of each kind's stored result.
+    void ShowCreatureHover(ICreature* pCreature, const char* szCursor);
+    int ShowGroundObjectHover();
+    // All six picking results: before a full pick stores what it found, and when a zone's objects go.
+    void ClearPicks();
+    Vector3 m_vPickOrigin;
+    Vector3 m_vPickDirection;
+    Vector3 m_vMousePlayer;   // the player's position in the mouse step
+    Vector3 m_vGroundPoint;   // under the last first-button click
+    int m_bScreenshotKey = 0;  // the key was down in the previous frame
+
+    // Click actions, chase and position reports: GameClick.cpp
+    void PickUpItem();
+    void SelectMonster();
+    void AttackMonster();
+    void SelectCharacter();
+    void AttackCharacter();
+    void TalkToNpc();
+    void UseFuncEntity();
+    void UseDoor();
+    // No target, and the target bar empty.
+    void DropTarget();
 
     // The types and handlers of the dispatch table, which InitFuncArray spreads over m_FuncArray.
     static const PacketEntry<CGame> s_aPacketTable[];

@@ -21,14 +21,14 @@ constexpr char FUNCTIONS_READY[] =
 
 // The game server's messages and their handlers; a type whose handler is null keeps OnUnknownPacket.
 const PacketEntry<CGame> CGame::s_aPacketTable[] = {
-    {SC_ENTER_WORLD, nullptr},  // &CGame::OnEnterWorld
-    {SC_CHARACTER_APPEAR, nullptr},  // &CGame::OnCharacterAppear
-    {SC_CHARACTER_DISAPPEAR, nullptr},  // &CGame::OnCharacterDisappear
-    {SC_CHARACTER_MOVE, nullptr},  // &CGame::OnCharacterMove
-    {SC_CHARACTER_CHECK, nullptr},  // &CGame::OnCharacterCheck
-    {SC_MONSTER_APPEAR, nullptr},  // &CGame::OnMonsterAppear
-    {SC_MONSTER_DISAPPEAR, nullptr},  // &CGame::OnMonsterDisappear
-    {SC_MONSTER_MOVE, nullptr},  // &CGame::OnMonsterMove
+    {SC_ENTER_WORLD, &CGame::OnEnterWorld},
+    {SC_CHARACTER_APPEAR, &CGame::OnCharacterAppear},
+    {SC_CHARACTER_DISAPPEAR, &CGame::OnCharacterDisappear},
+    {SC_CHARACTER_MOVE, &CGame::OnCharacterMove},
+    {SC_CHARACTER_CHECK, &CGame::OnCharacterCheck},
+    {SC_MONSTER_APPEAR, &CGame::OnMonsterAppear},
+    {SC_MONSTER_DISAPPEAR, &CGame::OnMonsterDisappear},
+    {SC_MONSTER_MOVE, &CGame::OnMonsterMove},
     {SC_CHAT, nullptr},  // &CGame::OnChat
     {SC_MONSTER_HP, nullptr},  // &CGame::OnMonsterHp
     {SC_CHARACTER_HIT_MONSTER, nullptr},  // &CGame::OnCharacterHitMonster
@@ -50,16 +50,16 @@ const PacketEntry<CGame> CGame::s_aPacketTable[] = {
     {SC_EQUIP, nullptr},  // &CGame::OnEquip
     {SC_UNEQUIP, nullptr},  // &CGame::OnUnequip
     {SC_CHARACTER_WEAPON, nullptr},  // &CGame::OnCharacterWeapon
-    {SC_OBSOLETE_55, nullptr},  // &CGame::OnObsolete55
-    {SC_ALREADY_CONNECTED, nullptr},  // &CGame::OnAlreadyConnected
+    {SC_OBSOLETE_55, &CGame::OnObsolete55},
+    {SC_ALREADY_CONNECTED, &CGame::OnAlreadyConnected},
     {SC_MAX_HP_MP, nullptr},  // &CGame::OnMaxHpMp
     {SC_INVENTORY_LIST, nullptr},  // &CGame::OnInventoryList
     {SC_CHARACTER_EQUIP, nullptr},  // &CGame::OnCharacterEquip
-    {SC_OBSOLETE_62, nullptr},  // &CGame::OnObsolete62
+    {SC_OBSOLETE_62, &CGame::OnObsolete62},
     {SC_OP_64, nullptr},  // &CGame::OnOp64
     {SC_MY_INFO1, nullptr},  // &CGame::OnMyInfo1
     {SC_NPC_LIST, nullptr},  // &CGame::OnNpcList
-    {SC_IGNORED_70, nullptr},  // &CGame::OnIgnored70
+    {SC_IGNORED_70, &CGame::OnIgnored70},
     {SC_CHARACTER_ATTACK, nullptr},  // &CGame::OnCharacterAttack
     {SC_DEAL_REQUEST, nullptr},  // &CGame::OnDealRequest
     {SC_DEAL_FINISH, nullptr},  // &CGame::OnDealFinish
@@ -78,7 +78,7 @@ const PacketEntry<CGame> CGame::s_aPacketTable[] = {
     {SC_TOTAL_LEVEL, nullptr},  // &CGame::OnTotalLevel
     {SC_ATTACK_RANGE, nullptr},  // &CGame::OnAttackRange
     {SC_OP_102, nullptr},  // &CGame::OnOp102
-    {SC_OP_103, nullptr},  // &CGame::OnOp103
+    {SC_OP_103, &CGame::OnOp103},
     {SC_EQUIPMENT_LIST, nullptr},  // &CGame::OnEquipmentList
     {SC_OP_105, nullptr},  // &CGame::OnOp105
     {SC_SKILL_CAST, nullptr},  // &CGame::OnSkillCast
@@ -89,14 +89,14 @@ const PacketEntry<CGame> CGame::s_aPacketTable[] = {
     {SC_SKILL_LIST, nullptr},  // &CGame::OnSkillList
     {SC_OP_115, nullptr},  // &CGame::OnOp115
     {SC_ID_STATE_LIST, nullptr},  // &CGame::OnIdStateList
-    {SC_IGNORED_118, nullptr},  // &CGame::OnIgnored118
+    {SC_IGNORED_118, &CGame::OnIgnored118},
     {SC_STORAGE_LIST, nullptr},  // &CGame::OnStorageList
     {SC_STORAGE_ITEM_ADD, nullptr},  // &CGame::OnStorageItemAdd
     {SC_STORAGE_ITEM_REMOVE, nullptr},  // &CGame::OnStorageItemRemove
     {SC_MOUNT, nullptr},  // &CGame::OnMount
     {SC_SKILL_CAST2, nullptr},  // &CGame::OnSkillCast2
     {SC_NPC_LINK, nullptr},  // &CGame::OnNpcLink
-    {SC_MONSTER_BATTLE, nullptr},  // &CGame::OnMonsterBattle
+    {SC_MONSTER_BATTLE, &CGame::OnMonsterBattle},
     {SC_GHOST, nullptr},  // &CGame::OnGhost
     {SC_PARTY_BOARD, nullptr},  // &CGame::OnPartyBoard
     {SC_CHARACTER_HIT_CHARACTER, nullptr},  // &CGame::OnCharacterHitCharacter
@@ -152,11 +152,11 @@ const PacketEntry<CGame> CGame::s_aPacketTable[] = {
     {SC_PERSONALSHOP_215, nullptr},  // &CGame::OnPersonalshop215
     {SC_MYSHOP_PRICE, nullptr},  // &CGame::OnMyshopPrice
     {SC_CHAT_TAB5, nullptr},  // &CGame::OnChatTab5
-    {SC_MONSTER_APPEAR2, nullptr},  // &CGame::OnMonsterAppear2
+    {SC_MONSTER_APPEAR2, &CGame::OnMonsterAppear2},
     {SC_WEIGHT, nullptr},  // &CGame::OnWeight
     {SC_NAME_COLOR, nullptr},  // &CGame::OnNameColor
-    {SC_ENTITY_SPEECH, nullptr},  // &CGame::OnEntitySpeech
-    {SC_IGNORED_222, nullptr},  // &CGame::OnIgnored222
+    {SC_ENTITY_SPEECH, &CGame::OnEntitySpeech},
+    {SC_IGNORED_222, &CGame::OnIgnored222},
     {SC_STORAGE_GOLD, nullptr},  // &CGame::OnStorageGold
     {SC_PK_MODE, nullptr},  // &CGame::OnPkMode
     {SC_CASTLE_LIST, nullptr},  // &CGame::OnCastleList

@@ -9,6 +9,16 @@ constexpr int NUM_PACKET_FUNC = 266;
 
 // Requests of the game scene.
 constexpr WORD CS_MAP_LOADED = 6;  // no fields: the answer to a world entry
+constexpr WORD CS_MOVE = 11;              // D cell x, D cell y, B layer: the player's position report
+constexpr WORD CS_ATTACK_MONSTER = 17;    // D monster id
+constexpr WORD CS_WHISPER = 25;           // S target name, S text
+constexpr WORD CS_PICKUP_ITEM = 47;       // D ground item id
+constexpr WORD CS_MAGIC_HIT = 106;        // D target id, D target is a monster (0 or 1)
+constexpr WORD CS_DOOR_USE = 119;         // D the door's value
+constexpr WORD CS_MAGIC_ATTACK = 127;     // D target id, B target is a monster (0 or 1)
+constexpr WORD CS_ATTACK_CHARACTER = 135; // D character id
+constexpr WORD CS_SKILL_CAST = 151;       // W skill item id, D target id, B target is a monster (0 or 1)
+constexpr WORD CS_FUNC_ENTITY_USE = 178;  // no fields
 constexpr WORD CS_FISHING = 181;        // B action: FISHING_CAST or FISHING_PULL
 constexpr WORD CS_FISHING_POINT = 182;  // D x, D y, D z of the cast point, cut toward zero
 

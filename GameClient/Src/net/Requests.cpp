@@ -24,10 +24,12 @@ void SendEmpty(WORD type) {
     Send(request.Begin(type));
 }
 
-void SendSlot(WORD type, int nSlot) {
+void SendDword(WORD type, DWORD value) {
     Packet request;
-    Send(request.Begin(type).WriteDword(static_cast<DWORD>(nSlot)));
+    Send(request.Begin(type).WriteDword(value));
 }
+
+void SendSlot(WORD type, int nSlot) { SendDword(type, static_cast<DWORD>(nSlot)); }
 
 }  // namespace
 
@@ -59,6 +61,44 @@ void SendCreateCharacter(const CreateCharacterForm& form) {
 void SendDeleteCharacter(int nSlot) { SendSlot(CS_DELETE_CHARACTER, nSlot); }
 
 void SendMapLoaded() { SendEmpty(CS_MAP_LOADED); }
+
+void SendMove(int nX, int nY, BYTE btLayer) {
+    Packet request;
+    Send(request.Begin(CS_MOVE)
+             .WriteDword(static_cast<DWORD>(nX))
+             .WriteDword(static_cast<DWORD>(nY))
+             .WriteByte(btLayer));
+}
+
+void SendAttackMonster(DWORD dwID) { SendDword(CS_ATTACK_MONSTER, dwID); }
+
+void SendWhisper(const char* szName, const char* szText) {
+    Packet request;
+    Send(request.Begin(CS_WHISPER).WriteString(szName).WriteString(szText));
+}
+
+void SendPickupItem(DWORD dwItemID) { SendDword(CS_PICKUP_ITEM, dwItemID); }
+
+void SendMagicHit(DWORD dwTargetID, DWORD dwMonster) {
+    Packet request;
+    Send(request.Begin(CS_MAGIC_HIT).WriteDword(dwTargetID).WriteDword(dwMonster));
+}
+
+void SendDoorUse(DWORD dwValue) { SendDword(CS_DOOR_USE, dwValue); }
+
+void SendMagicAttack(DWORD dwTargetID, BYTE btMonster) {
+    Packet request;
+    Send(request.Begin(CS_MAGIC_ATTACK).WriteDword(dwTargetID).WriteByte(btMonster));
+}
+
+void SendAttackCharacter(DWORD dwID) { SendDword(CS_ATTACK_CHARACTER, dwID); }
+
+void SendSkillCast(WORD wSkill, DWORD dwTargetID, BYTE btMonster) {
+    Packet request;
+    Send(request.Begin(CS_SKILL_CAST).WriteWord(wSkill).WriteDword(dwTargetID).WriteByte(btMonster));
+}
+
+void SendFuncEntityUse() { SendEmpty(CS_FUNC_ENTITY_USE); }
 
 void SendFishing(BYTE btAction) {
     Packet request;

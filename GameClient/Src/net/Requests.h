@@ -26,6 +26,21 @@ void SendCreateCharacter(const CreateCharacterForm& form);
 // The slot as it stands, even -1 (0xFFFFFFFF on the wire): the server decides.
 void SendDeleteCharacter(int nSlot);
 void SendMapLoaded();
+// The player's cell and layer.
+void SendMove(int nX, int nY, BYTE btLayer);
+void SendAttackMonster(DWORD dwID);
+void SendWhisper(const char* szName, const char* szText);
+void SendPickupItem(DWORD dwItemID);
+// The hit of the own character's magic, about a second into the cast.
+void SendMagicHit(DWORD dwTargetID, DWORD dwMonster);
+void SendDoorUse(DWORD dwValue);
+void SendMagicAttack(DWORD dwTargetID, BYTE btMonster);
+void SendAttackCharacter(DWORD dwID);
+void SendSkillCast(WORD wSkill, DWORD dwTargetID, BYTE btMonster);
+void SendFuncEntityUse();
+// The attack request for the current target (g_btTargetType 1 or 2, g_dwTargetID); nothing without one.
+// Made with the game scene's click actions; the player character repeats it after each swing.
+void SendAttackRequest();
 // The fishing game's action (FISHING_CAST, FISHING_PULL) and its cast point, each coordinate cut toward zero.
 void SendFishing(BYTE btAction);
 void SendFishingPoint(float x, float y, float z);

@@ -254,7 +254,7 @@ void CSelectCharacter::SelectSlot(int nSlot) {
         return;
     if (nSlot == m_nSelectedSlot) {
         SendSelectCharacter(nSlot);
-        if (g_pGUI) g_pGUI->SetMode(SelectTexts::NONE_MODE);
+        if (g_pGUI) g_pGUI->SetMode(SharedTexts::NONE_MODE);
         return;
     }
     pCamera->m_btSlot = static_cast<BYTE>(nSlot);

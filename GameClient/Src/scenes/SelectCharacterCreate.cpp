@@ -5,6 +5,7 @@
 #include "net/Requests.h"
 #include "scenes/SelectCharProduce.h"
 #include "scenes/SelectCharacter.h"
+#include "app/SharedTexts.h"
 #include "scenes/SelectCharacterTexts.h"
 
 void CSelectCharacter::BeginCreate() {
@@ -15,7 +16,7 @@ void CSelectCharacter::BeginCreate() {
     BuildSlot(nSlot, 1);
     m_nSelectedSlot = nSlot;
     SetProduce(Produce::MODE_WALK);
-    g_pGUI->SetMode(SelectTexts::NONE_MODE);
+    g_pGUI->SetMode(SharedTexts::NONE_MODE);
 }
 
 void CSelectCharacter::RebuildCreation() {

@@ -8,7 +8,6 @@ constexpr char STAGE_FAILED[] = "Can not prepare the character selection.";
 
 constexpr char CHARSELECT_MODE[] = "[CHARSELECT_MODE]";
 constexpr char CHARCREATE_MODE[] = "[CHARCREATE_MODE]";
-constexpr char NONE_MODE[] = "[NONE_MODE]";
 
 constexpr char BTN_CHARNEWVIEW_L[] = "BTN_CHARNEWVIEW_L";
 constexpr char BTN_CHARNEWVIEW_R[] = "BTN_CHARNEWVIEW_R";

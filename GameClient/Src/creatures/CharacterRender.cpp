@@ -1,0 +1,284 @@
+// CCharacter's drawing: the view test and the shadow's casters, the six body parts, the mount and the held
+// weapons on their bones, the weapon trace, and the overlay over the character (shadow, name tag, guild
+// and shop titles, chat balloon). Labels are drawn as plain text, never as a format.
+#include <string>
+
+#include "Common/Interface/Model.h"
+#include "Common/Interface/Rectangle.h"
+#include "Common/Interface/Scene.h"
+#include "Common/Interface/Shadow.h"
+#include "Common/Interface/UInterface.h"
+#include "Common/Interface/World.h"
+#include "app/ErrLog.h"
+#include "app/Global.h"
+#include "creatures/Character.h"
+#include "creatures/CharacterAction.h"
+#include "creatures/Helper.h"
+#include "creatures/Vehicle.h"
+#include "data/MotionTable.h"
+#include "data/Sword.h"
+
+namespace {
+
+constexpr int CLOSE_WEAPON = 6;
+constexpr int RANGE_WEAPON = 7;
+constexpr int SHIELD = 9;
+constexpr int STATE_ACTION = 6;  // a played action: weapons keep their place, no shield
+constexpr char BONE_RIGHT_HAND[] = "Bip01 R Finger0";
+constexpr char BONE_LEFT_HAND[] = "Bip01 L Finger0";
+constexpr char BONE_BACK[] = "Bip01 Spine1";
+const Vector3 TRACE_TIP(0.9f, -0.2f, 0.0f);
+const Vector3 TRACE_BASE(0.3f, -0.1f, 0.0f);
+
+constexpr float CULL_RADIUS = 1.0f;
+constexpr float SHADOW_LIFT = 0.1f;
+constexpr float LABEL_LIFT = 0.2f;
+constexpr float LABEL_LIFT_MOUNTED = 1.0f;
+constexpr float NAME_TAG_RANGE = 20.0f;
+constexpr DWORD LABEL_BACK = 0x96000000;
+constexpr DWORD SHOP_FRAME = 0xff969696;
+constexpr DWORD SHOP_BACK = 0xff000000;
+constexpr DWORD SHOP_TEXT = 0xff00ffff;
+constexpr DWORD BALLOON_BACK = 0x78000000;
+constexpr DWORD BALLOON_TEXT = 0xffffffff;
+constexpr DWORD CHAT_SHOW_MS = 3000;
+constexpr int CHAT_LINE_WIDTH = 200;
+constexpr int CHAT_BOX_WIDTH = 210;
+constexpr int CHAT_LINE_HEIGHT = 12;
+
+bool IsLeadByte(const char* p) {
+    if (g_pGUI) return g_pGUI->IsLeadByte(p) != 0;
+    const unsigned char c = static_cast<unsigned char>(*p);
+    return c >= 0x81 && c <= 0xfe;
+}
+
+}  // namespace
+
+void CCharacter::Cull() {
+    if (m_pScene)
+        if (const Frustum* pFrustum = m_pScene->GetFrustum())
+            m_bInView = pFrustum->CheckSphere(Vector3(m_vPosition.x, m_vPosition.y, m_vPosition.z + 1.0f),
+                                              CULL_RADIUS) ? 1 : 0;
+    if (!m_bInView) return;
+    m_matWorld.SetWorld(m_vPosition, m_qRotation);
+    if (!m_pShadow || !m_pShadow->IsProjected()) return;
+    m_pShadow->BeginCasters(m_vPosition);
+    for (int i = 0; i < NUM_PARTS; ++i) {
+        if (!m_apModel[i]) continue;
+        m_apModel[i]->SetAnimation(m_pAnimation);
+        m_apModel[i]->SetWorldMatrix(m_matWorld);
+        m_pShadow->AddCaster(m_apModel[i]);
+    }
+    if (m_bMounted && m_pVehicle && m_pVehicle->GetModel()) {
+        m_pVehicle->m_vPosition = m_vPosition;
+        m_pVehicle->m_qRotation = m_qRotation;
+        Model* pMount = m_pVehicle->GetModel();
+        pMount->SetTransform(m_vPosition, m_qRotation);
+        if (CVehicleAction* pAction = m_pVehicle->GetActionMgr()) pMount->SetAnimation(pAction->GetAction());
+        m_pShadow->AddCaster(pMount);
+    }
+    m_pShadow->EndCasters(m_vPosition);
+    m_pShadow->Update(m_dwMotionTime);
+}
+
+void CCharacter::Render() {
+    if (!m_pWorld) {
+        LOG_ASSERT(m_pWorld);
+        return;
+    }
+    if (!m_bInView || !m_bVisible) return;
+    const int nMode = (m_bTransparent || m_bDrawMode) ? 1 : 0;
+    bool bFirst = true;
+    for (int i = 0; i < NUM_PARTS; ++i) {
+        Model* pPart = m_apModel[i];
+        if (!pPart) continue;
+        pPart->SetDrawn(0);
+        pPart->SetAnimation(m_pAnimation);
+        pPart->SetTransform(m_vPosition, m_qRotation);
+        if (bFirst) pPart->SetFrame(m_dwMotionTime);
+        bFirst = false;
+        pPart->SetColour(m_dwColor);
+        pPart->Render(m_dwMotionTime, nMode, 1);
+        pPart->SetDrawn(1);
+    }
+    if (m_bMounted && m_pVehicle) {
+        m_pVehicle->m_vPosition = m_vPosition;
+        m_pVehicle->m_vPrevPosition = m_vPosition;
+        m_pVehicle->m_qRotation = m_qRotation;
+        m_pVehicle->Render();
+    }
+    const Matrix4 matWorld = Matrix4::World(m_vPosition, m_qRotation);
+    switch (m_nWeaponClass) {
+        case 0:
+            DrawCloseWeapon(matWorld);
+            if (m_btHands == 1 && m_nState != STATE_ACTION) DrawOnBone(m_apModel[SHIELD],
+                m_pCharacterAction && m_pCharacterAction->m_bFirstStep ? BONE_BACK : BONE_LEFT_HAND, matWorld, true);
+            break;
+        case 1: DrawOnBone(m_apModel[RANGE_WEAPON], BONE_LEFT_HAND, matWorld, false); break;
+        case 2:
+        case 3: DrawCloseWeapon(matWorld); break;
+        default: break;
+    }
+}
+
+void CCharacter::DrawCloseWeapon(const Matrix4& matWorld) {
+    Model* pWeapon = m_apModel[CLOSE_WEAPON];
+    Model* pUpper = m_apModel[UPPER_PART];
+    if (!pWeapon || !pUpper) return;
+    Matrix4 matWeapon = matWorld;
+    const Motion* pMotion = m_pCharacterAction ? m_pCharacterAction->m_pMotion : nullptr;
+    if (pMotion && pMotion->dwWeaponAnimation && m_nState != STATE_ACTION) {
+        // The weapon plays its own animation of the motion at the character's place.
+        pWeapon->SetAnimation(m_pCharacterAction->m_pWeaponAction.get());
+    } else {
+        matWeapon = pUpper->GetBoneMatrix(BONE_RIGHT_HAND, m_dwMotionTime) * matWorld;
+        pWeapon->SetAnimation(nullptr);
+    }
+    pWeapon->SetWorldMatrix(matWeapon);
+    pWeapon->SetColour(m_dwColor);
+    pWeapon->Render(m_dwMotionTime, 1, 1);
+    if (!m_bTrace) return;
+    TraceEffect* pTraceEffect = m_pWorld->GetTraceEffect();
+    if (!pTraceEffect) {
+        LOG_ASSERT(pTraceEffect);
+        return;
+    }
+    const Vector3& vTip = m_pTrace ? m_pTrace->vPointA : TRACE_TIP;
+    const Vector3& vBase = m_pTrace ? m_pTrace->vPointB : TRACE_BASE;
+    pTraceEffect->AddSegment(m_dwID, vTip * matWeapon, vBase * matWeapon);
+}
+
+void CCharacter::DrawOnBone(Model* pModel, const char* szBone, const Matrix4& matWorld, bool bKeepAnimation) {
+    Model* pUpper = m_apModel[UPPER_PART];
+    if (!pModel || !pUpper) return;
+    if (!bKeepAnimation) pModel->SetAnimation(nullptr);
+    pModel->SetWorldMatrix(pUpper->GetBoneMatrix(szBone, m_dwMotionTime) * matWorld);
+    pModel->SetColour(m_dwColor);
+    pModel->Render(m_dwMotionTime, 1, 1);
+}
+
+BOOL CCharacter::HitTest(const Vector3* pOrigin, const Vector3* pDir) {
+    LOG_ASSERT(m_pBoundBox);
+    if (!m_bInView || !m_pBoundBox || (m_bTransparent && !m_bVisible) || !pOrigin || !pDir) return 0;
+    m_pBoundBox->SetWorldMatrix(m_matWorld);
+    return m_pBoundBox->IntersectRay(pOrigin, pDir, 0) ? 1 : 0;
+}
+
+void CCharacter::HoldMotion() {
+    const Vector3 vHere = m_vPosition;
+    MoveTo(&vHere);
+    if (m_pCharacterAction) m_pCharacterAction->Hold();
+}
+
+void CCharacter::PlaceLabels() {
+    if (!m_pScene) return;
+    const Vector3 vExtent = m_pBoundBox ? m_pBoundBox->GetBoundBox() : Vector3();
+    const float fLift = vExtent.y + LABEL_LIFT + (m_bMounted ? LABEL_LIFT_MOUNTED : 0.0f);
+    m_vScreen = m_pScene->WorldToScreen(Vector3(m_vPosition.x, m_vPosition.y, m_vPosition.z + fLift));
+}
+
+void CCharacter::DrawNameTag() {
+    if (!m_pScene || !m_pRectangle || !g_pPlayer) return;
+    if ((g_pPlayer->GetPosition() - m_vPosition).Length() > NAME_TAG_RANGE) return;
+    const TextExtent name = m_pScene->GetTextExtent(m_strName.c_str());
+    const int x = static_cast<int>(m_vScreen.x - static_cast<float>(name.cx / 2));
+    const int y = static_cast<int>(m_vScreen.y + 1.0f);
+    m_pRectangle->Draw(x - 2, y - 2, name.cx + 4, name.cy + 4, LABEL_BACK);
+    m_pScene->DrawText(x, y, m_dwNameColor, m_strName.c_str());
+    if (!m_szGuildTitle[0]) return;
+    const TextExtent title = m_pScene->GetTextExtent(m_szGuildTitle);
+    const int x2 = static_cast<int>(m_vScreen.x - static_cast<float>(title.cx / 2));
+    const int y2 = static_cast<int>(m_vScreen.y - static_cast<float>(title.cy));
+    m_pRectangle->Draw(x2 - 2, y2 - 6, title.cx + 4, title.cy + 4, LABEL_BACK);
+    m_pScene->DrawText(x2, y2 - 4, m_dwGuildColor, m_szGuildTitle);
+}
+
+void CCharacter::DrawShopTitle() {
+    if (!m_szShopTitle[0] || !m_pScene || !m_pRectangle) return;
+    const TextExtent title = m_pScene->GetTextExtent(m_szShopTitle);
+    int y = static_cast<int>(m_vScreen.y) - 12;
+    if (m_szGuildTitle[0]) y -= 15;
+    const int x = static_cast<int>(m_vScreen.x) - title.cx / 2;
+    m_pRectangle->Draw(x - 3, y - 10, title.cx + 6, title.cy + 6, SHOP_FRAME);
+    m_pRectangle->Draw(x - 2, y - 9, title.cx + 4, title.cy + 4, SHOP_BACK);
+    m_pScene->DrawTextBox(x, y - 7, title.cx, title.cy, SHOP_TEXT, m_szShopTitle);
+}
+
+void CCharacter::DrawChatBalloon() {
+    if (m_dwChatTime >= CHAT_SHOW_MS || !m_pScene || !m_pRectangle) return;
+    int y = static_cast<int>(m_vScreen.y);
+    if (m_szGuildTitle[0]) y -= 12;
+    if (m_szShopTitle[0]) y -= 18;
+    y -= 3 + m_nChatHeight;
+    const int x = static_cast<int>(m_vScreen.x) - m_nChatWidth / 2;
+    m_pRectangle->Draw(x - 2, y - 8, m_nChatWidth + 4, m_nChatHeight + 4, BALLOON_BACK);
+    m_pScene->DrawTextBox(x, y - 6, m_nChatWidth, m_nChatHeight, BALLOON_TEXT, m_strChat.c_str());
+}
+
+void CCharacter::RenderOverlay() {
+    PlaceLabels();
+    DrawShopTitle();
+    if (m_bTransparent || !m_bVisible) return;
+    DrawNameTag();
+    if (m_btLayer != 0) {
+        DrawChatBalloon();
+        if (m_pHelper) m_pHelper->Render();
+        return;
+    }
+    LOG_ASSERT(m_pWorld);
+    LOG_ASSERT(m_pShadow);
+    if (!m_pScene || !m_pWorld || !m_bInView) return;
+    if (!(m_bMounted && !m_bPlayer) && m_pShadow) {
+        if (m_pShadow->IsProjected()) {
+            if (Terrain* pTerrain = m_pWorld->GetTerrain()) pTerrain->ProjectShadow(m_pShadow, m_vPosition);
+            m_pWorld->SetLayer(m_btLayer);
+            const Frustum* pFrustum = m_pScene->GetFrustum();
+            m_pShadow->Render(pFrustum ? pFrustum->m_matShadow : Matrix4());
+        } else {
+            m_pShadow->Render(Matrix4::World(Vector3(m_vPosition.x, m_vPosition.y, m_vPosition.z + SHADOW_LIFT),
+                                             m_qRotation));
+        }
+    }
+    DrawChatBalloon();
+    if (m_pHelper) {
+        m_pHelper->Render();
+        if (!m_bDrawMode && !(m_bMounted && !m_bPlayer)) m_pHelper->DrawLabel(m_pRectangle);
+    }
+}
+
+// The balloon's lines are at most 200 pixels wide and never split a double-byte character.
+void CCharacter::SetChatText(const char* szText) {
+    if (!szText) {
+        LOG_ASSERT(szText);
+        return;
+    }
+    m_strChat.clear();
+    m_dwChatTime = 0;
+    const std::string strText(szText);
+    const size_t nLength = strText.size();
+    size_t nStart = 0;
+    int nLines = 0;
+    for (size_t p = 0; p + 1 < nLength; ++p) {
+        if (IsLeadByte(strText.c_str() + p) && p + 1 < nLength) ++p;
+        const size_t nEnd = p + 1;
+        if (!m_pScene) continue;
+        const TextExtent piece = m_pScene->GetTextExtent(strText.substr(nStart, nEnd - nStart).c_str());
+        if (piece.cx > CHAT_LINE_WIDTH) {
+            m_strChat += strText.substr(nStart, nEnd - nStart);
+            m_strChat += '\n';
+            nStart = nEnd;
+            ++nLines;
+        }
+    }
+    if (nLines > 0) {
+        m_strChat += strText.substr(nStart);
+        m_nChatWidth = CHAT_BOX_WIDTH;
+        m_nChatHeight = CHAT_LINE_HEIGHT * nLines + CHAT_LINE_HEIGHT;
+        return;
+    }
+    // One line: the size of the whole text.
+    m_strChat = strText;
+    const TextExtent whole = m_pScene ? m_pScene->GetTextExtent(szText) : TextExtent{0, 0};
+    m_nChatWidth = whole.cx;
+    m_nChatHeight = whole.cy;
+}

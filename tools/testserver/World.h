@@ -1,0 +1,164 @@
+// The game test server's world: once a character enters the game, SC_ENTER_WORLD puts it into a zone
+// (by default the town, map 1, on walkable ground south of its square); the client's CS_MAP_LOADED is
+// answered with a few other characters (SC_CHARACTER_APPEAR) that then walk about on the zone's walkable
+// ground cells (SC_CHARACTER_MOVE, one step a period), and now and then one leaves (DISAPPEAR) and comes
+// back elsewhere (APPEAR). The client's position reports (CS_MOVE) are recorded and accepted.
+//
+// Walkability comes from the zone file the map maker wrote (read with the World's zone reader); without
+// a readable zone there are no walkers. The walkers' choices follow a seeded generator of our own, so a
+// seed gives the same walk everywhere. The world runs on the server's thread (replies and its timer);
+// every call here is safe from any thread.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "TestServer.h"
+
+namespace world {
+class Zone;
+}
+
+namespace testserver {
+
+// The client's position report: D cell x, D cell y, B layer.
+constexpr uint16_t kMoveReport = 11;
+constexpr uint16_t kTownMapId = 1;
+constexpr int kMaxWalkers = 8;
+constexpr uint32_t kFirstWalkerId = 2001;
+
+struct WorldOptions {
+    bool enabled = false;      // off: entering the game sends no world entry
+    uint16_t mapId = kTownMapId;
+    uint8_t mapKind = 0;       // 0 and 1 outdoor, 2 and above indoor
+    int startX = 250, startY = 240;  // the own character's cell; an unwalkable one moves to the nearest walkable
+    uint8_t layer = 0;
+    uint8_t warFlag = 0;
+    uint32_t warGuild1 = 0, warGuild2 = 0;
+    // The zone that walkability comes from; empty: "<installation>/Map/land%04d.map" of the map id
+    // ("bi_%04d.map" for kind 2, "ca_%04d.map" for kind 3).
+    std::string zoneFile;
+    std::string installation = DefaultInstallation();
+    int walkers = 3;           // 0 to kMaxWalkers
+    int stepMs = 1000;         // the walkers' step period
+    int stride = 3;            // at most this many cells a step, along one of the eight directions
+    int roam = 12;             // the walkers keep within this many cells of the start cell (each way)
+    int comeAndGo = 8;         // every that many steps one walker leaves for half as many; 0: they stay
+    uint32_t seed = 1;
+
+    static std::string DefaultInstallation();  // the build's staged installation
+};
+
+// Another character as the world shows it.
+struct Walker {
+    uint32_t id = 0;
+    std::string name;
+    uint8_t body = 0;  // 0 male, 1 female
+    int32_t x = 0, y = 0;
+    uint8_t layer = 0;
+    // wLook, wFace, wRangeWeapon, wCloseWeapon, wPart1, wHelmet, wUpper, wPart2, wShield, wPart0
+    uint16_t items[10] = {};
+    uint16_t weapon = 0;  // the held weapon
+    uint8_t speed = 30;   // tenths of a cell a second
+    std::string guild;
+    uint8_t red = 255, green = 255, blue = 255;
+    bool present = false;
+    int awayUntil = 0;  // the step it comes back at, while it is away
+};
+
+struct PositionReport {
+    int32_t x = 0, y = 0;
+    uint8_t layer = 0;
+    bool operator==(const PositionReport& o) const { return x == o.x && y == o.y && layer == o.layer; }
+};
+
+// What the world has sent and received since the server started.
+struct WorldCounts {
+    int entries = 0;      // SC_ENTER_WORLD sent
+    int mapLoaded = 0;    // CS_MAP_LOADED received
+    int steps = 0;        // walker steps of the current entry
+    int appears = 0, disappears = 0, moves = 0;
+    int badReports = 0;   // CS_MOVE requests that were not 9 bytes of fields
+};
+
+// The messages as the world writes them.
+Fields EnterWorldFields(const WorldOptions& options, int32_t x, int32_t y);
+Fields AppearFields(const Walker& walker, bool effect);
+Fields DisappearFields(uint32_t id, bool effect);
+Fields MoveFields(uint32_t id, int32_t x, int32_t y, uint8_t layer);
+
+// The walkers' generator: xorshift32, the same on every platform.
+class WalkRandom {
+public:
+    explicit WalkRandom(uint32_t seed) : m_state(seed ? seed : 0x9E3779B9u) {}
+    uint32_t Next();
+    int Below(int n) { return n > 0 ? static_cast<int>(Next() % static_cast<uint32_t>(n)) : 0; }
+
+private:
+    uint32_t m_state;
+};
+
+class World {
+public:
+    // wake: tells the server's thread that the options changed (it asks Tick again).
+    explicit World(std::function<void()> wake = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    void SetOptions(const WorldOptions& options);
+    WorldOptions Options() const;
+    // Changes some options in place.
+    void Change(const std::function<void(WorldOptions&)>& change);
+
+    // The server's side, called with the connection that carries the game.
+    void OnEnterGame(Session& session);
+    void OnMapLoaded(Session& session, std::chrono::steady_clock::time_point now);
+    void OnMoveReport(Session& session, const Request& request);
+    // Runs the steps that are due; the milliseconds until the next one, < 0 when none is waiting.
+    int Tick(Session* open, std::chrono::steady_clock::time_point now);
+
+    // What tests look at.
+    WorldCounts Counts() const;
+    std::vector<PositionReport> Reports() const;
+    std::vector<Walker> Walkers() const;
+    // The own character's cell of the last entry (after moving onto walkable ground).
+    PositionReport StartCell() const;
+    // Whether the zone of the options can be read (it is read now when it was not yet); why not otherwise.
+    bool ZoneReady(std::string* error = nullptr);
+    // Whether a walker may stand on the cell: walkable ground of the zone, within the roam of the last
+    // entry's start cell.
+    bool Walkable(int x, int y) const;
+
+private:
+    std::string ZonePathLocked() const;
+    void LoadZoneLocked();
+    bool WalkableLocked(int x, int y) const;
+    bool GroundLocked(int x, int y) const;
+    bool RandomCellLocked(int32_t* x, int32_t* y);
+    void StepLocked(Session& session);
+    bool MoveLocked(Walker& walker);
+
+    mutable std::mutex m_mutex;
+    std::function<void()> m_wake;
+    WorldOptions m_options;
+    std::unique_ptr<world::Zone> m_zone;
+    std::string m_zonePath;   // the file m_zone was read from
+    std::string m_zoneError;  // why it could not be read
+    bool m_zoneTried = false;
+    WalkRandom m_random{1};
+    std::vector<Walker> m_walkers;
+    PositionReport m_start;
+    bool m_entered = false;
+    bool m_loaded = false;
+    int m_connection = 0;
+    std::chrono::steady_clock::time_point m_nextStep;
+    WorldCounts m_counts;
+    std::vector<PositionReport> m_reports;
+};
+
+}  // namespace testserver
