@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ActionTestSupport.h"
+#include "support/CreatureDoubles.h"
 #include "Common/Interface/ItemInfoMgr.h"
 #include "Common/Interface/UInterface.h"
 #include "Common/Interface/World.h"
@@ -50,21 +51,11 @@ class LoadingModel : public LengthModel {
 public:
     LoadingModel() { Returns("LoadAnimation", 1); }
 };
-class OwnedShadow : public RecordingShadow {
-public:
-    OwnedShadow() : RecordingShadow(support::Calls(), "shadow.") {
-        _ComponentReference(this);
-        Returns("Init", 1);
-    }
-};
-class OwnedRectangle : public RecordingRectangle {
-public:
-    OwnedRectangle() : RecordingRectangle(support::Calls(), "rect.") { _ComponentReference(this); }
-};
+int g_nShadowsLive = 0;
 IComponent* MakeModel() { return new LoadingModel; }
 IComponent* MakeSound() { return new Emitter; }
-IComponent* MakeShadow() { return new OwnedShadow; }
-IComponent* MakeRectangle() { return new OwnedRectangle; }
+IComponent* MakeShadow() { return new support::CountedShadow(g_nShadowsLive); }
+IComponent* MakeRectangle() { return new support::OwnedRectangle; }
 
 // Items with their weapon kinds and skill data.
 class Armoury : public StubItemInfoMgr {

@@ -12,6 +12,7 @@
 #include "app/WinMain.h"
 #include "creatures/BodyMgr.h"
 #include "creatures/Character.h"
+#include "support/CreatureDoubles.h"
 
 namespace actions_test {
 namespace {
@@ -39,23 +40,10 @@ public:
         return g_made.failingFiles.count(std::string(folder) + "/" + file) ? 0 : 1;
     }
 };
-class CountedShadow : public RecordingShadow {
-public:
-    CountedShadow() : RecordingShadow(support::Calls(), "shadow.") {
-        _ComponentReference(this);
-        Returns("Init", 1);
-        ++g_made.shadowsLive;
-    }
-    ~CountedShadow() override { --g_made.shadowsLive; }
-};
-class OwnedRectangle : public RecordingRectangle {
-public:
-    OwnedRectangle() : RecordingRectangle(support::Calls(), "rect.") { _ComponentReference(this); }
-};
 IComponent* MakeModel() { return new CountedModel; }
 IComponent* MakeSound() { return new Emitter; }
-IComponent* MakeShadow() { return new CountedShadow; }
-IComponent* MakeRectangle() { return new OwnedRectangle; }
+IComponent* MakeShadow() { return new support::CountedShadow(g_made.shadowsLive); }
+IComponent* MakeRectangle() { return new support::OwnedRectangle; }
 
 // An item catalogue of records the test writes.
 class Catalogue : public StubItemInfoMgr {
@@ -109,24 +97,7 @@ private:
     std::set<std::pair<int, int>> m_blocked;
 };
 
-// Text 6 pixels a byte and 12 high; every point lands at (400, 300) on the screen.
-class TextScene : public RecordingScene {
-public:
-    TextScene() : RecordingScene(support::Calls(), "scene.") {}
-    TextExtent GetTextExtent(const char* text) override {
-        RecordingScene::GetTextExtent(text);
-        return {6 * static_cast<int>(std::strlen(text)), 12};
-    }
-    Vector3 WorldToScreen(const Vector3& world) override {
-        RecordingScene::WorldToScreen(world);
-        return {400.0f, 300.0f, 0.0f};
-    }
-    const Frustum* GetFrustum() override {
-        RecordingScene::GetFrustum();
-        return &m_frustum;
-    }
-    Frustum m_frustum;  // holds everything
-};
+using support::TextScene;
 
 constexpr WORD LOOK = 1, FACE = 2, UPPER = 3, PART2 = 4, PART1 = 5, PART0 = 6;
 constexpr WORD SWORD = 20, BOW = 21, HELMET = 22, SHIELD = 23, ARMOUR = 24, AXE = 25;

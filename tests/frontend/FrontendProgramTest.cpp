@@ -18,15 +18,9 @@ size_t Count(const std::string& text, const std::string& piece) {
     return n;
 }
 
-// Types the account and password into the login dialog; the script's caller confirms.
-const std::string kTypeLogin =
-    "wait mode [LOGIN_MODE]\n"
-    "wait focus EDT_LOGIN_ID\n"
-    "type tester\n"
-    "key TAB\n"
-    "type pa55word\n";
+using support::kTypeLogin;
 const std::string kLogin = kTypeLogin + "key ENTER\n";
-const std::string kSelection = kLogin + "wait mode [CHARSELECT_MODE]\n";
+const std::string kSelection = support::kLogInToSelection;
 
 class ProgramTest : public ::testing::Test {
 protected:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ActionTestSupport.h"
+#include "support/CreatureDoubles.h"
 #include "Common/Interface/Scene.h"
 #include "creatures/Monster.h"
 #include "creatures/MonsterAction.h"
@@ -95,46 +96,16 @@ public:
         return g_made.failingFiles.count(path) ? 0 : 1;
     }
 };
-class CountedShadow : public RecordingShadow {
-public:
-    CountedShadow() : RecordingShadow(support::Calls(), "shadow.") {
-        _ComponentReference(this);
-        Returns("Init", 1);
-        ++g_made.shadowsLive;
-    }
-    ~CountedShadow() override { --g_made.shadowsLive; }
-};
-class OwnedRectangle : public RecordingRectangle {
-public:
-    OwnedRectangle() : RecordingRectangle(support::Calls(), "rect.") { _ComponentReference(this); }
-};
 inline IComponent* MakeCountedModel() { return new CountedModel; }
 inline IComponent* MakeEmitter() { return new Emitter; }
-inline IComponent* MakeCountedShadow() { return new CountedShadow; }
-inline IComponent* MakeOwnedRectangle() { return new OwnedRectangle; }
+inline IComponent* MakeCountedShadow() { return new support::CountedShadow(g_made.shadowsLive); }
+inline IComponent* MakeOwnedRectangle() { return new support::OwnedRectangle; }
 inline const ComponentInfo g_aMonsterParts[] = {
     {"Model", MakeCountedModel},   {"SoundObject3D", MakeEmitter},       {"Shadow", MakeCountedShadow},
     {"Rectangle", MakeOwnedRectangle}, {"Monster", CMonster::Create}, {nullptr, nullptr},
 };
 
-// Text 6 pixels a byte and 12 high; every point lands at (400, 300); the frustum holds everything.
-class TextScene : public RecordingScene {
-public:
-    TextScene() : RecordingScene(support::Calls(), "scene.") {}
-    TextExtent GetTextExtent(const char* text) override {
-        RecordingScene::GetTextExtent(text);
-        return {6 * static_cast<int>(std::strlen(text)), 12};
-    }
-    Vector3 WorldToScreen(const Vector3& world) override {
-        RecordingScene::WorldToScreen(world);
-        return {400.0f, 300.0f, 0.0f};
-    }
-    const Frustum* GetFrustum() override {
-        RecordingScene::GetFrustum();
-        return &m_frustum;
-    }
-    Frustum m_frustum;
-};
+using support::TextScene;
 
 // The installation-like tables most tests play on (animation lengths in brackets):
 //   kind 1, peace: stand h1 [1000], move h2 [600], attack h3 [1000] with "growl.wav", death h4 [800];

@@ -19,6 +19,7 @@
 #include "support/CallLog.h"
 #include "support/ErrLog.h"
 #include "support/Folders.h"
+#include "support/CreatureDoubles.h"
 #include "support/Recorders.h"
 #include "support/StandInCreature.h"
 
@@ -68,13 +69,9 @@ public:
     }
 };
 
-class CountedShadow : public RecordingShadow {
+class CountedShadow : public support::CountedShadow {
 public:
-    CountedShadow() : RecordingShadow(support::Calls(), "shadow.") {
-        _ComponentReference(this);
-        ++g_made.shadowsLive;
-    }
-    ~CountedShadow() override { --g_made.shadowsLive; }
+    CountedShadow() : support::CountedShadow(g_made.shadowsLive) {}
     BOOL Init(int option) override {
         RecordingShadow::Init(option);
         return g_made.shadowInit;
@@ -94,35 +91,16 @@ public:
     Emitter() : RecordingSoundObject3D(support::Calls(), "sound.") { _ComponentReference(this); }
 };
 
-class OwnedRectangle : public RecordingRectangle {
-public:
-    OwnedRectangle() : RecordingRectangle(support::Calls(), "rect.") { _ComponentReference(this); }
-};
 
 inline IComponent* MakeModel() { return new CountedModel; }
 inline IComponent* MakeShadow() { return new CountedShadow; }
 inline IComponent* MakeSound() { return new Emitter; }
-inline IComponent* MakeRectangle() { return new OwnedRectangle; }
+inline IComponent* MakeRectangle() { return new support::OwnedRectangle; }
 
-// Text 6 pixels a byte and 12 high; every point lands at (400.7, 300.6) on the screen.
-class TextScene : public RecordingScene {
+// Every point lands at (400.7, 300.6) on the screen.
+class TextScene : public support::TextScene {
 public:
-    TextScene() : RecordingScene(support::Calls(), "scene.") {}
-    TextExtent GetTextExtent(const char* text) override {
-        RecordingScene::GetTextExtent(text);
-        return {6 * static_cast<int>(std::strlen(text)), 12};
-    }
-    Vector3 WorldToScreen(const Vector3& world) override {
-        RecordingScene::WorldToScreen(world);
-        return {400.7f, 300.6f, 0.0f};
-    }
-    const Frustum* GetFrustum() override {
-        RecordingScene::GetFrustum();
-        return &m_frustum;
-    }
-    // Only what lies at x 50 or more (a default frustum holds everything).
-    void SeeOnlyEast() { m_frustum.m_aPlane[0] = Plane(1.0f, 0.0f, 0.0f, -50.0f); }
-    Frustum m_frustum;
+    TextScene() : support::TextScene({400.7f, 300.6f, 0.0f}) {}
 };
 
 // A character that records being told of its mercenary.

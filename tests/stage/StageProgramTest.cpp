@@ -17,14 +17,7 @@ using support::WireString;
 
 using testserver::GAME;
 
-const std::string kSelection =
-    "wait mode [LOGIN_MODE]\n"
-    "wait focus EDT_LOGIN_ID\n"
-    "type tester\n"
-    "key TAB\n"
-    "type pa55word\n"
-    "key ENTER\n"
-    "wait mode [CHARSELECT_MODE]\n";
+const std::string kSelection = support::kLogInToSelection;
 // "로드실패", "모델 로드 실패"
 const char kLoadFailed[] = "\xb7\xce\xb5\xe5\xbd\xc7\xc6\xd0";
 const char kModelLoadFailed[] = "\xb8\xf0\xb5\xa8 \xb7\xce\xb5\xe5 \xbd\xc7\xc6\xd0";

@@ -12,6 +12,16 @@
 
 namespace support {
 
+// GUI script lines: the account and password typed into the login dialog (the caller confirms), and the
+// whole login up to the character list.
+inline const std::string kTypeLogin =
+    "wait mode [LOGIN_MODE]\n"
+    "wait focus EDT_LOGIN_ID\n"
+    "type tester\n"
+    "key TAB\n"
+    "type pa55word\n";
+inline const std::string kLogInToSelection = kTypeLogin + "key ENTER\n" + "wait mode [CHARSELECT_MODE]\n";
+
 class ClientRun {
 public:
     ClientRun();

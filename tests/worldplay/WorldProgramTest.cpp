@@ -31,14 +31,7 @@ constexpr uint16_t kChatRequest = 16;  // CS_CHAT: S text
 const std::set<uint16_t> kChatRequests = {16, 25, 138, 139, 140, 164, 217};
 
 // Logs in and waits for the character list.
-const std::string kLogIn =
-    "wait mode [LOGIN_MODE]\n"
-    "wait focus EDT_LOGIN_ID\n"
-    "type tester\n"
-    "key TAB\n"
-    "type pa55word\n"
-    "key ENTER\n"
-    "wait mode [CHARSELECT_MODE]\n";
+const std::string kLogIn = support::kLogInToSelection;
 // Logs in, takes the first character into the game and waits until the town is there.
 const std::string kEnterTown =
     kLogIn +
