@@ -1,0 +1,152 @@
+// A player character of the installation walking in the town, drawn by the real renderer: the staged
+// World, Scene, Camera and models, the character made by the World through its kind and dressed from the
+// staged catalogue and motion table, seen from the follow camera and read back from the screen.
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+#include "Common/Interface/Camera.h"
+#include "Common/Interface/ItemInfoMgr.h"
+#include "Common/Interface/World.h"
+#include "ModelFixture.h"
+#include "app/Global.h"
+#include "creatures/Character.h"
+#include "data/CharacterState.h"
+#include "support/Packages.h"
+
+namespace render_test {
+namespace {
+
+constexpr DWORD WALKER = 4001, SOMEONE_ELSE = 4000;
+constexpr WORD HAIR = 10011, FACE = 10001;
+
+class CharacterWalkShot : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(m_world.Loaded());
+        ASSERT_TRUE(m_camera.Loaded());
+        ASSERT_TRUE(m_catalogue.Loaded());
+        ASSERT_TRUE(support::LinkStageData(m_folder.Path(), {"Body", "Equip", "Item", "Map", "Effect", "Object"}));
+        AddComponent(m_kinds);
+        g_dwMyID = SOMEONE_ELSE;
+        g_bSpiritGuide = 0;  // the spirit companion is not part of this picture
+        m_pScene = MakeComponentAs<Scene>("Scene");
+        ASSERT_NE(m_pScene, nullptr);
+        ASSERT_EQ(m_pScene->Init(m_hWnd, W, H, 0, 0), 1);
+        g_pScene = m_pScene;
+        // The one shared catalogue, which the World hands the character.
+        m_pItems = MakeComponentAs<ItemInfoMgr>("ItemInfoMgr");
+        ASSERT_NE(m_pItems, nullptr);
+        ASSERT_EQ(m_pItems->Load("Item/ItemInfo.dat"), 1);
+        g_pCharacterState = new CCharacterState;
+        ASSERT_EQ(g_pCharacterState->Load("Body/Character.pkz"), 1);
+        m_pCamera = MakeComponentAs<Camera>("Camera");
+        ASSERT_NE(m_pCamera, nullptr);
+        m_pWorld = MakeComponentAs<World>("World");
+        ASSERT_NE(m_pWorld, nullptr);
+        m_pWorld->Init(m_pScene, m_pCamera);
+        m_pCamera->SetWorld(m_pWorld);
+        ASSERT_EQ(m_pWorld->LoadMap("land0001", 0), 1) << m_pWorld->GetLastLog();
+        m_pWorld->SetClock(12, 0, 60000);  // noon: the square in daylight
+    }
+    void TearDown() override {
+        if (m_pWorld) m_pWorld->Release();
+        ReleaseBoundBoxModels();
+        if (m_pCamera) m_pCamera->Release();
+        if (m_pItems) m_pItems->Release();
+        delete std::exchange(g_pCharacterState, nullptr);
+        g_pScene = nullptr;
+        if (m_pScene) m_pScene->Release();
+        RemoveComponent(m_kinds);
+        g_dwMyID = 0;
+        g_bSpiritGuide = 1;
+        RenderFixture::TearDown();
+    }
+
+    // The frame of the World as the camera sees it now.
+    const std::vector<uint32_t>& Draw() {
+        m_pCamera->Apply();
+        EXPECT_NE(m_pScene->BeginScene(), 0);
+        m_pWorld->Render();
+        m_pScene->EndScene();
+        Frame();
+        return m_frame;
+    }
+    // The screen point of a world point for the camera applied last, kept inside the frame.
+    std::pair<int, int> ScreenPoint(const Vector3& world) {
+        const Vector3 s = m_pScene->WorldToScreen(world);
+        return {std::clamp(static_cast<int>(s.x), 0, W - 1), std::clamp(static_cast<int>(s.y), 0, H - 1)};
+    }
+    // Pixels around the point (5 x 5) that differ between two frames.
+    static int DifferAround(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, std::pair<int, int> at) {
+        int differ = 0;
+        for (int y = std::max(0, at.second - 2); y <= std::min(H - 1, at.second + 2); ++y)
+            for (int x = std::max(0, at.first - 2); x <= std::min(W - 1, at.first + 2); ++x)
+                differ += Rgb(a, W, x, y) != Rgb(b, W, x, y);
+        return differ;
+    }
+
+    support::WorkFolder m_folder{"vd-character-shot"};
+    support::PackageScope m_world{"World"}, m_camera{"Camera"}, m_catalogue{"ItemInfoMgr"};
+    const ComponentInfo m_kinds[2] = {{"Character", CCharacter::Create}, {nullptr, nullptr}};
+    Scene* m_pScene = nullptr;
+    ItemInfoMgr* m_pItems = nullptr;
+    Camera* m_pCamera = nullptr;
+    World* m_pWorld = nullptr;
+};
+
+// The own character (its light, its shadow, its walk checked against the zone's cells) and another one.
+TEST_F(CharacterWalkShot, AWalkingCharacterIsDrawnWhereItStandsAndMovesOnScreen) {
+    // The camera follows the square from behind; the frame without anyone in it comes first.
+    const Vector3 square(250.5f, 250.5f, 0.0f);
+    m_pCamera->ResetView(square);
+    m_pCamera->Update(1000);
+    const std::vector<uint32_t> empty = Draw();
+
+    for (DWORD myId : {WALKER, SOMEONE_ELSE}) {
+        SCOPED_TRACE(myId == WALKER ? "own character" : "another character");
+        g_dwMyID = myId;
+        InfoCharacter info;
+        std::snprintf(info.szName, sizeof info.szName, "%s", "Walker");
+        info.wLook = HAIR;
+        info.wFace = FACE;
+        info.nX = 250;
+        info.nY = 250;
+        info.btSpeed = 30;
+        m_pWorld->CreateCharacter(WALKER, &info);
+        ICreature* walker = m_pWorld->FindCharacter(WALKER);
+        ASSERT_NE(walker, nullptr) << m_folder.ErrLog();
+        ASSERT_NE(dynamic_cast<CCharacter*>(walker), nullptr);
+
+        // A few steps to the side, across the camera's view.
+        const Vector3 goal(253.5f, 250.5f, 0.0f);
+        ASSERT_EQ(walker->WalkTo(&goal), 1);
+        for (int i = 0; i < 5; ++i) m_pWorld->Update(33);
+        const Vector3 first = walker->GetPosition();
+        const std::vector<uint32_t> shotA = Draw();
+        const auto atA = ScreenPoint(first + Vector3(0, 0, 1.0f));
+        for (int i = 0; i < 20; ++i) m_pWorld->Update(33);
+        const Vector3 second = walker->GetPosition();
+        const std::vector<uint32_t> shotB = Draw();
+        const auto atB = ScreenPoint(second + Vector3(0, 0, 1.0f));
+
+        EXPECT_GT(second.x - first.x, 1.0f) << first.x << " " << second.x;
+        EXPECT_EQ(walker->GetState(), CREATURE_MOVE);
+        // The body at its screen point, over the empty square, in both frames; and it has left the first point.
+        EXPECT_GT(DifferAround(empty, shotA, atA), 5) << atA.first << "," << atA.second;
+        EXPECT_GT(DifferAround(empty, shotB, atB), 5) << atB.first << "," << atB.second;
+        EXPECT_GT(std::abs(atB.first - atA.first), 5);
+        EXPECT_GT(DifferAround(shotA, shotB, atA), 5);
+        EXPECT_EQ(m_folder.ErrLog(), "");
+
+        m_pWorld->RemoveCharacter(WALKER);
+        m_pWorld->Update(0);
+        EXPECT_EQ(m_pWorld->FindCharacter(WALKER), nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace render_test
