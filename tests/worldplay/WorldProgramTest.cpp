@@ -246,6 +246,55 @@ TEST_F(WorldProgramTest, AnotherCharacterAppearsWalksAndLeavesWhileTheClientGoes
     ExpectRunsAndClosesCleanly();
 }
 
+// What the monster handlers and the monster itself log when the World lacks a monster, the table lacks
+// its type or the model cannot be had: "pMonster", "Not Found The Mob", "파일열기실패", "파일오류",
+// "몹 정보가 없다", "모델 읽기 실패".
+const char* const kMonsterFailures[] = {"pMonster",
+                                        "Not Found The Mob",
+                                        "\xc6\xc4\xc0\xcf\xbf\xad\xb1\xe2\xbd\xc7\xc6\xd0",
+                                        "\xc6\xc4\xc0\xcf\xbf\xc0\xb7\xf9",
+                                        "\xb8\xf7 \xc1\xa4\xba\xb8\xb0\xa1 \xbe\xf8\xb4\xd9",
+                                        "\xb8\xf0\xb5\xa8 \xc0\xd0\xb1\xe2 \xbd\xc7\xc6\xd0"};
+
+TEST_F(WorldProgramTest, WolvesAppearWanderChaseAndOneGoesWhileTheClientGoesOn) {
+    World([](testserver::WorldOptions& o) {
+        o.startX = kOpenX;
+        o.startY = kOpenY;
+        o.monsters = 2;
+        o.monsterType = testserver::kWolf;
+        // On the open road, near enough that both notice the character at the first step.
+        o.monsterX = kOpenX;
+        o.monsterY = kOpenY - 6;
+        o.monsterRadius = 2;
+        o.monsterSight = 8;
+        o.stepMs = 300;
+    });
+    Run(kEnterTown);
+    ASSERT_TRUE(Next(CS_MAP_LOADED)) << m_client.Trace() << m_client.Log();
+    auto shown = [&] {
+        const testserver::WorldCounts c = m_server.GetWorld().Counts();
+        return c.monsterAppears >= 2 && c.monsterBattles >= 2 && c.monsterMoves >= 4;
+    };
+    support::WaitFor([&] { return shown() || Ended(); }, 90s);
+    ASSERT_FALSE(Ended()) << "the client ended\n" << m_client.Log() << m_client.Output();
+    ASSERT_TRUE(shown()) << "appears " << m_server.GetWorld().Counts().monsterAppears << ", moves "
+                         << m_server.GetWorld().Counts().monsterMoves << "\n" << m_client.Log();
+    ASSERT_TRUE(m_server.GetWorld().KillMonster(testserver::kFirstMonsterId));
+    support::WaitFor([&] { return m_server.GetWorld().Counts().monsterDisappears >= 1 || Ended(); }, 90s);
+    EXPECT_EQ(m_server.GetWorld().Counts().monsterDisappears, 1);
+    EXPECT_EQ(m_server.GetWorld().Monsters().size(), 1u);
+    // A keep-alive after all that: the client's frames went on through those messages.
+    m_seen.clear();
+    ASSERT_TRUE(Next(CS_KEEP_ALIVE, nullptr, nullptr, 60s)) << m_client.Log();
+    const std::string log = m_client.Log();
+    for (const char* text : kMonsterFailures) EXPECT_EQ(log.find(text), std::string::npos) << text << "\n" << log;
+    for (const char* source : {"GameClient\\Src\\creatures\\Monster", "GameClient\\Src\\creatures\\MonsterAction",
+                               "GameClient\\Src\\game\\GamePacketMonster"})
+        EXPECT_TRUE(support::LogTexts(log, source).empty()) << source << "\n" << log;
+    ExpectEveryMessageHandled();
+    ExpectRunsAndClosesCleanly();
+}
+
 TEST_F(WorldProgramTest, AChatCommandIsTakenLocallyAndSendsNothing) {
     World([](testserver::WorldOptions& o) {
         o.startX = kOpenX;

@@ -6,7 +6,8 @@
 // The address defaults to 127.0.0.1, the ports to 7999 and 8199 (the client's); 0 picks a free port.
 // Without a script the servers hold the default conversation: any account logs in, two characters
 // are listed, creating, deleting and entering work, and an entered character walks (three cells a
-// second) into the town of the build's installation, where three others walk about (World.h; the
+// second) into the town of the build's installation, where three others walk about and three wolves
+// wander at the town's southern edge and chase a character that comes near (World.h; the
 // script's "world" lines change it, --no-world leaves the game without a world entry). Prints
 // "login port N" and "game port N" once listening, then one line per request received:
 //   <server> request <connection> type=<t> size=<n> fields=<hex>
@@ -82,7 +83,10 @@ int main(int argc, char** argv) {
                      options.loginPort, options.gamePort);
         return 1;
     }
-    server.GetWorld().Change([world](testserver::WorldOptions& o) { o.enabled = world; });
+    server.GetWorld().Change([world](testserver::WorldOptions& o) {
+        o.enabled = world;
+        o.monsters = 3;
+    });
     server.GetConversation().SetOwnSpeed(testserver::kWalkingSpeed);
     if (!scriptFile.empty()) {
         std::ifstream in(scriptFile, std::ios::binary);
@@ -104,7 +108,8 @@ int main(int argc, char** argv) {
     else if (!server.GetWorld().ZoneReady(&why))
         std::printf("world map %u at %d %d, no walkers (%s)\n", w.mapId, w.startX, w.startY, why.c_str());
     else
-        std::printf("world map %u at %d %d, %d walkers\n", w.mapId, w.startX, w.startY, w.walkers);
+        std::printf("world map %u at %d %d, %d walkers, %d monsters\n", w.mapId, w.startX, w.startY, w.walkers,
+                    w.monsters);
     std::fflush(stdout);
     while (!g_bQuit) {
         // Both servers' requests, printed in the order they arrived.

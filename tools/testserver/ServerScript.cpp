@@ -193,6 +193,30 @@ bool ParseWorld(const std::vector<std::string>& w, std::vector<Setting>* out, st
         const auto field = k.field;
         return change([v, field](WorldOptions& o) { o.*field = v; });
     }
+    if (key == "monsters") {
+        if (!numbers(1, 2, 0xFFFF) || n[0] > kMaxMonsters || (n.size() == 2 && n[1] == 0))
+            return bad("expected monsters 0 to " + std::to_string(kMaxMonsters) + " [<type 1-65535>]");
+        const int count = int(n[0]);
+        const int type = n.size() == 2 ? int(n[1]) : -1;
+        return change([count, type](WorldOptions& o) {
+            o.monsters = count;
+            if (type > 0) o.monsterType = uint16_t(type);
+        });
+    }
+    if (key == "monsterarea") {
+        if (!numbers(3, 3, 499) || n[2] < 1) return bad("expected <x> <y> <radius> (cells 0-499, radius 1 or more)");
+        const int x = int(n[0]), y = int(n[1]), radius = int(n[2]);
+        return change([=](WorldOptions& o) {
+            o.monsterX = x;
+            o.monsterY = y;
+            o.monsterRadius = radius;
+        });
+    }
+    if (key == "monstersight") {
+        if (!numbers(1, 1, 499) || n[0] < 1) return bad("expected monstersight 1 to 499");
+        const int sight = int(n[0]);
+        return change([sight](WorldOptions& o) { o.monsterSight = sight; });
+    }
     if (key == "seed") {
         if (!numbers(1, 1, 0xFFFFFFFFul)) return bad("expected a seed");
         const auto seed = uint32_t(n[0]);

@@ -38,6 +38,14 @@
 //   world comeandgo <steps>                    every that many steps one leaves for half as many and comes
 //                                              back elsewhere (default 8; 0: they stay)
 //   world seed <n>                             the seed of their walk (default 1)
+//   world monsters <0-8> [<type>]              monsters on walkable cells of their area (vd_testserver: 3;
+//                                              the library: 0), of a type of the installation's monster
+//                                              table (default 1, the wolf; 2 the dire wolf); they wander a
+//                                              cell a step and chase the own character within their sight
+//   world monsterarea <x> <y> <radius>         the cell their area is about and how far it reaches, each
+//                                              way (default 10 cells south of the start cell, 4)
+//   world monstersight <cells>                 how near the own character makes them chase it (default 4;
+//                                              they give up at twice that)
 //
 // "close" after a type that has no reply or raw line keeps that type's reply and closes once it is
 // sent.

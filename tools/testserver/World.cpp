@@ -44,6 +44,9 @@ constexpr Look kLooks[kMaxWalkers] = {
 
 uint32_t Signed(int32_t v) { return static_cast<uint32_t>(v); }
 
+// Cells between two cells along the eight directions.
+int Gap(int x1, int y1, int x2, int y2) { return std::max(std::abs(x1 - x2), std::abs(y1 - y2)); }
+
 std::string FormatPath(const char* format, unsigned id) {
     char name[32];
     std::snprintf(name, sizeof name, format, id);
@@ -98,6 +101,19 @@ Fields MoveFields(uint32_t id, int32_t x, int32_t y, uint8_t layer) {
     return Fields().Dword(id).Dword(Signed(x)).Dword(Signed(y)).Byte(layer);
 }
 
+Fields MonsterAppearFields(const Monster& m) {
+    Fields f;
+    f.Word(m.id).Word(m.type).Dword(Signed(m.x)).Dword(Signed(m.y)).Byte(m.speed).Byte(m.battleSpeed);
+    f.Byte(m.battle ? 1 : 0).Dword(m.hp).Dword(m.maxHp).Byte(0);
+    return f;
+}
+
+Fields MonsterIdFields(uint16_t id) { return Fields().Word(id); }
+
+Fields MonsterMoveFields(uint16_t id, int32_t x, int32_t y) { return Fields().Word(id).Dword(Signed(x)).Dword(Signed(y)); }
+
+Fields MonsterBattleFields(uint16_t id, bool battle) { return Fields().Word(id).Byte(battle ? 1 : 0); }
+
 World::World(std::function<void()> wake) : m_wake(std::move(wake)) {}
 
 World::~World() = default;
@@ -120,6 +136,9 @@ void World::Change(const std::function<void(WorldOptions&)>& change) {
         m_options.stride = std::clamp(m_options.stride, 1, 10);
         m_options.roam = std::max(m_options.roam, 1);
         m_options.comeAndGo = std::max(m_options.comeAndGo, 0);
+        m_options.monsters = std::clamp(m_options.monsters, 0, kMaxMonsters);
+        m_options.monsterRadius = std::max(m_options.monsterRadius, 1);
+        m_options.monsterSight = std::max(m_options.monsterSight, 1);
         // Another zone is read at the next entry.
         if (ZonePathLocked() != m_zonePath) m_zoneTried = false;
     }
@@ -212,6 +231,8 @@ void World::OnEnterGame(Session& session) {
         w.present = RandomCellLocked(&w.x, &w.y);
         if (w.present) m_walkers.push_back(w);
     }
+    PlaceMonstersLocked();
+    m_entryReports = m_reports.size();
     m_entered = true;
     m_loaded = false;
     m_connection = session.Connection();
@@ -229,6 +250,10 @@ void World::OnMapLoaded(Session& session, Clock::time_point now) {
     for (const Walker& w : m_walkers) {
         session.Send(SC_CHARACTER_APPEAR, AppearFields(w, false));
         ++m_counts.appears;
+    }
+    for (const Monster& m : m_monsters) {
+        session.Send(SC_MONSTER_APPEAR, MonsterAppearFields(m));
+        ++m_counts.monsterAppears;
     }
     m_nextStep = now + std::chrono::milliseconds(m_options.stepMs);
 }
@@ -291,6 +316,103 @@ void World::StepLocked(Session& session) {
             ++m_counts.disappears;
         }
     }
+    StepMonstersLocked(session);
+}
+
+void World::PlaceMonstersLocked() {
+    m_monsters.clear();
+    m_killed.clear();
+    m_monsterCentre = {m_options.monsterX >= 0 ? m_options.monsterX : m_start.x,
+                       m_options.monsterY >= 0 ? m_options.monsterY : m_start.y - kMonsterOffset, 0};
+    const int r = m_options.monsterRadius, span = 2 * r + 1;
+    for (int i = 0; i < m_options.monsters; ++i) {
+        Monster m;
+        m.id = static_cast<uint16_t>(kFirstMonsterId + i);
+        m.type = m_options.monsterType;
+        for (int t = 0; t < kPlaceTries; ++t) {
+            const int x = m_monsterCentre.x - r + m_random.Below(span), y = m_monsterCentre.y - r + m_random.Below(span);
+            if ((x != m_start.x || y != m_start.y) && GroundLocked(x, y) && MonsterFreeLocked(m, x, y)) {
+                m.x = x;
+                m.y = y;
+                m_monsters.push_back(m);
+                break;
+            }
+        }
+    }
+}
+
+bool World::MonsterFreeLocked(const Monster& self, int x, int y) const {
+    for (const Monster& m : m_monsters)
+        if (m.id != self.id && m.x == x && m.y == y) return false;
+    return true;
+}
+
+void World::StepMonstersLocked(Session& session) {
+    // The own character where it last said it was since this entry.
+    const PositionReport own = m_reports.size() > m_entryReports ? m_reports.back() : m_start;
+    const int sight = m_options.monsterSight, r = m_options.monsterRadius;
+    for (Monster& m : m_monsters) {
+        const int far = Gap(m.x, m.y, own.x, own.y);
+        const bool battle = m.battle ? far <= 2 * sight : far <= sight;
+        if (battle != m.battle) {
+            m.battle = battle;
+            session.Send(SC_MONSTER_BATTLE, MonsterBattleFields(m.id, battle));
+            ++m_counts.monsterBattles;
+        }
+        int x = m.x, y = m.y;
+        if (battle) {
+            // Up to beside the own character, two cells a step, never onto it: each cell the open
+            // neighbour nearest to it, so one in the way is walked round.
+            for (int i = 0; i < 2; ++i) {
+                const int gapNow = Gap(own.x, own.y, x, y);
+                if (gapNow <= 1) break;
+                int bestGap = gapNow, bestRound = 0, bx = x, by = y;
+                for (const auto& d : kDirections) {
+                    const int nx = x + d[0], ny = y + d[1];
+                    const int gap = Gap(own.x, own.y, nx, ny);
+                    const int round = (own.x - nx) * (own.x - nx) + (own.y - ny) * (own.y - ny);
+                    if (gap >= gapNow || gap > bestGap || (gap == bestGap && round >= bestRound)) continue;
+                    if (!GroundLocked(nx, ny) || !GroundLocked(nx, y) || !GroundLocked(x, ny) || !MonsterFreeLocked(m, nx, ny))
+                        continue;
+                    bestGap = gap;
+                    bestRound = round;
+                    bx = nx;
+                    by = ny;
+                }
+                if (bx == x && by == y) break;
+                x = bx;
+                y = by;
+            }
+        } else {
+            // A cell in one of the eight directions within the area; back towards it when a chase led out.
+            const bool out = Gap(x, y, m_monsterCentre.x, m_monsterCentre.y) > r;
+            for (int attempt = 0; attempt < kMoveTries; ++attempt) {
+                int dx, dy;
+                if (out) {
+                    dx = (m_monsterCentre.x > x) - (m_monsterCentre.x < x);
+                    dy = (m_monsterCentre.y > y) - (m_monsterCentre.y < y);
+                } else {
+                    const int* d = kDirections[m_random.Below(8)];
+                    dx = d[0];
+                    dy = d[1];
+                }
+                const int nx = x + dx, ny = y + dy;
+                const bool inside = Gap(nx, ny, m_monsterCentre.x, m_monsterCentre.y) <= r;
+                if ((inside || out) && GroundLocked(nx, ny) && GroundLocked(nx, y) && GroundLocked(x, ny) &&
+                    MonsterFreeLocked(m, nx, ny) && (nx != own.x || ny != own.y)) {
+                    x = nx;
+                    y = ny;
+                    break;
+                }
+                if (out) break;
+            }
+        }
+        if (x == m.x && y == m.y) continue;
+        m.x = x;
+        m.y = y;
+        session.Send(SC_MONSTER_MOVE, MonsterMoveFields(m.id, x, y));
+        ++m_counts.monsterMoves;
+    }
 }
 
 int World::Tick(Session* open, Clock::time_point now) {
@@ -302,7 +424,16 @@ int World::Tick(Session* open, Clock::time_point now) {
         m_loaded = false;
         return -1;
     }
-    if (!m_options.enabled || !m_loaded || m_walkers.empty()) return -1;
+    if (!m_options.enabled || !m_loaded) return -1;
+    if (!m_killed.empty()) {
+        // A monster taken away goes at once, not at the next step.
+        for (uint16_t id : m_killed) {
+            open->Send(SC_MONSTER_DISAPPEAR, MonsterIdFields(id));
+            ++m_counts.monsterDisappears;
+        }
+        m_killed.clear();
+    }
+    if (m_walkers.empty() && m_monsters.empty()) return -1;
     const auto period = std::chrono::milliseconds(m_options.stepMs);
     if (now >= m_nextStep) {
         StepLocked(*open);
@@ -326,6 +457,29 @@ std::vector<PositionReport> World::Reports() const {
 std::vector<Walker> World::Walkers() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_walkers;
+}
+
+std::vector<Monster> World::Monsters() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_monsters;
+}
+
+bool World::KillMonster(uint16_t id) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = std::find_if(m_monsters.begin(), m_monsters.end(), [id](const Monster& m) { return m.id == id; });
+        if (it == m_monsters.end()) return false;
+        m_monsters.erase(it);
+        // Only a client that was shown the monster hears of its going.
+        if (m_loaded) m_killed.push_back(id);
+    }
+    if (m_wake) m_wake();
+    return true;
+}
+
+bool World::Ground(int x, int y) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return GroundLocked(x, y);
 }
 
 PositionReport World::StartCell() const {

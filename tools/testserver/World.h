@@ -6,7 +6,12 @@
 //
 // Walkability comes from the zone file the map maker wrote (read with the World's zone reader); without
 // a readable zone there are no walkers. The walkers' choices follow a seeded generator of our own, so a
-// seed gives the same walk everywhere. The world runs on the server's thread (replies and its timer);
+// seed gives the same walk everywhere.
+//
+// Monsters (none unless asked) stand on walkable ground cells of their area (SC_MONSTER_APPEAR after
+// CS_MAP_LOADED) and wander a cell a step (SC_MONSTER_MOVE); when the own character (its last position
+// report, else its start cell) comes within their sight they switch to battle (SC_MONSTER_BATTLE) and
+// chase it, and switch back once it is twice as far. KillMonster takes one away (SC_MONSTER_DISAPPEAR). The world runs on the server's thread (replies and its timer);
 // every call here is safe from any thread.
 #pragma once
 #include <chrono>
@@ -30,6 +35,10 @@ constexpr uint16_t kMoveReport = 11;
 constexpr uint16_t kTownMapId = 1;
 constexpr int kMaxWalkers = 8;
 constexpr uint32_t kFirstWalkerId = 2001;
+constexpr int kMaxMonsters = 8;
+constexpr uint16_t kFirstMonsterId = 3001;
+constexpr uint16_t kWolf = 1, kDireWolf = 2;  // types of the installation's monster table
+constexpr int kMonsterOffset = 10;
 
 struct WorldOptions {
     bool enabled = false;      // off: entering the game sends no world entry
@@ -49,6 +58,13 @@ struct WorldOptions {
     int roam = 12;             // the walkers keep within this many cells of the start cell (each way)
     int comeAndGo = 8;         // every that many steps one walker leaves for half as many; 0: they stay
     uint32_t seed = 1;
+    int monsters = 0;          // 0 to kMaxMonsters
+    uint16_t monsterType = kWolf;
+    // The monsters' area: its centre (-1: kMonsterOffset cells south of the start cell) and how far
+    // from it they stand and wander, each way.
+    int monsterX = -1, monsterY = -1;
+    int monsterRadius = 4;
+    int monsterSight = 4;      // cells at which they notice the own character
 
     static std::string DefaultInstallation();  // the build's staged installation
 };
@@ -70,6 +86,16 @@ struct Walker {
     int awayUntil = 0;  // the step it comes back at, while it is away
 };
 
+// A monster as the world shows it.
+struct Monster {
+    uint16_t id = 0;
+    uint16_t type = kWolf;
+    int32_t x = 0, y = 0;
+    uint8_t speed = 15, battleSpeed = 30;  // tenths of a cell a second
+    bool battle = false;
+    uint32_t hp = 100, maxHp = 100;
+};
+
 struct PositionReport {
     int32_t x = 0, y = 0;
     uint8_t layer = 0;
@@ -83,6 +109,7 @@ struct WorldCounts {
     int steps = 0;        // walker steps of the current entry
     int appears = 0, disappears = 0, moves = 0;
     int badReports = 0;   // CS_MOVE requests that were not 9 bytes of fields
+    int monsterAppears = 0, monsterMoves = 0, monsterBattles = 0, monsterDisappears = 0;
 };
 
 // The messages as the world writes them.
@@ -90,6 +117,10 @@ Fields EnterWorldFields(const WorldOptions& options, int32_t x, int32_t y);
 Fields AppearFields(const Walker& walker, bool effect);
 Fields DisappearFields(uint32_t id, bool effect);
 Fields MoveFields(uint32_t id, int32_t x, int32_t y, uint8_t layer);
+Fields MonsterAppearFields(const Monster& monster);
+Fields MonsterIdFields(uint16_t id);
+Fields MonsterMoveFields(uint16_t id, int32_t x, int32_t y);
+Fields MonsterBattleFields(uint16_t id, bool battle);
 
 // The walkers' generator: xorshift32, the same on every platform.
 class WalkRandom {
@@ -126,6 +157,9 @@ public:
     WorldCounts Counts() const;
     std::vector<PositionReport> Reports() const;
     std::vector<Walker> Walkers() const;
+    std::vector<Monster> Monsters() const;  // those in the world now
+    // Takes the monster away (SC_MONSTER_DISAPPEAR at the next tick); false when there is none of the id.
+    bool KillMonster(uint16_t id);
     // The own character's cell of the last entry (after moving onto walkable ground).
     PositionReport StartCell() const;
     // Whether the zone of the options can be read (it is read now when it was not yet); why not otherwise.
@@ -133,6 +167,8 @@ public:
     // Whether a walker may stand on the cell: walkable ground of the zone, within the roam of the last
     // entry's start cell.
     bool Walkable(int x, int y) const;
+    // Whether a monster may stand on the cell: walkable ground of the zone.
+    bool Ground(int x, int y) const;
 
 private:
     std::string ZonePathLocked() const;
@@ -142,6 +178,9 @@ private:
     bool RandomCellLocked(int32_t* x, int32_t* y);
     void StepLocked(Session& session);
     bool MoveLocked(Walker& walker);
+    void PlaceMonstersLocked();
+    void StepMonstersLocked(Session& session);
+    bool MonsterFreeLocked(const Monster& self, int x, int y) const;
 
     mutable std::mutex m_mutex;
     std::function<void()> m_wake;
@@ -152,6 +191,10 @@ private:
     bool m_zoneTried = false;
     WalkRandom m_random{1};
     std::vector<Walker> m_walkers;
+    std::vector<Monster> m_monsters;
+    std::vector<uint16_t> m_killed;  // taken away, their disappearance not sent yet
+    PositionReport m_monsterCentre;
+    size_t m_entryReports = 0;  // the reports before the last entry
     PositionReport m_start;
     bool m_entered = false;
     bool m_loaded = false;
