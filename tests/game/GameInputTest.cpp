@@ -276,6 +276,20 @@ TEST_F(GameInputTest, TheMouseStepPutsCameraTerrainAndAreaSoundOnThePlayer) {
     EXPECT_EQ(Game()->GetPlayer(), &m_player);
 }
 
+TEST_F(GameInputTest, WhileTheCursorRestsOnAWindowTheViewStillFollowsThePlayerAndNothingIsPicked) {
+    RecordingTerrain terrain(support::Calls(), "terrain.");
+    g_pPickWorld->Returns<Terrain*>("GetTerrain", &terrain);
+    m_services->gui.Returns("Update", 1);
+    m_input.ReturnsOnce("IsLeftClicked", 1);
+    m_log.Clear();
+    Game()->ProcessInput(16);
+    EXPECT_TRUE(m_log.Has("camera.SetTarget({100.5,200.5,0})"));
+    EXPECT_TRUE(m_log.Has("terrain.SetViewPosition({100.5,200.5,0})"));
+    EXPECT_TRUE(m_log.Has("world.GetArea(100,200,ptr)"));
+    EXPECT_TRUE(m_log.Starting("scene.GetPickRay(").empty());
+    EXPECT_TRUE(m_log.Starting("world.GetFloorIndex(").empty());
+}
+
 TEST_F(GameInputTest, AMonsterUnderTheMouseGetsTheAttackCursorWithinFourFramesAndKeepsIt) {
     TestCreature monster("monster.", 77, Vector3(102.0f, 200.0f, 0.0f));
     g_pPickWorld->Returns<ICreature*>("PickMonster", &monster);

@@ -232,7 +232,12 @@ void CGame::ProcessInput(DWORD dwElapsed) {
     if (!g_pGUI) return;
     TakeEvent();
     if (!g_pGUI->HasKeyboardFocus()) ProcessKeyboard(dwElapsed);
-    if (g_pGUI->Update(dwElapsed)) return;
+    if (g_pGUI->Update(dwElapsed)) {
+        // The cursor rests on a window: the view still follows the player, or the ground near it would
+        // not be drawn and the camera would stay behind.
+        FollowPlayer();
+        return;
+    }
     ProcessMouse(dwElapsed);
 }
 

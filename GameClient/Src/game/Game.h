@@ -105,6 +105,9 @@ public:
     void ProcessKeyboard(DWORD dwElapsed);
     // The camera on the player, picking and the clicks; while the GUI did not take the mouse.
     void ProcessMouse(DWORD dwElapsed);
+    // The camera, the terrain and the area sound on a living player outside the NPC view; false, with
+    // nothing done, otherwise. Also while the cursor rests on a window.
+    bool FollowPlayer();
     // One kind asked of the world per frame; 0 only at the end of a four-frame cycle that found nothing.
     int PickAll(const Vector3& vPlayer, int nMouseX, int nMouseY);
     // 1 while their kind is under the cursor; with bKeep (or once this cycle found something) only the

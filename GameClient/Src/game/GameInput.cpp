@@ -125,19 +125,21 @@ void CGame::ProcessKeyboard(DWORD dwElapsed) {
     m_bScreenshotKey = bDown;
 }
 
-void CGame::ProcessMouse(DWORD) {
+bool CGame::FollowPlayer() {
     m_pPlayer = g_pPlayer;
-    if (!m_pPlayer || m_pPlayer->GetState() == CREATURE_DEAD || m_nCameraMode == CAMERA_MODE_FOCUS) return;
-    if (!g_pInput) return;
-
-    const int nMouseX = g_pInput->GetMouseX();
-    const int nMouseY = g_pInput->GetMouseY();
+    if (!m_pPlayer || m_pPlayer->GetState() == CREATURE_DEAD || m_nCameraMode == CAMERA_MODE_FOCUS) return false;
     m_vMousePlayer = m_pPlayer->GetPosition();
-
     if (m_pCamera) m_pCamera->SetTarget(m_vMousePlayer);
     if (m_pWorld)
         if (Terrain* pTerrain = m_pWorld->GetTerrain()) pTerrain->SetViewPosition(m_vMousePlayer);
     UpdateAreaSound(static_cast<int>(m_vMousePlayer.x), static_cast<int>(m_vMousePlayer.y));
+    return true;
+}
+
+void CGame::ProcessMouse(DWORD) {
+    if (!FollowPlayer() || !g_pInput) return;
+    const int nMouseX = g_pInput->GetMouseX();
+    const int nMouseY = g_pInput->GetMouseY();
 
     if (!PickAll(m_vMousePlayer, nMouseX, nMouseY)) SetCursor(GameScene::CURSOR_NORMAL);
 
