@@ -7,4 +7,6 @@ constexpr int RAND_MAX15 = 32767;
 void srand(unsigned seed);
 // Before any srand the seed is 1, as in the C library. Any thread.
 int rand();  // 0..32767
+// 0 .. n-1 from one draw, as the game's formulas write it: rand() x n / 32768 (any n of the int range).
+inline int RandBelow(int n) { return static_cast<int>(static_cast<long long>(rand()) * n / (RAND_MAX15 + 1)); }
 }  // namespace Common

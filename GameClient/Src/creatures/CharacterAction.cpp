@@ -252,7 +252,7 @@ WORD CCharacterAction::RowOfState(WORD wState) const {
     case ACTION_TO_WALK: return m_wMode == ACTION_MODE_PEACE ? ROW_TO_WALK : ROW_WALK;
     case ACTION_TO_MOVE: return m_wMode == ACTION_MODE_PEACE ? ROW_TO_MOVE : ROW_MOVE;
     case ACTION_ATTACK:
-        return static_cast<WORD>(ROW_FIRST_ATTACK + Common::rand() * NUM_ATTACK_ROWS / (Common::RAND_MAX15 + 1));
+        return static_cast<WORD>(ROW_FIRST_ATTACK + Common::RandBelow(NUM_ATTACK_ROWS));
     case ACTION_DIE: return ROW_DIE;
     case ACTION_STRIKE: return ROW_STRIKE;
     case ACTION_SKILL: return static_cast<WORD>(ROW_FIRST_SKILL + 4 * m_btSkillKind + m_btSkillKind2);

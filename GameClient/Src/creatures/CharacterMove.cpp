@@ -28,9 +28,6 @@ constexpr char POINTER_EFFECT[] = "pointer.fxo";
 constexpr char RIPPLE_EFFECT[] = "pamoon.fxo";
 constexpr float PI = 3.141592f;
 
-// 0 .. n-1 from the 15-bit generator, as rand() * n / 32768.
-int RandBelow(int n) { return Common::rand() * n / (Common::RAND_MAX15 + 1); }
-
 }  // namespace
 
 void CCharacter::SetTrace(int nMode) {
@@ -96,12 +93,12 @@ void CCharacter::FindPath() {
 void CCharacter::SpawnRipples() {
     const float fWater = m_pWorld->GetWaterHeight();
     if (!(fWater > m_vPosition.z)) return;
-    int nBound = RandBelow(10);
+    int nBound = Common::RandBelow(10);
     if (nBound <= 2) return;
     nBound -= 2;
-    for (int i = 0; i < nBound; ++i, nBound = RandBelow(10) - 2) {
-        const float fRadius = static_cast<float>(RandBelow(100)) * 0.005f;
-        const float fAngle = static_cast<float>(RandBelow(360)) * PI / 180.0f;
+    for (int i = 0; i < nBound; ++i, nBound = Common::RandBelow(10) - 2) {
+        const float fRadius = static_cast<float>(Common::RandBelow(100)) * 0.005f;
+        const float fAngle = static_cast<float>(Common::RandBelow(360)) * PI / 180.0f;
         const Vector3 vPoint(m_vPosition.x + fRadius * std::cos(fAngle), m_vPosition.y, fWater);
         m_pWorld->SpawnEffect(RIPPLE_EFFECT, vPoint, m_qRotation, 0);
     }

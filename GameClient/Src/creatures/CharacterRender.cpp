@@ -9,6 +9,7 @@
 #include "Common/Interface/Shadow.h"
 #include "Common/Interface/UInterface.h"
 #include "Common/Interface/World.h"
+#include "Platform/Text.h"
 #include "app/ErrLog.h"
 #include "app/Global.h"
 #include "creatures/Character.h"
@@ -48,8 +49,7 @@ constexpr int CHAT_LINE_HEIGHT = 12;
 
 bool IsLeadByte(const char* p) {
     if (g_pGUI) return g_pGUI->IsLeadByte(p) != 0;
-    const unsigned char c = static_cast<unsigned char>(*p);
-    return c >= 0x81 && c <= 0xfe;
+    return Platform::IsCp949LeadByte(static_cast<unsigned char>(*p));
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ float HorizontalDistance(const Vector3& a, const Vector3& b) { return Vector3(a.
 
 // -1 or +1, then 0.3 to 1.2 in steps of 0.1: two draws.
 float RandomOffset() {
-    const float fSign = Common::rand() * 2 / (Common::RAND_MAX15 + 1) >= 1 ? -1.0f : 1.0f;
-    const int nSteps = Common::rand() * 10 / (Common::RAND_MAX15 + 1);
+    const float fSign = Common::RandBelow(2) >= 1 ? -1.0f : 1.0f;
+    const int nSteps = Common::RandBelow(10);
     return fSign * (0.3f + 0.1f * static_cast<float>(nSteps));
 }
 
@@ -75,7 +75,7 @@ BOOL CHelper::Update(DWORD dwElapsed) {
     if (m_dwIdleTime >= IDLE_FLIGHT_CHECK_MS && m_nState == HELPER_IDLE) {
         m_vRestPoint = m_vOwnerPosition;
         m_dwIdleTime = 0;
-        if (Common::rand() * 10 / (Common::RAND_MAX15 + 1) >= 7) FlyCurve();
+        if (Common::RandBelow(10) >= 7) FlyCurve();
     }
     switch (m_nState) {
     case HELPER_IDLE: Idle(); break;

@@ -43,10 +43,6 @@ bool IsOneOf(const std::string& strText, const char* const (&aszWords)[N]) {
     return false;
 }
 
-// 0 .. n-1 from one draw (a reply list may be long).
-int RandomBelow(int n) {
-    return static_cast<int>(static_cast<long long>(Common::rand()) * n / (Common::RAND_MAX15 + 1));
-}
 
 }  // namespace
 
@@ -125,7 +121,7 @@ void CMay::Chatter() {
     const int nTalkState = GetOwnerTalkState(m_pOwner ? m_pOwner->GetState() : CREATURE_STAND);
     const int nSlot = nTalkState != TALK_STOP ? nTalkState : GROUP_SLOTS * m_wLevel;
     if (m_Talk.GetSlot(nSlot).nLastIndex <= 0) return;
-    if (RandomBelow(100) <= CHATTER_SILENCE) return;
+    if (Common::RandBelow(100) <= CHATTER_SILENCE) return;
     SayLineOf(nSlot);
 }
 
@@ -134,7 +130,7 @@ void CMay::Say(int nState) { SayLineOf(GROUP_SLOTS * m_wLevel + nState); }
 void CMay::SayLineOf(int nSlot) {
     const TalkSlot& slot = m_Talk.GetSlot(nSlot);
     if (slot.nLastIndex <= 0) return;
-    SayText(slot.aszLine[RandomBelow(slot.nLastIndex + 1)]);
+    SayText(slot.aszLine[Common::RandBelow(slot.nLastIndex + 1)]);
 }
 
 void CMay::SayText(const char* szText) {
@@ -152,7 +148,7 @@ void CMay::OnChat(const char* szText) {
         return;
     }
     if (pReplies->empty()) return;
-    SayText((*pReplies)[RandomBelow(static_cast<int>(pReplies->size()))].c_str());
+    SayText((*pReplies)[Common::RandBelow(static_cast<int>(pReplies->size()))].c_str());
 }
 
 bool CMay::OnCommand(const std::string& strText) {
