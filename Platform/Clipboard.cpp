@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -14,6 +16,20 @@ namespace Platform {
 namespace {
 
 constexpr int READ_WAIT_MS = 2000;  // the owner's answer to a conversion
+constexpr int CONNECT_TRIES = 100;  // 10 ms apart
+
+// A busy X server turns a connection away for a moment (a full listen queue, a reset during the
+// handshake): that is worth a few more tries; no server at all is not.
+Display* OpenDisplay() {
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name) return nullptr;
+    for (int i = 0;; ++i) {
+        errno = 0;
+        if (Display* display = XOpenDisplay(nullptr)) return display;
+        if (errno == ENOENT || errno == ECONNREFUSED || i + 1 >= CONNECT_TRIES) return nullptr;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
 
 // The block this process offers, served from a thread with a display connection of its own.
 class ClipboardOwner {
@@ -28,7 +44,7 @@ public:
 
     bool Put(const char* format, const std::string& bytes) {
         Stop();
-        Display* display = XOpenDisplay(nullptr);
+        Display* display = OpenDisplay();
         if (!display) return false;
         // A property beyond the server's request size would be an X error, which ends the process.
         long maxRequest = XExtendedMaxRequestSize(display);
@@ -130,7 +146,7 @@ bool PutClipboardBlock(const char* format, const std::string& bytes) {
 bool GetClipboardBlock(const char* format, std::string* bytes, bool* present) {
     bytes->clear();
     *present = false;
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = OpenDisplay();
     if (!display) return false;
     const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
     const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);

@@ -185,12 +185,13 @@ protected:
         if (std::system((Xclip() + " -o >'" + out + "' 2>/dev/null").c_str()) != 0) return "";
         return support::ReadFile(out);
     }
-    // xclip takes the clipboard with the block; true once it answers with it.
+    // xclip takes the clipboard with the block; true once it answers with it. A loaded X server may
+    // turn xclip away now and then, so a failed start is tried again.
     bool XclipWrite(const std::string& block) {
         m_folder.Write("xclip-in.bin", block);
-        if (std::system((Xclip() + " -i '" + (m_folder / "xclip-in.bin") + "' >/dev/null 2>&1").c_str()) != 0)
-            return false;
-        return support::WaitFor([&] { return XclipRead() == block; }, std::chrono::milliseconds(3000));
+        const std::string command = Xclip() + " -i '" + (m_folder / "xclip-in.bin") + "' >/dev/null 2>&1";
+        return support::WaitFor([&] { return std::system(command.c_str()) == 0 && XclipRead() == block; },
+                                std::chrono::milliseconds(5000));
     }
 
     static pid_t s_xvfb;
