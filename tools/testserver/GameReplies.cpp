@@ -5,6 +5,7 @@
 #include "Conversation.h"
 #include "net/GameProtocol.h"
 #include "World.h"
+#include "WorldTrade.h"
 
 namespace testserver {
 namespace {
@@ -21,6 +22,8 @@ void InstallGameReplies(TestServer& server) {
     server.SetReply(GAME, kMoveReport,
                     [&world](Session& session, const Request& request) { world.OnMoveReport(session, request); });
     server.SetTimer(GAME, [&world](Session* open) { return world.Tick(open, std::chrono::steady_clock::now()); });
+    // Each theme of the world answers its own requests (a file a theme).
+    InstallTradeReplies(server);
 }
 
 }  // namespace testserver

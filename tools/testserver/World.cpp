@@ -242,20 +242,30 @@ void World::OnEnterGame(Session& session) {
 }
 
 void World::OnMapLoaded(Session& session, Clock::time_point now) {
+    std::vector<std::function<void(Session&)>> listeners;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_counts.mapLoaded;
+        if (!m_entered || m_loaded || session.Connection() != m_connection) return;
+        m_loaded = true;
+        // Those already about are simply there; only later arrivals come with the effect.
+        for (const Walker& w : m_walkers) {
+            session.Send(SC_CHARACTER_APPEAR, AppearFields(w, false));
+            ++m_counts.appears;
+        }
+        for (const Monster& m : m_monsters) {
+            session.Send(SC_MONSTER_APPEAR, MonsterAppearFields(m));
+            ++m_counts.monsterAppears;
+        }
+        m_nextStep = now + std::chrono::milliseconds(m_options.stepMs);
+        listeners = m_mapLoadedListeners;
+    }
+    for (const auto& listener : listeners) listener(session);
+}
+
+void World::AddMapLoadedListener(std::function<void(Session&)> listener) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    ++m_counts.mapLoaded;
-    if (!m_entered || m_loaded || session.Connection() != m_connection) return;
-    m_loaded = true;
-    // Those already about are simply there; only later arrivals come with the effect.
-    for (const Walker& w : m_walkers) {
-        session.Send(SC_CHARACTER_APPEAR, AppearFields(w, false));
-        ++m_counts.appears;
-    }
-    for (const Monster& m : m_monsters) {
-        session.Send(SC_MONSTER_APPEAR, MonsterAppearFields(m));
-        ++m_counts.monsterAppears;
-    }
-    m_nextStep = now + std::chrono::milliseconds(m_options.stepMs);
+    m_mapLoadedListeners.push_back(std::move(listener));
 }
 
 void World::OnMoveReport(Session&, const Request& request) {

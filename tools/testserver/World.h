@@ -150,6 +150,9 @@ public:
     void OnEnterGame(Session& session);
     void OnMapLoaded(Session& session, std::chrono::steady_clock::time_point now);
     void OnMoveReport(Session& session, const Request& request);
+    // Called on the server's thread after the world's own answer to the first CS_MAP_LOADED of an entry,
+    // outside the world's lock: each theme's first messages (inventory, friends, weather, ...).
+    void AddMapLoadedListener(std::function<void(Session&)> listener);
     // Runs the steps that are due; the milliseconds until the next one, < 0 when none is waiting.
     int Tick(Session* open, std::chrono::steady_clock::time_point now);
 
@@ -198,6 +201,7 @@ private:
     PositionReport m_start;
     bool m_entered = false;
     bool m_loaded = false;
+    std::vector<std::function<void(Session&)>> m_mapLoadedListeners;
     int m_connection = 0;
     std::chrono::steady_clock::time_point m_nextStep;
     WorldCounts m_counts;
