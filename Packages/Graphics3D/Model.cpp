@@ -346,8 +346,12 @@ private:
     bool InView(Scene* scene) const {
         if (!scene) return true;
         const Vector3 centre = m_matWorld.TransformPoint((m_data->vMin + m_data->vMax) * 0.5f);
-        // The pose may reach past the bind pose's bounds: a margin of half their size.
-        const float radius = (m_data->vMax - m_data->vMin).Length() * 0.75f;
+        // The pose may reach past the bind pose's bounds: a margin of half their size. A scaled model (a
+        // ground or water tile is the unit shape scaled) reaches as far as its largest axis scale takes it.
+        float scale = 0.0f;
+        for (int r = 0; r < 3; ++r)
+            scale = std::max(scale, Vector3(m_matWorld.m[r][0], m_matWorld.m[r][1], m_matWorld.m[r][2]).Length());
+        const float radius = (m_data->vMax - m_data->vMin).Length() * 0.75f * scale;
         return scene->GetFrustum()->CheckSphere(centre, radius) != 0;
     }
 

@@ -102,6 +102,8 @@ protected:
 TEST_F(CharacterWalkShot, AWalkingCharacterIsDrawnWhereItStandsAndMovesOnScreen) {
     // The camera follows the square from behind; the frame without anyone in it comes first.
     const Vector3 square(250.5f, 250.5f, 0.0f);
+    m_pWorld->LoadLight("Light.txt");
+    m_pWorld->GetTerrain()->SetViewPosition(square);
     m_pCamera->ResetView(square);
     m_pCamera->Update(1000);
     const std::vector<uint32_t> empty = Draw();
@@ -146,6 +148,49 @@ TEST_F(CharacterWalkShot, AWalkingCharacterIsDrawnWhereItStandsAndMovesOnScreen)
         m_pWorld->Update(0);
         EXPECT_EQ(m_pWorld->FindCharacter(WALKER), nullptr);
     }
+}
+
+// The town's ground in the zone's light: the square's paint by day (the zone's light file as the game
+// loads it), darker at midnight.
+TEST_F(CharacterWalkShot, TheTownsGroundIsDrawnInItsColourByDayAndDarkerAtNight) {
+    m_pWorld->LoadLight("Light.txt");
+    const Vector3 square(250.5f, 250.5f, 0.0f);
+    // The game keeps the terrain's view on the player; the ground is drawn round it.
+    ASSERT_NE(m_pWorld->GetTerrain(), nullptr);
+    m_pWorld->GetTerrain()->SetViewPosition(square);
+    m_pCamera->ResetView(square);
+    m_pCamera->Update(1000);
+    const std::vector<uint32_t> noon = Draw();
+    const auto at = ScreenPoint(square);
+    const uint32_t day = Rgb(noon, W, at.first, at.second);
+    const int r = (day >> 16) & 0xFF, g = (day >> 8) & 0xFF, b = day & 0xFF;
+    // The square is paved in a sandy brown (0xA89878).
+    EXPECT_GT(r + g + b, 150) << std::hex << day;
+    EXPECT_GT(r, b) << std::hex << day;
+    EXPECT_GE(g, b) << std::hex << day;
+    m_pWorld->SetClock(0, 0, 60000);
+    m_pWorld->Update(16);
+    const std::vector<uint32_t> midnight = Draw();
+    const uint32_t night = Rgb(midnight, W, at.first, at.second);
+    EXPECT_LT(((night >> 16) & 0xFF) + ((night >> 8) & 0xFF) + (night & 0xFF), r + g + b) << std::hex << night;
+    EXPECT_EQ(m_folder.ErrLog(), "");
+}
+
+// The lake south-east of the square with its footbridge: the deck in its wood over the blue water, also
+// where a wide water tile reaches into the view from outside it.
+TEST_F(CharacterWalkShot, TheFootbridgeIsDrawnOverTheLakesWater) {
+    m_pWorld->LoadLight("Light.txt");
+    const Vector3 lake(352.5f, 160.5f, 0.8f);
+    m_pWorld->GetTerrain()->SetViewPosition(lake);
+    m_pCamera->ResetView(lake);
+    m_pCamera->Update(1000);
+    const std::vector<uint32_t> frame = Draw();
+    const auto deck = ScreenPoint(lake);
+    const auto water = ScreenPoint(Vector3(347.5f, 160.5f, -0.4f));
+    const uint32_t wood = Rgb(frame, W, deck.first, deck.second), blue = Rgb(frame, W, water.first, water.second);
+    EXPECT_GT((wood >> 16) & 0xFF, wood & 0xFF) << std::hex << wood;
+    EXPECT_GT(blue & 0xFF, (blue >> 16) & 0xFF) << std::hex << blue;
+    EXPECT_EQ(m_folder.ErrLog(), "");
 }
 
 }  // namespace

@@ -64,6 +64,18 @@ TEST_F(InstalledZones, TheTownHasRoadsHousesWithAnUpperFloorWaterAndItsPlaces) {
     EXPECT_TRUE(m_pWorld->IsWalkable(313, 160, 0));
     EXPECT_LT(Height(313.5f, 160.5f, 0), -0.4f);
     EXPECT_EQ(Path(square, Vector3(352.5f, 160.5f, -2.0f), 0), 0);
+    // The footbridge over it: up its ramp from the southern shore onto the deck between its railings, and
+    // down onto the northern shore.
+    EXPECT_NEAR(Height(352.5f, 160.5f, 1), 0.8f, 0.01f);
+    EXPECT_TRUE(m_pWorld->IsWalkable(352, 160, 1));
+    EXPECT_FALSE(m_pWorld->IsWalkable(350, 160, 1));  // the railings
+    EXPECT_FALSE(m_pWorld->IsWalkable(354, 160, 1));
+    const Vector3 south(352.5f, 110.5f, 0.0f), north(352.5f, 210.5f, 0.0f), deck(352.5f, 160.5f, 0.8f);
+    EXPECT_GT(Path(south, deck, 0), 0);
+    EXPECT_GT(Path(deck, north, 1), 0);
+    EXPECT_EQ(Path(south, Vector3(351.5f, 160.5f, -2.5f), 0), 0);  // the water below stays too deep
+    // A mounted rider may cross too.
+    EXPECT_GT(Path(south, deck, 0, 1), 0);
 }
 
 TEST_F(InstalledZones, TheFieldIsOpenGroundWithObstaclesAcrossIt) {

@@ -3,6 +3,7 @@
 // bones in flat colours, the equipment they hold or wear, and clips of the skeleton's motions. Game
 // space: z up, the front +y, the left -x; written to glTF through GltfWriter.h.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -211,6 +212,8 @@ inline gltf::Document GearModel(Gear gear, int look) {
     static const float materials[4][3] = {{0.74f, 0.76f, 0.8f}, {0.45f, 0.3f, 0.16f}, {0.92f, 0.9f, 0.82f}, {0.3f, 0.55f, 0.9f}};
     const bool worn = gear == HELMET;
     gltf::Document doc = worn ? Skeleton() : gltf::Document{};
+    // Held gear hangs from a root "Bip01" at the grip, which a weapon motion of its own moves (HeldClip).
+    const int holder = worn ? -1 : doc.AddNode("Bip01", -1);
     gltf::Mesh meshes[4];
     for (const GearPiece& p : GearPieces(gear, look))
         gltf::AddGameBox(&meshes[p.material], p.lo, p.hi, static_cast<uint8_t>(worn ? BoneIndex("Bip01 Head") : 0));
@@ -219,7 +222,7 @@ inline gltf::Document GearModel(Gear gear, int look) {
         meshes[m].skinned = worn;
         for (int c = 0; c < 3; ++c) meshes[m].colour[c] = materials[m][c];
         doc.meshes.push_back(meshes[m]);
-        const int node = doc.AddNode(std::string(GearName(gear)) + std::to_string(m), -1);
+        const int node = doc.AddNode(std::string(GearName(gear)) + std::to_string(m), holder);
         doc.nodes[node].mesh = static_cast<int>(doc.meshes.size()) - 1;
     }
     return doc;
@@ -341,6 +344,114 @@ inline gltf::Document Greet(int frames) {
                                                   {2 * q + q / 2, -0.3f}, {3 * q, 0.4f}, {frames, 0}}}});
 }
 
+// Riding: seated astride a mount's back (lifted by seat), the legs apart and bent down its flanks, the
+// hands forward on the reins; a gallop bobs with its period.
+inline gltf::Document Ride(int frames, bool gallop) {
+    const gltf::Vec3 x{1, 0, 0}, left{0.5f, 1, 0}, right{0.5f, -1, 0};
+    const float seat = 0.77f, bob = gallop ? 0.06f : 0.0f;
+    const int h = frames / 2;
+    return Clip(gallop ? "gallop" : "ride",
+                {{"Bip01 L Thigh", left, {{0, 0.8f}, {frames, 0.8f}}},
+                 {"Bip01 R Thigh", right, {{0, 0.8f}, {frames, 0.8f}}},
+                 {"Bip01 L Calf", x, {{0, -0.7f}, {frames, -0.7f}}},
+                 {"Bip01 R Calf", x, {{0, -0.7f}, {frames, -0.7f}}},
+                 {"Bip01 L UpperArm", x, {{0, 0.5f}, {h, 0.5f + bob}, {frames, 0.5f}}},
+                 {"Bip01 R UpperArm", x, {{0, 0.5f}, {h, 0.5f + bob}, {frames, 0.5f}}},
+                 {"Bip01 L Forearm", x, {{0, 0.7f}, {frames, 0.7f}}},
+                 {"Bip01 R Forearm", x, {{0, 0.7f}, {frames, 0.7f}}}},
+                {{0, seat}, {h, seat + bob}, {frames, seat}});
+}
+
+namespace detail {
+
+inline gltf::Quat Mul(const gltf::Quat& a, const gltf::Quat& b) {
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
+inline gltf::Vec3 Rotate(const gltf::Quat& q, const gltf::Vec3& v) {
+    const gltf::Quat r = Mul(Mul(q, gltf::Quat{v.x, v.y, v.z, 0}), gltf::Quat{-q.x, -q.y, -q.z, q.w});
+    return {r.x, r.y, r.z};
+}
+
+inline gltf::Quat Slerp(gltf::Quat a, const gltf::Quat& b, float t) {
+    float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    if (dot < 0) {
+        a = {-a.x, -a.y, -a.z, -a.w};
+        dot = -dot;
+    }
+    float wa = 1 - t, wb = t;
+    if (dot < 0.9995f) {
+        const float angle = std::acos(dot), sine = std::sin(angle);
+        wa = std::sin((1 - t) * angle) / sine;
+        wb = std::sin(t * angle) / sine;
+    }
+    gltf::Quat q{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
+    const float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    return {q.x / n, q.y / n, q.z / n, q.w / n};
+}
+
+// A channel's value at a time: its first key before, its last after, linear (rotations spherical) between.
+inline void SampleChannel(const gltf::Channel& c, float time, gltf::Vec3* translation, gltf::Quat* rotation) {
+    const size_t n = c.times.size();
+    size_t i = 0;
+    while (i + 1 < n && c.times[i + 1] <= time) ++i;
+    const size_t j = std::min(i + 1, n - 1);
+    const float span = c.times[j] - c.times[i];
+    const float t = span > 0 ? std::clamp((time - c.times[i]) / span, 0.0f, 1.0f) : 0.0f;
+    if (c.rotation) {
+        *rotation = Slerp(c.rotations[i], c.rotations[j], t);
+    } else {
+        const gltf::Vec3 &a = c.translations[i], &b = c.translations[j];
+        *translation = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+    }
+}
+
+}  // namespace detail
+
+// The path of a bone of the skeleton through a body clip, in the model file's space and sampled every
+// frame, as the clip of a held model's root "Bip01": the held model then follows the bone as if carried.
+inline gltf::Document HeldClip(const std::string& name, const gltf::Document& body, const char* bone) {
+    gltf::Document doc;
+    doc.AddNode("Bip01", -1);
+    const int target = BoneIndex(bone);
+    if (body.animations.empty() || target < 0) return doc;
+    const gltf::Animation& clip = body.animations[0];
+    float end = 0;
+    for (const gltf::Channel& c : clip.channels)
+        if (!c.times.empty()) end = std::max(end, c.times.back());
+    gltf::Channel where, turn;
+    where.node = turn.node = 0;
+    turn.rotation = true;
+    const int frames = static_cast<int>(std::lround(end * 30.0f));
+    for (int f = 0; f <= frames; ++f) {
+        const float time = static_cast<float>(f) / 30.0f;
+        std::vector<gltf::Vec3> at(body.nodes.size());
+        std::vector<gltf::Quat> facing(body.nodes.size());
+        for (size_t i = 0; i < body.nodes.size() && i <= static_cast<size_t>(target); ++i) {
+            gltf::Vec3 t = body.nodes[i].translation;
+            gltf::Quat q = body.nodes[i].rotation;
+            for (const gltf::Channel& c : clip.channels)
+                if (c.node == static_cast<int>(i) && !c.times.empty()) detail::SampleChannel(c, time, &t, &q);
+            const int parent = body.nodes[i].parent;
+            if (parent < 0) {
+                at[i] = t;
+                facing[i] = q;
+            } else {
+                const gltf::Vec3 r = detail::Rotate(facing[parent], t);
+                at[i] = {at[parent].x + r.x, at[parent].y + r.y, at[parent].z + r.z};
+                facing[i] = detail::Mul(facing[parent], q);
+            }
+        }
+        where.times.push_back(time);
+        where.translations.push_back(at[target]);
+        turn.times.push_back(time);
+        turn.rotations.push_back(facing[target]);
+    }
+    doc.animations.push_back(gltf::Animation{name, {where, turn}});
+    return doc;
+}
+
 // The clip of a motion's name, or an empty document for a name it does not know.
 inline gltf::Document Motion(const std::string& name, int frames) {
     if (name == "stand") return Stand(frames);
@@ -352,6 +463,11 @@ inline gltf::Document Motion(const std::string& name, int frames) {
     if (name == "die") return Die(frames);
     if (name == "sit") return Sit(frames);
     if (name == "greet") return Greet(frames);
+    if (name == "ride") return Ride(frames, false);
+    if (name == "gallop") return Ride(frames, true);
+    // The held weapon's own motion in an attack: the right hand's path ("Bip01 R Finger0", where the
+    // weapon is held when it has no motion of its own).
+    if (name == "weaponattack") return HeldClip("weaponattack", Attack(frames), "Bip01 R Finger0");
     return gltf::Document{};
 }
 

@@ -3,7 +3,8 @@
 //   modelmaker <description> <output folder>
 // Lines, paths below the output folder:
 //   part <file> <hair|face|body|coat|pants|boots> <m|w> <look 1-4>   a body part on the humanoid skeleton
-//   clip <file> <stand|walk|run|attack|cast|hit|die|sit|greet> <last frame>   a motion of that skeleton
+//   clip <file> <stand|walk|run|attack|cast|hit|die|sit|greet|ride|gallop|weaponattack> <last frame>
+//        a motion of that skeleton (weaponattack: the right hand's path through attack, for a held model)
 //   equip <file> <sword|bow|staff|rod|helmet|shield> <look 1-4>   a piece of equipment held or worn
 //   box <file> <min x> <min y> <min z> <max x> <max y> <max z> <AARRGGBB>    a one-box model
 #include <algorithm>

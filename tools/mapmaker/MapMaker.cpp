@@ -20,6 +20,12 @@
 //                                              middle of a side, closed to mounts inside; with an upper
 //                                              floor, stairs inside along the wall across from the
 //                                              doorway lead up to it
+//   bridge <x0> <y0> <x1> <y1> <height> <0xRRGGBB>
+//                                              a bridge on layer 1 along the rectangle's longer side: a
+//                                              deck <height> above the higher of its two ends, a ramp
+//                                              down to the ground at each end, railings along both
+//                                              sides (so at least 3 cells wide); the ground under the
+//                                              deck is closed where there is no room to stand below it
 //   trees <x0> <y0> <x1> <y1> <count> <seed>    trees on open ground cells, closing them
 //   rocks <x0> <y0> <x1> <y1> <count> <seed>    rocks, the same
 //   npc <id> <x> <y> <facing>                  an NPC's place
@@ -112,6 +118,7 @@ struct Maker {
     bool Build();
     bool Line_(const Line& line);
     void House(int x0, int y0, int x1, int y1, char side, uint32_t tint, float upper);
+    bool Bridge(const Line& line, int x0, int y0, int x1, int y1, float height, uint32_t tint);
     void Scatter(int x0, int y0, int x1, int y1, int count, bool trees);
     void Finish();
     std::string ZoneText() const;
@@ -224,6 +231,11 @@ bool Maker::Line_(const Line& line) {
         if (a > 0.0f && steps > room) return d.Fail(line, "the stairs to that floor do not fit in the house");
         House(x0, y0, x1, y1, side[0], tint, a);
         return true;
+    }
+    if (key == "bridge") {
+        if (!d.Words(line, 7) || !Rect(line, 1, &x0, &y0, &x1, &y1) || !d.Float(line, 5, &a) || !Colour(line, 6, &tint))
+            return false;
+        return Bridge(line, x0, y0, x1, y1, a, tint);
     }
     if (key == "trees" || key == "rocks") {
         long long seed = 0;
@@ -368,6 +380,66 @@ void Maker::House(int x0, int y0, int x1, int y1, char side, uint32_t tint, floa
         Block(static_cast<float>(column) + 0.5f, static_cast<float>(sy1 + 1 + y1) * 0.5f, top - 0.2f, 1.0f, static_cast<float>(y1 - sy1 - 1), 0.2f, 0xA08A60);
         Block(static_cast<float>(rx0) + 0.5f, (static_cast<float>(ry0) + static_cast<float>(ry1) + 1.0f) * 0.5f, top, 0.15f, static_cast<float>(ry1 - ry0 + 1), 1.0f, tint);
     }
+}
+
+// A walker steps from the ground onto a ramp's foot and up each ramp cell (each rise well within a step),
+// crosses the deck between the railings and comes down the other ramp; below, the ground stays as it is
+// where there is head room (a boat, a walker on the shore), and is closed where there is none.
+bool Maker::Bridge(const Line& line, int x0, int y0, int x1, int y1, float height, uint32_t tint) {
+    constexpr float RISE = 0.3f, FOOT = 0.3f, HEAD_ROOM = 2.0f;
+    const bool alongY = y1 - y0 >= x1 - x0;
+    const int length = alongY ? y1 - y0 + 1 : x1 - x0 + 1, width = alongY ? x1 - x0 + 1 : y1 - y0 + 1;
+    if (width < 3) return d.Fail(line, "a bridge is at least 3 cells wide: railings and a way between them");
+    if (height < FOOT + RISE || height > 12.0f) return d.Fail(line, "a bridge's deck lies 0.6 to 12 above its ends");
+    const float base = std::max(CellMid(x0, y0), CellMid(x1, y1)), deck = base + height;
+    const int ramp = static_cast<int>(std::ceil((height - FOOT) / RISE)) + 1;
+    if (2 * ramp + 1 > length) return d.Fail(line, "the bridge is too short for its ramps");
+    // Cells along (a) and across (c) the bridge.
+    auto cellOf = [&](int a, int c) { return alongY ? std::pair<int, int>{x0 + c, y0 + a} : std::pair<int, int>{x0 + a, y0 + c}; };
+    const auto [nx0, ny0] = cellOf(0, 0);
+    const auto [nx1, ny1] = cellOf(ramp - 1, width - 1);
+    const auto [fx0, fy0] = cellOf(length - ramp, 0);
+    const auto [fx1, fy1] = cellOf(length - 1, width - 1);
+    const auto [dx0, dy0] = cellOf(ramp, 0);
+    const auto [dx1, dy1] = cellOf(length - ramp - 1, width - 1);
+    upperLines.push_back(Format("stairs 1 %d %d %d %d %g %g %s", nx0, ny0, nx1, ny1, base + FOOT, deck, alongY ? "+y" : "+x"));
+    upperLines.push_back(Format("floor 1 %d %d %d %d %g", dx0, dy0, dx1, dy1, deck));
+    upperLines.push_back(Format("stairs 1 %d %d %d %d %g %g %s", fx0, fy0, fx1, fy1, base + FOOT, deck, alongY ? "-y" : "-x"));
+    const auto [rx0, ry0] = cellOf(0, 0);
+    const auto [rx1, ry1] = cellOf(length - 1, 0);
+    const auto [sx0, sy0] = cellOf(0, width - 1);
+    const auto [sx1, sy1] = cellOf(length - 1, width - 1);
+    upperLines.push_back(Format("wall 1 %d %d %d %d", rx0, ry0, rx1, ry1));
+    upperLines.push_back(Format("wall 1 %d %d %d %d", sx0, sy0, sx1, sy1));
+    for (int a = ramp; a < length - ramp; ++a)
+        for (int c = 0; c < width; ++c) {
+            const auto [x, y] = cellOf(a, c);
+            if (deck - CellMid(x, y) < HEAD_ROOM) cell[At(x, y)] = '#';
+        }
+    // Drawn: the deck, the ramps' steps, the railings, and piers down to the ground every few cells.
+    const float across = static_cast<float>(width), fa0 = static_cast<float>(alongY ? y0 : x0);
+    const float fc = static_cast<float>(alongY ? x0 : y0) + across * 0.5f;
+    auto block = [&](float a, float c, float z, float sa, float sc, float sz, uint32_t t) {
+        if (alongY) Block(c, a, z, sc, sa, sz, t); else Block(a, c, z, sa, sc, sz, t);
+    };
+    block(fa0 + (static_cast<float>(length) * 0.5f), fc, deck - 0.2f, static_cast<float>(length - 2 * ramp), across, 0.2f, tint);
+    for (int i = 0; i < ramp; ++i) {
+        const float z = base + FOOT + (deck - base - FOOT) * static_cast<float>(i) / static_cast<float>(ramp - 1);
+        for (const int a : {i, length - 1 - i}) {
+            const auto [x, y] = cellOf(a, width / 2);
+            const float ground = CellMid(x, y);
+            block(fa0 + static_cast<float>(a) + 0.5f, fc, std::min(ground, z - 0.2f), 1.0f, across, z - std::min(ground, z - 0.2f), tint);
+        }
+    }
+    for (const float side : {0.1f, across - 0.1f})
+        block(fa0 + static_cast<float>(length) * 0.5f, fc - across * 0.5f + side, deck, static_cast<float>(length - 2 * ramp), 0.12f, 0.9f, 0x6A4A2A);
+    for (int a = ramp; a < length - ramp; a += 6)
+        for (const int c : {0, width - 1}) {
+            const auto [x, y] = cellOf(a, c);
+            const float ground = CellMid(x, y);
+            block(fa0 + static_cast<float>(a) + 0.5f, static_cast<float>(alongY ? x : y) + 0.5f, ground, 0.4f, 0.4f, deck - 0.2f - ground, 0x5A4030);
+        }
+    return true;
 }
 
 // Trees and rocks on open ground: never on a built, closed or road cell, nor next to another.
