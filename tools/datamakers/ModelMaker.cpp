@@ -6,12 +6,14 @@
 //   clip <file> <stand|walk|run|attack|cast|hit|die|sit|greet|ride|gallop|weaponattack> <last frame>
 //        a motion of that skeleton (weaponattack: the right hand's path through attack, for a held model)
 //   equip <file> <sword|bow|staff|rod|helmet|shield> <look 1-4>   a piece of equipment held or worn
+//   scenery <file> <floor|backdrop>   the selection stage's dais or its lit back wall (Stage.h)
 //   box <file> <min x> <min y> <min z> <max x> <max y> <max z> <AARRGGBB>    a one-box model
 #include <algorithm>
 #include <cstdio>
 #include "Description.h"
 #include "GltfWriter.h"
 #include "Humanoid.h"
+#include "Stage.h"
 
 namespace {
 
@@ -41,6 +43,11 @@ bool Build(const DataMaker::Description& d, std::vector<DataMaker::Output>* outp
             if (!d.Integer(line, 3, 4, 3000, &frames)) return false;
             doc = humanoid::Motion(line.words[2], frames);
             if (doc.animations.empty()) return d.Fail(line, "unknown motion \"" + line.words[2] + "\"");
+        } else if (key == "scenery") {
+            if (!d.Words(line, 3)) return false;
+            const std::string& kind = line.words[2];
+            if (kind != "floor" && kind != "backdrop") return d.Fail(line, "the scenery is floor or backdrop");
+            doc = stage::Scenery(kind == "floor" ? stage::FloorPieces() : stage::BackdropPieces());
         } else if (key == "box") {
             float v[6];
             long long colour = 0;
