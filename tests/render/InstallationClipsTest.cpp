@@ -3,9 +3,12 @@
 // the sword of a battle attack stays in the right hand through its own motion, and the rider sits on the
 // horse's back.
 #include <cmath>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "ModelFixture.h"
+#include "data/CharacterState.h"
 
 namespace render_test {
 namespace {
@@ -92,14 +95,32 @@ TEST_F(InstallationClips, TheSwordOfABattleAttackStaysInTheRightHandThroughItsOw
 }
 
 TEST_F(InstallationClips, TheRiderSitsOnTheHorsesBack) {
+    // The character table's mounted blocks (2 at peace, 3 in battle) seat the rider too.
+    {
+        support::InFolder stage(m_stage);
+        CCharacterState table;
+        ASSERT_EQ(table.Load("Body/Character.pkz"), 1);
+        for (int kind : {0, 1}) {
+            const MotionSet* set = table.GetMotionSet(kind, 0);
+            ASSERT_NE(set, nullptr) << kind;
+            for (int block : {2, 3})
+                for (int row : {0, 1, 2}) {
+                    const Motion& motion = set->aBlock[block].aRow[row].aPhase[1];
+                    EXPECT_TRUE(motion.dwPresent && motion.dwBodyAnimation) << kind << " " << block << " " << row;
+                }
+        }
+    }
     ASSERT_EQ(m_pModel->Load(In("Vehicle").c_str(), "horse_1.mod"), 1);
     // The beast's body reaches 0.7 of its size up, its root sits at 0.55.
     m_pModel->SetAnimation(nullptr);
     const float back = RootHeight(0) * 0.7f / 0.55f;
     EXPECT_NEAR(back, 1.68f, 0.01f);
     ASSERT_EQ(m_pModel->Load(In("Body").c_str(), "High/m_body_1.mod"), 1);
-    for (const char* clip : {"rider_stand.ani", "rider_run.ani"}) {
-        AnimRecord* ride = Load("Vehicle/Animation", clip);
+    for (const auto& [folder, clip] : {std::pair<const char*, const char*>{"Vehicle/Animation", "rider_stand.ani"},
+                                       {"Vehicle/Animation", "rider_run.ani"},
+                                       {"Body/Animation", "ride.ani"},
+                                       {"Body/Animation", "gallop.ani"}}) {
+        AnimRecord* ride = Load(folder, clip);
         ASSERT_NE(ride, nullptr) << clip;
         m_pModel->SetAnimation(ride);
         const float pelvis = m_pModel->GetBoneMatrix("Bip01 Pelvis", 0).GetTranslation().z;
