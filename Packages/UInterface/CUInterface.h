@@ -2,6 +2,7 @@
 // part, to which the UInterface operations delegate. Each part puts what it holds into the controls that
 // the layouts have for it. The trace (VD_GUI_TRACE) also has the chat lines (GameChat.h).
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -190,7 +191,7 @@ public:
     std::string GetFocus() override { return m_toolkit.GetFocus(); }
     std::vector<GuiBoxState> GetBoxes() override { return m_toolkit.GetBoxes(); }
     size_t GetQueuedEvents() override { return m_toolkit.GetQueuedEvents(); }
-    std::vector<GuiChatLine> GetChatLines() override { return m_chat.Lines(); }
+    std::vector<GuiChatLine> GetChatLines() override { return m_game->chat.Lines(); }
     GuiCharacterSlot GetCharacterSlot(int slot) override { return m_characterList.Slot(slot); }
     std::vector<std::string> GetList(const char* list) override;
     std::string GetValue(const char* name) override;
@@ -200,33 +201,48 @@ public:
         return m_toolkit.GetBoxButtonCentre(id, answer, out);
     }
     HWND Window() const { return m_toolkit.Window(); }
+    // The input method's text being composed (CP949, "" when none), shown at the focused edit box's
+    // caret; the caret's rectangle is where the input method puts its window (probe value "caret").
+    void SetComposition(const char* textCp949) { m_toolkit.SetComposition(S(textCp949)); }
+    bool GetCaretRect(RECT* out) const { return m_toolkit.CaretRect(out); }
 
 private:
     // ToolkitHost.
     void OnScreenLoaded() override;
     void OnButtonClicked(const std::string& button) override;
     void OnLineEntered(const std::string& edit, const std::string& line) override;
+    void OnModeSet() override;
+    void OnCellAction(const std::string& grid, int cell, CellAction action) override;
+    void OnCellDropped(const std::string& grid, int cell, const std::string& target, int targetCell) override;
 
     std::vector<const GameState*> States() const;
+    std::vector<GameState*> States();
 
     Input* m_pInput = nullptr;
     Toolkit m_toolkit;
     CharacterList m_characterList{m_toolkit};
     CreationForm m_creationForm{m_toolkit};
-    GameChat m_chat{m_toolkit};
-    GameCharacters m_characters{m_toolkit};
-    GameFriends m_friends{m_toolkit};
-    GameParty m_party{m_toolkit};
-    GameGuild m_guild{m_toolkit};
-    GameInventory m_inventory{m_toolkit};
-    GameStorage m_storage{m_toolkit};
-    GameTrade m_trade{m_toolkit};
-    GameShops m_shops{m_toolkit};
-    GamePlayer m_player{m_toolkit};
-    GameWorld m_world{m_toolkit};
-    GameNpcs m_npcs{m_toolkit};
-    GameIdStates m_idStates{m_toolkit};
-    GameAnswers m_answers{m_toolkit};
+    // The game screen's parts, made anew by Reset.
+    struct GameParts {
+        explicit GameParts(Toolkit& t)
+            : chat(t), characters(t), friends(t), party(t), guild(t), inventory(t), storage(t), trade(t), shops(t),
+              player(t), world(t), npcs(t), idStates(t), answers(t) {}
+        GameChat chat;
+        GameCharacters characters;
+        GameFriends friends;
+        GameParty party;
+        GameGuild guild;
+        GameInventory inventory;
+        GameStorage storage;
+        GameTrade trade;
+        GameShops shops;
+        GamePlayer player;
+        GameWorld world;
+        GameNpcs npcs;
+        GameIdStates idStates;
+        GameAnswers answers;
+    };
+    std::unique_ptr<GameParts> m_game;
 };
 
 }  // namespace gui

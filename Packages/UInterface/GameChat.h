@@ -1,6 +1,13 @@
 // Chat: the lines shown on the chat tabs, the line the player entered last, and the whisper names.
 //
-// Trace line (VD_GUI_TRACE): "chat <tab> <name or -> <text>" for every line added.
+// Trace lines (VD_GUI_TRACE): "chat <tab> <name or -> <text>" for every line added, then
+// "chatcolour <colour as 8 hex digits>" for it.
+//
+// On the game screen: the tab checks "CHK_CHAT_TAB<n>" choose the lines shown ("All", tab 0, shows every
+// line) and the channel an entered line goes out on (the tab's number, raised as p2 of the chat-enter
+// event). "BTN_CHAT_WHISPER" shows the whisper target; clicking it drops the target, or, without one,
+// makes the sender of the last whisper the target. The friend window's "BTN_FRIEND_WHISPER" makes the
+// selected friend the target; "BTN_FRIEND_REMOVE" does so too and raises the friend-remove event.
 #pragma once
 #include <deque>
 #include <string_view>
@@ -25,10 +32,16 @@ public:
     void SetWhisperSender(const char* name);
     std::vector<GuiChatLine> Lines() const;
 
-    // "whispertarget", "whispersender", "chattext".
+    // "whispertarget", "whispersender", "chattext", "chatchannel".
     bool Value(const std::string& name, std::string* out) const override;
+    bool OnClick(const std::string& control) override;
+    void OnModeSet() override;
 
 private:
+    void ShowTabs();
+    void ShowWhisper();
+
+    int m_nChannel = 0;
     std::deque<GuiChatLine> m_lines;
     std::string m_entered;
     bool m_bEntered = false;

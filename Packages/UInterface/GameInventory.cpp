@@ -5,17 +5,19 @@
 namespace gui {
 
 void GameInventory::Add(DWORD uid, DWORD type, BYTE b1, BYTE b2, BYTE b3, BYTE b4) {
-    for (Item& it : m_items)
-        if (it.uid == uid) {
-            it = {uid, type, {b1, b2, b3, b4}, it.worn};
-            return;
-        }
-    m_items.push_back({uid, type, {b1, b2, b3, b4}, false});
+    auto held = std::find_if(m_items.begin(), m_items.end(), [&](const Item& it) { return it.uid == uid; });
+    if (held != m_items.end()) *held = {uid, type, {b1, b2, b3, b4}, held->worn};
+    else m_items.push_back({uid, type, {b1, b2, b3, b4}, false});
+    Show();
+    m_toolkit.Trace("inventory add " + Join(uid, type, static_cast<int>(b1), static_cast<int>(b2), static_cast<int>(b3),
+                                            static_cast<int>(b4)));
 }
 
 void GameInventory::Remove(DWORD uid) {
     m_items.erase(std::remove_if(m_items.begin(), m_items.end(), [&](const Item& it) { return it.uid == uid; }),
                   m_items.end());
+    Show();
+    m_toolkit.Trace("inventory remove " + std::to_string(uid));
 }
 
 void GameInventory::AddEntry(DWORD uid, WORD type, BYTE b1, BYTE b2, BYTE b3, BYTE b4) {
@@ -30,6 +32,7 @@ int GameInventory::Equip(DWORD uid, WORD type) {
         if (it.uid != uid) continue;
         it.worn = true;
         if (it.b[0] >= 1 && it.b[0] <= 9) m_equipped[it.b[0]] = static_cast<WORD>(it.type);
+        Show();
         return static_cast<int>(it.type);
     }
     return type;
@@ -40,6 +43,7 @@ int GameInventory::Unequip(DWORD uid) {
         if (it.uid != uid) continue;
         it.worn = false;
         if (it.b[0] >= 1 && it.b[0] <= 9 && m_equipped[it.b[0]] == static_cast<WORD>(it.type)) m_equipped[it.b[0]] = 0;
+        Show();
         return static_cast<int>(it.type);
     }
     return 0;
@@ -60,6 +64,54 @@ void GameInventory::SetWeapon(int item) { Keep("weapon", std::to_string(item)); 
 void GameInventory::SetWeight(int current, int maximum) {
     Keep("weight", Join(current, maximum));
     m_toolkit.SetProgress("PRO_WEIGHT", maximum, current, 0);
+    m_toolkit.SetText("TXT_WEIGHT", Join("Weight", current, "/", maximum));
+}
+
+// Worn in one of the nine places; an item worn without a place stays in view among the others.
+bool GameInventory::InPlace(const Item& it) { return it.worn && it.b[0] >= 1 && it.b[0] <= 9; }
+
+void GameInventory::Show() {
+    std::vector<std::string> carried, worn(9);
+    for (const Item& it : m_items) {
+        if (!InPlace(it)) carried.push_back(std::to_string(it.type));
+        else worn[it.b[0] - 1u] = std::to_string(it.type);
+    }
+    m_toolkit.SetLines("GRID_INVEN", carried);
+    m_toolkit.SetLines("GRID_EQUIP", worn);
+}
+
+const GameInventory::Item* GameInventory::ItemIn(const std::string& grid, int cell) const {
+    if (cell < 0) return nullptr;
+    int n = 0;
+    const Item* found = nullptr;
+    for (const Item& it : m_items) {
+        if (grid == "GRID_INVEN" && !InPlace(it) && n++ == cell) return &it;
+        // Two items worn in one place: the later one is shown, as it is the later one that is worn.
+        if (grid == "GRID_EQUIP" && InPlace(it) && it.b[0] == cell + 1) found = &it;
+    }
+    return found;
+}
+
+bool GameInventory::OnCell(const std::string& grid, int cell, CellAction action) {
+    if (grid != "GRID_INVEN" && grid != "GRID_EQUIP") return false;
+    const Item* it = ItemIn(grid, cell);
+    if (!it || action != CellAction::RightClick) return true;
+    if (it->worn) m_toolkit.Raise(grid, GUIEVENT_REQUEST_111, it->uid, it->b[0]);
+    else m_toolkit.Raise(grid, GUIEVENT_REQUEST_46, it->uid, it->b[0]);
+    return true;
+}
+
+bool GameInventory::OnDrop(const std::string& grid, int cell, const std::string& target, int targetCell) {
+    if (grid != "GRID_INVEN" && grid != "GRID_EQUIP") return false;
+    const Item* it = ItemIn(grid, cell);
+    if (!it) return true;
+    if (target.empty()) m_toolkit.Raise(grid, GUIEVENT_REQUEST_73, it->uid, 0);
+    else if (!it->worn && target == "GRID_EQUIP")
+        m_toolkit.Raise(grid, GUIEVENT_REQUEST_46, it->uid, static_cast<DWORD>(targetCell + 1));
+    else if (grid == "GRID_EQUIP" && target == "GRID_INVEN") m_toolkit.Raise(grid, GUIEVENT_REQUEST_111, it->uid, it->b[0]);
+    else if (!it->worn && target == "GRID_STORAGE") m_toolkit.Raise(grid, GUIEVENT_REQUEST_124, it->uid, 0);
+    else if (!it->worn && target == "SSTR_DEAL_MINE") m_toolkit.Raise(grid, GUIEVENT_TRADE_ADD_ITEM, it->uid, 0);
+    return true;
 }
 
 bool GameInventory::List(const std::string& name, std::vector<std::string>* out) const {

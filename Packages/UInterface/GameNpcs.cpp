@@ -4,17 +4,61 @@ namespace gui {
 
 const char* GameNpcs::Name(DWORD /*npc*/) const { return nullptr; }
 
-void GameNpcs::SetLink1(WORD link) { Keep("npclink1", std::to_string(link)); }
+namespace {
 
-void GameNpcs::SetLink2(WORD link) { Keep("npclink2", std::to_string(link)); }
+// The buttons of the dialog's functions, by flag.
+struct FunctionButton {
+    DWORD flag;
+    const char* button;
+};
+constexpr FunctionButton kButtons[] = {
+    {0x2, "BTN_YOUME_1"},  {0x4, "BTN_YOUME_2"},  {0x8, "BTN_YOUME_3"},   {0x10, "BTN_YOUME_4"}, {0x20, "BTN_YOUME_5"},
+    {0x40, "BTN_YOUME_6"}, {0x80, "BTN_YOUME_7"}, {0x100, "BTN_YOUME_8"}, {0x800, "BTN_YOUME_9"},
+};
+
+}  // namespace
+
+void GameNpcs::SetLink1(WORD link) {
+    Keep("npclink1", std::to_string(link));
+    m_nextLink1 = link;
+}
+
+void GameNpcs::SetLink2(WORD link) {
+    Keep("npclink2", std::to_string(link));
+    m_nextLink2 = link;
+}
 
 void GameNpcs::OpenDialog(DWORD npc, DWORD flags) {
     Keep("npcdialog", Join(npc, flags));
+    m_npc = npc;
+    m_link1 = flags & 0x2 ? m_nextLink1 : 0;
+    m_link2 = flags & 0x4 ? m_nextLink2 : 0;
+    m_nextLink1 = m_nextLink2 = 0;
+    m_toolkit.SetText("TXT_YOUME_NAME", "NPC " + std::to_string(npc));
+    for (const FunctionButton& b : kButtons) m_toolkit.SetControlVisible(b.button, (flags & b.flag) != 0);
     m_toolkit.ShowDialog("DLG_YOUANDME", true, true);
+}
+
+bool GameNpcs::OnClick(const std::string& control) {
+    if (control == "BTN_YOUME_1" || control == "BTN_YOUME_2") {
+        m_toolkit.Raise(control, GUIEVENT_OPEN_NPC_LIST, m_npc, control == "BTN_YOUME_1" ? m_link1 : m_link2);
+        return true;
+    }
+    if (control == "BTN_YOUME_3") {
+        m_toolkit.Raise(control, GUIEVENT_OPEN_STORAGE, m_npc, 0);
+        return true;
+    }
+    for (DWORD function = 1; function <= 6; ++function)
+        if (control == "BTN_YOUME_" + std::to_string(function + 3)) {
+            m_toolkit.Raise(control, GUIEVENT_FORWARD_401, m_npc, function);
+            return true;
+        }
+    return false;
 }
 
 void GameNpcs::AddListItem(DWORD d, BYTE b1, BYTE b2, BYTE b3) {
     m_list.push_back(Join(d, static_cast<int>(b1), static_cast<int>(b2), static_cast<int>(b3)));
+    m_toolkit.SetLines("SSTR_NPCLIST_LIST", m_list);
 }
 
 void GameNpcs::ShowList(BOOL show) {

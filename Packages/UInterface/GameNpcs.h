@@ -1,5 +1,11 @@
 // NPCs: the links and flags of the NPC dialog "DLG_YOUANDME", the NPC list window "DLG_NPCLIST" with
 // its entries, the NPC labels, and the NPC messages handed on.
+//
+// The dialog shows one button a flag: "BTN_YOUME_1" (flag 2, link 1) and "BTN_YOUME_2" (flag 4, link 2)
+// ask for the NPC's list with p2 the link (GUIEVENT_OPEN_NPC_LIST); "BTN_YOUME_3" (flag 8) opens the
+// storage (GUIEVENT_OPEN_STORAGE); "BTN_YOUME_4" to "BTN_YOUME_9" (the functions 1 to 6, flags 0x10 to
+// 0x100 and 0x800) raise GUIEVENT_FORWARD_401 with p1 the NPC and p2 the function, which the game hands
+// back. The links of an NPC without them are those of no NPC: they are forgotten when a dialog opens.
 #pragma once
 #include "GameState.h"
 
@@ -23,9 +29,14 @@ public:
 
     // "npclist" d b1 b2 b3.
     bool List(const std::string& name, std::vector<std::string>* out) const override;
+    bool OnClick(const std::string& control) override;
 
 private:
     std::vector<std::string> m_list;
+    WORD m_link1 = 0, m_link2 = 0;
+    DWORD m_npc = 0;
+    // Links set since the last dialog opened, for the next one.
+    WORD m_nextLink1 = 0, m_nextLink2 = 0;
 };
 
 }  // namespace gui

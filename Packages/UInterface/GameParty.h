@@ -24,6 +24,7 @@ public:
     bool List(const std::string& name, std::vector<std::string>* out) const override;
 
 private:
+    void ShowMembers();
     std::map<DWORD, std::string> m_members;  // id -> "name v1 v2 v3 v4"
     std::vector<std::string> m_board;
 };

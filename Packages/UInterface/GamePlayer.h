@@ -1,5 +1,11 @@
 // The own character: name, cell, life, hit points and mana, class experience, type values, job, the
 // opaque values, the target bar, the skills, the pet, and the own-character message handed on.
+//
+// On the game screen: the status window and the class experience strip; the target bar "DLG_TARGET"
+// while a target is set; the death dialog "DLG_DEATH" while the own character is dead (its buttons raise
+// the death option); the skills in "GRID_SKILL" and the quick slots "GRID_QUICKSLOT" (a click on either
+// raises the skill cast with p1 the skill id; a skill dragged onto a quick slot stays there, a quick slot
+// dragged out of every window is emptied); the PK mode check raises the PK-mode request with p2 0 or 1.
 #pragma once
 #include "GameState.h"
 
@@ -32,14 +38,27 @@ public:
                     WORD w4, WORD w5, WORD w6, WORD w7, WORD w8);
     void Message146(BYTE b);
 
-    // "skills" id.
+    // "skills" id; "quickslots" one skill id or 0 per slot.
     bool List(const std::string& name, std::vector<std::string>* out) const override;
+    bool OnClick(const std::string& control) override;
+    bool OnCell(const std::string& grid, int cell, CellAction action) override;
+    bool OnDrop(const std::string& grid, int cell, const std::string& target, int targetCell) override;
+    void OnModeSet() override;
+
+    static constexpr int kQuickSlots = 8;
 
 private:
+    void ShowSkills();
+    void ShowQuickSlots();
+    void ShowTargetAndDeath();
+    void CastSkill(const std::string& skill);
+
     // A bar and the text beside it ("current / maximum").
     void SetBar(const char* bar, const char* text, int maximum, int current);
 
     std::vector<std::string> m_skills;
+    std::vector<std::string> m_quickSlots = std::vector<std::string>(kQuickSlots);
+    bool m_bAlive = true, m_bTarget = false;
 };
 
 }  // namespace gui

@@ -1,5 +1,8 @@
 #include "GameShops.h"
 
+#include <cctype>
+#include <cstdlib>
+
 namespace gui {
 
 void GameShops::ShowMyShop(BOOL show) {
@@ -10,21 +13,52 @@ void GameShops::ShowMyShop(BOOL show) {
 void GameShops::ShowPlayerShop(BOOL show) {
     Keep("playershopshown", show ? "1" : "0");
     if (show) m_playerShop.clear();
+    m_toolkit.SetLines("SSTR_PSHOP_LIST", m_playerShop);
     m_toolkit.ShowDialog("DLG_PERSONALSHOP", show != 0, true);
 }
 
 void GameShops::AddPlayerShopItem(DWORD d1, DWORD d2, DWORD d3, BYTE b) {
     m_playerShop.push_back(Join(d1, d2, d3, static_cast<int>(b)));
+    m_toolkit.SetLines("SSTR_PSHOP_LIST", m_playerShop);
+}
+
+bool GameShops::OnClick(const std::string& control) {
+    // The cash shop's tab checks choose one tab, as the game's own choice of a tab does.
+    static const std::string kTab = "CHK_CASH_TAB";
+    if (control.size() == kTab.size() + 1 && control.compare(0, kTab.size(), kTab) == 0 && std::isdigit(
+            static_cast<unsigned char>(control.back()))) {
+        m_toolkit.SelectTab(kTab.c_str(), "CASHITEM_IN_", control.back() - '0');
+        return true;
+    }
+    if (control != "BTN_PSHOP_BUY") return false;
+    // The list's lines may also have been set as text: only a line that begins with a number is bought.
+    const std::string first = FirstWord(S(m_toolkit.TextOf("SSTR_PSHOP_LIST")));
+    char* end = nullptr;
+    const unsigned long item = std::strtoul(first.c_str(), &end, 10);
+    if (!first.empty() && *end == '\0') m_toolkit.Raise(control, GUIEVENT_REQUEST_213, static_cast<DWORD>(item), 0);
+    return true;
 }
 
 void GameShops::ClearCashShop() {
     m_cashEntries.clear();
     m_cashItems.clear();
+    ShowCashShop();
 }
 
-void GameShops::AddCashShopEntry(DWORD value) { m_cashEntries.push_back(std::to_string(value)); }
+void GameShops::AddCashShopEntry(DWORD value) {
+    m_cashEntries.push_back(std::to_string(value));
+    ShowCashShop();
+}
 
-void GameShops::AddCashShopItem(DWORD v1, DWORD v2, DWORD v3) { m_cashItems.push_back(Join(v1, v2, v3)); }
+void GameShops::AddCashShopItem(DWORD v1, DWORD v2, DWORD v3) {
+    m_cashItems.push_back(Join(v1, v2, v3));
+    ShowCashShop();
+}
+
+void GameShops::ShowCashShop() {
+    m_toolkit.SetLines("SSTR_CASH_ENTRIES", m_cashEntries);
+    m_toolkit.SetLines("SSTR_CASH_ITEMS", m_cashItems);
+}
 
 void GameShops::Message204(DWORD d1, DWORD d2) { Keep("msg204", Join(d1, d2)); }
 void GameShops::Message206(DWORD d) { Keep("msg206", std::to_string(d)); }

@@ -16,6 +16,8 @@ public:
     void ClearCashShop();
     void AddCashShopEntry(DWORD value);
     void AddCashShopItem(DWORD v1, DWORD v2, DWORD v3);
+    // A click on a cash-shop tab "CHK_CASH_TAB<n>" selects that tab alone. "BTN_PSHOP_BUY" raises GUIEVENT_REQUEST_213 with p1 the first value of the selected shop line.
+    bool OnClick(const std::string& control) override;
     void Message204(DWORD d1, DWORD d2);
     void Message206(DWORD d);
     void Message215(DWORD d);
@@ -29,6 +31,7 @@ public:
     bool List(const std::string& name, std::vector<std::string>* out) const override;
 
 private:
+    void ShowCashShop();
     std::vector<std::string> m_playerShop, m_cashEntries, m_cashItems;
 };
 

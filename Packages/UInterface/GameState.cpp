@@ -19,6 +19,20 @@ const std::string& GameState::Kept(const std::string& name) const {
 
 std::string FirstWord(const std::string& line) { return line.substr(0, line.find(' ')); }
 
+std::string WordOf(const std::string& line, size_t n) {
+    std::istringstream words(line);
+    std::string word;
+    for (size_t i = 0; i <= n; ++i)
+        if (!(words >> word)) return "";
+    return word;
+}
+
+std::vector<std::string> WordsOf(const std::vector<std::string>& lines, size_t n) {
+    std::vector<std::string> out;
+    for (const std::string& l : lines) out.push_back(WordOf(l, n));
+    return out;
+}
+
 void RemoveByKey(std::vector<std::string>& list, const std::string& key) {
     list.erase(std::remove_if(list.begin(), list.end(), [&](const std::string& l) { return FirstWord(l) == key; }),
                list.end());

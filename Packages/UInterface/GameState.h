@@ -23,6 +23,16 @@ public:
     // A list of this part by its probe name, one text line per entry; false when not one of its own.
     virtual bool List(const std::string& /*name*/, std::vector<std::string>* /*out*/) const { return false; }
 
+    // The player's doings on the game screen, offered to every part; true when the control is its own.
+    virtual bool OnClick(const std::string& /*control*/) { return false; }
+    virtual bool OnCell(const std::string& /*grid*/, int /*cell*/, CellAction /*action*/) { return false; }
+    virtual bool OnDrop(const std::string& /*grid*/, int /*cell*/, const std::string& /*target*/,
+                        int /*targetCell*/) {
+        return false;
+    }
+    // A mode was set: the dialogs that follow this part's state are shown or hidden again.
+    virtual void OnModeSet() {}
+
 protected:
     // Payloads whose meaning is the GUI's are kept as the last values received, as text.
     void Keep(const std::string& name, std::string text) { m_kept[name] = std::move(text); }
@@ -45,6 +55,10 @@ std::string Join(const T&... values) {
 
 // Lists of text lines keyed by their first word.
 std::string FirstWord(const std::string& line);
+// Word n (from 0) of a line of blank-separated words; "" past the last.
+std::string WordOf(const std::string& line, size_t n);
+// Word n of every line, as the cells of a grid show them.
+std::vector<std::string> WordsOf(const std::vector<std::string>& lines, size_t n);
 void RemoveByKey(std::vector<std::string>& list, const std::string& key);
 // Replaces the line with the same key, or appends it.
 void ReplaceByKey(std::vector<std::string>& list, const std::string& line);

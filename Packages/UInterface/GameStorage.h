@@ -1,4 +1,8 @@
 // The storage window's items and the server storage's, which no message fills.
+//
+// On the game screen: "GRID_STORAGE" shows each item's value (its type); an item dragged from there into
+// the inventory raises GUIEVENT_REQUEST_125 with p1 the item (the inventory raises GUIEVENT_REQUEST_124
+// for its items dragged in).
 #pragma once
 #include "GameState.h"
 
@@ -20,8 +24,11 @@ public:
 
     // "storage" item value byte; "serverstorage" the same.
     bool List(const std::string& name, std::vector<std::string>* out) const override;
+    bool OnDrop(const std::string& grid, int cell, const std::string& target, int targetCell) override;
 
 private:
+    void ShowItems();
+
     std::vector<std::string> m_items, m_serverItems;
 };
 

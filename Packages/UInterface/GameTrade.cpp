@@ -4,11 +4,24 @@ namespace gui {
 
 void GameTrade::AddItem(DWORD item, WORD value, BYTE b1, BYTE b2, BOOL mine) {
     m_items.push_back(Join(item, value, static_cast<int>(b1), static_cast<int>(b2), mine ? 1 : 0));
+    ShowItems();
+}
+
+void GameTrade::ShowItems() {
+    std::vector<std::string> mine, other;
+    // The lines without the side they are shown on.
+    for (const std::string& line : m_items)
+        (WordOf(line, 4) == "1" ? mine : other).push_back(line.substr(0, line.rfind(' ')));
+    m_toolkit.SetLines("SSTR_DEAL_MINE", mine);
+    m_toolkit.SetLines("SSTR_DEAL_OTHER", other);
 }
 
 void GameTrade::Show(BOOL show) {
     Keep("tradeshown", show ? "1" : "0");
-    if (!show) m_items.clear();
+    if (!show) {
+        m_items.clear();
+        ShowItems();
+    }
     m_toolkit.ShowDialog("DLG_DEAL", show != 0, true);
 }
 

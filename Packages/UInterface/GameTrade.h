@@ -18,6 +18,10 @@ public:
     bool List(const std::string& name, std::vector<std::string>* out) const override;
 
 private:
+    // "SSTR_DEAL_MINE" and "SSTR_DEAL_OTHER": item value b1 b2 of each side; the inventory raises
+    // GUIEVENT_TRADE_ADD_ITEM for its items dragged onto the own side.
+    void ShowItems();
+
     std::vector<std::string> m_items;
 };
 

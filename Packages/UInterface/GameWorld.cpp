@@ -7,11 +7,34 @@ namespace gui {
 void GameWorld::SetMapId(WORD map) { Keep("mapid", std::to_string(map)); }
 
 void GameWorld::SetMiniMap(int map) {
-    if (Kept("minimap") != std::to_string(map)) m_markers.clear();
+    if (Kept("minimap") != std::to_string(map)) {
+        m_markers.clear();
+        m_points.clear();
+    }
     Keep("minimap", std::to_string(map));
+    m_nMiniMap = map;
+    ShowMap();
 }
 
-void GameWorld::AddMarker(int x, int y) { AddOnce(m_markers, Join(x, y)); }
+void GameWorld::AddMarker(int x, int y) {
+    const size_t before = m_markers.size();
+    AddOnce(m_markers, Join(x, y));
+    if (m_markers.size() == before) return;
+    m_points.push_back({x, y});
+    ShowMap();
+}
+
+void GameWorld::SetPlayerCell(int x, int y) {
+    m_self = {x, y};
+    ShowMap();
+}
+
+void GameWorld::ShowMap() {
+    m_toolkit.SetPoints("MAP_MINIMAP", m_points, m_self);
+    m_toolkit.ShowDialog("DLG_MINIMAP", m_nMiniMap != 0, false);
+}
+
+void GameWorld::OnModeSet() { ShowMap(); }
 
 void GameWorld::SetDirection(float dx, float dy) {
     char text[64];

@@ -3,6 +3,8 @@
 //
 // Choices of this GUI: the markers are dropped when the mini-map changes; a cell already marked is not
 // added twice. The camera is only kept: it ends with the game scene, so nothing here uses it.
+// On the game screen: "DLG_MINIMAP" is shown while a mini-map is set (not 0); its "MAP_MINIMAP" draws
+// the markers and the own cell.
 #pragma once
 #include "GameState.h"
 
@@ -17,13 +19,20 @@ public:
     void AddMarker(int x, int y);
     void SetDirection(float dx, float dy);
     void SetCamera(IComponent* camera) { m_pCamera = camera; }
+    void SetPlayerCell(int x, int y);
+    void OnModeSet() override;
 
     // "camera" 0/1; "markers" x y.
     bool Value(const std::string& name, std::string* out) const override;
     bool List(const std::string& name, std::vector<std::string>* out) const override;
 
 private:
+    void ShowMap();
+
     std::vector<std::string> m_markers;
+    std::vector<POINT> m_points;
+    POINT m_self{-1, -1};
+    int m_nMiniMap = 0;
     IComponent* m_pCamera = nullptr;
 };
 

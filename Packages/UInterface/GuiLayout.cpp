@@ -19,7 +19,12 @@
 //   progress max=N value=N color=AARRGGBB
 //   picture  file="path of a BMP"
 //   list     lines="first|second|..."
-//   chat     (a log view: shows the log lines, newest at the bottom)
+//   chat     channel=N (a log view: shows the log lines, newest at the bottom; only those of channel N)
+//   grid     cols=N rows=N labels="a|b|..." (cells that hold one short text each; the labels are shown
+//            dimmed in empty cells; a cell is clicked, right-clicked, or dragged to another cell)
+//   map      size=N (points at coordinates 0 to N, north up; default 500)
+// Buttons and checks also take key=N: that key (a set-1 scan code) clicks them while no edit box has
+// the focus and their dialog is shown or is the one they toggle.
 // Every kind also takes hidden. Strings are in double quotes with \" \\ and \n escapes.
 #include "GuiLayout.h"
 
@@ -112,6 +117,7 @@ const std::map<std::string, Kind>& Kinds() {
     static const std::map<std::string, Kind> kinds = {
         {"button", Kind::Button}, {"text", Kind::Text},       {"edit", Kind::Edit}, {"progress", Kind::Progress},
         {"check", Kind::Check},   {"picture", Kind::Picture}, {"list", Kind::List}, {"chat", Kind::Log},
+        {"grid", Kind::Grid},     {"map", Kind::Map},
     };
     return kinds;
 }
@@ -246,8 +252,21 @@ bool ParseControl(Kind kind, const std::vector<Token>& t, ControlDef* c, std::st
             c->value = static_cast<int>(n);
         } else if (kind == Kind::Picture && o.key == "file" && o.hasValue) {
             c->file = o.value;
-        } else if (kind == Kind::List && o.key == "lines" && o.hasValue) {
+        } else if ((kind == Kind::List && o.key == "lines" && o.hasValue) ||
+                   (kind == Kind::Grid && o.key == "labels" && o.hasValue)) {
             for (const std::string& l : SplitLines(o.value)) c->lines.push_back(Platform::Utf8ToCp949(l));
+        } else if (kind == Kind::Grid && (o.key == "cols" || o.key == "rows")) {
+            if (!intValue(1, 64)) return false;
+            (o.key == "cols" ? c->cols : c->rows) = static_cast<int>(n);
+        } else if (kind == Kind::Map && o.key == "size") {
+            if (!intValue(1, 100000)) return false;
+            c->extent = static_cast<int>(n);
+        } else if (kind == Kind::Log && o.key == "channel") {
+            if (!intValue(0, 255)) return false;
+            c->channel = static_cast<int>(n);
+        } else if ((kind == Kind::Button || kind == Kind::Check) && o.key == "key") {
+            if (!intValue(1, 255)) return false;
+            c->hotkey = static_cast<int>(n);
         } else {
             *error = "unknown option '" + o.key + "'";
             return false;
@@ -302,6 +321,7 @@ bool ParseLayout(const std::string& text, Layout* out, std::string* error) {
             if (!open) return fail(word + " outside a dialog");
             ControlDef c;
             if (!ParseControl(Kinds().at(word), t, &c, &why)) return fail(why);
+            if (c.kind == Kind::Grid && (c.cols == 0 || c.rows == 0)) return fail("grid " + c.name + " without cols and rows");
             if (!names.insert(c.name).second) return fail("duplicate name " + c.name);
             open->controls.push_back(std::move(c));
         } else {

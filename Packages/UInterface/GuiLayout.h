@@ -6,7 +6,7 @@
 
 namespace gui {
 
-enum class Kind { Dialog, Button, Text, Edit, Progress, Check, Picture, List, Log };
+enum class Kind { Dialog, Button, Text, Edit, Progress, Check, Picture, List, Log, Grid, Map };
 
 // Where the 800x600 design area's coordinates are pinned on a screen of another size.
 enum class Anchor { Center, TopLeft, Top, TopRight, Left, Right, BottomLeft, Bottom, BottomRight };
@@ -29,7 +29,11 @@ struct ControlDef {
     DWORD colour = 0;                 // 0: the kind's own colour
     std::string file;                 // pictures
     Align align = Align::Left;
-    std::vector<std::string> lines;   // string lists
+    std::vector<std::string> lines;   // string lists; grids: the labels of empty cells
+    int cols = 0, rows = 0;           // grids
+    int channel = -1;                 // log views: the one channel shown, -1 every channel
+    int extent = 500;                 // maps: the coordinates shown run from 0 to extent
+    int hotkey = 0;                   // buttons and checks: the key (set-1 scan code) that clicks them
     std::string closeDialog;          // on click: hide this dialog ("" none; "." its own dialog)
     std::string showDialog;           // on click: show this dialog
     std::string toggleDialog;         // on click: toggle this dialog

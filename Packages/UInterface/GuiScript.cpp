@@ -9,6 +9,8 @@
 //   box <id or -> <kind> <text>         a message box opened (text with \n, \t and \\ escaped)
 //   boxclose <id or ->                  a box closed (answered, replaced or reset)
 //   text <control> <text>               a control's shown text changed (a password box shows stars)
+//   lines <control> <l1>|<l2>|...       a list's lines or a grid's cells changed (also when its dialog
+//                                       comes into view); empty cells are empty between the bars
 //   event <name or -> <code> <p1> <p2>  an event was queued for PollEvent (key events have no name)
 //   ...                                 and the lines that the program using the toolkit adds itself
 //
@@ -25,9 +27,13 @@
 //   wait text <control> <text>          its shown text is <text> (UTF-8, \n for a line break; may be empty)
 //   wait focus <edit or ->              the keyboard focus is there
 //   wait event <name>                   an event of that name has been raised (each one is counted once)
+//   wait line <control> <text>          a list, grid, map or log view of that name holds the line (UTF-8)
 //   click <control>                     waits until it is shown and no box with buttons is up, then clicks it
 //   press <control> / release <control> the button down at its centre / the button up where it went down
 //   clickat <x> <y>                     a click at a point of the client area
+//   cell <grid> <n> / rightcell <grid> <n>   a click / a right click on a grid's cell (from 0)
+//   drag <grid> <n> <grid> <m>          the button down on a cell, up on another grid's (or the same) cell
+//   dragat <grid> <n> <x> <y>           the button down on a cell, up at a point
 //   answer <id or -> OK|YES|NO          waits until that box takes the input, then clicks its button
 //   type <text>                         the rest of the line, UTF-8, sent as CP949 WM_CHAR bytes
 //   key <key> / keydown <key> / keyup <key>   TAB ENTER ESC BACKSPACE SPACE ALT SHIFT, 0-9, A-Z, F1-F12,
@@ -36,6 +42,7 @@
 //   close                               asks the window to close (WM_CLOSE)
 #include "GuiScript.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -171,9 +178,11 @@ bool GuiScript::Parse(const std::string& text) {
     static const std::map<std::string, size_t> minimumWords = {
         {"wait", 2},  {"click", 1}, {"press", 1},   {"release", 1}, {"clickat", 2}, {"answer", 2},
         {"type", 0},  {"key", 1},   {"keydown", 1}, {"keyup", 1},   {"sleep", 1},   {"close", 0},
+        {"cell", 2},  {"rightcell", 2}, {"drag", 4}, {"dragat", 4},
     };
     static const std::map<std::string, size_t> waitWords = {
         {"mode", 1}, {"box", 1}, {"nobox", 0}, {"visible", 1}, {"hidden", 1}, {"text", 1}, {"focus", 1}, {"event", 1},
+        {"line", 1},
     };
     size_t pos = 0;
     int lineNo = 0;
@@ -195,7 +204,7 @@ bool GuiScript::Parse(const std::string& text) {
         if (ok && c.op == "wait") {
             auto w = waitWords.find(c.args[0]);
             ok = w != waitWords.end() && c.args.size() >= 1 + w->second;
-            if (ok && c.args[0] == "text") {
+            if (ok && (c.args[0] == "text" || c.args[0] == "line")) {
                 c.args.resize(2);
                 c.args.push_back(Unescape(RestAfterWords(line, 3)));
             }
@@ -233,6 +242,10 @@ bool GuiScript::Ready(Toolkit& gui, const Command& c) {
     if (what == "visible") return exists && s.visible;
     if (what == "hidden") return !exists || !s.visible;
     if (what == "text") return exists && s.text == Platform::Utf8ToCp949(c.args[2]);
+    if (what == "line") {
+        const std::string line = Platform::Utf8ToCp949(c.args[2]);
+        return exists && std::find(s.lines.begin(), s.lines.end(), line) != s.lines.end();
+    }
     if (what == "focus") return gui.GetFocus() == (arg == "-" ? std::string() : arg);
     if (what == "event") {
         auto it = m_seenEvents.find(arg);
@@ -260,6 +273,24 @@ bool GuiScript::Perform(Toolkit& gui, const Command& c) {
         POINT p = m_lastPress;
         if (!CentreOf(gui, c.args[0], &p)) p = m_lastPress;
         Post(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    } else if (c.op == "cell" || c.op == "rightcell" || c.op == "drag" || c.op == "dragat") {
+        POINT from, to;
+        if (HasButtonBox(gui) || !gui.GetCellCentre(c.args[0].c_str(), std::atoi(c.args[1].c_str()), &from))
+            return false;
+        if (c.op == "cell") {
+            PostClick(hwnd, from.x, from.y);
+        } else if (c.op == "rightcell") {
+            Post(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(from.x, from.y));
+            Post(hwnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(from.x, from.y));
+            Post(hwnd, WM_RBUTTONUP, 0, MAKELPARAM(from.x, from.y));
+        } else {
+            if (c.op == "drag" && !gui.GetCellCentre(c.args[2].c_str(), std::atoi(c.args[3].c_str()), &to)) return false;
+            if (c.op == "dragat") to = {std::atoi(c.args[2].c_str()), std::atoi(c.args[3].c_str())};
+            Post(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(from.x, from.y));
+            Post(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+            Post(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+            Post(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+        }
     } else if (c.op == "clickat") {
         PostClick(hwnd, std::atoi(c.args[0].c_str()), std::atoi(c.args[1].c_str()));
     } else if (c.op == "answer") {

@@ -29,13 +29,32 @@ constexpr int kMaxTabs = 16;
 }  // namespace
 
 Toolkit::~Toolkit() {
+    for (auto& [mode, screen] : m_screens) FreeTextures(*screen);
+}
+
+void Toolkit::FreeTextures(Screen& screen) {
     // The renderer ends with its window; textures are given back only while it lives.
-    if (m_pRenderer && Platform::IsWindow(m_hWnd)) {
-        for (auto& [mode, screen] : m_screens)
-            for (Dialog& d : screen->dialogs)
-                for (Control& c : d.controls)
-                    if (c.texture) m_pRenderer->FreeTexture(c.texture);
-    }
+    if (!m_pRenderer || !Platform::IsWindow(m_hWnd)) return;
+    for (Dialog& d : screen.dialogs)
+        for (Control& c : d.controls)
+            if (c.texture) m_pRenderer->FreeTexture(c.texture);
+}
+
+void Toolkit::ResetScreen(const std::string& mode) {
+    auto found = m_screens.find(mode);
+    if (found == m_screens.end()) return;
+    const bool current = found->second.get() == m_pScreen;
+    // Nothing may point into the screen that goes.
+    SetFocus(nullptr);
+    m_pPressed = nullptr;
+    m_pHover = nullptr;
+    m_bDragging = false;
+    if (current) m_pScreen = nullptr;
+    FreeTextures(*found->second);
+    Layout layout = found->second->layout;
+    m_screens.erase(found);
+    Screen* screen = AddScreen(mode, std::move(layout));
+    if (current) m_pScreen = screen;
 }
 
 bool Toolkit::Create(int width, int height, const std::vector<std::string>& modes) {
@@ -121,7 +140,9 @@ Screen* Toolkit::AddScreen(const std::string& mode, Layout layout) {
             c.maximum = def.maximum;
             c.value = def.value;
             c.colour = def.colour;
-            c.lines = def.lines;
+            c.lines = def.kind == Kind::Grid ? std::vector<std::string>() : def.lines;
+            if (def.kind == Kind::Grid) c.lines.resize(static_cast<size_t>(def.cols * def.rows));
+            c.channel = def.channel;
             c.image = def.file;
         }
     }
@@ -211,8 +232,12 @@ void Toolkit::SetText(Control* c, std::string text) {
 // A dialog coming into view, with the texts it shows that its layout did not give (set while hidden).
 void Toolkit::TraceShown(const Dialog& d) {
     Trace("show " + d.def->name);
-    for (const Control& c : d.controls)
+    for (const Control& c : d.controls) {
         if (c.text != c.def->caption) Trace("text " + c.def->name + " " + EscapeLine(ShownText(&c)));
+        bool filled = std::any_of(c.lines.begin(), c.lines.end(), [](const std::string& l) { return !l.empty(); });
+        if ((c.def->kind == Kind::List || c.def->kind == Kind::Grid) && filled && c.lines != c.def->lines)
+            Trace("lines " + c.def->name + " " + LinesText(c));
+    }
 }
 
 void Toolkit::SetDialogVisible(Dialog* d, bool visible, bool raise) {
@@ -223,7 +248,10 @@ void Toolkit::SetDialogVisible(Dialog* d, bool visible, bool raise) {
         if (visible) TraceShown(*d);
         else Trace("hide " + d->def->name);
         if (!visible && m_pFocus && m_pFocus->dialog == d) SetFocus(nullptr);
-        if (!visible && m_pPressed && m_pPressed->dialog == d) m_pPressed = nullptr;
+        if (!visible && m_pPressed && m_pPressed->dialog == d) {
+            m_pPressed = nullptr;
+            m_bDragging = false;
+        }
         if (visible && !m_pFocus) {
             for (Control& c : d->controls)
                 if (c.def->kind == Kind::Edit && c.visible && c.enabled && !c.def->lineInput) {
@@ -243,6 +271,7 @@ void Toolkit::SetMode(const char* mode) {
     m_mode = mode;
     m_pScreen = LoadScreen(m_mode);
     m_pPressed = nullptr;
+    m_bDragging = false;
     m_pHover = nullptr;
     m_nPendingLead = -1;
     Trace("mode " + m_mode);
@@ -253,12 +282,14 @@ void Toolkit::SetMode(const char* mode) {
         if (d.visible) TraceShown(d);
     }
     FocusFirstEdit();
+    if (m_pHost) m_pHost->OnModeSet();
 }
 
 void Toolkit::Reset() {
     while (!m_boxes.empty()) CloseBox(m_boxes.size() - 1);
     SetFocus(nullptr);
     m_pPressed = nullptr;
+    m_bDragging = false;
     m_pHover = nullptr;
     m_nPendingLead = -1;
 }
@@ -292,10 +323,55 @@ void Toolkit::SetText(const char* control, std::string text) {
 }
 
 void Toolkit::SetLines(const char* control, const std::vector<std::string>& lines) {
+    Control* c = FindControl(control);
+    if (!c) return;
+    std::vector<std::string> shown = lines;
+    // A grid keeps its number of cells: texts past its last cell are not shown.
+    if (c->def->kind == Kind::Grid) shown.resize(static_cast<size_t>(c->def->cols * c->def->rows));
+    if (shown == c->lines) return;
+    c->lines = std::move(shown);
+    if (c->selected >= static_cast<int>(c->lines.size())) c->selected = -1;
+    if (c->dialog->screen == m_pScreen) Trace("lines " + c->def->name + " " + LinesText(*c));
+}
+
+// A list's or grid's lines on one trace line, joined by '|', without the empty cells at the end.
+std::string Toolkit::LinesText(const Control& c) {
+    size_t n = c.lines.size();
+    while (n > 0 && c.lines[n - 1].empty()) --n;
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += (i ? "|" : "") + EscapeLine(c.lines[i]);
+    return out;
+}
+
+void Toolkit::SetPoints(const char* control, const std::vector<POINT>& points, POINT self) {
     if (Control* c = FindControl(control)) {
-        c->lines = lines;
-        if (c->selected >= static_cast<int>(lines.size())) c->selected = -1;
+        c->points = points;
+        c->self = self;
     }
+}
+
+void Toolkit::SetChecked(const char* control, bool checked) {
+    if (Control* c = FindControl(control)) c->checked = checked;
+}
+
+void Toolkit::SetControlVisible(const char* control, bool visible) {
+    Control* c = FindControl(control);
+    if (!c || c->visible == visible) return;
+    c->visible = visible;
+    if (!visible && m_pFocus == c) SetFocus(nullptr);
+    if (!visible && m_pPressed == c) m_pPressed = nullptr;
+}
+
+void Toolkit::SetLogChannel(const char* control, int channel) {
+    if (Control* c = FindControl(control)) c->channel = channel;
+}
+
+void Toolkit::SetComposition(std::string textCp949) { m_composition = std::move(textCp949); }
+
+bool Toolkit::CaretRect(RECT* out) const {
+    if (!m_pFocus || !IsShown(m_pFocus)) return false;
+    if (out) *out = m_caret;
+    return true;
 }
 
 void Toolkit::SetControlImage(const char* control, const char* path) {
@@ -345,8 +421,8 @@ void Toolkit::ShowNameTag(const char* text, DWORD colour) {
     m_nameTagColour = colour;
 }
 
-void Toolkit::AddLogLine(std::string text, DWORD colour) {
-    m_log.push_back({std::move(text), colour});
+void Toolkit::AddLogLine(std::string text, DWORD colour, int channel) {
+    m_log.push_back({std::move(text), colour, channel});
     if (m_log.size() > kMaxLogLines) m_log.pop_front();
 }
 

@@ -29,6 +29,9 @@ struct Control {
     std::vector<std::string> lines;
     int selected = -1;
     std::string image;
+    int channel = -1;           // log views: the channel shown, -1 every channel
+    std::vector<POINT> points;  // maps
+    POINT self{-1, -1};         // maps: the point drawn apart (none when negative)
     Platform::TextureId texture = 0;
     bool textureTried = false;
     RECT rect{};
@@ -70,7 +73,11 @@ struct Event {
 struct LogLine {
     std::string text;
     DWORD colour = 0;
+    int channel = 0;
 };
+
+// What the player did to a grid's cell.
+enum class CellAction { Click, RightClick };
 
 // What the toolkit tells the program that uses it.
 class ToolkitHost {
@@ -82,6 +89,15 @@ public:
     virtual void OnButtonClicked(const std::string& /*button*/) {}
     // Enter in a line-input edit box, with the line taken out of the box.
     virtual void OnLineEntered(const std::string& /*edit*/, const std::string& /*line*/) {}
+    // A mode was set and its dialogs went back to their layout visibility.
+    virtual void OnModeSet() {}
+    // A grid's cell that holds a text was clicked or right-clicked.
+    virtual void OnCellAction(const std::string& /*grid*/, int /*cell*/, CellAction /*action*/) {}
+    // A cell's text was dragged onto a cell (of the same or another grid), onto another control that
+    // takes the mouse (its name, cell -1), or out of every window (target "" and cell -1). Dropping it
+    // on a window elsewhere, or back on its own cell, does nothing.
+    virtual void OnCellDropped(const std::string& /*grid*/, int /*cell*/, const std::string& /*target*/,
+                               int /*targetCell*/) {}
 };
 
 class Toolkit {
@@ -106,6 +122,9 @@ public:
     const std::string& Mode() const { return m_mode; }
     // Forgets what passes: boxes, the focus, held buttons.
     void Reset();
+    // Makes a mode's screen anew from its layout: every text, line, bar and visibility as the layout
+    // gives them.
+    void ResetScreen(const std::string& mode);
     void MessageBox(const char* text, const char* id, int kind);
 
     // Controls and dialogs by name: the current mode's first, then every other mode's.
@@ -116,8 +135,21 @@ public:
     void SetControlText(const char* control, const char* text);
     // A control's own text, whatever its kind; nothing when there is no such control.
     void SetText(const char* control, std::string text);
-    // New lines of a list; its selection stays while it is still one of them.
+    // New lines of a list, or the cells' texts of a grid ("" an empty cell); a list's selection stays
+    // while it is still one of its lines.
     void SetLines(const char* control, const std::vector<std::string>& lines);
+    // A map's points and the one drawn apart.
+    void SetPoints(const char* control, const std::vector<POINT>& points, POINT self);
+    void SetChecked(const char* control, bool checked);
+    void SetControlVisible(const char* control, bool visible);
+    // The log channel a log view shows, -1 every channel.
+    void SetLogChannel(const char* control, int channel);
+    // The text being composed by the input method, shown at the focused edit box's caret until it is
+    // composed ("" none).
+    void SetComposition(std::string textCp949);
+    // Where the caret of the focused edit box was last drawn, for the input method's window; false
+    // without a focused edit box.
+    bool CaretRect(RECT* out) const;
     void SetControlImage(const char* control, const char* path);
     // colour 0 keeps the bar's colour.
     void SetProgress(const char* control, int maximum, int value, DWORD colour);
@@ -131,7 +163,7 @@ public:
     // Shown by the mouse until the next Update.
     void ShowNameTag(const char* text, DWORD colour);
     // A line at the bottom of the log views; the oldest go past a bound.
-    void AddLogLine(std::string text, DWORD colour);
+    void AddLogLine(std::string text, DWORD colour, int channel = 0);
 
     // Events and trace.
     void Raise(const std::string& name, int code, DWORD p1 = 0, DWORD p2 = 0);
@@ -145,12 +177,15 @@ public:
     std::string GetFocus();
     std::vector<GuiBoxState> GetBoxes();
     size_t GetQueuedEvents() const { return m_events.size(); }
-    // "cursor", "nametag" text colour, "tab" check prefix index; false for other names.
+    // "cursor", "nametag" text colour, "tab" check prefix index, "composition", "caret" l t r b; false
+    // for other names.
     bool Value(const std::string& name, std::string* out) const;
     // "timers" name remaining-ms; false for other names.
     bool List(const std::string& name, std::vector<std::string>* out) const;
     // The centre of a box's button ("OK", "YES", "NO"); false when not shown.
     bool GetBoxButtonCentre(const std::string& id, const std::string& answer, POINT* out);
+    // The centre of a shown grid's cell; false for another control or a cell it has not.
+    bool GetCellCentre(const char* grid, int cell, POINT* out);
     HWND Window() const { return m_hWnd; }
 
 private:
@@ -158,6 +193,7 @@ private:
     bool ReadLayout(const std::string& mode, Layout* out);
     Screen* LoadScreen(const std::string& mode);
     Screen* AddScreen(const std::string& mode, Layout layout);
+    void FreeTextures(Screen& screen);
     void PlaceScreen(Screen* screen);
     Control* FindControl(const char* name);
     Dialog* FindDialog(const char* name);
@@ -167,6 +203,7 @@ private:
     void SetDialogVisible(Dialog* d, bool visible, bool raise);
     void TraceShown(const Dialog& d);
     std::string ShownText(const Control* c) const;
+    static std::string LinesText(const Control& c);
     GuiControlState StateOf(const Control& c) const;
 
     // Input.
@@ -180,6 +217,10 @@ private:
     LRESULT OnKey(LPARAM lParam, bool down);
     LRESULT OnChar(unsigned char c);
     void OnClick(Control* c, int y);
+    int CellAt(const Control* grid, int x, int y) const;
+    RECT CellRect(const Control* grid, int cell) const;
+    void DropCell(int x, int y);
+    bool OnHotkey(int scan);
     void EditInput(Control* edit, unsigned char c);
     void SetFocus(Control* edit);
     void FocusFirstEdit();
@@ -197,6 +238,9 @@ private:
     void DrawControl(Control& c);
     void DrawBox(const Box& box, bool active);
     void DrawTextIn(const std::string& text, const RECT& r, Align align, DWORD colour);
+    void DrawGrid(const Control& c);
+    void DrawMap(const Control& c);
+    void DrawEdit(const Control& c);
 
     ToolkitHost* m_pHost = nullptr;
     int m_nWidth = 0, m_nHeight = 0;
@@ -212,6 +256,10 @@ private:
     Control* m_pFocus = nullptr;
     Control* m_pPressed = nullptr;
     Control* m_pHover = nullptr;
+    int m_nPressedCell = -1;  // the grid cell under the button when it went down
+    bool m_bDragging = false;
+    std::string m_composition;
+    RECT m_caret{};
     DWORD m_dwRepeatMs = 0;
     int m_nMouseX = -1, m_nMouseY = -1;
     int m_nPendingLead = -1;

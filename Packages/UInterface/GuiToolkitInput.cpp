@@ -5,7 +5,13 @@
 //   while held, and with p2 0 when released wherever the mouse is (that ends the holding).
 // - Key events carry an empty name; repeats of a held key raise nothing more. While an edit box has the
 //   focus or a box with buttons is up, keys go to them and raise no key events.
-// - A line-input edit box takes the focus only when the player asks for it: Enter with nothing focused.
+// - A line-input edit box takes the focus only when the player asks for it: Enter with nothing focused
+//   (or a click on it); Enter hands its line over and gives the focus back to the scene.
+// - A grid's cell is clicked when the button goes up on the cell it went down on; going up anywhere
+//   else after moving off it drops the cell's text there. Empty cells are neither clicked nor dragged.
+// - A dialog without a frame (the chat, the bars) takes the mouse only over its buttons, boxes and cells.
+// - A hotkey clicks its button only while no edit box has the focus and no box with buttons is up;
+//   the key event is raised as well.
 #include <algorithm>
 
 #include "GuiText.h"
@@ -19,7 +25,9 @@ constexpr int kEditRoom = 255;
 
 bool Contains(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
-bool Interactive(Kind k) { return k == Kind::Button || k == Kind::Check || k == Kind::Edit || k == Kind::List; }
+bool Interactive(Kind k) {
+    return k == Kind::Button || k == Kind::Check || k == Kind::Edit || k == Kind::List || k == Kind::Grid;
+}
 
 }  // namespace
 
@@ -37,9 +45,14 @@ Control* Toolkit::ControlAt(int x, int y, Dialog** dialogOut) {
     for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
         Dialog* d = *it;
         if (!d->visible || !Contains(d->rect, x, y)) continue;
-        *dialogOut = d;
         for (auto c = d->controls.rbegin(); c != d->controls.rend(); ++c)
-            if (c->visible && Interactive(c->def->kind) && Contains(c->rect, x, y)) return &*c;
+            if (c->visible && Interactive(c->def->kind) && Contains(c->rect, x, y)) {
+                *dialogOut = d;
+                return &*c;
+            }
+        // A dialog without a frame holds the mouse only over its controls: the world shows through.
+        if (!d->def->frame) continue;
+        *dialogOut = d;
         return nullptr;
     }
     return nullptr;
@@ -72,6 +85,9 @@ LRESULT Toolkit::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
             m_nMouseY = GET_Y_LPARAM(lParam);
             Dialog* d = nullptr;
             m_pHover = HasModalBox() ? nullptr : ControlAt(m_nMouseX, m_nMouseY, &d);
+            if (m_pPressed && m_pPressed->def->kind == Kind::Grid && m_nPressedCell >= 0 &&
+                CellAt(m_pPressed, m_nMouseX, m_nMouseY) != m_nPressedCell)
+                m_bDragging = true;
             return (m_pPressed || HasModalBox() || OverGui(m_nMouseX, m_nMouseY)) ? 1 : 0;
         }
         case WM_LBUTTONDOWN:
@@ -83,7 +99,19 @@ LRESULT Toolkit::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
             m_nMouseX = GET_X_LPARAM(lParam);
             m_nMouseY = GET_Y_LPARAM(lParam);
             return OnMouseUp(m_nMouseX, m_nMouseY);
-        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDOWN: {
+            m_nMouseX = GET_X_LPARAM(lParam);
+            m_nMouseY = GET_Y_LPARAM(lParam);
+            if (HasModalBox()) return 1;
+            Dialog* d = nullptr;
+            Control* c = ControlAt(m_nMouseX, m_nMouseY, &d);
+            if (c && c->enabled && c->def->kind == Kind::Grid) {
+                int cell = CellAt(c, m_nMouseX, m_nMouseY);
+                if (cell >= 0 && !c->lines[static_cast<size_t>(cell)].empty() && m_pHost)
+                    m_pHost->OnCellAction(c->def->name, cell, CellAction::RightClick);
+            }
+            return d ? 1 : 0;
+        }
         case WM_RBUTTONUP:
         case WM_MBUTTONDOWN:
         case WM_MBUTTONUP:
@@ -118,6 +146,11 @@ LRESULT Toolkit::OnMouseDown(int x, int y) {
     if (c && c->enabled) {
         if (c->def->kind == Kind::Edit) {
             SetFocus(c);
+        } else if (c->def->kind == Kind::Grid) {
+            int cell = CellAt(c, x, y);
+            m_pPressed = c;
+            m_nPressedCell = cell >= 0 && !c->lines[static_cast<size_t>(cell)].empty() ? cell : -1;
+            m_bDragging = false;
         } else {
             m_pPressed = c;
             m_dwRepeatMs = 0;
@@ -139,11 +172,86 @@ LRESULT Toolkit::OnMouseUp(int x, int y) {
     }
     Dialog* d = nullptr;
     Control* c = ControlAt(x, y, &d);
+    if (pressed && pressed->def->kind == Kind::Grid) {
+        m_pPressed = pressed;  // DropCell reads the pressed cell
+        if (m_nPressedCell >= 0) {
+            if (c == pressed && CellAt(c, x, y) == m_nPressedCell) {
+                if (m_pHost) m_pHost->OnCellAction(pressed->def->name, m_nPressedCell, CellAction::Click);
+                Raise(pressed->def->name, GUIEVENT_BUTTON_CLICK, static_cast<DWORD>(m_nPressedCell), 0);
+            } else if (m_bDragging) {
+                DropCell(x, y);
+            }
+        }
+        m_pPressed = nullptr;
+        m_nPressedCell = -1;
+        m_bDragging = false;
+        return 1;
+    }
     if (pressed) {
         if (pressed->def->repeat || c == pressed) OnClick(pressed, y);
         return 1;
     }
     return d ? 1 : 0;
+}
+
+int Toolkit::CellAt(const Control* grid, int x, int y) const {
+    const RECT& r = grid->rect;
+    const int cols = grid->def->cols, rows = grid->def->rows;
+    if (cols <= 0 || rows <= 0 || !Contains(r, x, y)) return -1;
+    int col = (x - r.left) * cols / std::max(1, static_cast<int>(r.right - r.left));
+    int row = (y - r.top) * rows / std::max(1, static_cast<int>(r.bottom - r.top));
+    if (col < 0 || col >= cols || row < 0 || row >= rows) return -1;
+    return row * cols + col;
+}
+
+RECT Toolkit::CellRect(const Control* grid, int cell) const {
+    const RECT& r = grid->rect;
+    const int cols = grid->def->cols, rows = grid->def->rows;
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    const int col = cell % cols, row = cell / cols;
+    return {r.left + col * w / cols, r.top + row * h / rows, r.left + (col + 1) * w / cols,
+            r.top + (row + 1) * h / rows};
+}
+
+void Toolkit::DropCell(int x, int y) {
+    if (!m_pHost || !m_pPressed) return;
+    Dialog* d = nullptr;
+    Control* target = ControlAt(x, y, &d);
+    if (!d) {
+        m_pHost->OnCellDropped(m_pPressed->def->name, m_nPressedCell, "", -1);
+        return;
+    }
+    if (!target || !target->enabled) return;
+    if (target->def->kind != Kind::Grid) {
+        m_pHost->OnCellDropped(m_pPressed->def->name, m_nPressedCell, target->def->name, -1);
+        return;
+    }
+    int cell = CellAt(target, x, y);
+    if (cell < 0 || (target == m_pPressed && cell == m_nPressedCell)) return;
+    m_pHost->OnCellDropped(m_pPressed->def->name, m_nPressedCell, target->def->name, cell);
+}
+
+bool Toolkit::GetCellCentre(const char* grid, int cell, POINT* out) {
+    Control* c = FindInCurrent(grid ? grid : "");
+    if (!c || c->def->kind != Kind::Grid || !IsShown(c) || cell < 0 || cell >= c->def->cols * c->def->rows)
+        return false;
+    RECT r = CellRect(c, cell);
+    *out = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    return true;
+}
+
+bool Toolkit::OnHotkey(int scan) {
+    if (!m_pScreen || scan <= 0) return false;
+    for (Dialog& d : m_pScreen->dialogs)
+        for (Control& c : d.controls) {
+            if (c.def->hotkey != scan || !c.enabled) continue;
+            // A key that toggles a dialog works while that dialog is hidden too, whatever holds it.
+            bool toggles = !c.def->toggleDialog.empty();
+            if (!toggles && !IsShown(&c)) continue;
+            OnClick(&c, c.rect.top);
+            return true;
+        }
+    return false;
 }
 
 void Toolkit::OnClick(Control* c, int y) {
@@ -156,6 +264,7 @@ void Toolkit::OnClick(Control* c, int y) {
             break;
         case Kind::Check:
             c->checked = !c->checked;
+            if (m_pHost) m_pHost->OnButtonClicked(def.name);
             Raise(def.name, GUIEVENT_BUTTON_CLICK, 0, c->checked ? 1 : 0);
             break;
         case Kind::List: {
@@ -188,7 +297,10 @@ void Toolkit::OnClick(Control* c, int y) {
 LRESULT Toolkit::OnKey(LPARAM lParam, bool down) {
     if (HasModalBox() || m_pFocus) return 1;
     bool repeat = down && (static_cast<uintptr_t>(lParam) & (1u << 30));
-    if (!repeat) Raise("", down ? GUIEVENT_KEY_DOWN : GUIEVENT_KEY_UP, static_cast<DWORD>(KeyScanCode(lParam)), 0);
+    if (repeat) return 0;
+    const int scan = KeyScanCode(lParam);
+    Raise("", down ? GUIEVENT_KEY_DOWN : GUIEVENT_KEY_UP, static_cast<DWORD>(scan), 0);
+    if (down) OnHotkey(scan);
     return 0;
 }
 
@@ -221,6 +333,7 @@ LRESULT Toolkit::OnChar(unsigned char c) {
 }
 
 void Toolkit::EditInput(Control* edit, unsigned char c) {
+    m_composition.clear();  // what was being composed arrives as these bytes
     const size_t room = edit->def->maxLength ? edit->def->maxLength : kEditRoom;
     if (m_nPendingLead >= 0) {
         char lead = static_cast<char>(m_nPendingLead);
@@ -239,6 +352,7 @@ void Toolkit::EditInput(Control* edit, unsigned char c) {
         if (edit->def->lineInput) {
             std::string line = edit->text;
             SetText(edit, "");
+            SetFocus(nullptr);
             if (m_pHost) m_pHost->OnLineEntered(edit->def->name, line);
         } else {
             Raise(edit->def->name, GUIEVENT_EDIT_ENTER);
@@ -260,6 +374,7 @@ void Toolkit::EditInput(Control* edit, unsigned char c) {
 void Toolkit::SetFocus(Control* edit) {
     m_nPendingLead = -1;
     if (edit == m_pFocus) return;
+    m_composition.clear();
     m_pFocus = edit;
     Trace("focus " + (edit ? edit->def->name : std::string("-")));
 }

@@ -15,6 +15,8 @@ int KindOf(Kind k) {
         case Kind::Picture: return GUICTRL_PICTURE;
         case Kind::List: return GUICTRL_STRINGLIST;
         case Kind::Log: return GUICTRL_TEXT;
+        case Kind::Grid: return GUICTRL_STRINGLIST;
+        case Kind::Map: return GUICTRL_PICTURE;
     }
     return GUICTRL_TEXT;
 }
@@ -48,6 +50,17 @@ GuiControlState Toolkit::StateOf(const Control& c) const {
     s.current = c.value;
     s.rect = c.rect;
     s.lines = c.lines;
+    if (c.def->kind == Kind::Map) {
+        // A map tells its points as "x y" lines and the point drawn apart as its text.
+        s.lines.clear();
+        for (const POINT& p : c.points) s.lines.push_back(std::to_string(p.x) + " " + std::to_string(p.y));
+        s.text = c.self.x < 0 ? "" : std::to_string(c.self.x) + " " + std::to_string(c.self.y);
+    } else if (c.def->kind == Kind::Log) {
+        // A log view tells the lines it shows, oldest first.
+        for (const LogLine& l : m_log)
+            if (c.channel < 0 || l.channel == c.channel) s.lines.push_back(l.text);
+        s.current = c.channel;
+    }
     return s;
 }
 
@@ -98,7 +111,13 @@ bool Toolkit::Value(const std::string& name, std::string* out) const {
     if (name == "cursor") *out = m_cursor;
     else if (name == "nametag") *out = m_nameTag.empty() ? "" : m_nameTag + " " + std::to_string(m_nameTagColour);
     else if (name == "tab") *out = m_tab;
-    else return false;
+    else if (name == "composition") *out = m_composition;
+    else if (name == "caret") {
+        RECT r{};
+        *out = CaretRect(&r) ? std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) +
+                                   " " + std::to_string(r.bottom)
+                             : "";
+    } else return false;
     return true;
 }
 

@@ -13,6 +13,7 @@ constexpr DWORD kButton = 0xFF3A5272, kButtonHover = 0xFF4E6C94, kButtonPressed 
 constexpr DWORD kDisabled = 0xFF50545A, kEditBack = 0xFF0C1014, kEditFocus = 0xFFE8C060;
 constexpr DWORD kProgressBack = 0xFF202428, kProgressFill = 0xFFB03030, kSelected = 0xFF40608A;
 constexpr DWORD kShade = 0x60000000;
+constexpr DWORD kMapGround = 0xFF1E3A24, kMapGrid = 0xFF2E5236, kMapMarker = 0xFFF0D040, kMapSelf = 0xFFFF4040;
 
 }  // namespace
 
@@ -43,23 +44,9 @@ void Toolkit::DrawControl(Control& c) {
         case Kind::Text:
             DrawTextIn(c.text, r, c.def->align, c.colour);
             break;
-        case Kind::Edit: {
-            g.FillRect(r.left, r.top, w, h, kEditBack);
-            g.DrawRect(r.left, r.top, w, h, m_pFocus == &c ? kEditFocus : kBorder);
-            std::string shown = ShownText(&c);
-            int tw = 0, th = 0;
-            g.MeasureText(m_font, shown.empty() ? std::string(" ") : shown, &tw, &th);
-            if (shown.empty()) tw = 0;
-            RECT clip = {r.left + 2, r.top + 1, r.right - 2, r.bottom - 1};
-            g.SetClip(&clip);
-            // Long texts keep their end in view.
-            int x = std::min(r.left + 4, r.right - 6 - tw);
-            g.DrawText(m_font, x, (r.top + r.bottom - th) / 2, shown, kText);
-            if (m_pFocus == &c && (Platform::GetTickCount() / 500) % 2 == 0)
-                g.FillRect(x + tw + 1, r.top + 4, 2, h - 8, kEditFocus);
-            g.SetClip(nullptr);
+        case Kind::Edit:
+            DrawEdit(c);
             break;
-        }
         case Kind::Check: {
             int s = std::min(h, 16);
             int by = r.top + (h - s) / 2;
@@ -109,17 +96,105 @@ void Toolkit::DrawControl(Control& c) {
             g.FillRect(r.left, r.top, w, h, kShade);
             g.SetClip(&r);
             int y = r.bottom - 2 - lh;
-            for (auto it = m_log.rbegin(); it != m_log.rend() && y >= r.top; ++it, y -= lh) {
+            for (auto it = m_log.rbegin(); it != m_log.rend() && y >= r.top; ++it) {
+                if (c.channel >= 0 && it->channel != c.channel) continue;
                 // Colour 0 (and a transparent alpha) is drawn opaque white so the line stays readable.
                 DWORD colour = it->colour & 0x00FFFFFF ? (it->colour | 0xFF000000) : kText;
                 g.DrawText(m_font, r.left + 4, y, it->text, colour);
+                y -= lh;
             }
             g.SetClip(nullptr);
             break;
         }
+        case Kind::Grid:
+            DrawGrid(c);
+            break;
+        case Kind::Map:
+            DrawMap(c);
+            break;
         case Kind::Dialog:
             break;
     }
+}
+
+void Toolkit::DrawEdit(const Control& c) {
+    const RECT& r = c.rect;
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    Platform::Renderer& g = *m_pRenderer;
+    const bool focused = m_pFocus == &c;
+    g.FillRect(r.left, r.top, w, h, kEditBack);
+    g.DrawRect(r.left, r.top, w, h, focused ? kEditFocus : kBorder);
+    std::string shown = ShownText(&c);
+    int tw = 0, th = 0, cw = 0, ch = 0;
+    g.MeasureText(m_font, shown.empty() ? std::string(" ") : shown, &tw, &th);
+    if (shown.empty()) tw = 0;
+    const bool composing = focused && !m_composition.empty();
+    if (composing) g.MeasureText(m_font, m_composition, &cw, &ch);
+    RECT clip = {r.left + 2, r.top + 1, r.right - 2, r.bottom - 1};
+    g.SetClip(&clip);
+    // Long texts keep their end (and what is being composed after it) in view.
+    int x = std::min(r.left + 4, static_cast<int>(r.right) - 6 - tw - cw);
+    const int ty = (r.top + r.bottom - th) / 2;
+    g.DrawText(m_font, x, ty, shown, kText);
+    int caretX = x + tw + 1;
+    if (composing) {
+        // The composition sits at the caret, underlined, until the input method hands it over.
+        g.FillRect(caretX, r.top + 3, cw, h - 6, kSelected);
+        g.DrawText(m_font, caretX, ty, m_composition, kEditFocus);
+        g.FillRect(caretX, r.bottom - 4, cw, 1, kEditFocus);
+        caretX += cw;
+    }
+    if (focused) {
+        m_caret = {caretX, r.top + 4, caretX + 2, r.bottom - 4};
+        if ((Platform::GetTickCount() / 500) % 2 == 0) g.FillRect(caretX, r.top + 4, 2, h - 8, kEditFocus);
+    }
+    g.SetClip(nullptr);
+}
+
+void Toolkit::DrawGrid(const Control& c) {
+    Platform::Renderer& g = *m_pRenderer;
+    const int cells = c.def->cols * c.def->rows;
+    for (int i = 0; i < cells; ++i) {
+        RECT cell = CellRect(&c, i);
+        RECT inner = {cell.left + 1, cell.top + 1, cell.right - 1, cell.bottom - 1};
+        const std::string& text = c.lines[static_cast<size_t>(i)];
+        const bool lifted = m_bDragging && m_pPressed == &c && m_nPressedCell == i;
+        g.FillRect(inner.left, inner.top, inner.right - inner.left, inner.bottom - inner.top,
+                   !text.empty() && !lifted ? kButton : kEditBack);
+        g.DrawRect(inner.left, inner.top, inner.right - inner.left, inner.bottom - inner.top, kBorder);
+        RECT clip = {inner.left + 1, inner.top + 1, inner.right - 1, inner.bottom - 1};
+        g.SetClip(&clip);
+        if (!text.empty() && !lifted) {
+            DrawTextIn(text, inner, Align::Center, kText);
+        } else if (static_cast<size_t>(i) < c.def->lines.size()) {
+            DrawTextIn(c.def->lines[static_cast<size_t>(i)], inner, Align::Center, 0xFF707880);
+        }
+        g.SetClip(nullptr);
+    }
+}
+
+void Toolkit::DrawMap(const Control& c) {
+    const RECT& r = c.rect;
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    const int extent = std::max(1, c.def->extent);
+    Platform::Renderer& g = *m_pRenderer;
+    g.FillRect(r.left, r.top, w, h, kMapGround);
+    for (int i = 1; i < 4; ++i) {
+        g.FillRect(r.left + i * w / 4, r.top, 1, h, kMapGrid);
+        g.FillRect(r.left, r.top + i * h / 4, w, 1, kMapGrid);
+    }
+    // North up: y grows towards the top edge.
+    auto place = [&](POINT p, int size, DWORD colour) {
+        if (p.x < 0 || p.y < 0 || p.x > extent || p.y > extent) return;
+        int x = r.left + static_cast<int>(static_cast<long long>(p.x) * (w - 1) / extent);
+        int y = r.bottom - 1 - static_cast<int>(static_cast<long long>(p.y) * (h - 1) / extent);
+        g.FillRect(x - size / 2, y - size / 2, size, size, colour);
+    };
+    g.SetClip(&r);
+    for (const POINT& p : c.points) place(p, 5, kMapMarker);
+    place(c.self, 7, kMapSelf);
+    g.SetClip(nullptr);
+    g.DrawRect(r.left, r.top, w, h, kBorder);
 }
 
 void Toolkit::DrawDialog(Dialog& d) {
@@ -175,6 +250,15 @@ void Toolkit::Render() {
         int x = m_nMouseX + 16, y = m_nMouseY + 8;
         m_pRenderer->FillRect(x - 3, y - 2, w + 6, h + 4, kShade);
         m_pRenderer->DrawText(m_font, x, y, m_nameTag, m_nameTagColour ? (m_nameTagColour | 0xFF000000) : kText);
+    }
+    // The cell being dragged follows the mouse.
+    if (m_bDragging && m_pPressed && m_pPressed->def->kind == Kind::Grid && m_nPressedCell >= 0) {
+        RECT cell = CellRect(m_pPressed, m_nPressedCell);
+        const int cw = cell.right - cell.left, ch = cell.bottom - cell.top;
+        RECT at = {m_nMouseX - cw / 2, m_nMouseY - ch / 2, m_nMouseX - cw / 2 + cw, m_nMouseY - ch / 2 + ch};
+        m_pRenderer->FillRect(at.left, at.top, cw, ch, kButtonHover);
+        m_pRenderer->DrawRect(at.left, at.top, cw, ch, kEditFocus);
+        DrawTextIn(m_pPressed->lines[static_cast<size_t>(m_nPressedCell)], at, Align::Center, kText);
     }
     const Box* top = TopModalBox();
     if (top) m_pRenderer->FillRect(0, 0, m_nWidth, m_nHeight, kShade);

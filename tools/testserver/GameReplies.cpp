@@ -5,7 +5,13 @@
 #include "Conversation.h"
 #include "net/GameProtocol.h"
 #include "World.h"
+#include "WorldChat.h"
+#include "WorldItems.h"
+#include "WorldParty.h"
+#include "WorldRequests.h"
+#include "WorldSocial.h"
 #include "WorldTrade.h"
+#include "WorldTown.h"
 
 namespace testserver {
 namespace {
@@ -23,7 +29,14 @@ void InstallGameReplies(TestServer& server) {
                     [&world](Session& session, const Request& request) { world.OnMoveReport(session, request); });
     server.SetTimer(GAME, [&world](Session* open) { return world.Tick(open, std::chrono::steady_clock::now()); });
     // Each theme of the world answers its own requests (a file a theme).
+    InstallWorldRequests(server);
+    InstallPartyReplies(server);
+    InstallFightReplies(server);
+    InstallSocialReplies(server);
+    InstallItemReplies(server);
+    InstallChatReplies(server);
     InstallTradeReplies(server);
+    InstallTownReplies(server);
 }
 
 }  // namespace testserver

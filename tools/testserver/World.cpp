@@ -231,8 +231,10 @@ void World::OnEnterGame(Session& session) {
         w.present = RandomCellLocked(&w.x, &w.y);
         if (w.present) m_walkers.push_back(w);
     }
-    PlaceMonstersLocked();
     m_entryReports = m_reports.size();
+    PlaceMonstersLocked();
+    m_own = Fighter{};
+    m_own.hp = m_own.maxHp = m_options.ownHp;
     m_entered = true;
     m_loaded = false;
     m_connection = session.Connection();
@@ -327,6 +329,7 @@ void World::StepLocked(Session& session) {
         }
     }
     StepMonstersLocked(session);
+    FightStepLocked(session, step);
 }
 
 void World::PlaceMonstersLocked() {
@@ -334,36 +337,48 @@ void World::PlaceMonstersLocked() {
     m_killed.clear();
     m_monsterCentre = {m_options.monsterX >= 0 ? m_options.monsterX : m_start.x,
                        m_options.monsterY >= 0 ? m_options.monsterY : m_start.y - kMonsterOffset, 0};
-    const int r = m_options.monsterRadius, span = 2 * r + 1;
     for (int i = 0; i < m_options.monsters; ++i) {
         Monster m;
         m.id = static_cast<uint16_t>(kFirstMonsterId + i);
         m.type = m_options.monsterType;
-        for (int t = 0; t < kPlaceTries; ++t) {
-            const int x = m_monsterCentre.x - r + m_random.Below(span), y = m_monsterCentre.y - r + m_random.Below(span);
-            if ((x != m_start.x || y != m_start.y) && GroundLocked(x, y) && MonsterFreeLocked(m, x, y)) {
-                m.x = x;
-                m.y = y;
-                m_monsters.push_back(m);
-                break;
-            }
+        if (PlaceMonsterLocked(m)) m_monsters.push_back(m);
+    }
+}
+
+bool World::PlaceMonsterLocked(Monster& m) {
+    const int r = m_options.monsterRadius, span = 2 * r + 1;
+    const PositionReport own = OwnCellLocked();
+    for (int t = 0; t < kPlaceTries; ++t) {
+        const int x = m_monsterCentre.x - r + m_random.Below(span), y = m_monsterCentre.y - r + m_random.Below(span);
+        if ((x != own.x || y != own.y) && GroundLocked(x, y) && MonsterFreeLocked(m, x, y)) {
+            m.x = x;
+            m.y = y;
+            return true;
         }
     }
+    return false;
+}
+
+PositionReport World::OwnCellLocked() const {
+    // Where the own character last said it was since this entry.
+    return m_reports.size() > m_entryReports ? m_reports.back() : m_start;
 }
 
 bool World::MonsterFreeLocked(const Monster& self, int x, int y) const {
     for (const Monster& m : m_monsters)
-        if (m.id != self.id && m.x == x && m.y == y) return false;
+        if (m.id != self.id && !m.away && m.x == x && m.y == y) return false;
     return true;
 }
 
 void World::StepMonstersLocked(Session& session) {
-    // The own character where it last said it was since this entry.
-    const PositionReport own = m_reports.size() > m_entryReports ? m_reports.back() : m_start;
+    const PositionReport own = OwnCellLocked();
     const int sight = m_options.monsterSight, r = m_options.monsterRadius;
     for (Monster& m : m_monsters) {
+        if (m.dead || m.away) continue;
         const int far = Gap(m.x, m.y, own.x, own.y);
-        const bool battle = m.battle ? far <= 2 * sight : far <= sight;
+        // One the own character attacked notices it as far as the attack reached.
+        const int notice = m.provoked ? std::max(sight, m_options.reach) : sight;
+        const bool battle = m.battle ? far <= 2 * notice : far <= notice;
         if (battle != m.battle) {
             m.battle = battle;
             session.Send(SC_MONSTER_BATTLE, MonsterBattleFields(m.id, battle));
@@ -393,7 +408,7 @@ void World::StepMonstersLocked(Session& session) {
                 x = bx;
                 y = by;
             }
-        } else {
+        } else if (!m_options.monstersStill) {
             // A cell in one of the eight directions within the area; back towards it when a chase led out.
             const bool out = Gap(x, y, m_monsterCentre.x, m_monsterCentre.y) > r;
             for (int attempt = 0; attempt < kMoveTries; ++attempt) {
@@ -471,7 +486,15 @@ std::vector<Walker> World::Walkers() const {
 
 std::vector<Monster> World::Monsters() const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_monsters;
+    std::vector<Monster> here;
+    for (const Monster& m : m_monsters)
+        if (!m.away) here.push_back(m);
+    return here;
+}
+
+Fighter World::Own() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_own;
 }
 
 bool World::KillMonster(uint16_t id) {

@@ -11,8 +11,17 @@
 // Monsters (none unless asked) stand on walkable ground cells of their area (SC_MONSTER_APPEAR after
 // CS_MAP_LOADED) and wander a cell a step (SC_MONSTER_MOVE); when the own character (its last position
 // report, else its start cell) comes within their sight they switch to battle (SC_MONSTER_BATTLE) and
-// chase it, and switch back once it is twice as far. KillMonster takes one away (SC_MONSTER_DISAPPEAR). The world runs on the server's thread (replies and its timer);
-// every call here is safe from any thread.
+// chase it, and switch back once it is twice as far. KillMonster takes one away (SC_MONSTER_DISAPPEAR).
+//
+// The world fights (WorldFight.cpp): after CS_MAP_LOADED it gives the attack range, the own hit points and
+// the skills;
+// the own character's attack on a monster near it (CS_ATTACK_MONSTER, also CS_MAGIC_HIT and CS_SKILL_CAST)
+// is answered with the attack, the hit and the monster's hit points; a monster at 0 dies (SC_MONSTER_DIE),
+// lies a few steps, is taken away and comes back later elsewhere in its area with full hit points. A kill
+// gives close-attack experience, and enough of it a class level. A monster in battle beside the own
+// character strikes now and then (SC_MONSTER_HIT_CHARACTER, SC_HP); the own hit points stop at 1.
+//
+// The world runs on the server's thread (replies and its timer); every call here is safe from any thread.
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -39,6 +48,7 @@ constexpr int kMaxMonsters = 8;
 constexpr uint16_t kFirstMonsterId = 3001;
 constexpr uint16_t kWolf = 1, kDireWolf = 2;  // types of the installation's monster table
 constexpr int kMonsterOffset = 10;
+constexpr uint16_t kFireBolt = 2501;  // a skill item of the installation's catalogue, cast at another creature
 
 struct WorldOptions {
     bool enabled = false;      // off: entering the game sends no world entry
@@ -65,6 +75,22 @@ struct WorldOptions {
     int monsterX = -1, monsterY = -1;
     int monsterRadius = 4;
     int monsterSight = 4;      // cells at which they notice the own character
+    bool monstersStill = false;  // at peace they stand where they are (a target that stays put for a click)
+    // The fight.
+    uint32_t ownId = 1000;     // the own character's id (that of the first slot)
+    int ownHp = 100;           // the own hit points at each entry, as the own-character record gives them
+    int ownMp = 50;
+    uint8_t attackRange = 2;   // SC_ATTACK_RANGE, in cells
+    int reach = 4;             // an attack on a monster farther than this many cells is refused
+    int hitDamage = 30;        // the own character's hit; every third hit is critical and doubled
+    uint32_t attackMs = 1000;  // the attack motion's time in SC_CHARACTER_ATTACK
+    int monsterDamage = 6;     // a monster's strike
+    int strikeSteps = 2;       // a monster beside the own character in battle strikes every that many steps; 0 never
+    int corpseSteps = 2;       // a dead monster lies this many steps before it is taken away
+    int respawnSteps = 6;      // and comes back that many steps later
+    int killExp = 40;          // close-attack experience for a kill
+    int expMax = 100;          // the experience of a close-attack level
+    std::vector<uint16_t> skills = {kFireBolt};  // SC_SKILL_LIST after the map is loaded
 
     static std::string DefaultInstallation();  // the build's staged installation
 };
@@ -94,6 +120,19 @@ struct Monster {
     uint8_t speed = 15, battleSpeed = 30;  // tenths of a cell a second
     bool battle = false;
     uint32_t hp = 100, maxHp = 100;
+    bool dead = false;  // died, still lying there
+    bool away = false;  // taken away after its death, to come back
+    int goneAt = 0, backAt = 0;  // the steps it is taken away and comes back at
+    int struckAt = 0;            // the step of its last strike
+    bool provoked = false;       // attacked since it last appeared
+};
+
+// The own character as the fight keeps it.
+struct Fighter {
+    int32_t hp = 0, maxHp = 0;
+    uint16_t levels[4] = {1, 1, 1, 1};  // close attack, range attack, dark magic, white magic
+    uint32_t exp = 0;                    // close-attack experience towards the next level
+    int hits = 0;                        // hits dealt this entry
 };
 
 struct PositionReport {
@@ -110,6 +149,8 @@ struct WorldCounts {
     int appears = 0, disappears = 0, moves = 0;
     int badReports = 0;   // CS_MOVE requests that were not 9 bytes of fields
     int monsterAppears = 0, monsterMoves = 0, monsterBattles = 0, monsterDisappears = 0;
+    int attacks = 0, refusedAttacks = 0;  // attack requests answered, and those refused
+    int hits = 0, monsterDeaths = 0, monsterReturns = 0, strikes = 0, levelUps = 0;
 };
 
 // The messages as the world writes them.
@@ -121,6 +162,19 @@ Fields MonsterAppearFields(const Monster& monster);
 Fields MonsterIdFields(uint16_t id);
 Fields MonsterMoveFields(uint16_t id, int32_t x, int32_t y);
 Fields MonsterBattleFields(uint16_t id, bool battle);
+// The fight's messages.
+Fields CharacterAttackFields(uint32_t target, uint32_t attacker, uint8_t targetKind, uint32_t ms);
+Fields CharacterHitMonsterFields(uint16_t monster, uint32_t character, uint16_t damage, uint8_t critical);
+Fields MonsterHitCharacterFields(uint16_t monster, uint32_t character, uint16_t damage, uint8_t critical, uint32_t ms);
+Fields MonsterHpFields(uint16_t id, uint32_t hp, uint32_t maxHp);
+Fields DwordFields(uint32_t value);  // SC_TARGET_HP, SC_HP, SC_MP, SC_LEVEL_UP_EFFECT, SC_CHARACTER_DIE
+Fields MaxHpMpFields(uint32_t maxHp, uint32_t maxMp);
+Fields AttackRangeFields(uint8_t range);
+Fields ClassExpFields(uint8_t cls, int32_t gain);
+Fields ClassLevelUpFields(uint8_t cls, uint16_t level, uint32_t expMax, uint32_t exp);
+Fields TotalLevelFields(uint32_t total, uint32_t bar, uint32_t barMax);
+Fields SkillCastFields(uint16_t skill, uint32_t caster, uint32_t target, uint8_t targetKind, uint16_t value);
+Fields SkillListFields(const std::vector<uint16_t>& skills);  // at most 255
 
 // The walkers' generator: xorshift32, the same on every platform.
 class WalkRandom {
@@ -153,6 +207,11 @@ public:
     // Called on the server's thread after the world's own answer to the first CS_MAP_LOADED of an entry,
     // outside the world's lock: each theme's first messages (inventory, friends, weather, ...).
     void AddMapLoadedListener(std::function<void(Session&)> listener);
+    // The fight's requests and its first messages after CS_MAP_LOADED (WorldFight.cpp).
+    void OnAttackMonster(Session& session, const Request& request);
+    void OnMagicHit(Session& session, const Request& request);
+    void OnSkillCast(Session& session, const Request& request);
+    void SendFightStart(Session& session);
     // Runs the steps that are due; the milliseconds until the next one, < 0 when none is waiting.
     int Tick(Session* open, std::chrono::steady_clock::time_point now);
 
@@ -160,7 +219,8 @@ public:
     WorldCounts Counts() const;
     std::vector<PositionReport> Reports() const;
     std::vector<Walker> Walkers() const;
-    std::vector<Monster> Monsters() const;  // those in the world now
+    std::vector<Monster> Monsters() const;  // those in the world now, the dead that still lie there too
+    Fighter Own() const;
     // Takes the monster away (SC_MONSTER_DISAPPEAR at the next tick); false when there is none of the id.
     bool KillMonster(uint16_t id);
     // The own character's cell of the last entry (after moving onto walkable ground).
@@ -184,6 +244,14 @@ private:
     void PlaceMonstersLocked();
     void StepMonstersLocked(Session& session);
     bool MonsterFreeLocked(const Monster& self, int x, int y) const;
+    bool PlaceMonsterLocked(Monster& monster);
+    PositionReport OwnCellLocked() const;
+    bool FightingLocked(const Session& session) const;
+    // The own character's hit on a monster of the world near it; null when it is refused.
+    Monster* TargetLocked(uint32_t id);
+    void HitLocked(Session& session, Monster& monster);
+    void GainLocked(Session& session);
+    void FightStepLocked(Session& session, int step);
 
     mutable std::mutex m_mutex;
     std::function<void()> m_wake;
@@ -205,7 +273,11 @@ private:
     int m_connection = 0;
     std::chrono::steady_clock::time_point m_nextStep;
     WorldCounts m_counts;
+    Fighter m_own;
     std::vector<PositionReport> m_reports;
 };
+
+// The fight's replies (CS_ATTACK_MONSTER, CS_MAGIC_HIT, CS_SKILL_CAST) and its first messages.
+void InstallFightReplies(TestServer& server);
 
 }  // namespace testserver

@@ -35,6 +35,7 @@ WORD g_wMyVehicle = 0;
 BYTE g_btMyJob = 0;
 DWORD g_dwMyGuildID = 0;
 std::string g_strMyGuild;
+DWORD g_adwColorGuild[6] = {};
 
 BYTE g_btTargetType = 0;
 DWORD g_dwTargetID = 0;
@@ -81,6 +82,7 @@ void ResetClientGlobals() {
     g_btMyJob = 0;
     g_dwMyGuildID = 0;
     g_strMyGuild.clear();
+    for (DWORD& guild : g_adwColorGuild) guild = 0;
 
     g_btTargetType = 0;
     g_dwTargetID = 0;

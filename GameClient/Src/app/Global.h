@@ -52,6 +52,9 @@ extern WORD g_wMyVehicle;  // 0: on foot
 extern BYTE g_btMyJob;
 extern DWORD g_dwMyGuildID;
 extern std::string g_strMyGuild;
+// The guilds of the last guild-colour message, in message order (0: none); each character colours its
+// guild title from them.
+extern DWORD g_adwColorGuild[6];
 
 // The current target and the GUI event of this frame.
 extern BYTE g_btTargetType;  // 0 none, 1 character, 2 monster

@@ -142,6 +142,21 @@ public:
     const std::map<DWORD, ICreature*>& GetAttackers() const { return m_mapAttacker; }
     const std::map<DWORD, ICreature*>& GetTargets() const { return m_mapTarget; }
 
+    // Mount, pet, guild and shop title: CharacterMount.cpp
+    void Mount(InfoVehicle* pInfo) override;
+    void Dismount() override;
+    void SetShopTitle(const char* szTitle) override;
+    const char* GetShopTitle() override;
+    BOOL HasShopTitle() override;
+    void SetGuild(const char* szGuild, DWORD dwGuildID, BYTE btRank, int nArg) override;
+    void UpdateGuildColor() override;
+    void SummonPet(BYTE btType, int nArg) override;
+    void DismissPet() override;
+    void SetPetName(const char* szName, int nArg) override;
+    DWORD GetGuildID() const { return m_dwGuildID; }
+    const char* GetGuildTitle() const { return m_szGuildTitle; }
+    DWORD GetGuildColor() const { return m_dwGuildColor; }
+
 private:
     const ItemInfo* FindItem(WORD wItemID);
     const char* ModelName(const ItemInfo* pInfo) const;

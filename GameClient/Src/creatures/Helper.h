@@ -51,6 +51,9 @@ public:
     BOOL Init(World* pWorld, ICreature* pCreature);
     void SetOwner(ICreature* pCreature);
     void SetMoveSpeed(float fSpeed) { m_fMoveSpeed = fSpeed; }
+    // How far above the owner's ground position it hovers (higher while the owner rides).
+    void SetHeight(float fHeight) { m_fHeight = fHeight; }
+    float GetHeight() const { return m_fHeight; }
 
     BYTE GetKind() const { return m_btKind; }
     WORD GetId() const { return m_wID; }

@@ -1,7 +1,6 @@
 #include "game/Game.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "creatures/BodyMgr.h"
 #include "net/Client.h"
@@ -16,7 +15,6 @@
 #include "creatures/Monster.h"
 #include "app/ErrLog.h"
 #include "app/Global.h"
-#include "app/SharedTexts.h"
 #include "creatures/SelectCreature.h"
 #include "data/Skill.h"
 
@@ -34,6 +32,7 @@ void ResetGameGlobals() {
     g_bShowDisconnect = 1;
     g_nCaptureNumber = 0;
     ResetClickGlobals();
+    ResetEventGlobals();
 }
 
 namespace {
@@ -50,12 +49,6 @@ void PlaySkillEffect(IComponent* pWorld, const char* szEffect, ICreature* pAttac
 }
 
 bool IsConnectionLost() { return g_pClient && !g_pClient->IsConnected(); }
-
-// What a button does when it is clicked (p2 0).
-struct ButtonAction {
-    const char* name;
-    void (*act)(CGame& game);
-};
 
 }  // namespace
 
@@ -246,39 +239,4 @@ void CGame::PumpEvent(DWORD dwElapsed) {
     if (!g_pGUI) return;
     TakeEvent();
     g_pGUI->Update(dwElapsed);
-}
-
-void CGame::TakeEvent() {
-    if (!g_pGUI) return;
-    if (g_pGUI->PollEvent(g_szEventName, &g_nEventType, &g_dwEventParam1, &g_dwEventParam2)) {
-        if (g_nEventType == GUIEVENT_BUTTON_CLICK) OnButtonClick(g_szEventName, g_dwEventParam2);
-        else if (g_nEventType == GUIEVENT_CHAT_ENTER) OnChatEnter(g_dwEventParam2);
-    }
-}
-
-void CGame::OnButtonClick(const char* szName, DWORD dwParam2) {
-    // A button still held repeats its event with p2 = 1.
-    if (dwParam2 == 1 || !szName) return;
-    static const ButtonAction actions[] = {
-        {GameScene::BTN_EXIT_RESTART, [](CGame& g) { g.m_bRestart = 1; }},
-        {GameScene::BTN_EXIT_EXIT, [](CGame& g) { g.m_bQuit = 1; }},
-        {SharedTexts::BTN_MSG_DISCONNECT_OK, [](CGame& g) { g.m_bQuit = 1; }},
-    };
-    for (const ButtonAction& action : actions)
-        if (std::strcmp(szName, action.name) == 0) {
-            action.act(*this);
-            return;
-        }
-}
-
-// The typed line (p2 the chat channel): a command is run here, anything else is chat.
-void CGame::OnChatEnter(DWORD) {
-    if (!m_pPlayer || !g_pGUI) return;
-    const char* szWhisper = g_pGUI->GetWhisperTarget();
-    const char* szText = g_pGUI->GetChatText();
-    if (!szText || !*szText) return;
-    // A whisper is never run as a command; sending whispers comes with the chat step.
-    if (szWhisper && *szWhisper) return;
-    if (DoChatCommand(szText)) return;
-    // Not a command: sending it as chat on the channel comes with the chat step.
 }

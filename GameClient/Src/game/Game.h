@@ -58,6 +58,17 @@ extern int g_nCaptureNumber;
 // The globals above back to a program's start (a process that starts the client more than once).
 void ResetGameGlobals();
 
+// GUI events: GameEvent.cpp
+// The options' sound settings: effect sounds on, the second sound switch, the volumes from 0 to 1.
+extern int g_bEffectSoundOn;
+extern int g_bSound2On;
+extern float g_fMusicVolume;
+extern float g_fEffectVolume;
+// The name of the last friend request sent ("" none).
+extern char g_szLastFriendRequest[32];
+// The globals above back to a program's start.
+void ResetEventGlobals();
+
 // Click actions, chase and position reports: GameClick.cpp
 // While nonzero, first-button clicks in the world do nothing; the PK mode the server last gave (0 to 3).
 extern BYTE g_bClickLock;
@@ -156,6 +167,18 @@ public:
     const Packet& GetPacket() const { return m_Packet; }
     // Whether the type has a handler of its own (else it reaches OnUnknownPacket, or nothing from 266).
     bool HasHandler(WORD wType) const;
+    // A GUI event as the event table's rows take it, and a row.
+    struct GuiEvent {
+        const char* szName;
+        DWORD dwParam1;
+        DWORD dwParam2;
+    };
+    struct EventEntry {
+        int nCode;
+        void (*pfnHandle)(CGame& game, const GuiEvent& event);
+    };
+    // Whether the GUI event code is in the event table (else the scene drops it).
+    static bool HandlesEvent(int nCode);
 
 private:
     // Tests set the state that no step of theirs reaches yet.
@@ -163,10 +186,37 @@ private:
 
     CGame();
     void PumpEvent(DWORD dwElapsed);
-    // The frame's one GUI event, handled by its code.
+
+    // GUI events: GameEvent.cpp (the table of codes, and the events that change the scene itself) and
+    // GameRequest.cpp (the events that ask the server after checks of their own).
+    static const EventEntry s_aEventTable[];
+    // The frame's one GUI event, handled by its code; a code not in the table is dropped.
     void TakeEvent();
     void OnButtonClick(const char* szName, DWORD dwParam2);
     void OnChatEnter(DWORD dwChannel);
+    void AddTargetAsFriend();
+    void RequestTrade();
+    void AskPartyBanish();
+    void InviteToParty(DWORD dwID);
+    void PickUpNearestItem();
+    // The request on the selected character (a chat line says why not); on any selected creature.
+    void RequestOnSelectedCharacter(void (*pfnSend)(DWORD));
+    void RequestOnSelectedCreature(void (*pfnSend)(DWORD));
+    void RequestGuildMember();
+    void CreateGuild();
+    void RenamePet();
+    void SendShopTitle();
+    void ViewPlayerShop(DWORD dwOwnerID);
+    void OpenPlayerShop(DWORD dwOwnerID, const char* szTitle);
+    void RequestFromPlayerShop(DWORD dwValue);
+    void CastPlayerSkill(DWORD dwSkill);
+    void SwitchMusic(DWORD dwOn);
+    void SetVolume(DWORD dwWhich, DWORD dwVolume);
+    void OnGhostTimer(const char* szName);
+    void OnDialogVisible(const char* szName, DWORD dwShown);
+    void OnCameraEvent(DWORD dwWhich);
+    void ShowOwnPosition();
+
     // The capture at a given local time (GameChatCommand.cpp).
     void CaptureScreenAt(const Platform::LocalTime& time);
     void RenderGuiOnly();
@@ -236,6 +286,8 @@ private:
     void OnTargetHp();
     void OnCharacterAttack();
     void OnAttackRange();
+    // From one creature toward another: (0, 1, 0) when both stand on the same spot (also the casts').
+    static Vector3 FacingOf(ICreature* pFrom, ICreature* pTo);
 
     // Skill casts and the skill list: GamePacketSkill.cpp
     void OnOp105();
@@ -266,6 +318,9 @@ private:
     void OnInventoryList();
     void OnCharacterEquip();
     void OnEquipmentList();
+    // No message type reaches these two.
+    void OnItemRemoveList();
+    void OnItemList();
 
     // The world clock, NPC lists and links, id states and GUI values: GamePacketNpc.cpp
     void OnOp64();
@@ -279,6 +334,9 @@ private:
     void OnNpcLink();
     void OnOp262();
     void OnMyInfo2();
+    // A count-driven list of the message has reached the message's end (logged with the entries read);
+    // the list handlers of every theme stop there.
+    bool ListEnded(const char* szList, int nRead) const;
 
     // Trades: GamePacketTrade.cpp
     void OnDealRequest();
@@ -301,6 +359,11 @@ private:
     void OnStorageList();
     void OnStorageItemAdd();
     void OnStorageItemRemove();
+    // The second storage window's list and removal; no table entry names them.
+    void OnServerStorageList();
+    void OnServerStorageItemRemove();
+    // Both lists' entries, each handed to the GUI by pfnAdd in message order; the gold behind them.
+    DWORD ReadStorageList(const char* szList, void (*pfnAdd)(DWORD dwItem, WORD wValue, BYTE btValue));
 
     // Mounts and ghosts: GamePacketMount.cpp
     void OnMount();

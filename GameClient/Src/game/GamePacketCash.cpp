@@ -1,0 +1,64 @@
+// The cash shop's content, which opens the shop on its first tab, and two messages whose values only the
+// GUI reads. The client keeps nothing of them.
+#include "Common/Interface/UInterface.h"
+#include "app/Global.h"
+#include "game/Game.h"
+#include "net/Packet.h"
+
+namespace {
+
+constexpr char DLG_CASH[] = "DLG_CASH";
+constexpr char CHK_CASH_TAB[] = "CHK_CASH_TAB";
+constexpr char CASHITEM_IN[] = "CASHITEM_IN_";
+constexpr int CASH_FIRST_TAB = 1;
+
+struct CashItem {
+    DWORD dwValue1, dwValue2, dwValue3;
+};
+struct Cash242Msg {
+    DWORD dwValue;
+};
+struct Op246Msg {
+    DWORD dwValue1, dwValue2;
+};
+
+void ReadCashItem(Packet& packet, CashItem& m) {
+    packet.ReadDword(m.dwValue1).ReadDword(m.dwValue2).ReadDword(m.dwValue3);
+}
+void ReadCash242(Packet& packet, Cash242Msg& m) { packet.ReadDword(m.dwValue); }
+void ReadOp246(Packet& packet, Op246Msg& m) { packet.ReadDword(m.dwValue1).ReadDword(m.dwValue2); }
+
+}  // namespace
+
+void CGame::OnCashShopList() {
+    if (!g_pGUI) return;
+    g_pGUI->ClearCashShop();
+    WORD wEntries = 0;
+    m_Packet.ReadWord(wEntries);
+    for (int i = 0; i < wEntries && !ListEnded("Cash shop entries", i); ++i) {
+        DWORD dwValue = 0;
+        m_Packet.ReadDword(dwValue);
+        g_pGUI->AddCashShopEntry(dwValue);
+    }
+    WORD wItems = 0;
+    m_Packet.ReadWord(wItems);
+    for (int i = 0; i < wItems && !ListEnded("Cash shop items", i); ++i) {
+        CashItem item{};
+        ReadCashItem(m_Packet, item);
+        g_pGUI->AddCashShopItem(item.dwValue1, item.dwValue2, item.dwValue3);
+    }
+    g_pGUI->ShowDialog(DLG_CASH, 1, 0);
+    g_pGUI->SelectTab(CHK_CASH_TAB, CASHITEM_IN, CASH_FIRST_TAB);
+}
+
+void CGame::OnCash242() {
+    Cash242Msg m{};
+    ReadCash242(m_Packet, m);
+    if (g_pGUI) g_pGUI->HandleMessage242(m.dwValue);
+}
+
+void CGame::OnOp246() {
+    Op246Msg m{};
+    ReadOp246(m_Packet, m);
+    if (g_pGUI) g_pGUI->HandleMessage246(m.dwValue1, m.dwValue2);
+}

@@ -1,0 +1,151 @@
+// Guilds and the castle war: a character's guild and name colour, the guild member list, the castles,
+// the war guilds, the tax rate and the guilds that every guild title takes its colour from.
+#include <string>
+
+#include "Common/Interface/Creature.h"
+#include "Common/Interface/UInterface.h"
+#include "Common/Interface/World.h"
+#include "app/ErrLog.h"
+#include "app/Global.h"
+#include "game/Game.h"
+
+namespace {
+
+constexpr DWORD NAME_ALPHA = 0xFF000000;
+constexpr int WAR_GUILD_ROWS = 6;
+// The first rows give the GUI the row's second half first.
+constexpr int WAR_GUILD_SWAPPED_ROWS = 2;
+constexpr int COLOR_GUILDS = sizeof g_adwColorGuild / sizeof g_adwColorGuild[0];
+
+struct GuildInfoMsg {
+    DWORD dwCharacterID;
+    std::string strGuild;
+    WORD wValue;
+    BYTE btRank;
+    DWORD dwGuildID;
+};
+struct GuildMemberEntry {
+    std::string strName;
+    DWORD dwValue;
+    BYTE btValue;
+};
+struct NameColorMsg {
+    DWORD dwCharacterID;
+    BYTE btRed, btGreen, btBlue;
+};
+// One half of a war guild row, as the GUI takes it: text, byte, value.
+struct WarGuildHalf {
+    std::string strText;
+    BYTE btValue;
+    DWORD dwValue;
+};
+struct WarGuildMsg {
+    std::string strFirst, strSecond;
+    DWORD dwUnused1, dwUnused2;
+    WarGuildHalf aRow[WAR_GUILD_ROWS][2];
+};
+
+void Read(Packet& p, GuildInfoMsg& m) {
+    p.ReadDword(m.dwCharacterID).ReadString(m.strGuild).ReadWord(m.wValue).ReadByte(m.btRank).ReadDword(m.dwGuildID);
+}
+void Read(Packet& p, GuildMemberEntry& m) { p.ReadString(m.strName).ReadDword(m.dwValue).ReadByte(m.btValue); }
+void Read(Packet& p, NameColorMsg& m) {
+    p.ReadDword(m.dwCharacterID).ReadByte(m.btRed).ReadByte(m.btGreen).ReadByte(m.btBlue);
+}
+// Every row is read, also past a message cut short: the dialog always gets all six.
+void Read(Packet& p, WarGuildMsg& m) {
+    p.ReadString(m.strFirst).ReadString(m.strSecond).ReadDword(m.dwUnused1).ReadDword(m.dwUnused2);
+    for (auto& row : m.aRow)
+        for (WarGuildHalf& half : row) p.ReadByte(half.btValue).ReadString(half.strText).ReadDword(half.dwValue);
+}
+
+void ShowTax(Packet& packet) {
+    DWORD dwRate = 0;
+    packet.ReadDword(dwRate);
+    if (!g_pGUI) return;
+    // The whole rate, however long.
+    const std::string text = std::to_string(static_cast<int>(dwRate)) + " %";
+    g_pGUI->SetControlText("TXT_TEX_CURRENT", text.c_str(), 0);
+    g_pGUI->SetControlText("TXT_TEX_NEXT", text.c_str(), 0);
+    g_pGUI->ShowDialog("DLG_TEX", 1, 0);
+}
+
+}  // namespace
+
+void CGame::OnGuildInfo() {
+    GuildInfoMsg m{};
+    Read(m_Packet, m);
+    ICreature* pCharacter = m_pWorld ? m_pWorld->FindCharacter(m.dwCharacterID) : nullptr;
+    if (!pCharacter) return;
+    pCharacter->SetGuild(m.strGuild.c_str(), m.dwGuildID, m.btRank, m.wValue);
+    if (pCharacter->GetId() != m_dwPlayer) return;
+    g_strMyGuild = m.strGuild;
+    if (g_pGUI) g_pGUI->SetControlText("TXT_CINFO_GUILD", m.strGuild.c_str(), 0);
+}
+
+void CGame::OnOp158() {
+    BYTE btValue = 0;
+    m_Packet.ReadByte(btValue);
+    if (g_pGUI) g_pGUI->HandleMessage158(btValue);
+}
+
+void CGame::OnGuildMemberList() {
+    WORD wCount = 0;
+    m_Packet.ReadWord(wCount);
+    if (g_pGUI) g_pGUI->ClearGuildMembers();
+    for (int i = 0; i < wCount && !ListEnded("Guild member list", i); ++i) {
+        GuildMemberEntry entry{};
+        Read(m_Packet, entry);
+        if (g_pGUI) g_pGUI->AddGuildMember(entry.strName.c_str(), entry.btValue, entry.dwValue);
+    }
+    if (g_pGUI) g_pGUI->ShowDialog("DLG_GUILDMEMBERLIST", 1, 0);
+}
+
+void CGame::OnNameColor() {
+    NameColorMsg m{};
+    Read(m_Packet, m);
+    ICreature* pCharacter = m_pWorld ? m_pWorld->FindCharacter(m.dwCharacterID) : nullptr;
+    if (!pCharacter) {
+        LOG_ASSERT(!"Not Found The Character");
+        return;
+    }
+    pCharacter->SetNameColor(NAME_ALPHA | static_cast<DWORD>(m.btRed) << 16 | static_cast<DWORD>(m.btGreen) << 8 |
+                             m.btBlue);
+}
+
+void CGame::OnCastleList() {
+    WORD wCount = 0;
+    m_Packet.ReadWord(wCount);
+    for (int i = 0; i < wCount && !ListEnded("Castle list", i); ++i) {
+        DWORD dwValue = 0;
+        m_Packet.ReadDword(dwValue);
+        if (g_pGUI) g_pGUI->SetCastleListItem(i, dwValue);
+    }
+    if (g_pGUI) g_pGUI->ShowDialog("DLG_CASTLELIST", 1, 0);
+}
+
+void CGame::OnWarGuildInfo() {
+    WarGuildMsg m{};
+    Read(m_Packet, m);
+    if (!g_pGUI) return;
+    // The first text is not shown.
+    g_pGUI->SetControlText("TXT_WARGUILDINFO_NAME", m.strSecond.c_str(), 0);
+    for (int row = 0; row < WAR_GUILD_ROWS; ++row) {
+        const bool bSwapped = row < WAR_GUILD_SWAPPED_ROWS;
+        const WarGuildHalf& a = m.aRow[row][bSwapped ? 1 : 0];
+        const WarGuildHalf& b = m.aRow[row][bSwapped ? 0 : 1];
+        g_pGUI->SetWarGuildInfo(row, a.strText.c_str(), a.btValue, a.dwValue, b.strText.c_str(), b.btValue, b.dwValue);
+    }
+    g_pGUI->ShowDialog("DLG_WARGUILDINFO", 1, 0);
+}
+
+void CGame::OnTax() { ShowTax(m_Packet); }
+
+void CGame::OnTax235() { ShowTax(m_Packet); }
+
+void CGame::OnColorGuild() {
+    for (int i = 0; i < COLOR_GUILDS; ++i) m_Packet.ReadDword(g_adwColorGuild[i]);
+    if (!m_pWorld) return;
+    for (ICreature* pCharacter = m_pWorld->GetFirstCharacter(); pCharacter; pCharacter = m_pWorld->GetNextCharacter())
+        pCharacter->UpdateGuildColor();
+}

@@ -1,0 +1,70 @@
+// How a character moves and is seen: getting on a mount or off it with its move speed, and the own
+// character turned into a see-through ghost after its death and back.
+#include "Common/Interface/Creature.h"
+#include "Common/Interface/UInterface.h"
+#include "Common/Interface/World.h"
+#include "app/ErrLog.h"
+#include "app/Global.h"
+#include "game/Game.h"
+
+namespace {
+
+constexpr char DLG_ENCHANT[] = "DLG_ENCHANT";
+constexpr char TIMER_GHOST[] = "TIMER_GHOST";
+constexpr DWORD GHOST_MS = 30000;
+// 없당.: the ghost message came before the own character.
+constexpr char NO_PLAYER[] = "\xbe\xf8\xb4\xe7.";
+
+constexpr WORD MOUNT_NONE = 0;  // the mount kind that gets off
+
+struct MountMsg {
+    DWORD dwID;
+    WORD wKind;
+    BYTE btSpeed;
+};
+
+void Read(Packet& p, MountMsg& m) { p.ReadDword(m.dwID).ReadWord(m.wKind).ReadByte(m.btSpeed); }
+
+}  // namespace
+
+void CGame::OnMount() {
+    MountMsg m{};
+    Read(m_Packet, m);
+    LOG_ASSERT(m_pWorld);
+    ICreature* pPlayer = m_pWorld ? m_pWorld->FindCharacter(m.dwID) : nullptr;
+    if (!pPlayer) {
+        LOG_ASSERT(pPlayer);
+        return;
+    }
+    pPlayer->SetSpeed(m.btSpeed);
+    if (m.wKind != MOUNT_NONE) {
+        InfoVehicle info{};
+        info.wType = m.wKind;
+        info.nRiderKind = pPlayer->GetBodyType();
+        pPlayer->Mount(&info);
+    } else {
+        pPlayer->Dismount();
+    }
+    // Whoever gets on or off, the enchanting stops.
+    if (g_pGUI) g_pGUI->ShowDialog(DLG_ENCHANT, 0, 0);
+    if (m.dwID != m_dwPlayer) return;
+    // The next world entry makes the own character as it rides now.
+    g_wMyVehicle = m.wKind;
+    g_btMySpeed = m.btSpeed;
+}
+
+void CGame::OnGhost() {
+    BYTE btGhost = 0;
+    m_Packet.ReadByte(btGhost);
+    if (!m_pPlayer) {
+        LOG_ASSERT_MSG(NO_PLAYER);
+        return;
+    }
+    if (btGhost) {
+        m_pPlayer->SetTransparent(1);
+        if (g_pGUI) g_pGUI->StartTimer(TIMER_GHOST, GHOST_MS);
+    } else {
+        m_pPlayer->SetTransparent(0);
+        if (g_pGUI) g_pGUI->SetPlayerAlive(1);
+    }
+}

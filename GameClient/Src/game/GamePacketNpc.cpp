@@ -1,0 +1,160 @@
+// The world clock, the NPC list window and the NPCs' function links, the id states the GUI asks about,
+// and values that only the GUI or the World interpret: each handed on unchanged.
+#include <map>
+
+#include "Common/Interface/Creature.h"
+#include "Common/Interface/UInterface.h"
+#include "Common/Interface/World.h"
+#include "app/ErrLog.h"
+#include "app/Global.h"
+#include "game/Game.h"
+
+namespace {
+
+constexpr BYTE MAP_KIND_WITH_CLOCK = 0;
+
+struct ClockMsg {
+    BYTE btFirst, btSecond;
+    DWORD dwValue;
+};
+struct NpcListEntry {
+    DWORD dwValue;
+    BYTE btValue1, btValue2, btValue3;
+};
+struct IdStateEntry {
+    WORD wID;
+    BYTE btState;
+};
+struct NpcLinkEntry {
+    DWORD dwNpcID;
+    WORD wLink1, wLink2;
+    BYTE btLinkByte, btFunction;
+};
+// The double word and the byte of SC_OP_102, SC_OP_115 and SC_OP_262.
+struct DwordByteMsg {
+    DWORD dwValue;
+    BYTE btValue;
+};
+
+void Read(Packet& p, ClockMsg& m) { p.ReadByte(m.btFirst).ReadByte(m.btSecond).ReadDword(m.dwValue); }
+void Read(Packet& p, NpcListEntry& m) { p.ReadDword(m.dwValue).ReadByte(m.btValue1).ReadByte(m.btValue2).ReadByte(m.btValue3); }
+void Read(Packet& p, IdStateEntry& m) { p.ReadWord(m.wID).ReadByte(m.btState); }
+void Read(Packet& p, NpcLinkEntry& m) {
+    p.ReadDword(m.dwNpcID).ReadWord(m.wLink1).ReadWord(m.wLink2).ReadByte(m.btLinkByte).ReadByte(m.btFunction);
+}
+void Read(Packet& p, DwordByteMsg& m) { p.ReadDword(m.dwValue).ReadByte(m.btValue); }
+
+ICreature* FindNpc(World& world, DWORD dwID) {
+    for (int i = 0; ICreature* pNpc = world.GetNpc(i); ++i)
+        if (pNpc->GetId() == dwID) return pNpc;
+    return nullptr;
+}
+
+DWORD ReadDword(Packet& packet) {
+    DWORD dwValue = 0;
+    packet.ReadDword(dwValue);
+    return dwValue;
+}
+
+}  // namespace
+
+// Counts come from the server: a list stops where its message ends, whatever the count said.
+bool CGame::ListEnded(const char* szList, int nRead) const {
+    if (!m_Packet.AtEnd()) return false;
+    WriteErrLog("%s ends after %d entries", szList, nRead);
+    return true;
+}
+
+void CGame::OnOp64() {
+    ClockMsg m{};
+    Read(m_Packet, m);
+    LOG_ASSERT(m_pWorld);
+    // Indoor zones and the other outdoor kinds keep their own light.
+    if (!m_pWorld || m_bIndoor || m_btMapKind != MAP_KIND_WITH_CLOCK) return;
+    m_pWorld->SetClock(m.btFirst, m.btSecond, m.dwValue);
+}
+
+void CGame::OnMyInfo1() {
+    const DWORD dwValue = ReadDword(m_Packet);
+    LOG_ASSERT(g_pGUI);
+    if (g_pGUI) g_pGUI->SetInfo1(dwValue);
+}
+
+void CGame::OnNpcList() {
+    LOG_ASSERT(g_pGUI);
+    BYTE btCount = 0;
+    m_Packet.ReadByte(btCount);
+    for (int i = 0; i < btCount && !ListEnded("NPC list", i); ++i) {
+        NpcListEntry entry{};
+        Read(m_Packet, entry);
+        if (g_pGUI) g_pGUI->AddNpcListItem(entry.dwValue, entry.btValue1, entry.btValue2, entry.btValue3);
+    }
+    if (g_pGUI) g_pGUI->ShowNpcList(1);
+}
+
+void CGame::OnOp102() {
+    DwordByteMsg m{};
+    Read(m_Packet, m);
+    LOG_ASSERT(m_pWorld);
+    if (m_pWorld) m_pWorld->SetValue(m.btValue, m.dwValue);
+}
+
+void CGame::OnOp108() {
+    WORD wValue = 0;
+    DWORD dwValue = 0;
+    m_Packet.ReadWord(wValue).ReadDword(dwValue);
+    if (g_pGUI) g_pGUI->HandleMessage108(wValue, dwValue);
+}
+
+void CGame::OnOp109() {
+    WORD wValue = 0;
+    m_Packet.ReadWord(wValue);
+    if (g_pGUI) g_pGUI->HandleMessage109(wValue);
+}
+
+void CGame::OnOp115() {
+    DwordByteMsg m{};
+    Read(m_Packet, m);
+    if (g_pGUI) g_pGUI->HandleMessage115(m.dwValue, m.btValue);
+}
+
+void CGame::OnIdStateList() {
+    WORD wCount = 0;
+    m_Packet.ReadWord(wCount);
+    for (int i = 0; i < wCount && !ListEnded("Id state list", i); ++i) {
+        IdStateEntry entry{};
+        Read(m_Packet, entry);
+        // The first state of an id stays for the whole run; the GUI hears every one.
+        g_mapIDState.emplace(entry.wID, entry.btState);
+        if (g_pGUI) g_pGUI->SetIDState(entry.wID, entry.btState);
+    }
+}
+
+void CGame::OnNpcLink() {
+    LOG_ASSERT(m_pWorld);
+    BYTE btCount = 0;
+    m_Packet.ReadByte(btCount);
+    for (int i = 0; i < btCount && !ListEnded("NPC link list", i); ++i) {
+        NpcLinkEntry entry{};
+        Read(m_Packet, entry);
+        ICreature* pNpc = m_pWorld ? FindNpc(*m_pWorld, entry.dwNpcID) : nullptr;
+        WriteErrLog("NPC Link %d, %d, %d", static_cast<int>(entry.dwNpcID), entry.wLink1, entry.btLinkByte);
+        if (pNpc)
+            pNpc->SetNpcLink(entry.wLink1, entry.wLink2, entry.btLinkByte, entry.btFunction);
+        else
+            WriteErrLog("Link Failed");
+    }
+    AddNpcMapMarkers();
+}
+
+void CGame::OnOp262() {
+    DwordByteMsg m{};
+    Read(m_Packet, m);
+    if (g_pGUI) g_pGUI->HandleMessage115(m.dwValue, m.btValue);
+}
+
+void CGame::OnMyInfo2() {
+    const DWORD dwValue = ReadDword(m_Packet);
+    LOG_ASSERT(g_pGUI);
+    if (g_pGUI) g_pGUI->SetInfo2(dwValue);
+}

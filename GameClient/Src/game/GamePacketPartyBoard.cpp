@@ -1,0 +1,88 @@
+// The party board's list, an invitation into another player's party, and one character hitting another.
+#include <string>
+#include <string_view>
+
+#include "Common/Interface/Creature.h"
+#include "Common/Interface/UInterface.h"
+#include "Common/Interface/World.h"
+#include "app/ErrLog.h"
+#include "app/Global.h"
+#include "game/Game.h"
+
+namespace {
+
+constexpr char DLG_PARTYBOARD[] = "DLG_PARTYBOARD";
+constexpr char BOX_PARTYINVIT[] = "PARTYINVIT";
+constexpr char INVITE_QUESTION[] = "You are invited to join the party \n Agree?";
+// 없는 파티장이다: the inviter is not in view.
+constexpr char NO_SUCH_CHIEF[] = "\xbe\xf8\xb4\xc2 \xc6\xc4\xc6\xbc\xc0\xe5\xc0\xcc\xb4\xd9";
+constexpr size_t PARTY_TEXT_SIZE = 128;  // a board title and the invitation text, terminator included
+constexpr size_t INVITER_NAME_ROOM = PARTY_TEXT_SIZE - 1 - (sizeof INVITE_QUESTION - 1);
+
+struct PartyBoardEntry {
+    char szTitle[PARTY_TEXT_SIZE];
+    DWORD adwValue[5];
+};
+struct CharacterHitMsg {
+    DWORD dwTargetID, dwAttackerID;
+    WORD wDamage;
+    BYTE btHitFlag;
+};
+
+void Read(Packet& p, PartyBoardEntry& m) {
+    p.ReadString(m.szTitle);
+    for (DWORD& dwValue : m.adwValue) p.ReadDword(dwValue);
+}
+void Read(Packet& p, CharacterHitMsg& m) {
+    p.ReadDword(m.dwTargetID).ReadDword(m.dwAttackerID).ReadWord(m.wDamage).ReadByte(m.btHitFlag);
+}
+
+// The name, cut on a character boundary where it would crowd out the question, then the question.
+std::string InvitationText(const char* szName) {
+    const std::string_view name = szName ? szName : "";
+    return std::string(name.substr(0, ErrLog::Cp949Prefix(name, INVITER_NAME_ROOM))) + INVITE_QUESTION;
+}
+
+}  // namespace
+
+void CGame::OnPartyBoard() {
+    WORD wCount = 0;
+    m_Packet.ReadWord(wCount);
+    if (g_pGUI) g_pGUI->ShowDialog(DLG_PARTYBOARD, 1, 0);
+    for (int i = 0; i < wCount && !ListEnded("Party board", i); ++i) {
+        PartyBoardEntry entry{};
+        Read(m_Packet, entry);
+        const DWORD* v = entry.adwValue;
+        if (g_pGUI) g_pGUI->AddPartyBoardEntry(entry.szTitle, v[0], v[1], v[2], v[3], v[4]);
+    }
+}
+
+void CGame::OnCharacterHitCharacter() {
+    CharacterHitMsg m{};
+    Read(m_Packet, m);
+    if (!m_pWorld) return;
+    ICreature* pAttacker = m_pWorld->FindCharacter(m.dwAttackerID);
+    ICreature* pTarget = m_pWorld->FindCharacter(m.dwTargetID);
+    if (!pAttacker || !pTarget || pAttacker->GetState() == CREATURE_DEAD) return;
+
+    const Vector3 direction = FacingOf(pAttacker, pTarget);
+    pAttacker->SetDirection(&direction);
+    if (g_pGUI) g_pGUI->SetDirection(direction.x, direction.y);
+    // Shown when the attacker's blow lands.
+    pTarget->SetDamage(m.wDamage, m.btHitFlag);
+    pAttacker->AddTarget(pTarget);
+    pTarget->AddAttacker(pAttacker);
+}
+
+void CGame::OnPartyInvite() {
+    DWORD dwInviterID = 0;
+    m_Packet.ReadDword(dwInviterID);
+    // Kept at once: a Yes on a box still open answers the latest inviter.
+    m_dwInviterID = dwInviterID;
+    ICreature* pInviter = m_pWorld ? m_pWorld->FindCharacter(dwInviterID) : nullptr;
+    if (!pInviter) {
+        LOG_ASSERT_MSG(NO_SUCH_CHIEF);
+        return;
+    }
+    if (g_pGUI) g_pGUI->MessageBox(InvitationText(pInviter->GetName()).c_str(), BOX_PARTYINVIT, MSGBOX_YESNO);
+}

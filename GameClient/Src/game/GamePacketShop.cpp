@@ -1,0 +1,177 @@
+// Personal shops (the player's own, which others browse, and those of other characters), the opening of
+// the trade window, the name flags, and the values that only the shop windows of the GUI read. A
+// character shows its own shop title above itself.
+#include <string>
+
+#include "Common/Interface/Creature.h"
+#include "Common/Interface/UInterface.h"
+#include "Common/Interface/World.h"
+#include "app/ErrLog.h"
+#include "app/Global.h"
+#include "creatures/Creature.h"
+#include "game/Game.h"
+
+namespace {
+
+constexpr char BTN_MYSHOP_BEGIN[] = "BTN_MYSHOP_BEGIN";
+constexpr char TXT_MYSHOP_PRICE[] = "TXT_MYSHOP_PRICE";
+// The button's caption while the own shop is open for business, and while it is not.
+constexpr char MYSHOP_END_TEXT[] = "End";
+constexpr char MYSHOP_START_TEXT[] = "StartSaling";
+
+struct NameMsg {
+    std::string strText;
+};
+
+struct ValueMsg {
+    DWORD dwValue;
+};
+
+struct Value2Msg {
+    DWORD dwValue1, dwValue2;
+};
+
+struct Value3Msg {
+    DWORD dwValue1, dwValue2, dwValue3;
+};
+
+struct PersonalShopEntry {
+    DWORD dwValue1, dwValue2, dwValue3;
+    BYTE btValue4;
+};
+
+struct PersonalShopStateMsg {
+    DWORD dwID;
+    BYTE btOpen;  // nonzero: open
+    std::string strTitle;
+};
+
+// Names and titles keep at most 255 bytes; the character cuts a title to its own room.
+void ReadName(Packet& packet, NameMsg& m) { packet.ReadString(m.strText); }
+void ReadValue(Packet& packet, ValueMsg& m) { packet.ReadDword(m.dwValue); }
+void ReadValue2(Packet& packet, Value2Msg& m) { packet.ReadDword(m.dwValue1).ReadDword(m.dwValue2); }
+void ReadValue3(Packet& packet, Value3Msg& m) {
+    packet.ReadDword(m.dwValue1).ReadDword(m.dwValue2).ReadDword(m.dwValue3);
+}
+void ReadPersonalShopEntry(Packet& packet, PersonalShopEntry& m) {
+    packet.ReadDword(m.dwValue1).ReadDword(m.dwValue2).ReadDword(m.dwValue3).ReadByte(m.btValue4);
+}
+void ReadPersonalShopState(Packet& packet, PersonalShopStateMsg& m) {
+    packet.ReadDword(m.dwID).ReadByte(m.btOpen).ReadString(m.strTitle);
+}
+
+template <class Msg>
+Msg Read(Packet& packet, void (*read)(Packet&, Msg&)) {
+    Msg m{};
+    read(packet, m);
+    return m;
+}
+
+}  // namespace
+
+void CGame::OnDealOpen() {
+    // The trade-finished message closes it again.
+    if (g_pGUI) g_pGUI->ShowTradeWindow(1);
+}
+
+void CGame::OnNameFlagOn() {
+    const NameMsg m = Read(m_Packet, ReadName);
+    if (g_pGUI) g_pGUI->SetNameFlag(m.strText.c_str(), 1);
+}
+
+void CGame::OnNameFlagOff() {
+    const NameMsg m = Read(m_Packet, ReadName);
+    if (g_pGUI) g_pGUI->SetNameFlag(m.strText.c_str(), 0);
+}
+
+void CGame::OnMyshopWindow() {
+    if (g_pGUI) g_pGUI->ShowMyShop(1);
+}
+
+void CGame::OnMyshopTitle() {
+    if (!g_pPlayer) {
+        LOG_ASSERT(g_pPlayer);
+        return;
+    }
+    const NameMsg m = Read(m_Packet, ReadName);
+    g_pPlayer->SetShopTitle(m.strText.c_str());
+}
+
+void CGame::OnMyshop204() {
+    const Value2Msg m = Read(m_Packet, ReadValue2);
+    if (g_pGUI) g_pGUI->HandleMessage204(m.dwValue1, m.dwValue2);
+}
+
+void CGame::OnMyshop206() {
+    const ValueMsg m = Read(m_Packet, ReadValue);
+    if (g_pGUI) g_pGUI->HandleMessage206(m.dwValue);
+}
+
+void CGame::OnMyshopBegin() {
+    if (g_pGUI) g_pGUI->SetControlText(BTN_MYSHOP_BEGIN, MYSHOP_END_TEXT, 0);
+    m_bActionLock = 1;
+}
+
+void CGame::OnMyshopEnd() {
+    if (g_pGUI) {
+        g_pGUI->SetControlText(BTN_MYSHOP_BEGIN, MYSHOP_START_TEXT, 0);
+        g_pGUI->ShowMyShop(0);
+    }
+    m_bActionLock = 0;
+}
+
+void CGame::OnPersonalshopList() {
+    WORD wCount = 0;
+    m_Packet.ReadWord(wCount);
+    // An empty shop still opens its window.
+    if (g_pGUI) g_pGUI->ShowPlayerShop(1);
+    for (int i = 0; i < wCount; ++i) {
+        // The count cannot run the list past the message.
+        if (m_Packet.AtEnd()) {
+            WriteErrLog("Personal shop list ends after %d of %d entries", i, wCount);
+            break;
+        }
+        const PersonalShopEntry e = Read(m_Packet, ReadPersonalShopEntry);
+        if (g_pGUI) g_pGUI->AddPlayerShopItem(e.dwValue1, e.dwValue2, e.dwValue3, e.btValue4);
+    }
+}
+
+void CGame::OnPersonalshopState() {
+    const PersonalShopStateMsg m = Read(m_Packet, ReadPersonalShopState);
+    ICreature* pCharacter = m_pWorld ? m_pWorld->FindCharacter(m.dwID) : nullptr;
+    if (!pCharacter) {
+        LOG_ASSERT_MSG("Not Found The Character");
+        return;
+    }
+    if (m.btOpen) {
+        pCharacter->SetShopTitle(m.strTitle.c_str());
+        return;
+    }
+    // A closed shop shows no title; its window closes too while the player is looking at it.
+    pCharacter->SetShopTitle("");
+    if (m.dwID == m_dwShopOwnerID && g_pGUI) g_pGUI->ShowPlayerShop(0);
+}
+
+void CGame::OnPersonalshop215() {
+    const ValueMsg m = Read(m_Packet, ReadValue);
+    if (g_pGUI) g_pGUI->HandleMessage215(m.dwValue);
+}
+
+void CGame::OnMyshopPrice() {
+    const ValueMsg m = Read(m_Packet, ReadValue);
+    if (g_pGUI) g_pGUI->SetControlNumber(TXT_MYSHOP_PRICE, m.dwValue, 0);
+}
+
+void CGame::OnOp256() {
+    if (g_pGUI) g_pGUI->HandleMessage256(0);
+}
+
+void CGame::OnOp260() {
+    const Value3Msg m = Read(m_Packet, ReadValue3);
+    if (g_pGUI) g_pGUI->HandleMessage260(m.dwValue1, m.dwValue2, m.dwValue3);
+}
+
+void CGame::OnOp261() {
+    const ValueMsg m = Read(m_Packet, ReadValue);
+    if (g_pGUI) g_pGUI->HandleMessage261(m.dwValue);
+}

@@ -1,0 +1,60 @@
+// The storage's messages: the list empties the window, adds its entries in message order with the item
+// double word first, shows the gold and opens the window; single entries are added and removed; a
+// count larger than the message stops at its end.
+#include "GameTestSupport.h"
+
+#include <string>
+#include <vector>
+
+using namespace game_test;
+
+namespace {
+
+Fields Entry(Fields f, WORD value, DWORD item, BYTE b) { return f.Word(value).Dword(item).Byte(b); }
+
+class StorageTest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        ASSERT_NE(MakeGame(), nullptr);
+        m_log.Ignore({"Update", "GetFrameRate", "GetClock"});
+        m_log.Clear();
+    }
+};
+
+}  // namespace
+
+TEST_F(StorageTest, TheThreeTypesHaveTheirHandlers) {
+    for (WORD type : {SC_STORAGE_LIST, SC_STORAGE_ITEM_ADD, SC_STORAGE_ITEM_REMOVE})
+        EXPECT_TRUE(Game()->HasHandler(type)) << type;
+}
+
+TEST_F(StorageTest, TheListFillsTheWindowInMessageOrderThenShowsTheGoldAndOpensIt) {
+    ExpectHandled({
+        {SC_STORAGE_LIST, Entry(Entry(Fields().Word(2), 7, 9001, 3), 65535, 0xFFFFFFFF, 255).Dword(5000),
+         {"ClearStorage()", "AddStorageItem(9001,7,3)", "AddStorageItem(4294967295,65535,255)",
+          "SetControlNumber(TXT_STORAGE_GOLD,5000,0)", "ShowStorage(1)"}},
+        {SC_STORAGE_LIST, Fields().Word(0).Dword(77),
+         {"ClearStorage()", "SetControlNumber(TXT_STORAGE_GOLD,77,0)", "ShowStorage(1)"}},
+        {SC_STORAGE_ITEM_ADD, Entry(Fields(), 12, 9003, 1), {"AddStorageItem(9003,12,1)"}},
+        {SC_STORAGE_ITEM_REMOVE, Fields().Dword(9001), {"RemoveStorageItem(9001)"}},
+    });
+}
+
+TEST_F(StorageTest, ACountLargerThanTheMessageStopsAtItsEnd) {
+    const size_t mark = m_log.Size();
+    DeliverExact(*Game(), SC_STORAGE_LIST, Entry(Fields().Word(40000), 7, 9001, 3).Bytes());
+    // The gold is read past the message's end: 0 from the wiped buffer, and logged.
+    EXPECT_EQ(m_log.Since(mark), (std::vector<std::string>{"ClearStorage()", "AddStorageItem(9001,7,3)",
+                                                           "SetControlNumber(TXT_STORAGE_GOLD,0,0)",
+                                                           "ShowStorage(1)"}));
+    EXPECT_EQ(Count("Storage list ends after 1 entries"), 1);
+    EXPECT_FALSE(Texts(MESSAGE_SOURCE).empty());
+}
+
+TEST_F(StorageTest, MessagesCutShortAreLoggedByTheReaders) {
+    ExpectCutMessagesLogged(*Game(),
+                            {{SC_STORAGE_ITEM_ADD, Entry(Fields(), 1, 2, 3).Bytes()},
+                             {SC_STORAGE_ITEM_REMOVE, Fields().Dword(9).Bytes()}},
+                            [] {}, [this] { return static_cast<int>(Texts(MESSAGE_SOURCE).size()); });
+}

@@ -1,0 +1,115 @@
+// The game screen's heads-up display and chat as drawn: the pixels of a headless frame.
+#include <cstdlib>
+
+#include "GuiFixture.h"
+
+namespace {
+
+constexpr uint32_t kBlack = 0xFF000000;
+
+class GameScreenShotTest : public GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        Make();
+        gui->SetMode("[GAME_MODE]");
+    }
+    // Draws one frame over black and reads it back.
+    void Shoot() {
+        Platform::Renderer* r = Platform::Renderer::ForWindow(hwnd);
+        ASSERT_NE(r, nullptr);
+        ASSERT_TRUE(r->BeginFrame(kBlack));
+        gui->Render();
+        r->Present();
+        ASSERT_TRUE(r->ReadPixels(&m_pixels, &m_w, &m_h));
+        ASSERT_EQ(m_w, W);
+        ASSERT_EQ(m_h, H);
+        if (const char* keep = std::getenv("VD_KEEP_SHOT"); keep && *keep) r->SaveBmp(keep);
+    }
+    uint32_t At(int x, int y) const { return m_pixels[static_cast<size_t>(y) * m_w + x]; }
+    RECT Rect(const char* control) {
+        RECT r{};
+        EXPECT_TRUE(gui->GetControlRect(control, &r)) << control;
+        return r;
+    }
+    // How many pixels of the rectangle are near the colour (each channel within 48).
+    int CountNear(const RECT& r, uint32_t colour) const {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                uint32_t p = At(x, y);
+                bool near = true;
+                for (int shift : {0, 8, 16}) near = near && std::abs(int((p >> shift) & 0xFF) - int((colour >> shift) & 0xFF)) <= 48;
+                n += near;
+            }
+        return n;
+    }
+
+    std::vector<uint32_t> m_pixels;
+    int m_w = 0, m_h = 0;
+};
+
+}  // namespace
+
+TEST_F(GameScreenShotTest, TheBarsAreFilledToTheirShare) {
+    gui->SetHP(200, 50);   // a quarter
+    gui->SetMP(100, 100);  // full
+    gui->SetClassExp(1, 10, 5, 1);
+    gui->SetTargetInfo(7, 100, 80, "Wolf");
+    Shoot();
+    struct Case {
+        const char* bar;
+        uint32_t fill;
+        double share;
+    };
+    const Case cases[] = {
+        {"PRO_HP", 0xFFC03030, 0.25},
+        {"PRO_MP", 0xFF3050C0, 1.0},
+        {"PRO_CLASSEXP1", 0xFF40B0D0, 0.5},
+        {"PRO_TARGET_HP", 0xFFC03030, 0.8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bar);
+        RECT r = Rect(c.bar);
+        const int y = r.top + 2;  // above the centred number
+        const int w = r.right - r.left;
+        const int inside = r.left + static_cast<int>(w * c.share) - 4;
+        EXPECT_EQ(At(r.left + 3, y), c.fill);
+        EXPECT_EQ(At(inside, y), c.fill);
+        if (c.share < 1.0) EXPECT_NE(At(r.left + static_cast<int>(w * c.share) + 4, y), c.fill);
+    }
+}
+
+TEST_F(GameScreenShotTest, ChatLinesAreDrawnInTheirColoursAndColourZeroStaysReadable) {
+    const std::string wide(40, 'W');
+    gui->AddChatLine("", wide, 0xFFFF2020, 0, 1);  // red, party tab
+    gui->AddChatLine("", wide, 0, 0, 0);           // colour 0: drawn light
+    Shoot();
+    RECT log = Rect("CHAT_LINES");
+    int lineH = 0, lineW = 0;
+    Platform::Renderer::ForWindow(hwnd)->MeasureText(Platform::Renderer::ForWindow(hwnd)->OpenFont(14), "Ag", &lineW,
+                                                     &lineH);
+    ASSERT_GT(lineH, 0);
+    // Newest at the bottom: the light line lies under the red one.
+    RECT newest = {log.left, log.bottom - 2 - lineH, log.right, log.bottom - 2};
+    RECT older = {log.left, newest.top - lineH, log.right, newest.top};
+    EXPECT_GT(CountNear(older, 0xFFFF2020), 20);
+    EXPECT_EQ(CountNear(newest, 0xFFFF2020), 0);
+    EXPECT_GT(CountNear(newest, 0xFFF0F0F0), 20);
+    // The party tab shows the red line alone, at the bottom.
+    Click("CHK_CHAT_TAB1");
+    Shoot();
+    EXPECT_GT(CountNear(newest, 0xFFFF2020), 20);
+    EXPECT_EQ(CountNear(older, 0xFFFF2020), 0);
+}
+
+TEST_F(GameScreenShotTest, TheMiniMapDrawsItsMarkersAndTheOwnCell) {
+    gui->SetMiniMap(1);
+    gui->AddMapMarker(250, 250);
+    gui->SetPlayerPosition(0, 0);
+    Shoot();
+    RECT map = Rect("MAP_MINIMAP");
+    const int w = map.right - map.left, h = map.bottom - map.top;
+    EXPECT_EQ(At(map.left + (w - 1) / 2, map.bottom - 1 - (h - 1) / 2), 0xFFF0D040u);  // the marker, mid-map
+    EXPECT_EQ(At(map.left + 1, map.bottom - 2), 0xFFFF4040u);                           // the own cell, bottom left
+}

@@ -1,0 +1,201 @@
+// The real client program fights a wolf of the test server's town: a click selects the wolf, the skill the
+// server listed is cast at it from the skill window (the request byte for byte), the server's hits bring
+// its hit points down until it dies and is taken away, the wolf strikes back and the own hit points reach
+// the status bar, and the kill's experience shows in the chat.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "Common/Math3D.h"
+#include "Conversation.h"
+#include "World.h"
+#include "WorldParty.h"
+#include "net/GameProtocol.h"
+#include "support/ClientRun.h"
+#include "support/ErrLog.h"
+#include "support/Servers.h"
+#include "support/Wait.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testserver::GAME;
+
+const std::string kEnterTown = support::kLogInToSelection +
+                               "click BTN_CHARACTER1\n"
+                               "wait text TXT_CHARSELINFO_NAME Aldric\n"
+                               "click BTN_CHARSELECT\n"
+                               "wait mode [GAME_MODE]\n"
+                               "wait text TXT_MAPNAME Vorlane\n";
+
+// The open south road, and the wolf's area east of it: on screen right of the windows that the world's
+// first messages open in the middle.
+constexpr int kStartX = 250, kStartY = 184;
+constexpr int kWolfX = 256, kWolfY = 185;
+
+// A session that forgets what it is sent: the world's own choices are all that is wanted of it.
+class SilentSession : public testserver::Session {
+public:
+    testserver::ServerKind Kind() const override { return GAME; }
+    int Connection() const override { return 1; }
+    void Send(uint16_t, const testserver::Fields&) override {}
+    void SendRaw(const std::vector<uint8_t>&) override {}
+    void Close() override {}
+};
+
+// Where the game's follow camera (its defaults: facing north, 30 degrees down, 10 units off, 55 degrees
+// of view over an 800 x 600 window, looking at the chest 1.5 above the own character) shows a point.
+struct ScreenPoint {
+    int x, y;
+};
+ScreenPoint OnScreen(const Vector3& own, const Vector3& point) {
+    constexpr float kDegrees = 3.14159265f / 180.0f;
+    const float yaw = 90.0f * kDegrees, pitch = 30.0f * kDegrees;
+    const Vector3 at = own + Vector3(0.0f, 0.0f, 1.5f);
+    const Vector3 view(std::cos(yaw) * std::cos(pitch), std::sin(yaw) * std::cos(pitch), -std::sin(pitch));
+    const Vector3 eye = at - view * 10.0f;
+    const Matrix4 viewProjection = Matrix4::LookAt(eye, at, Vector3(0.0f, 0.0f, 1.0f)) *
+                                   Matrix4::Perspective(55.0f * kDegrees, 800.0f / 600.0f, 0.5f, 1000.0f);
+    const Vector3 ndc = viewProjection.TransformCoord(point);
+    return {int(std::lround((ndc.x + 1.0f) * 0.5f * 800.0f)), int(std::lround((1.0f - ndc.y) * 0.5f * 600.0f))};
+}
+
+class CombatProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // One wolf that stands still until it is attacked, in reach from where the own character stands.
+        m_server.GetWorld().Change([](testserver::WorldOptions& o) {
+            o.enabled = true;
+            o.walkers = 0;
+            o.startX = kStartX;
+            o.startY = kStartY;
+            o.monsters = 1;
+            o.monsterX = kWolfX;
+            o.monsterY = kWolfY;
+            o.monsterRadius = 1;
+            o.monsterSight = 1;
+            o.monstersStill = true;
+            o.stepMs = 300;
+            o.attackRange = 8;
+            o.reach = 8;
+            o.hitDamage = 40;
+            o.strikeSteps = 1;
+            o.corpseSteps = 3;
+            o.respawnSteps = 5;
+        });
+        m_address = support::StartOnClientPorts(m_server);
+        ASSERT_FALSE(m_address.empty());
+        // On foot, so that it may attack, and without the storage window.
+        const std::shared_ptr<testserver::WorldParty> parties = testserver::PartiesOf(m_server);
+        ASSERT_NE(parties, nullptr);
+        testserver::PartyOptions party = parties->Options();
+        party.entryMount = 0;
+        party.sendStorage = false;
+        parties->SetOptions(party);
+    }
+    void TearDown() override {
+        const std::string out = m_client.Output();
+        EXPECT_EQ(out.find("Sanitizer"), std::string::npos) << out;
+        EXPECT_EQ(out.find("runtime error:"), std::string::npos) << out;
+    }
+    bool Ended() { return m_client.WaitExit(0ms); }
+    // The first game request of that type; false once the client has ended or none came.
+    bool Next(uint16_t type, testserver::Request* found) {
+        bool seen = false;
+        support::WaitFor(
+            [&] {
+                testserver::Request r;
+                while (m_server.WaitRequest(GAME, &r, 0))
+                    if (r.type == type) {
+                        *found = r;
+                        return seen = true;
+                    }
+                return Ended();
+            },
+            90s);
+        return seen;
+    }
+    // Until the world's counts pass the test (false when the client ended first or the wait ran out).
+    bool Until(const std::function<bool(const testserver::WorldCounts&)>& done) {
+        support::WaitFor([&] { return done(m_server.GetWorld().Counts()) || Ended(); }, 90s);
+        return !Ended() && done(m_server.GetWorld().Counts());
+    }
+    // The wolf's cell as the server will place it: a twin world with the same options makes the same
+    // seeded choice.
+    testserver::Monster Wolf() {
+        testserver::World twin;
+        twin.SetOptions(m_server.GetWorld().Options());
+        SilentSession session;
+        twin.OnEnterGame(session);
+        const std::vector<testserver::Monster> wolves = twin.Monsters();
+        EXPECT_EQ(wolves.size(), 1u);
+        return wolves.empty() ? testserver::Monster{} : wolves[0];
+    }
+
+    std::string m_address;
+    testserver::TestServer m_server;
+    support::ClientRun m_client;
+};
+
+}  // namespace
+
+TEST_F(CombatProgramTest, AWolfClickedAndStruckWithASkillDiesAndGoesWhileItsStrikesReachTheStatusBar) {
+    const testserver::Monster wolf = Wolf();
+    ASSERT_NE(wolf.id, 0);
+    // The middle of the wolf's body, half a unit above the ground: an appearing monster stands on its
+    // whole-unit position until its first move, the own character in the middle of its cell.
+    const ScreenPoint at = OnScreen(Vector3(kStartX + 0.5f, kStartY + 0.5f, 0.0f),
+                                    Vector3(float(wolf.x), float(wolf.y), 0.5f));
+    // A click selects the wolf (the second button would attack it): the picking asks for monsters every
+    // fourth frame and a click takes what it found, so clicks in eight frames running, of which the first
+    // may still walk a step towards it. Then the skill the server listed, cast from the skill window at
+    // the selected wolf, three times.
+    std::string script = kEnterTown + "sleep 1000\n";
+    for (int i = 0; i < 8; ++i) script += "clickat " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n";
+    script += "click BTN_MENU_SKILL\nwait visible DLG_SKILL\nwait line GRID_SKILL 2501\n";
+    for (int i = 0; i < 3; ++i) script += "cell GRID_SKILL 0\nsleep 1500\n";
+    ASSERT_TRUE(m_client.Start(m_address, script));
+
+    testserver::Request cast;
+    ASSERT_TRUE(Next(CS_SKILL_CAST, &cast)) << at.x << "," << at.y << "\n" << m_client.Trace() << m_client.Log();
+    EXPECT_EQ(cast.size, 11);
+    // W skill, D target, B 1 for a monster.
+    const std::string skill = {char(testserver::kFireBolt & 0xFF), char(testserver::kFireBolt >> 8)};
+    EXPECT_EQ(support::RequestBytes(cast), skill + support::WireDword(wolf.id) + std::string(1, '\1'));
+
+    // 40, 40, then a critical 80: the wolf dies, lies a moment and is taken away.
+    ASSERT_TRUE(Until([](const testserver::WorldCounts& c) { return c.monsterDeaths >= 1 && c.monsterDisappears >= 1; }))
+        << "hits " << m_server.GetWorld().Counts().hits << "\n" << m_client.Trace() << m_client.Log();
+    EXPECT_EQ(m_server.GetWorld().Counts().hits, 3);
+    EXPECT_TRUE(m_client.WaitTrace("chat 0 - Close Attack Exp:40", 60s)) << m_client.Trace();
+
+    // The wolf struck while it fought: the own hit points fell on the status bar.
+    bool hurt = false;
+    support::WaitFor(
+        [&] {
+            const std::string trace = m_client.Trace();
+            // "text TXT_HP <current>...<maximum>": a current value below the 100 of the entry.
+            const std::string line = "text TXT_HP ";
+            for (size_t at = trace.find(line); at != std::string::npos; at = trace.find(line, at + 1))
+                if (std::atoi(trace.c_str() + at + line.size()) < 100) hurt = true;
+            return hurt || Ended();
+        },
+        60s);
+    EXPECT_TRUE(hurt) << "strikes " << m_server.GetWorld().Counts().strikes << "\n" << m_client.Trace();
+    EXPECT_GT(m_server.GetWorld().Counts().strikes, 0);
+
+    // It comes back whole elsewhere in its area, and nothing the client was told went unhandled.
+    ASSERT_TRUE(Until([](const testserver::WorldCounts& c) { return c.monsterReturns >= 1; })) << m_client.Log();
+    const std::string log = m_client.Log();
+    for (const char* source : {"GameClient\\Src\\game\\GamePacketCombat", "GameClient\\Src\\game\\GamePacketSkill",
+                               "GameClient\\Src\\game\\GamePacketLevel", "GameClient\\Src\\game\\GamePacketMonster",
+                               "GameClient\\Src\\creatures\\MonsterAction"})
+        EXPECT_TRUE(support::LogTexts(log, source).empty()) << source << "\n" << log;
+    EXPECT_EQ(support::CountLogText(log, "0", "GameClient\\Src\\game\\GameProcessPacket"), 0) << log;
+    EXPECT_FALSE(Ended()) << "the client ended by itself\n" << log;
+    ASSERT_TRUE(m_client.Terminate());
+    EXPECT_EQ(m_client.ExitCode(), 0);
+}

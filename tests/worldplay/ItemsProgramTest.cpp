@@ -1,0 +1,158 @@
+// The real client program in the test server's town with its items and chat: the welcome, the notice,
+// a channel line and a neighbour's greeting reach their tabs in their colours, a whisper shows its
+// sender; the own inventory arrives with the map, and a click on an item lying beside the character
+// picks it up, so that the server moves it off the ground into the inventory the GUI shows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "Items.h"
+#include "World.h"
+#include "WorldChat.h"
+#include "WorldItems.h"
+#include "net/GameProtocol.h"
+#include "support/ClientRun.h"
+#include "support/ErrLog.h"
+#include "support/Servers.h"
+#include "support/Wait.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using support::RequestBytes;
+using support::WireDword;
+using testserver::GAME;
+
+const std::string kEnterTown = support::kLogInToSelection +
+                               "click BTN_CHARACTER1\n"
+                               "wait text TXT_CHARSELINFO_NAME Aldric\n"
+                               "click BTN_CHARSELECT\n"
+                               "wait mode [GAME_MODE]\n"
+                               "wait text TXT_MAPNAME Vorlane\n";
+
+// An open stretch of the town's south road: nothing but ground for forty cells around.
+constexpr int kOpenX = 250, kOpenY = 184;
+
+class ItemsProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_server.GetWorld().Change([](testserver::WorldOptions& o) {
+            o.enabled = true;
+            o.walkers = 1;
+            o.comeAndGo = 0;
+            o.stepMs = 60000;  // the neighbour stands still
+            o.startX = kOpenX;
+            o.startY = kOpenY;
+        });
+        m_address = support::StartOnClientPorts(m_server);
+        ASSERT_FALSE(m_address.empty());
+        m_items = testserver::ItemsOf(m_server);
+        ASSERT_NE(m_items, nullptr);
+    }
+    void TearDown() override {
+        const std::string out = m_client.Output();
+        EXPECT_EQ(out.find("Sanitizer"), std::string::npos) << out;
+        EXPECT_EQ(out.find("runtime error:"), std::string::npos) << out;
+    }
+    void Run(const std::string& guiScript) { ASSERT_TRUE(m_client.Start(m_address, guiScript)); }
+    bool Ended() { return m_client.WaitExit(0ms); }
+
+    // The next game request of that type, the others taken on the way; false once the client has ended.
+    bool Next(uint16_t type, testserver::Request* found, std::chrono::milliseconds wait = 120s) {
+        bool seen = false;
+        support::WaitFor(
+            [&] {
+                testserver::Request r;
+                while (m_server.WaitRequest(GAME, &r, 0))
+                    if (r.type == type) {
+                        *found = r;
+                        return seen = true;
+                    }
+                return Ended();
+            },
+            wait);
+        return seen;
+    }
+    // The chat line in the trace, and the colour traced right behind it.
+    bool WaitChat(const std::string& line, const char* colour) {
+        return m_client.WaitTrace(line) && ("\n" + m_client.Trace()).find("\n" + line + "\nchatcolour " + colour + "\n") !=
+                                                std::string::npos;
+    }
+    void ExpectRunsAndClosesCleanly() {
+        EXPECT_FALSE(Ended()) << "the client ended by itself\n" << m_client.Log();
+        ASSERT_TRUE(m_client.Terminate());
+        EXPECT_EQ(m_client.ExitCode(), 0);
+        const std::string log = m_client.Log();
+        for (const char* text : {"0", "m_pWorld", "pCharacter", "g_pGUI"})
+            EXPECT_EQ(support::CountLogText(log, text), 0) << text << "\n" << log;
+        EXPECT_TRUE(support::LogTexts(log, "GameClient\\Src\\game\\GamePacketItem").empty()) << log;
+    }
+
+    std::string m_address;
+    testserver::TestServer m_server;
+    std::shared_ptr<testserver::WorldItems> m_items;
+    support::ClientRun m_client;
+};
+
+TEST_F(ItemsProgramTest, TheWelcomeTheNoticesAndANeighboursChatReachTheirTabsInTheirColours) {
+    Run(kEnterTown);
+    EXPECT_TRUE(WaitChat("chat 0 - Welcome to the world of new Vorlane", "ffffff00")) << m_client.Trace();
+    EXPECT_TRUE(WaitChat("chat 0 - " + testserver::kNoticeLine, "ff00ff00")) << m_client.Trace();
+    EXPECT_TRUE(WaitChat("chat 3 " + testserver::kChannelName + " " + testserver::kChannelLine, "ff00fff0"))
+        << m_client.Trace();
+    // The neighbour is shown before it speaks: its line carries its name.
+    EXPECT_TRUE(WaitChat("chat 0 Maren " + testserver::kGreeting, "ffe0e0e0")) << m_client.Trace() << m_client.Log();
+    // A person's whisper, then one from the notices' sender (공지).
+    m_server.Queue(GAME, SC_WHISPER, testserver::WhisperFields("Tobin", "meet me at the well"));
+    m_server.Queue(GAME, SC_WHISPER, testserver::WhisperFields("\xb0\xf8\xc1\xf6", "Maintenance at noon"));
+    EXPECT_TRUE(WaitChat("chat 0 Tobin meet me at the well", "ffffa60c")) << m_client.Trace();
+    EXPECT_TRUE(WaitChat("chat 0 \xea\xb3\xb5\xec\xa7\x80 Maintenance at noon", "ff00c0ff")) << m_client.Trace();
+    // Only one welcome in this scene.
+    m_server.Queue(GAME, SC_WELCOME);
+    m_server.Queue(GAME, SC_CHAT, testserver::ChatFields(testserver::kFirstWalkerId, "and again"));
+    EXPECT_TRUE(WaitChat("chat 0 Maren and again", "ffe0e0e0")) << m_client.Trace();
+    const std::string trace = m_client.Trace();
+    size_t welcomes = 0;
+    for (size_t at = trace.find("Welcome to the world"); at != std::string::npos; at = trace.find("Welcome to the world", at + 1))
+        ++welcomes;
+    EXPECT_EQ(welcomes, 1u);
+    ExpectRunsAndClosesCleanly();
+}
+
+TEST_F(ItemsProgramTest, AnItemBesideTheCharacterIsPickedUpIntoTheInventory) {
+    // Items on every cell around the start but the start itself, so that a click just in front of the
+    // character lands on one whichever way the camera looks.
+    testserver::ItemOptions options = testserver::ItemOptions::Default();
+    options.ground.clear();
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx)
+            if (dx || dy) options.ground.push_back({dx, dy, testserver::items::kShield});
+    m_items->SetOptions(options);
+    // The first click may walk when the cursor has not rested on the item yet; a later one picks it up.
+    std::string clicks;
+    for (int i = 0; i < 30; ++i) clicks += "clickat 400 330\nsleep 700\n";
+    // No window opens over the world as the map comes, so the clicks reach it.
+    Run(kEnterTown + clicks);
+    // The own inventory came with the map.
+    EXPECT_TRUE(m_client.WaitTrace("inventory add 101 1001 1 0 0 0", 120s)) << m_client.Trace();
+    EXPECT_TRUE(m_client.WaitTrace("inventory add 102 2001 2 0 0 0")) << m_client.Trace();
+    testserver::Request pickup;
+    ASSERT_TRUE(Next(CS_PICKUP_ITEM, &pickup)) << m_client.Trace() << m_client.Log();
+    ASSERT_EQ(pickup.size, 8);
+    testserver::FieldReader read(pickup.fields);
+    const uint32_t id = read.Dword();
+    EXPECT_EQ(RequestBytes(pickup), WireDword(id));
+    EXPECT_GE(id, testserver::kFirstGroundItemId);
+    EXPECT_LT(id, testserver::kFirstGroundItemId + options.ground.size());
+    // The server took it off the ground into the inventory, and the GUI holds it.
+    ASSERT_TRUE(support::WaitFor([&] { return m_items->Counts().pickups >= 1; }, 30s));
+    const std::vector<testserver::GroundItemSpot> ground = m_items->Ground();
+    EXPECT_TRUE(std::none_of(ground.begin(), ground.end(), [&](const auto& s) { return s.id == id; }));
+    std::ostringstream added;
+    added << "inventory add " << testserver::kFirstPickedUid << " " << testserver::items::kShield << " 0 0 0 0";
+    EXPECT_TRUE(m_client.WaitTrace(added.str())) << m_client.Trace();
+    ExpectRunsAndClosesCleanly();
+}
+
+}  // namespace

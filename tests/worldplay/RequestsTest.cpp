@@ -1,0 +1,125 @@
+// The world's answers to the player's requests, through the server's reply table: chat back on its
+// channel under the own name, whispers delivered or not, items worn and taken off, the own shop and a
+// buy from another's; nothing while the world is off.
+#include <gtest/gtest.h>
+
+#include "Conversation.h"
+#include "World.h"
+#include "WorldRequests.h"
+#include "net/GameProtocol.h"
+#include "support/Folders.h"
+
+namespace {
+
+using testserver::Fields;
+using testserver::GAME;
+using Bytes = std::vector<uint8_t>;
+
+struct Message {
+    uint16_t type;
+    Bytes fields;
+    bool operator==(const Message& o) const { return type == o.type && fields == o.fields; }
+};
+
+void PrintTo(const Message& m, std::ostream* out) { *out << m.type << " (" << m.fields.size() << " bytes)"; }
+
+// The game connection: what the replies send is kept.
+class GameConnection : public testserver::Session {
+public:
+    testserver::ServerKind Kind() const override { return GAME; }
+    int Connection() const override { return 1; }
+    void Send(uint16_t type, const Fields& fields) override { sent.push_back({type, fields.Bytes()}); }
+    void SendRaw(const std::vector<uint8_t>&) override {}
+    void Close() override {}
+    std::vector<Message> sent;
+};
+
+class RequestsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testserver::InstallDefaultReplies(m_server);
+        m_server.GetWorld().Change([](testserver::WorldOptions& o) {
+            o.enabled = true;
+            o.zoneFile = support::StageFolder() + "/Map/land0001.map";
+            o.walkers = 1;
+            o.comeAndGo = 0;
+        });
+        // Brenna, of slot 1, enters the game.
+        Ask(CS_SELECT_CHARACTER, Fields().Dword(1));
+    }
+    // What the server answers to the request.
+    std::vector<Message> Ask(uint16_t type, const Fields& fields = Fields()) {
+        testserver::Request request;
+        request.type = type;
+        request.fields = fields.Bytes();
+        request.size = static_cast<uint16_t>(4 + request.fields.size());
+        GameConnection connection;
+        const testserver::ReplyFunction reply = m_server.GetReply(GAME, type);
+        EXPECT_TRUE(reply) << type;
+        if (reply) reply(connection, request);
+        return connection.sent;
+    }
+    static Message M(uint16_t type, const Fields& fields = Fields()) { return {type, fields.Bytes()}; }
+
+    testserver::TestServer m_server;
+};
+
+}  // namespace
+
+TEST_F(RequestsTest, ChatComesBackOnItsChannelUnderTheOwnName) {
+    const std::string text = "Well met";
+    const Fields line = Fields().String(text);
+    EXPECT_EQ(Ask(CS_CHAT, line), std::vector<Message>{M(SC_CHAT, Fields().Dword(1001).String(text))});
+    EXPECT_EQ(Ask(CS_CHAT_TAB1, line),
+              std::vector<Message>{M(SC_CHAT_TAB1, Fields().String("Brenna").String(text).Dword(0))});
+    for (const auto& [request, message] : {std::pair<uint16_t, uint16_t>{CS_CHAT_TAB3, SC_CHAT_TAB3},
+                                           {CS_CHAT_TAB4, SC_CHAT_TAB4}, {CS_CHAT_TAB5, SC_CHAT_TAB5}})
+        EXPECT_EQ(Ask(request, line), std::vector<Message>{M(message, Fields().String("Brenna").String(text))})
+            << request;
+}
+
+TEST_F(RequestsTest, AWhisperIsDeliveredToACharacterInTheWorld) {
+    EXPECT_EQ(Ask(CS_WHISPER, Fields().String("Nobody").String("hello")),
+              std::vector<Message>{M(SC_WHISPER_RESULT, Fields().Byte(0))});
+    EXPECT_EQ(Ask(CS_WHISPER, Fields().String("Brenna").String("hello")),
+              (std::vector<Message>{M(SC_WHISPER, Fields().String("Brenna").String("hello")),
+                                    M(SC_WHISPER_RESULT, Fields().Byte(1))}));
+    // A walker is there once the map is loaded.
+    GameConnection connection;
+    m_server.GetWorld().OnMapLoaded(connection, std::chrono::steady_clock::now());
+    const std::vector<testserver::Walker> walkers = m_server.GetWorld().Walkers();
+    ASSERT_FALSE(walkers.empty());
+    ASSERT_TRUE(walkers[0].present);
+    EXPECT_EQ(Ask(CS_WHISPER, Fields().String(walkers[0].name).String("hello")),
+              std::vector<Message>{M(SC_WHISPER_RESULT, Fields().Byte(1))});
+}
+
+TEST_F(RequestsTest, ItemsAreWornAndTakenOffByPosition) {
+    EXPECT_EQ(Ask(CS_OP_46, Fields().Dword(9001).Byte(1)), std::vector<Message>{M(SC_EQUIP, Fields().Dword(9001))});
+    // The same again changes nothing; another item in the position takes the first one's place.
+    EXPECT_EQ(Ask(CS_OP_46, Fields().Dword(9001).Byte(1)), std::vector<Message>{M(SC_EQUIP, Fields().Dword(9001))});
+    EXPECT_EQ(Ask(CS_OP_46, Fields().Dword(9002).Byte(1)),
+              (std::vector<Message>{M(SC_UNEQUIP, Fields().Dword(9001)), M(SC_EQUIP, Fields().Dword(9002))}));
+    EXPECT_EQ(Ask(CS_OP_46, Fields().Dword(9003).Byte(9)), std::vector<Message>{M(SC_EQUIP, Fields().Dword(9003))});
+    EXPECT_EQ(Ask(CS_OP_50, Fields().Byte(1)), std::vector<Message>{M(SC_UNEQUIP, Fields().Dword(9002))});
+    EXPECT_TRUE(Ask(CS_OP_50, Fields().Byte(1)).empty());
+    EXPECT_TRUE(Ask(CS_OP_50, Fields().Byte(5)).empty());
+    EXPECT_EQ(Ask(CS_OP_50, Fields().Byte(9)), std::vector<Message>{M(SC_UNEQUIP, Fields().Dword(9003))});
+}
+
+TEST_F(RequestsTest, TheOwnShopRunsAndABuyIsAnswered) {
+    EXPECT_EQ(Ask(CS_MYSHOP_OPEN), std::vector<Message>{M(SC_MYSHOP_WINDOW)});
+    EXPECT_EQ(Ask(CS_MYSHOP_BEGIN), std::vector<Message>{M(SC_MYSHOP_BEGIN)});
+    EXPECT_EQ(Ask(CS_MYSHOP_TITLE, Fields().String("Cheap")),
+              std::vector<Message>{M(SC_MYSHOP_TITLE, Fields().String("Cheap"))});
+    EXPECT_EQ(Ask(CS_MYSHOP_END), std::vector<Message>{M(SC_MYSHOP_END)});
+    EXPECT_EQ(Ask(CS_PERSONALSHOP_213, Fields().Dword(2001).Dword(77)),
+              std::vector<Message>{M(SC_PERSONALSHOP_215, Fields().Dword(77))});
+}
+
+TEST_F(RequestsTest, NothingIsAnsweredWhileTheWorldIsOff) {
+    m_server.GetWorld().Change([](testserver::WorldOptions& o) { o.enabled = false; });
+    for (uint16_t type : {CS_CHAT, CS_CHAT_TAB1, CS_CHAT_TAB3, CS_CHAT_TAB4, CS_CHAT_TAB5, CS_WHISPER, CS_OP_46, CS_OP_50,
+                          CS_MYSHOP_OPEN, CS_MYSHOP_BEGIN, CS_MYSHOP_TITLE, CS_MYSHOP_END, CS_PERSONALSHOP_213})
+        EXPECT_TRUE(Ask(type, Fields().String("x").Dword(1).Byte(1)).empty()) << type;
+}

@@ -1,0 +1,110 @@
+// The test server's trades and shops on their own: the bytes of the messages it writes, and the world's
+// shop-keeping walker, whose shop and name flag follow the others' appearance after the map is loaded,
+// only while the world is on.
+#include <gtest/gtest.h>
+
+#include "World.h"
+#include "WorldTrade.h"
+#include "net/GameProtocol.h"
+#include "support/Folders.h"
+
+namespace {
+
+using testserver::Fields;
+using Bytes = std::vector<uint8_t>;
+
+Bytes B(std::initializer_list<uint8_t> bytes) { return Bytes(bytes); }
+
+// The game connection as the world sees it: the types it was sent, in order, and their fields.
+class TypeSession : public testserver::Session {
+public:
+    testserver::ServerKind Kind() const override { return testserver::GAME; }
+    int Connection() const override { return 1; }
+    void Send(uint16_t type, const Fields& fields) override {
+        types.push_back(type);
+        sentFields.push_back(fields.Bytes());
+    }
+    void SendRaw(const std::vector<uint8_t>&) override {}
+    void Close() override {}
+    std::vector<uint16_t> types;
+    std::vector<Bytes> sentFields;
+};
+
+TEST(TradeMessagesTest, TheTradeMessagesHoldTheirFields) {
+    using namespace testserver;
+    EXPECT_EQ(DealRequestFields(2001, 1000).Bytes(), B({0xD1, 0x07, 0, 0, 0xE8, 0x03, 0, 0}));
+    EXPECT_EQ(DealItemFields(2001, {0xA1B2C3D4, 0x0102, 7, 255}).Bytes(),
+              B({0xD1, 0x07, 0, 0, 0xD4, 0xC3, 0xB2, 0xA1, 0x02, 0x01, 7, 255}));
+    EXPECT_EQ(DealValueFields(1000, 0xFFFFFFFF).Bytes(), B({0xE8, 0x03, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(NameFlagFields("Maren").Bytes(), B({5, 0, 'M', 'a', 'r', 'e', 'n'}));
+}
+
+TEST(TradeMessagesTest, TheShopMessagesHoldTheirFieldsAndAListMayCountOtherwise) {
+    using namespace testserver;
+    const std::vector<ShopItem> items = {{1, 2, 3, 4}, {0x01020304, 0, 0xFFFFFFFF, 255}};
+    const Bytes entries = {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 4, 3, 2, 1, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 255};
+    Bytes list = {2, 0};
+    list.insert(list.end(), entries.begin(), entries.end());
+    EXPECT_EQ(PersonalShopListFields(items).Bytes(), list);
+    list[0] = 9;
+    EXPECT_EQ(PersonalShopListFields(items, 9).Bytes(), list);
+    EXPECT_EQ(PersonalShopListFields({}).Bytes(), B({0, 0}));
+    EXPECT_EQ(PersonalShopStateFields(2001, true, "Ab").Bytes(), B({0xD1, 0x07, 0, 0, 1, 2, 0, 'A', 'b'}));
+    EXPECT_EQ(PersonalShopStateFields(2001, false, "").Bytes(), B({0xD1, 0x07, 0, 0, 0, 0, 0}));
+}
+
+testserver::WorldOptions Town(int walkers) {
+    testserver::WorldOptions o;
+    o.enabled = true;
+    o.zoneFile = support::StageFolder() + "/Map/land0001.map";
+    o.walkers = walkers;
+    return o;
+}
+
+TEST(TradeWorldTest, TheFirstWalkerOpensItsShopAndIsFlaggedRightBehindTheAppearances) {
+    testserver::TestServer server;
+    testserver::InstallTradeReplies(server);
+    testserver::World& world = server.GetWorld();
+    world.SetOptions(Town(2));
+    TypeSession session;
+    world.OnEnterGame(session);
+    ASSERT_EQ(world.Walkers().size(), 2u);
+    world.OnMapLoaded(session, std::chrono::steady_clock::now());
+    EXPECT_EQ(session.types, (std::vector<uint16_t>{SC_ENTER_WORLD, SC_CHARACTER_APPEAR, SC_CHARACTER_APPEAR,
+                                                    SC_PERSONALSHOP_STATE, SC_NAME_FLAG_ON}));
+    const testserver::Walker keeper = world.Walkers()[0];
+    ASSERT_EQ(session.sentFields.size(), 5u);
+    EXPECT_EQ(session.sentFields[3],
+              testserver::PersonalShopStateFields(keeper.id, true, testserver::kShopTitle).Bytes());
+    EXPECT_EQ(session.sentFields[4], testserver::NameFlagFields(keeper.name).Bytes());
+    // Once an entry: a second map-loaded request sends nothing more.
+    world.OnMapLoaded(session, std::chrono::steady_clock::now());
+    EXPECT_EQ(session.types.size(), 5u);
+}
+
+TEST(TradeWorldTest, WithoutWalkersOrWithTheWorldTurnedOffNoShopOpens) {
+    struct Case {
+        const char* name;
+        int walkers;
+        bool offBeforeTheMap;
+        std::vector<uint16_t> types;
+    };
+    const Case cases[] = {
+        {"no walkers", 0, false, {SC_ENTER_WORLD}},
+        {"turned off after the entry", 1, true, {SC_ENTER_WORLD, SC_CHARACTER_APPEAR}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testserver::TestServer server;
+        testserver::InstallTradeReplies(server);
+        testserver::World& world = server.GetWorld();
+        world.SetOptions(Town(c.walkers));
+        TypeSession session;
+        world.OnEnterGame(session);
+        if (c.offBeforeTheMap) world.Change([](testserver::WorldOptions& o) { o.enabled = false; });
+        world.OnMapLoaded(session, std::chrono::steady_clock::now());
+        EXPECT_EQ(session.types, c.types);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+#include "WorldRequests.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "Conversation.h"
+#include "World.h"
+#include "WorldChat.h"
+#include "net/GameProtocol.h"
+
+namespace testserver {
+namespace {
+
+constexpr uint32_t kOwnIdBase = 1000;  // the own character's id is this plus its slot, as the record gives it
+
+// Who entered the game and what it wears, as the requests leave it.
+struct RequestState {
+    std::mutex mutex;
+    int slot = -1;
+    std::map<uint8_t, uint32_t> worn;  // position -> item uid
+};
+
+using Reply = std::function<void(Session&, const Request&)>;
+
+// The answer runs only while the world is on.
+void SetWorldReply(TestServer& server, uint16_t type, Reply reply) {
+    World& world = server.GetWorld();
+    server.SetReply(GAME, type, [&world, reply](Session& session, const Request& request) {
+        if (world.Options().enabled) reply(session, request);
+    });
+}
+
+bool InWorld(const World& world, const Character& own, const std::string& name) {
+    if (own.Used() && name == own.name) return true;
+    for (const Walker& w : world.Walkers())
+        if (w.present && w.name == name) return true;
+    return false;
+}
+
+}  // namespace
+
+Fields EquipFields(uint32_t uid) { return Fields().Dword(uid); }
+
+Fields ChatTab1Fields(const std::string& name, const std::string& text) { return Fields().String(name).String(text).Dword(0); }
+
+void InstallWorldRequests(TestServer& server) {
+    auto state = std::make_shared<RequestState>();
+    Conversation& conversation = server.GetConversation();
+    World& world = server.GetWorld();
+
+    // The selection's own reply, with the slot kept for the name and id of the speaker.
+    const ReplyFunction select = server.GetReply(GAME, CS_SELECT_CHARACTER);
+    server.SetReply(GAME, CS_SELECT_CHARACTER, [state, select](Session& session, const Request& request) {
+        {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            state->slot = static_cast<int>(request.Reader().Dword());
+            state->worn.clear();
+        }
+        if (select) select(session, request);
+    });
+    auto own = [state, &conversation] {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        return state->slot < 0 ? Character() : conversation.GetCharacter(state->slot);
+    };
+    auto ownId = [state] {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        return kOwnIdBase + static_cast<uint32_t>(state->slot);
+    };
+
+    SetWorldReply(server, CS_CHAT, [ownId](Session& session, const Request& request) {
+        session.Send(SC_CHAT, ChatFields(ownId(), request.Reader().String()));
+    });
+    SetWorldReply(server, CS_CHAT_TAB1, [own](Session& session, const Request& r) {
+        session.Send(SC_CHAT_TAB1, ChatTab1Fields(own().name, r.Reader().String()));
+    });
+    const std::pair<uint16_t, uint16_t> channels[] = {
+        {CS_CHAT_TAB3, SC_CHAT_TAB3}, {CS_CHAT_TAB4, SC_CHAT_TAB4}, {CS_CHAT_TAB5, SC_CHAT_TAB5}};
+    for (const auto& [request, message] : channels)
+        SetWorldReply(server, request, [own, message = message](Session& session, const Request& r) {
+            session.Send(message, ChannelFields(own().name, r.Reader().String()));
+        });
+
+    SetWorldReply(server, CS_WHISPER, [own, &world](Session& session, const Request& request) {
+        FieldReader r = request.Reader();
+        const std::string target = r.String();
+        const std::string text = r.String();
+        const Character me = own();
+        const bool delivered = InWorld(world, me, target);
+        if (delivered && target == me.name) session.Send(SC_WHISPER, WhisperFields(me.name, text));
+        session.Send(SC_WHISPER_RESULT, Fields().Byte(delivered ? 1 : 0));
+    });
+
+    SetWorldReply(server, CS_OP_46, [state](Session& session, const Request& request) {
+        FieldReader r = request.Reader();
+        const uint32_t uid = r.Dword();
+        const uint8_t position = r.Byte();
+        uint32_t before = 0;
+        {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            auto found = state->worn.find(position);
+            if (found != state->worn.end() && found->second != uid) before = found->second;
+            state->worn[position] = uid;
+        }
+        if (before) session.Send(SC_UNEQUIP, EquipFields(before));
+        session.Send(SC_EQUIP, EquipFields(uid));
+    });
+    SetWorldReply(server, CS_OP_50, [state](Session& session, const Request& request) {
+        const uint8_t position = request.Reader().Byte();
+        uint32_t uid = 0;
+        {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            auto found = state->worn.find(position);
+            if (found == state->worn.end()) return;
+            uid = found->second;
+            state->worn.erase(found);
+        }
+        session.Send(SC_UNEQUIP, EquipFields(uid));
+    });
+
+    const std::pair<uint16_t, uint16_t> shop[] = {
+        {CS_MYSHOP_OPEN, SC_MYSHOP_WINDOW}, {CS_MYSHOP_BEGIN, SC_MYSHOP_BEGIN}, {CS_MYSHOP_END, SC_MYSHOP_END}};
+    for (const auto& [request, message] : shop)
+        SetWorldReply(server, request, [message = message](Session& session, const Request&) { session.Send(message); });
+    SetWorldReply(server, CS_MYSHOP_TITLE, [](Session& session, const Request& request) {
+        session.Send(SC_MYSHOP_TITLE, Fields().String(request.Reader().String()));
+    });
+    SetWorldReply(server, CS_PERSONALSHOP_213, [](Session& session, const Request& request) {
+        FieldReader r = request.Reader();
+        r.Dword();  // the owner
+        session.Send(SC_PERSONALSHOP_215, EquipFields(r.Dword()));
+    });
+}
+
+}  // namespace testserver
