@@ -62,6 +62,7 @@ constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;         // wParam: one CP949 byte (a double-byte character comes as two)
 constexpr UINT WM_SYSKEYDOWN = 0x0104;
+constexpr UINT WM_IME_COMPOSITION = 0x010F;  // the input method's composition changed: GetComposition()
 constexpr UINT WM_SYSKEYUP = 0x0105;
 constexpr UINT WM_NCLBUTTONDOWN = 0x00A1; // wParam HTCAPTION: DefWindowProc drags the window with the mouse
 constexpr UINT WM_SYSCOMMAND = 0x0112;

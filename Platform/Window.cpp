@@ -58,6 +58,7 @@ struct EventState {
     bool altAlone = false;
     HWND dragging = nullptr;
     int dragMouseX = 0, dragMouseY = 0, dragWindowX = 0, dragWindowY = 0;
+    std::string composition;  // CP949
 };
 
 struct State {
@@ -355,9 +356,19 @@ void OnMouseWheel(const SDL_MouseWheelEvent& wheel) {
     Post(hwnd, WM_MOUSEWHEEL, wParam, MAKELPARAM(e.mouseX, e.mouseY));
 }
 
+void OnTextEditing(const SDL_TextEditingEvent& edit) {
+    HWND hwnd = WindowForId(edit.windowID);
+    if (!hwnd) return;
+    std::string composition = Internal::Utf8ToCp949Dropping(edit.text);
+    if (composition == S().events.composition) return;
+    S().events.composition = std::move(composition);
+    Post(hwnd, WM_IME_COMPOSITION, 0, 0);
+}
+
 void OnTextInput(const SDL_TextInputEvent& text) {
     HWND hwnd = WindowForId(text.windowID);
     if (!hwnd) return;
+    S().events.composition.clear();  // handed over
     for (char c : Internal::Utf8ToCp949Dropping(text.text))
         Post(hwnd, WM_CHAR, static_cast<unsigned char>(c), 1);
 }
@@ -404,6 +415,7 @@ void Convert(const SDL_Event& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: OnKey(event.key); break;
     case SDL_TEXTINPUT: OnTextInput(event.text); break;
+    case SDL_TEXTEDITING: OnTextEditing(event.edit); break;
     case SDL_MOUSEMOTION: OnMouseMotion(event.motion); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: OnMouseButton(event.button); break;
@@ -773,6 +785,13 @@ int ShowCursor(bool show) {
 }
 
 // ---- messages
+
+std::string GetComposition() { return S().events.composition; }
+
+void SetTextInputRect(const RECT& caret) {
+    SDL_Rect r{caret.left, caret.top, caret.right - caret.left, caret.bottom - caret.top};
+    SDL_SetTextInputRect(&r);
+}
 
 bool PeekMessage(MSG* msg) {
     if (!msg) return false;

@@ -55,6 +55,11 @@ int ShowCursor(bool show);             // returns the new show count
 // (characters CP949 lacks are left out). A lone Alt press and release posts WM_SYSCOMMAND SC_KEYMENU.
 // The window manager's close request is WM_CLOSE; focus changes are WM_ACTIVATEAPP (wParam 1 or 0).
 bool PeekMessage(MSG* msg);
+// What the input method is composing (CP949, "" when nothing), as of the last WM_IME_COMPOSITION; text
+// it hands over comes as WM_CHAR and ends the composition. Main thread.
+std::string GetComposition();
+// Where the input method's candidate window goes: the caret's rectangle in the focused window's client area.
+void SetTextInputRect(const RECT& caret);
 // Waits until a message is waiting (posted, from the windowing system or a due timer) or the time is up;
 // true when one waits. For loops that need not run back to back.
 bool WaitMessage(DWORD timeoutMs);

@@ -4,8 +4,11 @@
 # log in, two characters are listed, and creating, deleting and entering work. An entered character
 # arrives in the town (map 1, on the road just south of its square, with the well, the lamps and the
 # houses about), walking three cells a second; three other characters walk about near it, and now and
-# then one leaves and comes back elsewhere. A click on the ground walks there, and the client reports
-# each new cell to the server.
+# then one leaves and comes back elsewhere, and one keeps a shop. A click on the ground walks there, and
+# the client reports each new cell to the server. The game screen fills from the server's first
+# messages (values, inventory, friends, pet, NPC links, chat lines, rain); items lie beside the start to
+# be picked up; chat comes back on its channel; the wolves at the town's southern edge can be fought
+# (second button) and strike back.
 #
 #   tools/play-local.sh [BUILD_DIR] [vd_testserver options...]
 #

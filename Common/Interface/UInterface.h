@@ -186,7 +186,7 @@ public:
     // "inventory" uid type b1 b2 b3 b4 worn; "storage" item value byte; "serverstorage"; "trade" item w b1 b2 mine;
     // "skills" id; "markers" x y; "npclist" d b1 b2 b3; "partyboard" title v1..v5; "playershop" d1 d2 d3 b;
     // "cashentries" v; "cashitems" v1 v2 v3; "castles" index value; "idstates" id state; "nameflags" name;
-    // "timers" name remaining-ms; "itementries" uid type b1 b2 b3 b4.
+    // "timers" name remaining-ms; "itementries" uid type b1 b2 b3 b4; "quickslots" skill (0 empty).
     virtual std::vector<std::string> GetList(const char* list) = 0;
     // Single values as text ("" when unset or unknown), fields joined by ' ': "hp" max cur; "mp" max cur;
     // "target" id max hp name; "job"; "mapid"; "minimap"; "player" name; "position" x y; "alive" 0/1;
@@ -195,7 +195,9 @@ public:
     // on vol; "pet" the 13 values; "npcdialog" id flags; "npclink1"; "npclink2"; "myshop", "playershopshown",
     // "storageshown", "npclistshown", "tradeshown" 0/1; "selectedslot"; "highlightedslot"; "creation" kind hair
     // face coat pants; "tab" check prefix index; "camera" 0/1; "chattext"; "warguild0".."warguild5";
-    // "idanswer" p1 p2 state; "event401" ... "event416" and "msg81" ... "msg261": the last payload handed on.
+    // "idanswer" p1 p2 state; "event401" ... "event416" and "msg81" ... "msg261": the last payload handed on;
+    // "chatchannel" the chat line's channel; "composition" what the input method is composing; "caret" left
+    // top right bottom of the focused edit box's caret.
     virtual std::string GetValue(const char* name) = 0;
 };
 

@@ -1,9 +1,13 @@
 // The GUI component: each UInterface operation is the toolkit's or one part of the game screen's state.
 #include "CUInterface.h"
 
+#include "Common/ComponentRef.h"
 #include "Common/Interface/Input.h"
+#include "Common/Interface/ItemInfoMgr.h"
 #include "GuiText.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace gui {
@@ -74,6 +78,23 @@ void CUInterface::OnButtonClicked(const std::string& button) {
 
 void CUInterface::OnModeSet() {
     for (GameState* state : States()) state->OnModeSet();
+}
+
+std::string CUInterface::CellCaption(const std::string& grid, const std::string& text) {
+    // The item grids hold item numbers: they show the catalogue's names.
+    if (grid != "GRID_INVEN" && grid != "GRID_EQUIP" && grid != "GRID_STORAGE") return text;
+    char* end = nullptr;
+    const unsigned long id = std::strtoul(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || id > 0xFFFF) return text;
+    auto known = m_itemNames.find(id);
+    if (known == m_itemNames.end()) {
+        // The catalogue start-up made and loaded; made again by name it is that same instance.
+        ComponentRef<ItemInfoMgr> catalogue(MakeComponentAs<ItemInfoMgr>("ItemInfoMgr"));
+        const ItemInfo* info = catalogue ? catalogue->GetItemInfo(static_cast<WORD>(id)) : nullptr;
+        known = m_itemNames.emplace(id, info ? std::string(info->m_szName, strnlen(info->m_szName, sizeof info->m_szName))
+                                             : std::string()).first;
+    }
+    return known->second.empty() ? text : known->second;
 }
 
 void CUInterface::OnCellAction(const std::string& grid, int cell, CellAction action) {

@@ -2,6 +2,7 @@
 // part, to which the UInterface operations delegate. Each part puts what it holds into the controls that
 // the layouts have for it. The trace (VD_GUI_TRACE) also has the chat lines (GameChat.h).
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -214,11 +215,14 @@ private:
     void OnModeSet() override;
     void OnCellAction(const std::string& grid, int cell, CellAction action) override;
     void OnCellDropped(const std::string& grid, int cell, const std::string& target, int targetCell) override;
+    std::string CellCaption(const std::string& grid, const std::string& text) override;
 
     std::vector<const GameState*> States() const;
     std::vector<GameState*> States();
 
     Input* m_pInput = nullptr;
+    // Item names by number, as the catalogue gives them ("" when it has none).
+    std::map<unsigned long, std::string> m_itemNames;
     Toolkit m_toolkit;
     CharacterList m_characterList{m_toolkit};
     CreationForm m_creationForm{m_toolkit};

@@ -31,6 +31,7 @@
 //   click <control>                     waits until it is shown and no box with buttons is up, then clicks it
 //   press <control> / release <control> the button down at its centre / the button up where it went down
 //   clickat <x> <y>                     a click at a point of the client area
+//   rightclickat <x> <y>                a click of the second button there
 //   cell <grid> <n> / rightcell <grid> <n>   a click / a right click on a grid's cell (from 0)
 //   drag <grid> <n> <grid> <m>          the button down on a cell, up on another grid's (or the same) cell
 //   dragat <grid> <n> <x> <y>           the button down on a cell, up at a point
@@ -143,10 +144,10 @@ std::string RestAfterWords(const std::string& line, int n) {
 
 void Post(HWND hwnd, UINT msg, WPARAM w, LPARAM l) { Platform::PostMessage(hwnd, msg, w, l); }
 
-void PostClick(HWND hwnd, int x, int y) {
+void PostClick(HWND hwnd, int x, int y, bool right = false) {
     Post(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-    Post(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    Post(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    Post(hwnd, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, right ? MK_RBUTTON : MK_LBUTTON, MAKELPARAM(x, y));
+    Post(hwnd, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, MAKELPARAM(x, y));
 }
 
 bool CentreOf(Toolkit& gui, const std::string& control, POINT* out) {
@@ -176,7 +177,7 @@ bool GuiScript::Load(const std::string& path) {
 
 bool GuiScript::Parse(const std::string& text) {
     static const std::map<std::string, size_t> minimumWords = {
-        {"wait", 2},  {"click", 1}, {"press", 1},   {"release", 1}, {"clickat", 2}, {"answer", 2},
+        {"wait", 2},  {"click", 1}, {"press", 1},   {"release", 1}, {"clickat", 2}, {"rightclickat", 2}, {"answer", 2},
         {"type", 0},  {"key", 1},   {"keydown", 1}, {"keyup", 1},   {"sleep", 1},   {"close", 0},
         {"cell", 2},  {"rightcell", 2}, {"drag", 4}, {"dragat", 4},
     };
@@ -291,8 +292,8 @@ bool GuiScript::Perform(Toolkit& gui, const Command& c) {
             Post(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
             Post(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
         }
-    } else if (c.op == "clickat") {
-        PostClick(hwnd, std::atoi(c.args[0].c_str()), std::atoi(c.args[1].c_str()));
+    } else if (c.op == "clickat" || c.op == "rightclickat") {
+        PostClick(hwnd, std::atoi(c.args[0].c_str()), std::atoi(c.args[1].c_str()), c.op == "rightclickat");
     } else if (c.op == "answer") {
         POINT p;
         if (!gui.GetBoxButtonCentre(c.args[0] == "-" ? std::string() : c.args[0], c.args[1], &p)) return false;

@@ -98,6 +98,9 @@ public:
     // on a window elsewhere, or back on its own cell, does nothing.
     virtual void OnCellDropped(const std::string& /*grid*/, int /*cell*/, const std::string& /*target*/,
                                int /*targetCell*/) {}
+    // What a grid's cell shows for its text (an item's name for its number); the text itself is what
+    // events, the trace and the probe carry.
+    virtual std::string CellCaption(const std::string& /*grid*/, const std::string& text) { return text; }
 };
 
 class Toolkit {
@@ -260,6 +263,7 @@ private:
     bool m_bDragging = false;
     std::string m_composition;
     RECT m_caret{};
+    RECT m_reportedCaret{};  // the caret the input method was last told of
     DWORD m_dwRepeatMs = 0;
     int m_nMouseX = -1, m_nMouseY = -1;
     int m_nPendingLead = -1;

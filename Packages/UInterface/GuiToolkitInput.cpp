@@ -80,6 +80,9 @@ Box* Toolkit::TopModalBox() {
 
 LRESULT Toolkit::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+        case WM_IME_COMPOSITION:
+            SetComposition(Platform::GetComposition());
+            return m_pFocus ? 1 : 0;
         case WM_MOUSEMOVE: {
             m_nMouseX = GET_X_LPARAM(lParam);
             m_nMouseY = GET_Y_LPARAM(lParam);

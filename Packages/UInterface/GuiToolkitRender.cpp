@@ -4,6 +4,7 @@
 #include "GuiText.h"
 #include "GuiToolkit.h"
 #include "Platform/System.h"
+#include "Platform/Window.h"
 
 namespace gui {
 namespace {
@@ -146,6 +147,12 @@ void Toolkit::DrawEdit(const Control& c) {
     }
     if (focused) {
         m_caret = {caretX, r.top + 4, caretX + 2, r.bottom - 4};
+        // The input method puts its candidate window by the caret.
+        if (m_caret.left != m_reportedCaret.left || m_caret.top != m_reportedCaret.top ||
+            m_caret.bottom != m_reportedCaret.bottom) {
+            m_reportedCaret = m_caret;
+            Platform::SetTextInputRect(m_caret);
+        }
         if ((Platform::GetTickCount() / 500) % 2 == 0) g.FillRect(caretX, r.top + 4, 2, h - 8, kEditFocus);
     }
     g.SetClip(nullptr);
@@ -165,7 +172,18 @@ void Toolkit::DrawGrid(const Control& c) {
         RECT clip = {inner.left + 1, inner.top + 1, inner.right - 1, inner.bottom - 1};
         g.SetClip(&clip);
         if (!text.empty() && !lifted) {
-            DrawTextIn(text, inner, Align::Center, kText);
+            const std::string caption = m_pHost ? m_pHost->CellCaption(c.def->name, text) : text;
+            int cw = 0, chh = 0;
+            g.MeasureText(m_font, caption, &cw, &chh);
+            const size_t space = caption.rfind(' ');
+            if (cw > inner.right - inner.left - 2 && space != std::string::npos && space > 0) {
+                // Two words a line rather than a name cut at both ends.
+                const LONG middle = (inner.top + inner.bottom) / 2;
+                DrawTextIn(caption.substr(0, space), RECT{inner.left, inner.top, inner.right, middle}, Align::Center, kText);
+                DrawTextIn(caption.substr(space + 1), RECT{inner.left, middle, inner.right, inner.bottom}, Align::Center, kText);
+            } else {
+                DrawTextIn(caption, inner, Align::Center, kText);
+            }
         } else if (static_cast<size_t>(i) < c.def->lines.size()) {
             DrawTextIn(c.def->lines[static_cast<size_t>(i)], inner, Align::Center, 0xFF707880);
         }

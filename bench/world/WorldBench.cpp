@@ -1,4 +1,4 @@
-// The World's two hot paths: FindPath across a whole zone, and one frame of a busy zone.
+// The World's hot paths: FindPath across a whole zone, one frame of a busy zone, and loading the town.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -157,6 +157,25 @@ void BM_WorldUpdate(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_WorldUpdate)->Args({500, 200})->Unit(benchmark::kMicrosecond);
+
+// A full load of the installation's town (its 500 x 500 cells, houses, bridge, trees and places), as
+// entering it does.
+void BM_LoadTheInstalledTown(benchmark::State& state) {
+    const std::string old = Platform::CurrentFolder();
+    Platform::SetCurrentFolder(VD_STAGE_DIR);
+    SetComponentPackageFolder((std::string(VD_STAGE_DIR) + "/Packages").c_str());
+    if (!LoadComponentPackage("World")) {
+        state.SkipWithError("the World package does not load");
+        return;
+    }
+    World* world = MakeComponentAs<World>("World");
+    for (auto _ : state)
+        if (world->LoadMap("land0001", 0) != 1) state.SkipWithError("the town does not load");
+    world->Release();
+    UnloadComponentPackage("World");
+    Platform::SetCurrentFolder(old);
+}
+BENCHMARK(BM_LoadTheInstalledTown)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

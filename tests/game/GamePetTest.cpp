@@ -9,9 +9,6 @@
 #include "GameCombatFixture.h"
 #include "creatures/Helper.h"
 
-extern DWORD g_dwMyPetExp;
-extern DWORD g_dwMyPetMaxExp;
-
 using namespace game_test;
 
 namespace {

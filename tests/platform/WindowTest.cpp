@@ -321,6 +321,29 @@ TEST_F(WindowTest, TypedTextBecomesCp949Characters) {
     EXPECT_EQ(chars, (std::vector<WPARAM>{'a', 0xB0, 0xA1}));
 }
 
+TEST_F(WindowTest, TheInputMethodsCompositionIsAnnouncedAndEndsWithTheTextItHandsOver) {
+    SDL_Event e{};
+    e.type = SDL_TEXTEDITING;
+    SDL_strlcpy(e.edit.text, "\xe3\x85\x8e", sizeof e.edit.text);  // the first jamo of "한"
+    Push(e);
+    SDL_strlcpy(e.edit.text, "\xed\x95\x9c", sizeof e.edit.text);  // "한", still being composed
+    Push(e);
+    Push(e);  // the same again announces nothing
+    std::vector<MSG> composing = Drain();
+    ASSERT_EQ(composing.size(), 2u);
+    EXPECT_EQ(composing[0].message, WM_IME_COMPOSITION);
+    EXPECT_EQ(GetComposition(), "\xc7\xd1");
+    SDL_Event done{};
+    done.type = SDL_TEXTINPUT;
+    SDL_strlcpy(done.text.text, "\xed\x95\x9c", sizeof done.text.text);
+    Push(done);
+    std::vector<WPARAM> chars;
+    for (const MSG& m : Drain()) chars.push_back(m.wParam);
+    EXPECT_EQ(chars, (std::vector<WPARAM>{0xC7, 0xD1}));
+    EXPECT_EQ(GetComposition(), "");
+    SetTextInputRect(RECT{10, 20, 12, 40});  // told to the windowing system; nothing to read back
+}
+
 TEST_F(WindowTest, CloseRequestFocusAndDestroy) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;

@@ -1,6 +1,5 @@
 // The installation's zones, lights and effects as the map and world makers staged them: they load
 // without a log line and hold what the game relies on.
-#include <chrono>
 #include <cstring>
 
 #include "Common/GlobalMemory.h"
@@ -31,10 +30,8 @@ protected:
 };
 
 TEST_F(InstalledZones, TheTownHasRoadsHousesWithAnUpperFloorWaterAndItsPlaces) {
-    const auto start = std::chrono::steady_clock::now();
+    // How long the town takes to load is measured by the World benchmark.
     ASSERT_EQ(m_pWorld->LoadMap("land0001", 0), 1) << m_pWorld->GetLastLog();
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 2000);
     EXPECT_EQ(m_pWorld->GetLogCount(), 0) << m_pWorld->GetLastLog();
     // The people of the town, its well and its door.
     for (DWORD id : {1u, 2u, 3u}) EXPECT_NE(m_pWorld->FindNpc(id), nullptr) << id;

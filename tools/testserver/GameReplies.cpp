@@ -20,6 +20,8 @@ void Recorded(Session&, const Request&) {}
 
 void InstallGameReplies(TestServer& server) {
     World& world = server.GetWorld();
+    // A server started again installs its replies again: the themes' first messages go out once.
+    world.ClearMapLoadedListeners();
     server.GetConversation().SetOnEnter([&world](Session& session) { world.OnEnterGame(session); });
     server.SetReply(GAME, CS_KEEP_ALIVE, Recorded);
     server.SetReply(GAME, CS_MAP_LOADED, [&world](Session& session, const Request&) {

@@ -270,6 +270,11 @@ void World::AddMapLoadedListener(std::function<void(Session&)> listener) {
     m_mapLoadedListeners.push_back(std::move(listener));
 }
 
+void World::ClearMapLoadedListeners() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_mapLoadedListeners.clear();
+}
+
 void World::OnMoveReport(Session&, const Request& request) {
     std::lock_guard<std::mutex> lock(m_mutex);
     FieldReader r = request.Reader();

@@ -207,6 +207,7 @@ public:
     // Called on the server's thread after the world's own answer to the first CS_MAP_LOADED of an entry,
     // outside the world's lock: each theme's first messages (inventory, friends, weather, ...).
     void AddMapLoadedListener(std::function<void(Session&)> listener);
+    void ClearMapLoadedListeners();
     // The fight's requests and its first messages after CS_MAP_LOADED (WorldFight.cpp).
     void OnAttackMonster(Session& session, const Request& request);
     void OnMagicHit(Session& session, const Request& request);

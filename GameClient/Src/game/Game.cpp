@@ -31,6 +31,7 @@ void ResetGameGlobals() {
     g_dwGameKeepAliveTime = 0;
     g_bShowDisconnect = 1;
     g_nCaptureNumber = 0;
+    g_dwMyPetExp = g_dwMyPetMaxExp = 0;
     ResetClickGlobals();
     ResetEventGlobals();
 }

@@ -81,6 +81,9 @@ extern int g_nLastCellY;
 void ResetClickGlobals();
 // Where the own character was placed by the last zone entry (GameZone.cpp).
 extern Vector3 g_vPlayerStart;
+// The own pet's experience and its maximum as the pet messages last gave them (GamePacketPet.cpp).
+extern DWORD g_dwMyPetExp;
+extern DWORD g_dwMyPetMaxExp;
 
 class CGame : public CSceneBase {
 public:
