@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ActionTestSupport.h"
+#include "CharacterTestSupport.h"
 #include "support/CreatureDoubles.h"
 #include "Common/Interface/ItemInfoMgr.h"
 #include "Common/Interface/UInterface.h"
@@ -53,22 +54,13 @@ public:
 };
 int g_nShadowsLive = 0;
 IComponent* MakeModel() { return new LoadingModel; }
-IComponent* MakeSound() { return new Emitter; }
 IComponent* MakeShadow() { return new support::CountedShadow(g_nShadowsLive); }
-IComponent* MakeRectangle() { return new support::OwnedRectangle; }
 
 // Items with their weapon kinds and skill data.
-class Armoury : public StubItemInfoMgr {
+class Armoury : public ItemCatalogue {
 public:
     ItemInfo& Add(WORD id, WORD position, const char* model, BYTE weaponType = 0) {
-        ItemInfo& info = m_items[id];
-        std::memset(&info, 0, sizeof info);
-        info.m_wID = id;
-        info.m_wEquipPosition = position;
-        info.m_btWeaponType = weaponType;
-        std::strncpy(info.m_szMaleModel, model, sizeof info.m_szMaleModel - 1);
-        std::strncpy(info.m_szFemaleModel, model, sizeof info.m_szFemaleModel - 1);
-        return info;
+        return ItemCatalogue::Add(id, position, model, nullptr, 0, weaponType);
     }
     void Weapon(WORD id, WORD kind) {
         ItemData& data = m_data[id];
@@ -85,32 +77,26 @@ public:
         const ItemSkillData* pSkill = &skill;
         std::memcpy(reinterpret_cast<BYTE*>(&info) + offsetof(ItemInfo, m_pSkillData), &pSkill, sizeof pSkill);
     }
-    const ItemInfo* GetItemInfo(WORD id) override {
-        auto it = m_items.find(id);
-        return it == m_items.end() ? nullptr : &it->second;
-    }
     const ItemData* GetItemData(DWORD id) override {
         auto it = m_data.find(static_cast<WORD>(id));
         return it == m_data.end() ? nullptr : &it->second;
     }
 
 private:
-    std::map<WORD, ItemInfo> m_items;
     std::map<WORD, ItemData> m_data;
     std::map<WORD, ItemSkillData> m_skills;
 };
 
-constexpr WORD LOOK = 1, FACE = 2, UPPER = 3, PART2 = 4, PART1 = 5, PART0 = 6;
 constexpr WORD SWORD = 20, BOW = 21;
 // Weapons by weapon kind: close combat, ranged, and the magic classes 2 and 3.
 constexpr WORD CLOSE_ITEM = 3001, RANGED_ITEM = 3002, MAGIC2_ITEM = 3003, MAGIC3_ITEM = 3004;
 constexpr WORD FIRE = 600, HEAL = 601, BLESS = 602, NO_DATA = 603;
 
-class CharacterCombatTest : public ActionFixture {
+class CharacterCombatTest : public ActionFixture, protected MadeCharacters {
 protected:
     void SetUp() override {
         ActionFixture::SetUp();
-        AddComponent(m_kinds);
+        AddComponent(m_kinds.list);
         UseStandardTables();
         m_world.Returns("GetHeight", 2.5f);
         m_world.Returns<ItemInfoMgr*>("GetItemInfoMgr", &m_items);
@@ -151,7 +137,7 @@ protected:
         m_characters.clear();
         ReleaseBoundBoxModels();
         EXPECT_TRUE(gs_mapBodyModel.empty());
-        RemoveComponent(m_kinds);
+        RemoveComponent(m_kinds.list);
         delete g_pSelectCreature;
         g_pSelectCreature = nullptr;
         m_server.reset();
@@ -168,28 +154,12 @@ protected:
         ActionFixture::TearDown();
     }
     CCharacter* Make(DWORD id) {
-        InfoCharacter info;
-        std::strncpy(info.szName, id == OWN_ID ? "Me" : "Bo", sizeof info.szName - 1);
-        info.wLook = LOOK;
-        info.wFace = FACE;
-        info.wUpper = UPPER;
-        info.wPart2 = PART2;
-        info.wPart1 = PART1;
-        info.wPart0 = PART0;
+        InfoCharacter info = CharacterRecord(id == OWN_ID ? "Me" : "Bo");
         info.wCloseWeapon = SWORD;
         info.wRangeWeapon = BOW;
-        info.nX = 10;
-        info.nY = 20;
-        info.btSpeed = 25;
-        m_records.push_back(info);
-        auto* pCharacter = static_cast<CCharacter*>(CCharacter::Create());
-        m_characters.emplace_back(pCharacter);
-        EXPECT_EQ(pCharacter->Init(&m_world, id, &m_records.back()), 1);
+        CCharacter* pCharacter = MakeFrom(&m_world, id, info);
         if (id == OWN_ID) g_pPlayer = pCharacter;
         return pCharacter;
-    }
-    void Remove(CCharacter* pCharacter) {
-        std::erase_if(m_characters, [&](const auto& p) { return p.get() == pCharacter; });
     }
     // The weapon of that item applied by one update.
     static void Hold(CCharacter* pCharacter, WORD wItem) {
@@ -198,14 +168,7 @@ protected:
     }
     std::vector<uint8_t> Sent() { return m_server->Received(); }
 
-    struct Releaser {
-        void operator()(CCharacter* p) const { p->Release(); }
-    };
-    const ComponentInfo m_kinds[5] = {{"Model", MakeModel},
-                                      {"SoundObject3D", MakeSound},
-                                      {"Shadow", MakeShadow},
-                                      {"Rectangle", MakeRectangle},
-                                      {nullptr, nullptr}};
+    const CharacterKinds m_kinds{MakeModel, MakeShadow};
     RecordingWorld m_world{support::Calls(), "world."};
     RecordingTraceEffect m_trace{support::Calls(), "trace."};
     RecordingUInterface m_gui{support::Calls(), "gui."};
@@ -213,8 +176,6 @@ protected:
     Armoury m_items;
     DWORD m_adwHP[2] = {80, 200};
     std::unique_ptr<support::ServerEnd> m_server;
-    std::list<InfoCharacter> m_records;
-    std::vector<std::unique_ptr<CCharacter, Releaser>> m_characters;
 };
 
 TEST_F(CharacterCombatTest, ThePendingWeaponIsAppliedByTheUpdateWithItsClassMagicAndMotion) {

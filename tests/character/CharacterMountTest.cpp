@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ActionTestSupport.h"
+#include "CharacterTestSupport.h"
 #include "Common/Interface/ItemInfoMgr.h"
 #include "Common/Interface/World.h"
 #include "creatures/BodyMgr.h"
@@ -24,7 +25,7 @@ namespace {
 
 constexpr DWORD OWN_ID = 7;
 constexpr DWORD OTHER_ID = 9;
-constexpr WORD LOOK = 1, FACE = 2, UPPER = 3, PART2 = 4, PART1 = 5, PART0 = 6, STAFF = 20;
+constexpr WORD STAFF = 20;
 
 const std::string OVER_LENGTH = "!\"Over Length The ShopTitle\"";
 const std::string NO_PET = "!\"Have No the Pet\"";
@@ -41,28 +42,13 @@ public:
     }
 };
 IComponent* MakeModel() { return new FailingModel; }
-IComponent* MakeSound() { return new Emitter; }
 IComponent* MakeShadow() { return new support::CountedShadow(g_nShadowsLive); }
-IComponent* MakeRectangle() { return new support::OwnedRectangle; }
 
-class Catalogue : public StubItemInfoMgr {
+class Catalogue : public ItemCatalogue {
 public:
     void Add(WORD id, WORD position, const char* model, BYTE weaponType = 0) {
-        ItemInfo& info = m_items[id];
-        std::memset(&info, 0, sizeof info);
-        info.m_wID = id;
-        info.m_wEquipPosition = position;
-        info.m_btWeaponType = weaponType;
-        std::strncpy(info.m_szMaleModel, model, sizeof info.m_szMaleModel - 1);
-        std::strncpy(info.m_szFemaleModel, model, sizeof info.m_szFemaleModel - 1);
+        ItemCatalogue::Add(id, position, model, nullptr, 0, weaponType);
     }
-    const ItemInfo* GetItemInfo(WORD id) override {
-        auto it = m_items.find(id);
-        return it == m_items.end() ? nullptr : &it->second;
-    }
-
-private:
-    std::map<WORD, ItemInfo> m_items;
 };
 
 // The mount a character rides, read through the base creature's member.
@@ -70,12 +56,12 @@ struct MountOf : CCharacter {
     static CVehicle* Of(CCharacter* pCharacter) { return pCharacter->*(&MountOf::m_pVehicle); }
 };
 
-class CharacterMountTest : public ActionFixture {
+class CharacterMountTest : public ActionFixture, protected MadeCharacters {
 protected:
     void SetUp() override {
         ActionFixture::SetUp();
         g_failingFiles.clear();
-        AddComponent(m_kinds);
+        AddComponent(m_kinds.list);
         UseStandardTables();
         UseMountedMoveRow();
         m_world.Returns("GetHeight", 2.5f);
@@ -109,7 +95,7 @@ protected:
         EXPECT_TRUE(gs_mapBodyModel.empty());
         EXPECT_EQ(g_nShadowsLive, 0);
         EXPECT_EQ(g_pHelper, nullptr);
-        RemoveComponent(m_kinds);
+        RemoveComponent(m_kinds.list);
         for (DWORD& guild : g_adwColorGuild) guild = 0;
         g_dwMyID = 0;
         g_bSpiritGuide = 1;
@@ -119,26 +105,9 @@ protected:
         ActionFixture::TearDown();
     }
     CCharacter* Make(DWORD id, WORD wCloseWeapon = 0) {
-        InfoCharacter info;
-        std::strncpy(info.szName, id == OWN_ID ? "Me" : "Bo", sizeof info.szName - 1);
-        info.wLook = LOOK;
-        info.wFace = FACE;
-        info.wUpper = UPPER;
-        info.wPart2 = PART2;
-        info.wPart1 = PART1;
-        info.wPart0 = PART0;
+        InfoCharacter info = CharacterRecord(id == OWN_ID ? "Me" : "Bo");
         info.wCloseWeapon = wCloseWeapon;
-        info.nX = 10;
-        info.nY = 20;
-        info.btSpeed = 25;
-        m_records.push_back(info);
-        auto* pCharacter = static_cast<CCharacter*>(CCharacter::Create());
-        m_characters.emplace_back(pCharacter);
-        EXPECT_EQ(pCharacter->Init(&m_world, id, &m_records.back()), 1);
-        return pCharacter;
-    }
-    void Remove(CCharacter* pCharacter) {
-        std::erase_if(m_characters, [&](const auto& p) { return p.get() == pCharacter; });
+        return MakeFrom(&m_world, id, info);
     }
     static void Ride(CCharacter* pCharacter, WORD wType) {
         InfoVehicle info;
@@ -146,21 +115,12 @@ protected:
         info.nRiderKind = pCharacter->GetBodyType();
         pCharacter->Mount(&info);
     }
-    struct Releaser {
-        void operator()(CCharacter* p) const { p->Release(); }
-    };
 
-    const ComponentInfo m_kinds[5] = {{"Model", MakeModel},
-                                      {"SoundObject3D", MakeSound},
-                                      {"Shadow", MakeShadow},
-                                      {"Rectangle", MakeRectangle},
-                                      {nullptr, nullptr}};
+    const CharacterKinds m_kinds{MakeModel, MakeShadow};
     RecordingWorld m_world{support::Calls(), "world."};
     RecordingTraceEffect m_trace{support::Calls(), "trace."};
     support::TextScene m_scene;
     Catalogue m_items;
-    std::list<InfoCharacter> m_records;
-    std::vector<std::unique_ptr<CCharacter, Releaser>> m_characters;
 };
 
 TEST_F(CharacterMountTest, MountingLinksTheActionsRaisesTheCompanionAndDismountingUndoesIt) {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "ActionTestSupport.h"
+#include "CharacterTestSupport.h"
 #include "Common/Interface/ItemInfoMgr.h"
 #include "Common/Interface/World.h"
 #include "app/WinMain.h"
@@ -41,34 +42,12 @@ public:
     }
 };
 IComponent* MakeModel() { return new CountedModel; }
-IComponent* MakeSound() { return new Emitter; }
 IComponent* MakeShadow() { return new support::CountedShadow(g_made.shadowsLive); }
-IComponent* MakeRectangle() { return new support::OwnedRectangle; }
 
 // An item catalogue of records the test writes.
-class Catalogue : public StubItemInfoMgr {
+class Catalogue : public ItemCatalogue {
 public:
-    ItemInfo& Add(WORD id, WORD position, const char* male, const char* female = nullptr, BYTE colour = 0,
-                  BYTE weaponType = 0) {
-        ItemInfo& info = m_items[id];
-        std::memset(&info, 0, sizeof info);
-        info.m_wID = id;
-        info.m_wEquipPosition = position;
-        info.m_btWeaponType = weaponType;
-        std::strncpy(info.m_szMaleModel, male, sizeof info.m_szMaleModel - 1);
-        std::strncpy(info.m_szFemaleModel, female ? female : male, sizeof info.m_szFemaleModel - 1);
-        info.m_btMaleColour = colour;
-        info.m_btFemaleColour = colour;
-        return info;
-    }
     void Remove(WORD id) { m_items.erase(id); }
-    const ItemInfo* GetItemInfo(WORD id) override {
-        auto it = m_items.find(id);
-        return it == m_items.end() ? nullptr : &it->second;
-    }
-
-private:
-    std::map<WORD, ItemInfo> m_items;
 };
 
 // A World that may block cells and hand out a path from GlobalMemory, as the real one does.
@@ -99,15 +78,14 @@ private:
 
 using support::TextScene;
 
-constexpr WORD LOOK = 1, FACE = 2, UPPER = 3, PART2 = 4, PART1 = 5, PART0 = 6;
 constexpr WORD SWORD = 20, BOW = 21, HELMET = 22, SHIELD = 23, ARMOUR = 24, AXE = 25;
 
-class CharacterTest : public ActionFixture {
+class CharacterTest : public ActionFixture, protected MadeCharacters {
 protected:
     void SetUp() override {
         ActionFixture::SetUp();
         g_made = Made{};
-        AddComponent(m_kinds);
+        AddComponent(m_kinds.list);
         UseStandardTables();
         m_world.Returns("GetHeight", 2.5f);
         m_world.Returns<ItemInfoMgr*>("GetItemInfoMgr", &m_items);
@@ -143,7 +121,7 @@ protected:
         EXPECT_EQ(g_made.shadowsLive, 0);
         EXPECT_EQ(g_pMyShadow, nullptr);
         EXPECT_EQ(g_pCharacterShadow, nullptr);
-        RemoveComponent(m_kinds);
+        RemoveComponent(m_kinds.list);
         g_dwMyID = 0;
         g_bSpiritGuide = 1;
         g_bWarCastle = 0;
@@ -153,45 +131,14 @@ protected:
         g_pPlayer = nullptr;
         ActionFixture::TearDown();
     }
-    static InfoCharacter Record(const char* name = "Arin") {
-        InfoCharacter info;
-        std::strncpy(info.szName, name, sizeof info.szName - 1);
-        info.wLook = LOOK;
-        info.wFace = FACE;
-        info.wUpper = UPPER;
-        info.wPart2 = PART2;
-        info.wPart1 = PART1;
-        info.wPart0 = PART0;
-        info.nX = 10;
-        info.nY = 20;
-        info.btSpeed = 25;
-        return info;
-    }
-    CCharacter* Make(DWORD id, InfoCharacter info, BOOL expected = 1) {
-        m_records.push_back(info);
-        auto* pCharacter = static_cast<CCharacter*>(CCharacter::Create());
-        m_characters.emplace_back(pCharacter);
-        EXPECT_EQ(pCharacter->Init(&m_world, id, &m_records.back()), expected);
-        return pCharacter;
-    }
-    void Remove(CCharacter* pCharacter) {
-        std::erase_if(m_characters, [&](const auto& p) { return p.get() == pCharacter; });
-    }
-    struct Releaser {
-        void operator()(CCharacter* p) const { p->Release(); }
-    };
+    static InfoCharacter Record(const char* name = "Arin") { return CharacterRecord(name); }
+    CCharacter* Make(DWORD id, InfoCharacter info, BOOL expected = 1) { return MakeFrom(&m_world, id, info, expected); }
 
-    const ComponentInfo m_kinds[5] = {{"Model", MakeModel},
-                                      {"SoundObject3D", MakeSound},
-                                      {"Shadow", MakeShadow},
-                                      {"Rectangle", MakeRectangle},
-                                      {nullptr, nullptr}};
+    const CharacterKinds m_kinds{MakeModel, MakeShadow};
     PathWorld m_world;
     RecordingTraceEffect m_trace{support::Calls(), "trace."};
     RecordingLight m_light{support::Calls(), "light."};
     Catalogue m_items;
-    std::list<InfoCharacter> m_records;
-    std::vector<std::unique_ptr<CCharacter, Releaser>> m_characters;
 };
 
 TEST_F(CharacterTest, BuiltFromItsRecordWithPartsFaceDigitAndWeapon) {

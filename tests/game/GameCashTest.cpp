@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "GameTestSupport.h"
+#include "GameHandlerFixture.h"
 
 using namespace game_test;
 
@@ -32,21 +32,7 @@ std::vector<std::string> Shop(const std::vector<std::string>& lines) {
     return calls;
 }
 
-class CashTest : public GameFixture {
-protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        ASSERT_NE(MakeGame(), nullptr);
-        m_log.Ignore({"Update", "GetFrameRate", "GetClock"});
-        m_log.Clear();
-    }
-    // The message exactly as given, without the cipher's padding behind it; the calls it made.
-    std::vector<std::string> Deliver(WORD type, const Fields& fields) {
-        const size_t mark = m_log.Size();
-        DeliverExact(*Game(), type, fields.Bytes());
-        return m_log.Since(mark);
-    }
-};
+class CashTest : public HandlerFixture {};
 
 }  // namespace
 

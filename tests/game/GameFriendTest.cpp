@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "GameTestSupport.h"
+#include "GameHandlerFixture.h"
 
 using namespace game_test;
 
@@ -20,21 +20,7 @@ Fields Names(const std::vector<std::string>& names) {
     return f;
 }
 
-class FriendTest : public GameFixture {
-protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        ASSERT_NE(MakeGame(), nullptr);
-        m_log.Ignore({"Update", "GetFrameRate", "GetClock"});
-        m_log.Clear();
-    }
-    // The message exactly as given, without the cipher's padding behind it; the calls it made.
-    std::vector<std::string> Deliver(WORD type, const Fields& fields) {
-        const size_t mark = m_log.Size();
-        DeliverExact(*Game(), type, fields.Bytes());
-        return m_log.Since(mark);
-    }
-};
+class FriendTest : public HandlerFixture {};
 
 }  // namespace
 

@@ -3,7 +3,7 @@
 // markers are built again after every link message; the id states keep the first state of an id while
 // the GUI hears every one; the other values go to the GUI and the World unchanged. Counts larger than
 // their message stop at the message's end.
-#include "GameTestSupport.h"
+#include "GameInstalledTownFixture.h"
 
 #include <memory>
 #include <string>
@@ -11,8 +11,6 @@
 
 #include "World.h"
 #include "WorldTown.h"
-#include "support/CreatureKinds.h"
-#include "support/Packages.h"
 
 using namespace game_test;
 
@@ -226,26 +224,11 @@ TEST_F(NpcClockTest, TheClockReachesOnlyOutdoorZonesOfTheFirstKind) {
 
 namespace {
 
-// A creature of the World package's making that stands where its record puts it (characters at their
-// cell's middle) and keeps the NPC links it is given.
-class TownCreature : public StubICreature {
+// A creature of the World package's making that stands where its record puts it (NPCs where the zone
+// places them) and keeps the NPC links it is given.
+class TownCreature : public StagedCreature {
 public:
-    explicit TownCreature(int type) : m_nType(type) { _ComponentReference(this); }
-    BOOL Init(World*, DWORD id, const void* record) override {
-        m_dwID = id;
-        if (!record) return 1;
-        if (m_nType == CREATURE_NPC) {
-            const auto& npc = *static_cast<const NpcCreateInfo*>(record);
-            m_vPosition = Vector3(npc.x, npc.y, npc.z);
-        } else if (m_nType == CREATURE_CHARACTER) {
-            const auto& info = *static_cast<const InfoCharacter*>(record);
-            m_vPosition = Vector3(static_cast<float>(info.nX) + 0.5f, static_cast<float>(info.nY) + 0.5f, 0.0f);
-        }
-        return 1;
-    }
-    DWORD GetId() override { return m_dwID; }
-    int GetType() override { return m_nType; }
-    Vector3 GetPosition() override { return m_vPosition; }
+    using StagedCreature::StagedCreature;
     void SetNpcLink(WORD wLink0, WORD wLink1, BYTE btLink2, BYTE btLink3) override {
         m_awLink[0] = wLink0;
         m_awLink[1] = wLink1;
@@ -259,36 +242,16 @@ public:
         *pLink3 = m_abtLink[1];
     }
 
+protected:
+    void PlaceNpc(const NpcCreateInfo& npc) override { m_vPosition = Vector3(npc.x, npc.y, npc.z); }
+
 private:
-    int m_nType;
-    DWORD m_dwID = 0;
-    Vector3 m_vPosition;
     WORD m_awLink[2] = {};
     BYTE m_abtLink[2] = {};
 };
-using TownKinds = support::TestCreatureKinds<TownCreature>;
 
 // The game scene over the real World in the installation's town, which places the zone's NPCs.
-class InstalledTownNpcTest : public ZoneFixture {
-protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        // Registered after the fixture's World double, so that it shadows it.
-        m_pWorldPackage = std::make_unique<support::PackageScope>("World");
-        ASSERT_TRUE(m_pWorldPackage->Loaded());
-        ASSERT_TRUE(support::LinkStageData(m_folder->Path(), {"Map", "Effect", "Object"}));
-        AddComponent(TownKinds::list);
-        g_pdwMyHP = m_adwHP;
-        ASSERT_NE(MakeGame(), nullptr);
-    }
-    void TearDown() override {
-        EndGame();
-        RemoveComponent(TownKinds::list);
-        GameFixture::TearDown();
-        m_pWorldPackage.reset();
-    }
-    std::unique_ptr<support::PackageScope> m_pWorldPackage;
-};
+class InstalledTownNpcTest : public InstalledTownFixture<TownCreature> {};
 
 }  // namespace
 

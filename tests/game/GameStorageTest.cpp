@@ -1,7 +1,7 @@
 // The storage's messages: the list empties the window, adds its entries in message order with the item
 // double word first, shows the gold and opens the window; single entries are added and removed; a
 // count larger than the message stops at its end.
-#include "GameTestSupport.h"
+#include "GameHandlerFixture.h"
 
 #include <string>
 #include <vector>
@@ -12,15 +12,7 @@ namespace {
 
 Fields Entry(Fields f, WORD value, DWORD item, BYTE b) { return f.Word(value).Dword(item).Byte(b); }
 
-class StorageTest : public GameFixture {
-protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        ASSERT_NE(MakeGame(), nullptr);
-        m_log.Ignore({"Update", "GetFrameRate", "GetClock"});
-        m_log.Clear();
-    }
-};
+class StorageTest : public HandlerFixture {};
 
 }  // namespace
 
@@ -42,12 +34,10 @@ TEST_F(StorageTest, TheListFillsTheWindowInMessageOrderThenShowsTheGoldAndOpensI
 }
 
 TEST_F(StorageTest, ACountLargerThanTheMessageStopsAtItsEnd) {
-    const size_t mark = m_log.Size();
-    DeliverExact(*Game(), SC_STORAGE_LIST, Entry(Fields().Word(40000), 7, 9001, 3).Bytes());
     // The gold is read past the message's end: 0 from the wiped buffer, and logged.
-    EXPECT_EQ(m_log.Since(mark), (std::vector<std::string>{"ClearStorage()", "AddStorageItem(9001,7,3)",
-                                                           "SetControlNumber(TXT_STORAGE_GOLD,0,0)",
-                                                           "ShowStorage(1)"}));
+    EXPECT_EQ(Deliver(SC_STORAGE_LIST, Entry(Fields().Word(40000), 7, 9001, 3)),
+              (std::vector<std::string>{"ClearStorage()", "AddStorageItem(9001,7,3)",
+                                        "SetControlNumber(TXT_STORAGE_GOLD,0,0)", "ShowStorage(1)"}));
     EXPECT_EQ(Count("Storage list ends after 1 entries"), 1);
     EXPECT_FALSE(Texts(MESSAGE_SOURCE).empty());
 }

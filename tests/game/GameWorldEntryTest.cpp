@@ -3,11 +3,9 @@
 // messages the game keeps without effect.
 #include <algorithm>
 
-#include "GameTestSupport.h"
+#include "GameInstalledTownFixture.h"
 
-#include "support/CreatureKinds.h"
 #include "support/Folders.h"
-#include "support/Packages.h"
 
 using namespace game_test;
 
@@ -442,49 +440,7 @@ TEST_F(GameWorldEntryTest, MessagesWithoutEffectOnlyLogOrShowTheirBox) {
 
 namespace {
 
-// A creature of the World package's making; a character stands at the centre of its record's cell.
-class StagedCreature : public StubICreature {
-public:
-    explicit StagedCreature(int type) : m_nType(type) { _ComponentReference(this); }
-    BOOL Init(World*, DWORD id, const void* record) override {
-        m_dwID = id;
-        if (record && m_nType == CREATURE_CHARACTER) m_vPosition = CellCentre(*static_cast<const InfoCharacter*>(record));
-        return 1;
-    }
-    DWORD GetId() override { return m_dwID; }
-    int GetType() override { return m_nType; }
-    Vector3 GetPosition() override { return m_vPosition; }
-
-private:
-    static Vector3 CellCentre(const InfoCharacter& info) {
-        return Vector3(static_cast<float>(info.nX) + 0.5f, static_cast<float>(info.nY) + 0.5f, 0.0f);
-    }
-    int m_nType;
-    DWORD m_dwID = 0;
-    Vector3 m_vPosition;
-};
-using StagedKinds = support::TestCreatureKinds<StagedCreature>;
-
-class InstalledZoneEntryTest : public ZoneFixture {
-protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        // Registered after the fixture's World double, so that it shadows it.
-        m_pWorldPackage = std::make_unique<support::PackageScope>("World");
-        ASSERT_TRUE(m_pWorldPackage->Loaded());
-        ASSERT_TRUE(support::LinkStageData(m_folder->Path(), {"Map", "Effect", "Object"}));
-        AddComponent(StagedKinds::list);
-        g_pdwMyHP = m_adwHP;
-        ASSERT_NE(MakeGame(), nullptr);
-    }
-    void TearDown() override {
-        EndGame();
-        RemoveComponent(StagedKinds::list);
-        GameFixture::TearDown();
-        m_pWorldPackage.reset();
-    }
-    std::unique_ptr<support::PackageScope> m_pWorldPackage;
-};
+class InstalledZoneEntryTest : public InstalledTownFixture<StagedCreature> {};
 
 }  // namespace
 

@@ -6,30 +6,21 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 
 #include "Common/Math3D.h"
 #include "Conversation.h"
 #include "World.h"
 #include "WorldParty.h"
+#include "WorldPlayFixture.h"
 #include "net/GameProtocol.h"
-#include "support/ClientRun.h"
 #include "support/ErrLog.h"
-#include "support/Servers.h"
-#include "support/Wait.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using testserver::GAME;
-
-const std::string kEnterTown = support::kLogInToSelection +
-                               "click BTN_CHARACTER1\n"
-                               "wait text TXT_CHARSELINFO_NAME Aldric\n"
-                               "click BTN_CHARSELECT\n"
-                               "wait mode [GAME_MODE]\n"
-                               "wait text TXT_MAPNAME Vorlane\n";
+using worldplay::kEnterTown;
 
 // The open south road, and the wolf's area east of it: on screen right of the windows that the world's
 // first messages open in the middle.
@@ -63,65 +54,34 @@ ScreenPoint OnScreen(const Vector3& own, const Vector3& point) {
     return {int(std::lround((ndc.x + 1.0f) * 0.5f * 800.0f)), int(std::lround((1.0f - ndc.y) * 0.5f * 600.0f))};
 }
 
-class CombatProgramTest : public ::testing::Test {
+class CombatProgramTest : public worldplay::WorldPlayTest {
 protected:
-    void SetUp() override {
-        // One wolf that stands still until it is attacked, in reach from where the own character stands.
-        m_server.GetWorld().Change([](testserver::WorldOptions& o) {
-            o.enabled = true;
-            o.walkers = 0;
-            o.startX = kStartX;
-            o.startY = kStartY;
-            o.monsters = 1;
-            o.monsterX = kWolfX;
-            o.monsterY = kWolfY;
-            o.monsterRadius = 1;
-            o.monsterSight = 1;
-            o.monstersStill = true;
-            o.stepMs = 300;
-            o.attackRange = 8;
-            o.reach = 8;
-            o.hitDamage = 40;
-            o.strikeSteps = 1;
-            o.corpseSteps = 3;
-            o.respawnSteps = 5;
-        });
-        m_address = support::StartOnClientPorts(m_server);
-        ASSERT_FALSE(m_address.empty());
-        // On foot, so that it may attack, and without the storage window.
+    // One wolf that stands still until it is attacked, in reach from where the own character stands.
+    void ChangeWorld(testserver::WorldOptions& o) override {
+        o.startX = kStartX;
+        o.startY = kStartY;
+        o.monsters = 1;
+        o.monsterX = kWolfX;
+        o.monsterY = kWolfY;
+        o.monsterRadius = 1;
+        o.monsterSight = 1;
+        o.monstersStill = true;
+        o.stepMs = 300;
+        o.attackRange = 8;
+        o.reach = 8;
+        o.hitDamage = 40;
+        o.strikeSteps = 1;
+        o.corpseSteps = 3;
+        o.respawnSteps = 5;
+    }
+    // On foot, so that it may attack, and without the storage window.
+    void AfterStart() override {
         const std::shared_ptr<testserver::WorldParty> parties = testserver::PartiesOf(m_server);
         ASSERT_NE(parties, nullptr);
         testserver::PartyOptions party = parties->Options();
         party.entryMount = 0;
         party.sendStorage = false;
         parties->SetOptions(party);
-    }
-    void TearDown() override {
-        const std::string out = m_client.Output();
-        EXPECT_EQ(out.find("Sanitizer"), std::string::npos) << out;
-        EXPECT_EQ(out.find("runtime error:"), std::string::npos) << out;
-    }
-    bool Ended() { return m_client.WaitExit(0ms); }
-    // The first game request of that type; false once the client has ended or none came.
-    bool Next(uint16_t type, testserver::Request* found) {
-        bool seen = false;
-        support::WaitFor(
-            [&] {
-                testserver::Request r;
-                while (m_server.WaitRequest(GAME, &r, 0))
-                    if (r.type == type) {
-                        *found = r;
-                        return seen = true;
-                    }
-                return Ended();
-            },
-            90s);
-        return seen;
-    }
-    // Until the world's counts pass the test (false when the client ended first or the wait ran out).
-    bool Until(const std::function<bool(const testserver::WorldCounts&)>& done) {
-        support::WaitFor([&] { return done(m_server.GetWorld().Counts()) || Ended(); }, 90s);
-        return !Ended() && done(m_server.GetWorld().Counts());
     }
     // The wolf's cell as the server will place it: a twin world with the same options makes the same
     // seeded choice.
@@ -134,13 +94,28 @@ protected:
         EXPECT_EQ(wolves.size(), 1u);
         return wolves.empty() ? testserver::Monster{} : wolves[0];
     }
-
-    std::string m_address;
-    testserver::TestServer m_server;
-    support::ClientRun m_client;
 };
 
 }  // namespace
+
+TEST_F(CombatProgramTest, AWolfClickedWithTheSecondButtonIsChasedAndAttacked) {
+    const testserver::Monster wolf = Wolf();
+    ASSERT_NE(wolf.id, 0);
+    const ScreenPoint at = OnScreen(Vector3(kStartX + 0.5f, kStartY + 0.5f, 0.0f),
+                                    Vector3(float(wolf.x), float(wolf.y), 0.5f));
+    // As with the first button: the picking finds the wolf within four frames, so clicks in eight.
+    std::string script = kEnterTown + "sleep 1000\n";
+    for (int i = 0; i < 8; ++i) script += "rightclickat " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n";
+    ASSERT_TRUE(m_client.Start(m_address, script));
+
+    testserver::Request attack;
+    ASSERT_TRUE(Next(CS_ATTACK_MONSTER, &attack)) << at.x << "," << at.y << "\n" << m_client.Trace() << m_client.Log();
+    EXPECT_EQ(attack.size, 8);
+    EXPECT_EQ(support::RequestBytes(attack), support::WireDword(wolf.id));
+    // The server's answer: the wolf is hit.
+    ASSERT_TRUE(Until([](const testserver::WorldCounts& c) { return c.hits >= 1; })) << m_client.Log();
+    ExpectRunsAndClosesCleanly();
+}
 
 TEST_F(CombatProgramTest, AWolfClickedAndStruckWithASkillDiesAndGoesWhileItsStrikesReachTheStatusBar) {
     const testserver::Monster wolf = Wolf();
@@ -195,7 +170,5 @@ TEST_F(CombatProgramTest, AWolfClickedAndStruckWithASkillDiesAndGoesWhileItsStri
                                "GameClient\\Src\\creatures\\MonsterAction"})
         EXPECT_TRUE(support::LogTexts(log, source).empty()) << source << "\n" << log;
     EXPECT_EQ(support::CountLogText(log, "0", "GameClient\\Src\\game\\GameProcessPacket"), 0) << log;
-    EXPECT_FALSE(Ended()) << "the client ended by itself\n" << log;
-    ASSERT_TRUE(m_client.Terminate());
-    EXPECT_EQ(m_client.ExitCode(), 0);
+    ExpectRunsAndClosesCleanly();
 }

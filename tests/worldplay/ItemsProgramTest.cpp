@@ -11,11 +11,9 @@
 #include "World.h"
 #include "WorldChat.h"
 #include "WorldItems.h"
+#include "WorldPlayFixture.h"
 #include "net/GameProtocol.h"
-#include "support/ClientRun.h"
 #include "support/ErrLog.h"
-#include "support/Servers.h"
-#include "support/Wait.h"
 
 namespace {
 
@@ -23,76 +21,39 @@ using namespace std::chrono_literals;
 using support::RequestBytes;
 using support::WireDword;
 using testserver::GAME;
-
-const std::string kEnterTown = support::kLogInToSelection +
-                               "click BTN_CHARACTER1\n"
-                               "wait text TXT_CHARSELINFO_NAME Aldric\n"
-                               "click BTN_CHARSELECT\n"
-                               "wait mode [GAME_MODE]\n"
-                               "wait text TXT_MAPNAME Vorlane\n";
+using worldplay::kEnterTown;
 
 // An open stretch of the town's south road: nothing but ground for forty cells around.
 constexpr int kOpenX = 250, kOpenY = 184;
 
-class ItemsProgramTest : public ::testing::Test {
+class ItemsProgramTest : public worldplay::WorldPlayTest {
 protected:
-    void SetUp() override {
-        m_server.GetWorld().Change([](testserver::WorldOptions& o) {
-            o.enabled = true;
-            o.walkers = 1;
-            o.comeAndGo = 0;
-            o.stepMs = 60000;  // the neighbour stands still
-            o.startX = kOpenX;
-            o.startY = kOpenY;
-        });
-        m_address = support::StartOnClientPorts(m_server);
-        ASSERT_FALSE(m_address.empty());
+    void ChangeWorld(testserver::WorldOptions& o) override {
+        o.walkers = 1;
+        o.comeAndGo = 0;
+        o.stepMs = 60000;  // the neighbour stands still
+        o.startX = kOpenX;
+        o.startY = kOpenY;
+    }
+    void AfterStart() override {
         m_items = testserver::ItemsOf(m_server);
         ASSERT_NE(m_items, nullptr);
     }
-    void TearDown() override {
-        const std::string out = m_client.Output();
-        EXPECT_EQ(out.find("Sanitizer"), std::string::npos) << out;
-        EXPECT_EQ(out.find("runtime error:"), std::string::npos) << out;
-    }
-    void Run(const std::string& guiScript) { ASSERT_TRUE(m_client.Start(m_address, guiScript)); }
-    bool Ended() { return m_client.WaitExit(0ms); }
+    std::chrono::milliseconds RequestWait() const override { return 120s; }
 
-    // The next game request of that type, the others taken on the way; false once the client has ended.
-    bool Next(uint16_t type, testserver::Request* found, std::chrono::milliseconds wait = 120s) {
-        bool seen = false;
-        support::WaitFor(
-            [&] {
-                testserver::Request r;
-                while (m_server.WaitRequest(GAME, &r, 0))
-                    if (r.type == type) {
-                        *found = r;
-                        return seen = true;
-                    }
-                return Ended();
-            },
-            wait);
-        return seen;
-    }
     // The chat line in the trace, and the colour traced right behind it.
     bool WaitChat(const std::string& line, const char* colour) {
         return m_client.WaitTrace(line) && ("\n" + m_client.Trace()).find("\n" + line + "\nchatcolour " + colour + "\n") !=
                                                 std::string::npos;
     }
-    void ExpectRunsAndClosesCleanly() {
-        EXPECT_FALSE(Ended()) << "the client ended by itself\n" << m_client.Log();
-        ASSERT_TRUE(m_client.Terminate());
-        EXPECT_EQ(m_client.ExitCode(), 0);
+    void ExpectLogAfterClosing() override {
         const std::string log = m_client.Log();
         for (const char* text : {"0", "m_pWorld", "pCharacter", "g_pGUI"})
             EXPECT_EQ(support::CountLogText(log, text), 0) << text << "\n" << log;
         EXPECT_TRUE(support::LogTexts(log, "GameClient\\Src\\game\\GamePacketItem").empty()) << log;
     }
 
-    std::string m_address;
-    testserver::TestServer m_server;
     std::shared_ptr<testserver::WorldItems> m_items;
-    support::ClientRun m_client;
 };
 
 TEST_F(ItemsProgramTest, TheWelcomeTheNoticesAndANeighboursChatReachTheirTabsInTheirColours) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Items.h"
+#include "RecordingSession.h"
 #include "World.h"
 #include "WorldChat.h"
 #include "WorldItems.h"
@@ -16,52 +17,11 @@ namespace {
 
 using testserver::Fields;
 using testserver::GAME;
-using Bytes = std::vector<uint8_t>;
+using worldplay::Bytes;
+using worldplay::Expect;
+using worldplay::RecordingSession;
 
-// Little-endian pieces of an expected message.
-struct Expect {
-    Bytes bytes;
-    Expect& B(uint8_t v) {
-        bytes.push_back(v);
-        return *this;
-    }
-    Expect& W(uint16_t v) { return B(uint8_t(v)).B(uint8_t(v >> 8)); }
-    Expect& D(uint32_t v) { return W(uint16_t(v)).W(uint16_t(v >> 16)); }
-    Expect& S(const std::string& s) {
-        W(uint16_t(s.size()));
-        bytes.insert(bytes.end(), s.begin(), s.end());
-        return *this;
-    }
-};
-
-struct Sent {
-    uint16_t type;
-    Bytes fields;
-};
-
-// The game connection as the server's replies see it: what they send is kept.
-class SentLog : public testserver::Session {
-public:
-    testserver::ServerKind Kind() const override { return GAME; }
-    int Connection() const override { return 1; }
-    void Send(uint16_t type, const Fields& fields) override { sent.push_back({type, fields.Bytes()}); }
-    void SendRaw(const std::vector<uint8_t>&) override {}
-    void Close() override {}
-    std::vector<uint16_t> Types() const {
-        std::vector<uint16_t> out;
-        for (const Sent& s : sent) out.push_back(s.type);
-        return out;
-    }
-    std::vector<Sent> sent;
-};
-
-testserver::Request Pickup(uint32_t id) {
-    testserver::Request r;
-    r.type = CS_PICKUP_ITEM;
-    r.fields = Expect().D(id).bytes;
-    r.size = uint16_t(4 + r.fields.size());
-    return r;
-}
+testserver::Request Pickup(uint32_t id) { return worldplay::RequestOf(CS_PICKUP_ITEM, Expect().D(id).bytes); }
 
 TEST(ItemsWriters, MessagesAreWrittenInTheirFieldOrder) {
     testserver::GroundItemSpot spot;
@@ -103,14 +63,13 @@ protected:
             o.walkers = walkers;
         });
         ASSERT_TRUE(m_server.GetWorld().ZoneReady());
-        m_server.GetWorld().OnEnterGame(m_session);
-        m_server.GetWorld().OnMapLoaded(m_session, std::chrono::steady_clock::now());
+        worldplay::EnterAndLoad(m_server.GetWorld(), m_session);
     }
     void PickUp(uint32_t id) { m_server.GetReply(GAME, CS_PICKUP_ITEM)(m_session, Pickup(id)); }
 
     testserver::TestServer m_server;
     std::shared_ptr<testserver::WorldItems> m_items;
-    SentLog m_session;
+    RecordingSession m_session;
 };
 
 TEST_F(ItemsServer, AfterTheMapIsLoadedComeTheInventoryTheGroundItemsAndTheChatLinesInOrder) {

@@ -13,24 +13,16 @@
 #include "Conversation.h"
 #include "World.h"
 #include "WorldParty.h"
+#include "WorldPlayFixture.h"
 #include "net/GameProtocol.h"
-#include "support/ClientRun.h"
 #include "support/ErrLog.h"
-#include "support/Servers.h"
-#include "support/Wait.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testserver::GAME;
-
-const std::string kEnterTown = support::kLogInToSelection +
-                               "click BTN_CHARACTER1\n"
-                               "wait text TXT_CHARSELINFO_NAME Aldric\n"
-                               "click BTN_CHARSELECT\n"
-                               "wait mode [GAME_MODE]\n"
-                               "wait text TXT_MAPNAME Vorlane\n";
+using worldplay::kEnterTown;
 
 // An open stretch of the town's south road: nothing but ground for forty cells around.
 constexpr int kOpenX = 250, kOpenY = 184;
@@ -95,30 +87,19 @@ int HorsePixels(const Picture& p) {
     return count;
 }
 
-class MountProgramTest : public ::testing::Test {
+class MountProgramTest : public worldplay::WorldPlayTest {
 protected:
-    void SetUp() override {
-        m_server.GetWorld().Change([](testserver::WorldOptions& o) {
-            o.enabled = true;
-            o.walkers = 0;
-            o.comeAndGo = 0;
-            o.stepMs = 60000;  // a neighbour stands still
-            o.startX = kOpenX;
-            o.startY = kOpenY;
-        });
-        m_server.GetConversation().SetOwnSpeed(kSpeed);
-        m_address = support::StartOnClientPorts(m_server);
-        ASSERT_FALSE(m_address.empty());
+    void ChangeWorld(testserver::WorldOptions& o) override {
+        o.comeAndGo = 0;
+        o.stepMs = 60000;  // a neighbour stands still
+        o.startX = kOpenX;
+        o.startY = kOpenY;
+    }
+    void BeforeStart() override { m_server.GetConversation().SetOwnSpeed(kSpeed); }
+    void AfterStart() override {
         m_party = testserver::PartiesOf(m_server);
         ASSERT_NE(m_party, nullptr);
     }
-    void TearDown() override {
-        const std::string out = m_client.Output();
-        EXPECT_EQ(out.find("Sanitizer"), std::string::npos) << out;
-        EXPECT_EQ(out.find("runtime error:"), std::string::npos) << out;
-    }
-    void Run(const std::string& guiScript) { ASSERT_TRUE(m_client.Start(m_address, guiScript)); }
-    bool Ended() { return m_client.WaitExit(0ms); }
     // Until the trace has the line, false at once when the client has ended.
     bool Traced(const std::string& line) {
         return support::WaitFor([&] { return m_client.WaitTrace(line, 0ms) || Ended(); }, 120s) && !Ended();
@@ -154,16 +135,8 @@ protected:
                                    "GameClient\\Src\\creatures\\CharacterMount"})
             EXPECT_TRUE(support::LogTexts(log, source).empty()) << source << "\n" << log;
     }
-    void ExpectRunsAndClosesCleanly() {
-        EXPECT_FALSE(Ended()) << "the client ended by itself\n" << m_client.Log();
-        ASSERT_TRUE(m_client.Terminate());
-        EXPECT_EQ(m_client.ExitCode(), 0);
-    }
 
-    std::string m_address;
-    testserver::TestServer m_server;
     std::shared_ptr<testserver::WorldParty> m_party;
-    support::ClientRun m_client;
 };
 
 // Three captures of the same spot: riding from the entry, on foot, riding again; the horse under the

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Items.h"
+#include "RecordingSession.h"
 #include "World.h"
 #include "WorldParty.h"
 #include "net/GameProtocol.h"
@@ -16,7 +17,9 @@ namespace {
 
 using testserver::Fields;
 using testserver::GAME;
-using Bytes = std::vector<uint8_t>;
+using worldplay::Bytes;
+using worldplay::RecordingSession;
+using worldplay::Sent;
 
 Bytes B(std::initializer_list<int> bytes) { return Bytes(bytes.begin(), bytes.end()); }
 Bytes Join(std::initializer_list<Bytes> parts) {
@@ -27,28 +30,6 @@ Bytes Join(std::initializer_list<Bytes> parts) {
 Bytes D(uint32_t v) { return B({int(v & 0xFF), int(v >> 8 & 0xFF), int(v >> 16 & 0xFF), int(v >> 24)}); }
 Bytes W(uint16_t v) { return B({v & 0xFF, v >> 8}); }
 Bytes S(const std::string& s) { return Join({W(uint16_t(s.size())), Bytes(s.begin(), s.end())}); }
-
-struct Sent {
-    uint16_t type;
-    Bytes fields;
-    bool operator==(const Sent& o) const { return type == o.type && fields == o.fields; }
-};
-
-// The game connection as the server's replies see it: what they send is kept.
-class SentLog : public testserver::Session {
-public:
-    testserver::ServerKind Kind() const override { return GAME; }
-    int Connection() const override { return 1; }
-    void Send(uint16_t type, const Fields& fields) override { sent.push_back({type, fields.Bytes()}); }
-    void SendRaw(const std::vector<uint8_t>&) override {}
-    void Close() override {}
-    std::vector<uint16_t> Types() const {
-        std::vector<uint16_t> out;
-        for (const Sent& s : sent) out.push_back(s.type);
-        return out;
-    }
-    std::vector<Sent> sent;
-};
 
 TEST(PartyWriters, MessagesAreWrittenInTheirFieldOrder) {
     EXPECT_EQ(testserver::MountFields(1000, 2, 45).Bytes(), Join({D(1000), W(2), B({45})}));
@@ -77,8 +58,7 @@ protected:
             o.walkers = 1;
         });
         ASSERT_TRUE(m_server.GetWorld().ZoneReady());
-        m_server.GetWorld().OnEnterGame(m_session);
-        m_server.GetWorld().OnMapLoaded(m_session, std::chrono::steady_clock::now());
+        worldplay::EnterAndLoad(m_server.GetWorld(), m_session);
     }
     // What was sent since the last look.
     std::vector<Sent> Since() {
@@ -89,7 +69,7 @@ protected:
 
     testserver::TestServer m_server;
     std::shared_ptr<testserver::WorldParty> m_party;
-    SentLog m_session;
+    RecordingSession m_session;
     size_t m_seen = 0;
 };
 

@@ -4,35 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "Conversation.h"
+#include "RecordingSession.h"
 #include "World.h"
 #include "WorldRequests.h"
 #include "net/GameProtocol.h"
-#include "support/Folders.h"
 
 namespace {
 
 using testserver::Fields;
 using testserver::GAME;
-using Bytes = std::vector<uint8_t>;
-
-struct Message {
-    uint16_t type;
-    Bytes fields;
-    bool operator==(const Message& o) const { return type == o.type && fields == o.fields; }
-};
-
-void PrintTo(const Message& m, std::ostream* out) { *out << m.type << " (" << m.fields.size() << " bytes)"; }
-
-// The game connection: what the replies send is kept.
-class GameConnection : public testserver::Session {
-public:
-    testserver::ServerKind Kind() const override { return GAME; }
-    int Connection() const override { return 1; }
-    void Send(uint16_t type, const Fields& fields) override { sent.push_back({type, fields.Bytes()}); }
-    void SendRaw(const std::vector<uint8_t>&) override {}
-    void Close() override {}
-    std::vector<Message> sent;
-};
+using Message = worldplay::Sent;
+using worldplay::RecordingSession;
 
 class RequestsTest : public ::testing::Test {
 protected:
@@ -40,7 +22,7 @@ protected:
         testserver::InstallDefaultReplies(m_server);
         m_server.GetWorld().Change([](testserver::WorldOptions& o) {
             o.enabled = true;
-            o.zoneFile = support::StageFolder() + "/Map/land0001.map";
+            o.zoneFile = worldplay::TownZoneFile();
             o.walkers = 1;
             o.comeAndGo = 0;
         });
@@ -49,14 +31,10 @@ protected:
     }
     // What the server answers to the request.
     std::vector<Message> Ask(uint16_t type, const Fields& fields = Fields()) {
-        testserver::Request request;
-        request.type = type;
-        request.fields = fields.Bytes();
-        request.size = static_cast<uint16_t>(4 + request.fields.size());
-        GameConnection connection;
+        RecordingSession connection;
         const testserver::ReplyFunction reply = m_server.GetReply(GAME, type);
         EXPECT_TRUE(reply) << type;
-        if (reply) reply(connection, request);
+        if (reply) reply(connection, worldplay::RequestOf(type, fields.Bytes()));
         return connection.sent;
     }
     static Message M(uint16_t type, const Fields& fields = Fields()) { return {type, fields.Bytes()}; }
@@ -85,7 +63,7 @@ TEST_F(RequestsTest, AWhisperIsDeliveredToACharacterInTheWorld) {
               (std::vector<Message>{M(SC_WHISPER, Fields().String("Brenna").String("hello")),
                                     M(SC_WHISPER_RESULT, Fields().Byte(1))}));
     // A walker is there once the map is loaded.
-    GameConnection connection;
+    RecordingSession connection;
     m_server.GetWorld().OnMapLoaded(connection, std::chrono::steady_clock::now());
     const std::vector<testserver::Walker> walkers = m_server.GetWorld().Walkers();
     ASSERT_FALSE(walkers.empty());

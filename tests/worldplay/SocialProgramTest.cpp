@@ -9,23 +9,15 @@
 
 #include "World.h"
 #include "WorldSocial.h"
+#include "WorldPlayFixture.h"
 #include "net/GameProtocol.h"
-#include "support/ClientRun.h"
 #include "support/ErrLog.h"
-#include "support/Servers.h"
-#include "support/Wait.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using testserver::GAME;
-
-const std::string kEnterTown = support::kLogInToSelection +
-                               "click BTN_CHARACTER1\n"
-                               "wait text TXT_CHARSELINFO_NAME Aldric\n"
-                               "click BTN_CHARSELECT\n"
-                               "wait mode [GAME_MODE]\n"
-                               "wait text TXT_MAPNAME Vorlane\n";
+using worldplay::kEnterTown;
 
 // The handlers' sources: a line of theirs would tell of a creature missing or a value out of range.
 const char* const kSocialSources[] = {"GameClient\\Src\\game\\GamePacketEffect",
@@ -39,34 +31,8 @@ std::string Joined(const std::vector<std::string>& names, size_t first) {
     return out;
 }
 
-class SocialProgramTest : public ::testing::Test {
+class SocialProgramTest : public worldplay::WorldPlayTest {
 protected:
-    void SetUp() override {
-        m_server.GetWorld().Change([](testserver::WorldOptions& o) {
-            o.enabled = true;
-            o.walkers = 0;
-        });
-        m_address = support::StartOnClientPorts(m_server);
-        ASSERT_FALSE(m_address.empty());
-    }
-    void TearDown() override {
-        const std::string out = m_client.Output();
-        EXPECT_EQ(out.find("Sanitizer"), std::string::npos) << out;
-        EXPECT_EQ(out.find("runtime error:"), std::string::npos) << out;
-    }
-    // Until a request of the type comes; false at once when the client has ended.
-    bool Next(uint16_t type, std::chrono::milliseconds wait = 90s) {
-        bool seen = false;
-        support::WaitFor(
-            [&] {
-                testserver::Request r;
-                while (m_server.WaitRequest(GAME, &r, 0))
-                    if (r.type == type) return seen = true;
-                return m_client.WaitExit(0ms);
-            },
-            wait);
-        return seen;
-    }
     void ExpectNoSocialLogLines() {
         const std::string log = m_client.Log();
         for (const char* source : kSocialSources)
@@ -76,10 +42,6 @@ protected:
         for (const char* list : {"Friend list", "Cash shop entries", "Cash shop items"})
             EXPECT_EQ(log.find(std::string(list) + " ends after"), std::string::npos) << log;
     }
-
-    std::string m_address;
-    testserver::TestServer m_server;
-    support::ClientRun m_client;
 };
 
 TEST_F(SocialProgramTest, ThePetWindowAndTheCashShopShowWhatTheWorldSentAndTheClientGoesOn) {
@@ -111,11 +73,9 @@ TEST_F(SocialProgramTest, ThePetWindowAndTheCashShopShowWhatTheWorldSentAndTheCl
     EXPECT_TRUE(m_client.WaitTrace("lines SSTR_FRIEND_LIST " + Joined(social.friends, 1))) << m_client.Trace();
 
     // A keep-alive after all that: the client's frames went on through those messages.
-    ASSERT_TRUE(Next(CS_KEEP_ALIVE, 60s)) << m_client.Log();
+    ASSERT_TRUE(Next(CS_KEEP_ALIVE, nullptr, nullptr, 60s)) << m_client.Log();
     ExpectNoSocialLogLines();
-    EXPECT_FALSE(m_client.WaitExit(0ms)) << "the client ended by itself\n" << m_client.Log();
-    ASSERT_TRUE(m_client.Terminate());
-    EXPECT_EQ(m_client.ExitCode(), 0);
+    ExpectRunsAndClosesCleanly();
 }
 
 }  // namespace

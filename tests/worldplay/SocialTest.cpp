@@ -6,37 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "RecordingSession.h"
 #include "World.h"
 #include "WorldSocial.h"
 #include "net/GameProtocol.h"
-#include "support/Folders.h"
 
 namespace {
 
 using testserver::Fields;
 using testserver::GAME;
-using Bytes = std::vector<uint8_t>;
-
-struct Sent {
-    uint16_t type;
-    Bytes fields;
-};
-
-// The game connection as the world sees it: what it sends is kept.
-class SentLog : public testserver::Session {
-public:
-    testserver::ServerKind Kind() const override { return GAME; }
-    int Connection() const override { return 1; }
-    void Send(uint16_t type, const Fields& fields) override { sent.push_back({type, fields.Bytes()}); }
-    void SendRaw(const std::vector<uint8_t>&) override {}
-    void Close() override {}
-    std::vector<uint16_t> Types() const {
-        std::vector<uint16_t> out;
-        for (const Sent& s : sent) out.push_back(s.type);
-        return out;
-    }
-    std::vector<Sent> sent;
-};
+using worldplay::Bytes;
+using worldplay::Sent;
+using worldplay::RecordingSession;
 
 const std::vector<uint16_t> kSocialTypes = {SC_WEATHER, SC_FRIEND_LIST, SC_PET_INFO, SC_PET_SUMMON, SC_PET_POWER,
                                             SC_PET_EXP};
@@ -81,16 +62,14 @@ TEST(SocialMessagesTest, AFriendListLongerThanItsCountByteIsCutToWhatTheCountNam
 }
 
 testserver::WorldOptions Town(bool enabled) {
-    testserver::WorldOptions o;
+    testserver::WorldOptions o = worldplay::TownWorld(0);
     o.enabled = enabled;
-    o.walkers = 0;
-    o.zoneFile = support::StageFolder() + "/Map/land0001.map";
     return o;
 }
 
 // The types sent behind the world's own messages (entry, appearances) of one entry and its map report(s).
 std::vector<uint16_t> SocialSent(testserver::World& world, int mapReports) {
-    SentLog session;
+    RecordingSession session;
     world.OnEnterGame(session);
     for (int i = 0; i < mapReports; ++i) world.OnMapLoaded(session, std::chrono::steady_clock::now());
     std::vector<uint16_t> out;
@@ -123,9 +102,8 @@ TEST(SocialWorldTest, TheMessagesCarryTheSocialStateGiven) {
     social.weather = testserver::kClear;
     social.friends = {"Yara"};
     testserver::AddSocial(world, social);
-    SentLog session;
-    world.OnEnterGame(session);
-    world.OnMapLoaded(session, std::chrono::steady_clock::now());
+    RecordingSession session;
+    worldplay::EnterAndLoad(world, session);
     std::vector<Sent> ours;
     for (const Sent& s : session.sent)
         if (s.type != SC_ENTER_WORLD) ours.push_back(s);
@@ -145,11 +123,11 @@ TEST(SocialWorldTest, TheCashShopListAnswersTheShopRequestWhileTheWorldIsOn) {
     testserver::Request request;
     request.type = CS_CASH_SHOP_REQUEST;
     request.size = 4;
-    SentLog off;
+    RecordingSession off;
     reply(off, request);
     EXPECT_TRUE(off.sent.empty());
     server.GetWorld().SetOptions(Town(true));
-    SentLog on;
+    RecordingSession on;
     reply(on, request);
     const testserver::Social social;
     ASSERT_EQ(on.Types(), std::vector<uint16_t>{SC_CASH_SHOP_LIST});

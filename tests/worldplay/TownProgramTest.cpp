@@ -5,70 +5,32 @@
 #include <gtest/gtest.h>
 
 #include "World.h"
+#include "WorldPlayFixture.h"
 #include "WorldTown.h"
 #include "net/GameProtocol.h"
-#include "support/ClientRun.h"
 #include "support/ErrLog.h"
-#include "support/Servers.h"
-#include "support/Wait.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using support::RequestBytes;
-using support::WireDword;
 using testserver::GAME;
+using worldplay::kEnterTown;
 
-const std::string kEnterTown = support::kLogInToSelection +
-                               "click BTN_CHARACTER1\n"
-                               "wait text TXT_CHARSELINFO_NAME Aldric\n"
-                               "click BTN_CHARSELECT\n"
-                               "wait mode [GAME_MODE]\n"
-                               "wait text TXT_MAPNAME Vorlane\n";
-
-class TownProgramTest : public ::testing::Test {
+class TownProgramTest : public worldplay::WorldPlayTest {
 protected:
-    void SetUp() override {
-        m_server.GetWorld().Change([](testserver::WorldOptions& o) {
-            o.enabled = true;
-            o.walkers = 1;
-            o.comeAndGo = 0;
-            o.stepMs = 60000;  // the neighbour stands still
-        });
-        m_address = support::StartOnClientPorts(m_server);
-        ASSERT_FALSE(m_address.empty());
-        // The town comes with the server's replies.
+    void ChangeWorld(testserver::WorldOptions& o) override {
+        o.walkers = 1;
+        o.comeAndGo = 0;
+        o.stepMs = 60000;  // the neighbour stands still
+    }
+    // The town comes with the server's replies.
+    void AfterStart() override {
         m_town = testserver::TownOf(m_server);
         ASSERT_NE(m_town, nullptr);
         m_town->Change([](testserver::TownOptions& o) { o.windows = true; });
     }
-    void TearDown() override {
-        const std::string out = m_client.Output();
-        EXPECT_EQ(out.find("Sanitizer"), std::string::npos) << out;
-        EXPECT_EQ(out.find("runtime error:"), std::string::npos) << out;
-    }
-    void Run(const std::string& guiScript) { ASSERT_TRUE(m_client.Start(m_address, guiScript)); }
-    bool Ended() { return m_client.WaitExit(0ms); }
-    // The next game request of that type, the others taken on the way; false once the client has ended.
-    bool Next(uint16_t type, testserver::Request* found, std::chrono::milliseconds wait = 120s) {
-        bool seen = false;
-        support::WaitFor(
-            [&] {
-                testserver::Request r;
-                while (m_server.WaitRequest(GAME, &r, 0))
-                    if (r.type == type) {
-                        *found = r;
-                        return seen = true;
-                    }
-                return Ended();
-            },
-            wait);
-        return seen;
-    }
-    void ExpectRunsAndClosesCleanly() {
-        EXPECT_FALSE(Ended()) << "the client ended by itself\n" << m_client.Log();
-        ASSERT_TRUE(m_client.Terminate());
-        EXPECT_EQ(m_client.ExitCode(), 0);
+    std::chrono::milliseconds RequestWait() const override { return 120s; }
+    void ExpectLogAfterClosing() override {
         const std::string log = m_client.Log();
         for (const char* text : {"0", "m_pWorld", "g_pGUI", "Link Failed", "Not Found The ItemInfo", "Not Found The Character"})
             EXPECT_EQ(support::CountLogText(log, text), 0) << text << "\n" << log;
@@ -77,10 +39,7 @@ protected:
             EXPECT_TRUE(support::LogTexts(log, source).empty()) << source << "\n" << log;
     }
 
-    std::string m_address;
-    testserver::TestServer m_server;
     std::shared_ptr<testserver::Town> m_town;
-    support::ClientRun m_client;
 };
 
 TEST_F(TownProgramTest, TheTownsNpcsWindowsAndOwnValuesReachTheGame) {
@@ -111,7 +70,7 @@ TEST_F(TownProgramTest, APartyInvitationAnsweredYesAsksToJoinTheInviter) {
     testserver::Request join;
     ASSERT_TRUE(Next(CS_PARTY_JOIN, &join)) << m_client.Trace() << m_client.Log();
     EXPECT_EQ(join.size, 8);
-    EXPECT_EQ(RequestBytes(join), WireDword(maren.id));
+    EXPECT_EQ(support::RequestBytes(join), support::WireDword(maren.id));
     EXPECT_EQ(m_town->Invitations(), 1);
     ExpectRunsAndClosesCleanly();
 }

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "RecordingSession.h"
 #include "World.h"
 #include "WorldSocial.h"
 #include "WorldTown.h"
 #include "net/GameProtocol.h"
-#include "support/Folders.h"
 
 namespace {
 
@@ -20,53 +20,15 @@ using testserver::Town;
 using testserver::TownOptions;
 using testserver::World;
 using testserver::WorldOptions;
-using Bytes = std::vector<uint8_t>;
+using worldplay::Bytes;
+using worldplay::RecordingSession;
+using worldplay::TownWorld;
 
-struct Sent {
-    uint16_t type;
-    Bytes fields;
-};
-
-class RecordingSession : public testserver::Session {
-public:
-    testserver::ServerKind Kind() const override { return GAME; }
-    int Connection() const override { return 1; }
-    void Send(uint16_t type, const Fields& fields) override { sent.push_back({type, fields.Bytes()}); }
-    void SendRaw(const std::vector<uint8_t>&) override {}
-    void Close() override {}
-    std::vector<uint16_t> Types() const {
-        std::vector<uint16_t> out;
-        for (const Sent& s : sent) out.push_back(s.type);
-        return out;
-    }
-    Bytes Of(uint16_t type) const {
-        for (const Sent& s : sent)
-            if (s.type == type) return s.fields;
-        return {};
-    }
-    std::vector<Sent> sent;
-};
-
-testserver::Request Asked(uint16_t type, const Fields& fields) {
-    testserver::Request r;
-    r.type = type;
-    r.fields = fields.Bytes();
-    r.size = static_cast<uint16_t>(4 + r.fields.size());
-    return r;
-}
-
-WorldOptions TownWorld(int walkers) {
-    WorldOptions o;
-    o.enabled = true;
-    o.zoneFile = support::StageFolder() + "/Map/land0001.map";
-    o.walkers = walkers;
-    return o;
-}
+testserver::Request Asked(uint16_t type, const Fields& fields) { return worldplay::RequestOf(type, fields.Bytes()); }
 
 // The world entered and its map reported loaded, as the server's replies run them.
 void EnterTown(World& world, RecordingSession& session) {
-    world.OnEnterGame(session);
-    world.OnMapLoaded(session, std::chrono::steady_clock::now());
+    worldplay::EnterAndLoad(world, session);
     session.sent.clear();
 }
 
@@ -127,13 +89,13 @@ TEST(TownTest, AnEnteringCharacterIsToldTheTownInOrderWithoutWindowsUnlessAsked)
     EXPECT_EQ(session.Types(), (std::vector<uint16_t>{SC_OP_64, SC_NPC_LINK, SC_WEIGHT, SC_PK_MODE, SC_ACTION_LOCK,
                                                       SC_CLICK_LOCK, SC_GUILD_INFO, SC_NAME_COLOR, SC_NAME_COLOR,
                                                       SC_COLOR_GUILD}));
-    EXPECT_EQ(session.Of(SC_OP_64), testserver::ClockFields(12, 0, 1000).Bytes());
-    EXPECT_EQ(session.Of(SC_NPC_LINK), testserver::NpcLinkFields(testserver::TownNpcLinks({1, 2, 3}, TownOptions())).Bytes());
-    EXPECT_EQ(session.Of(SC_WEIGHT), testserver::WeightFields(45, 100).Bytes());
+    EXPECT_EQ(session.FirstOf(SC_OP_64), testserver::ClockFields(12, 0, 1000).Bytes());
+    EXPECT_EQ(session.FirstOf(SC_NPC_LINK), testserver::NpcLinkFields(testserver::TownNpcLinks({1, 2, 3}, TownOptions())).Bytes());
+    EXPECT_EQ(session.FirstOf(SC_WEIGHT), testserver::WeightFields(45, 100).Bytes());
     // Unlocked, as a server leaves a character that enters.
-    EXPECT_EQ(session.Of(SC_ACTION_LOCK), (Bytes{0}));
-    EXPECT_EQ(session.Of(SC_CLICK_LOCK), (Bytes{testserver::kClickUnlock}));
-    EXPECT_EQ(session.Of(SC_GUILD_INFO), testserver::GuildInfoFields(testserver::kOwnCharacterId, "Wardens", 3, 1, 1).Bytes());
+    EXPECT_EQ(session.FirstOf(SC_ACTION_LOCK), (Bytes{0}));
+    EXPECT_EQ(session.FirstOf(SC_CLICK_LOCK), (Bytes{testserver::kClickUnlock}));
+    EXPECT_EQ(session.FirstOf(SC_GUILD_INFO), testserver::GuildInfoFields(testserver::kOwnCharacterId, "Wardens", 3, 1, 1).Bytes());
     EXPECT_EQ(session.sent[7].fields, testserver::NameColorFields(first, 255, 255, 255).Bytes());
     EXPECT_EQ(session.sent[8].fields, testserver::NameColorFields(second, 255, 255, 255).Bytes());
 
@@ -148,11 +110,11 @@ TEST(TownTest, AnEnteringCharacterIsToldTheTownInOrderWithoutWindowsUnlessAsked)
                                        SC_CASTLE_LIST, SC_TAX, SC_PARTY_BOARD};
         if (entry == 0) types.push_back(SC_PARTY_INVITE);
         EXPECT_EQ(session.Types(), types);
-        EXPECT_EQ(session.Of(SC_NPC_LIST), testserver::NpcListFields(testserver::TownNpcList({1, 2, 3}, TownOptions())).Bytes());
-        EXPECT_EQ(session.Of(SC_CASTLE_LIST), testserver::CastleListFields({1}).Bytes());
-        EXPECT_EQ(session.Of(SC_TAX), testserver::TaxFields(10).Bytes());
-        EXPECT_EQ(session.Of(SC_PARTY_BOARD), testserver::PartyBoardFields({TownOptions().board}).Bytes());
-        if (entry == 0) EXPECT_EQ(session.Of(SC_PARTY_INVITE), testserver::PartyInviteFields(first).Bytes());
+        EXPECT_EQ(session.FirstOf(SC_NPC_LIST), testserver::NpcListFields(testserver::TownNpcList({1, 2, 3}, TownOptions())).Bytes());
+        EXPECT_EQ(session.FirstOf(SC_CASTLE_LIST), testserver::CastleListFields({1}).Bytes());
+        EXPECT_EQ(session.FirstOf(SC_TAX), testserver::TaxFields(10).Bytes());
+        EXPECT_EQ(session.FirstOf(SC_PARTY_BOARD), testserver::PartyBoardFields({TownOptions().board}).Bytes());
+        if (entry == 0) EXPECT_EQ(session.FirstOf(SC_PARTY_INVITE), testserver::PartyInviteFields(first).Bytes());
     }
     EXPECT_EQ(town.Invitations(), 1);
 }
@@ -166,7 +128,7 @@ TEST(TownTest, WithoutWalkersNobodyInvitesAndWhileTheWorldIsOffNothingGoesOut) {
     EnterTown(world, session);
     town.OnMapLoaded(session);
     EXPECT_EQ(session.Types().back(), SC_PARTY_BOARD);
-    EXPECT_TRUE(session.Of(SC_NAME_COLOR).empty());
+    EXPECT_TRUE(session.FirstOf(SC_NAME_COLOR).empty());
     EXPECT_EQ(town.Invitations(), 0);
 
     world.Change([](WorldOptions& o) { o.enabled = false; });
@@ -191,8 +153,8 @@ TEST(TownTest, TheTownsRequestsAreAnswered) {
     town.OnPkModeRequest(session, Asked(CS_PK_MODE, Fields()));
     town.OnIdStateRequest(session, Asked(CS_ID_STATE_REQUEST, Fields().Word(0)));
     EXPECT_EQ(session.Types(), (std::vector<uint16_t>{SC_NPC_LIST, SC_ID_STATE_LIST, SC_GUILD_MEMBER_LIST, SC_PK_MODE}));
-    EXPECT_EQ(session.Of(SC_NPC_LIST), testserver::NpcListFields(testserver::TownNpcList({1, 2, 3}, TownOptions())).Bytes());
-    EXPECT_EQ(session.Of(SC_ID_STATE_LIST), testserver::IdStateListFields({{77, 1}}).Bytes());
-    EXPECT_EQ(session.Of(SC_GUILD_MEMBER_LIST), testserver::GuildMemberListFields(TownOptions().members).Bytes());
-    EXPECT_EQ(session.Of(SC_PK_MODE), (Bytes{2}));
+    EXPECT_EQ(session.FirstOf(SC_NPC_LIST), testserver::NpcListFields(testserver::TownNpcList({1, 2, 3}, TownOptions())).Bytes());
+    EXPECT_EQ(session.FirstOf(SC_ID_STATE_LIST), testserver::IdStateListFields({{77, 1}}).Bytes());
+    EXPECT_EQ(session.FirstOf(SC_GUILD_MEMBER_LIST), testserver::GuildMemberListFields(TownOptions().members).Bytes());
+    EXPECT_EQ(session.FirstOf(SC_PK_MODE), (Bytes{2}));
 }

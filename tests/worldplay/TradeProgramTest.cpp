@@ -7,74 +7,35 @@
 #include <gtest/gtest.h>
 
 #include "World.h"
+#include "WorldPlayFixture.h"
 #include "WorldTrade.h"
 #include "net/GameProtocol.h"
-#include "support/ClientRun.h"
 #include "support/ErrLog.h"
-#include "support/Servers.h"
-#include "support/Wait.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using testserver::GAME;
+using worldplay::kEnterTown;
 
 constexpr uint32_t kOwnId = 1000;  // the character of the first slot
 constexpr uint32_t kMaren = testserver::kFirstWalkerId;
 constexpr char kTradeSource[] = "GameClient\\Src\\game\\GamePacketTrade";
 constexpr char kShopSource[] = "GameClient\\Src\\game\\GamePacketShop";
 
-// Logs in, takes the first character into the game and waits until the town is there.
-const std::string kEnterTown = support::kLogInToSelection +
-                               "click BTN_CHARACTER1\n"
-                               "wait text TXT_CHARSELINFO_NAME Aldric\n"
-                               "click BTN_CHARSELECT\n"
-                               "wait mode [GAME_MODE]\n"
-                               "wait text TXT_MAPNAME Vorlane\n";
-
-class TradeProgramTest : public ::testing::Test {
+class TradeProgramTest : public worldplay::WorldPlayTest {
 protected:
-    void SetUp() override {
-        // One walker, who stays: the shop keeper and the partner.
-        m_server.GetWorld().Change([](testserver::WorldOptions& o) {
-            o.enabled = true;
-            o.walkers = 1;
-            o.comeAndGo = 0;
-            o.startX = 250;
-            o.startY = 184;
-        });
-        m_address = support::StartOnClientPorts(m_server);
-        ASSERT_FALSE(m_address.empty());
+    // One walker, who stays: the shop keeper and the partner.
+    void ChangeWorld(testserver::WorldOptions& o) override {
+        o.walkers = 1;
+        o.comeAndGo = 0;
+        o.startX = 250;
+        o.startY = 184;
     }
-    void TearDown() override {
-        const std::string out = m_client.Output();
-        EXPECT_EQ(out.find("Sanitizer"), std::string::npos) << out;
-        EXPECT_EQ(out.find("runtime error:"), std::string::npos) << out;
-    }
-
-    void Run(const std::string& guiScript) { ASSERT_TRUE(m_client.Start(m_address, guiScript)); }
-    bool Ended() { return m_client.WaitExit(0ms); }
-    // Until the game server has a request of that type, passing over others; false at once when the
-    // client has ended.
-    bool Requested(uint16_t type, testserver::Request* found = nullptr) {
-        bool seen = false;
-        support::WaitFor(
-            [&] {
-                testserver::Request r;
-                while (m_server.WaitRequest(GAME, &r, 0))
-                    if (r.type == type) {
-                        if (found) *found = r;
-                        return seen = true;
-                    }
-                return Ended();
-            },
-            90s);
-        return seen;
-    }
-    // The same for a request without fields.
-    bool RequestedBare(uint16_t type) {
+    // Next for a request without fields.
+    bool NextBare(uint16_t type) {
         testserver::Request r;
-        if (!Requested(type, &r)) return false;
+        if (!Next(type, &r)) return false;
         EXPECT_EQ(r.size, 4) << type;
         return true;
     }
@@ -91,15 +52,6 @@ protected:
         EXPECT_TRUE(support::LogTexts(log, kTradeSource).empty()) << log;
         EXPECT_TRUE(support::LogTexts(log, kShopSource).empty()) << log;
     }
-    void ExpectRunsAndClosesCleanly() {
-        EXPECT_FALSE(Ended()) << "the client ended by itself\n" << m_client.Log();
-        ASSERT_TRUE(m_client.Terminate());
-        EXPECT_EQ(m_client.ExitCode(), 0);
-    }
-
-    std::string m_address;
-    testserver::TestServer m_server;
-    support::ClientRun m_client;
 };
 
 TEST_F(TradeProgramTest, APartnersTradeAsksOpensTheWindowWithBothNamesAndTheFinishClosesIt) {
@@ -107,14 +59,14 @@ TEST_F(TradeProgramTest, APartnersTradeAsksOpensTheWindowWithBothNamesAndTheFini
         "answer DEALREQUEST YES\n"
         "answer USERDEAL_REQUESTSUBMIT YES\n"
         "answer USERDEAL_FINISH OK\n");
-    ASSERT_TRUE(Requested(CS_MAP_LOADED)) << m_client.Trace() << m_client.Log();
+    ASSERT_TRUE(Next(CS_MAP_LOADED)) << m_client.Trace() << m_client.Log();
     testserver::TradePartner maren(m_server, kMaren, kOwnId);
     // Behind the walker's appearance on the same connection.
     maren.AskToTrade();
     ASSERT_TRUE(Traced("box DEALREQUEST 2 MarenApply a trade \\n Accept?")) << m_client.Trace() << m_client.Log();
     ASSERT_TRUE(Traced("boxclose DEALREQUEST")) << m_client.Trace();
     // The player's Yes goes to the server.
-    ASSERT_TRUE(RequestedBare(CS_DEAL_ACCEPT)) << m_client.Log();
+    ASSERT_TRUE(NextBare(CS_DEAL_ACCEPT)) << m_client.Log();
 
     maren.Open();
     ASSERT_TRUE(Traced("show DLG_DEAL")) << m_client.Trace() << m_client.Log();
@@ -131,7 +83,7 @@ TEST_F(TradeProgramTest, APartnersTradeAsksOpensTheWindowWithBothNamesAndTheFini
     maren.Submit();
     ASSERT_TRUE(Traced("box USERDEAL_REQUESTSUBMIT 2 Trade Submit")) << m_client.Trace();
     ASSERT_TRUE(Traced("boxclose USERDEAL_REQUESTSUBMIT")) << m_client.Trace();
-    ASSERT_TRUE(RequestedBare(CS_DEAL_SUBMIT_YES)) << m_client.Log();
+    ASSERT_TRUE(NextBare(CS_DEAL_SUBMIT_YES)) << m_client.Log();
 
     maren.Finish();
     ASSERT_TRUE(Traced("hide DLG_DEAL")) << m_client.Trace();
@@ -147,7 +99,7 @@ TEST_F(TradeProgramTest, APartnersTradeAsksOpensTheWindowWithBothNamesAndTheFini
 
 TEST_F(TradeProgramTest, TheShopKeepersListOpensItsWindowWhichItsClosingLeavesAndABusyPlayerRefusesATrade) {
     Run(kEnterTown);
-    ASSERT_TRUE(Requested(CS_MAP_LOADED)) << m_client.Trace() << m_client.Log();
+    ASSERT_TRUE(Next(CS_MAP_LOADED)) << m_client.Trace() << m_client.Log();
     testserver::SendShopList(m_server, {{1001, 2, 300, 1}, {2101, 1, 150, 0}});
     ASSERT_TRUE(Traced("show DLG_PERSONALSHOP")) << m_client.Trace() << m_client.Log();
     EXPECT_TRUE(Traced("lines SSTR_PSHOP_LIST 1001 2 300 1|2101 1 150 0")) << m_client.Trace();
@@ -159,9 +111,9 @@ TEST_F(TradeProgramTest, TheShopKeepersListOpensItsWindowWhichItsClosingLeavesAn
     EXPECT_EQ(TraceBefore("show DLG_DEAL").find("\nhide DLG_PERSONALSHOP"), std::string::npos) << m_client.Trace();
     // Busy in a trade: the walker's request is refused at once, the cancel first, then the whisper.
     testserver::TradePartner(m_server, kMaren, kOwnId).AskToTrade();
-    ASSERT_TRUE(RequestedBare(CS_DEAL_CANCEL)) << m_client.Log();
+    ASSERT_TRUE(NextBare(CS_DEAL_CANCEL)) << m_client.Log();
     testserver::Request whisper;
-    ASSERT_TRUE(Requested(CS_WHISPER, &whisper)) << m_client.Log();
+    ASSERT_TRUE(Next(CS_WHISPER, &whisper)) << m_client.Log();
     EXPECT_EQ(support::RequestBytes(whisper),
               support::WireString("Maren") + support::WireString("The player is in another trade"));
     EXPECT_EQ(m_client.Trace().find("box DEALREQUEST"), std::string::npos) << m_client.Trace();

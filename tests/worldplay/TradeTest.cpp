@@ -3,32 +3,19 @@
 // only while the world is on.
 #include <gtest/gtest.h>
 
+#include "RecordingSession.h"
 #include "World.h"
 #include "WorldTrade.h"
 #include "net/GameProtocol.h"
-#include "support/Folders.h"
 
 namespace {
 
 using testserver::Fields;
-using Bytes = std::vector<uint8_t>;
+using worldplay::Bytes;
+using worldplay::RecordingSession;
+using worldplay::TownWorld;
 
 Bytes B(std::initializer_list<uint8_t> bytes) { return Bytes(bytes); }
-
-// The game connection as the world sees it: the types it was sent, in order, and their fields.
-class TypeSession : public testserver::Session {
-public:
-    testserver::ServerKind Kind() const override { return testserver::GAME; }
-    int Connection() const override { return 1; }
-    void Send(uint16_t type, const Fields& fields) override {
-        types.push_back(type);
-        sentFields.push_back(fields.Bytes());
-    }
-    void SendRaw(const std::vector<uint8_t>&) override {}
-    void Close() override {}
-    std::vector<uint16_t> types;
-    std::vector<Bytes> sentFields;
-};
 
 TEST(TradeMessagesTest, TheTradeMessagesHoldTheirFields) {
     using namespace testserver;
@@ -53,33 +40,25 @@ TEST(TradeMessagesTest, TheShopMessagesHoldTheirFieldsAndAListMayCountOtherwise)
     EXPECT_EQ(PersonalShopStateFields(2001, false, "").Bytes(), B({0xD1, 0x07, 0, 0, 0, 0, 0}));
 }
 
-testserver::WorldOptions Town(int walkers) {
-    testserver::WorldOptions o;
-    o.enabled = true;
-    o.zoneFile = support::StageFolder() + "/Map/land0001.map";
-    o.walkers = walkers;
-    return o;
-}
-
 TEST(TradeWorldTest, TheFirstWalkerOpensItsShopAndIsFlaggedRightBehindTheAppearances) {
     testserver::TestServer server;
     testserver::InstallTradeReplies(server);
     testserver::World& world = server.GetWorld();
-    world.SetOptions(Town(2));
-    TypeSession session;
+    world.SetOptions(TownWorld(2));
+    RecordingSession session;
     world.OnEnterGame(session);
     ASSERT_EQ(world.Walkers().size(), 2u);
     world.OnMapLoaded(session, std::chrono::steady_clock::now());
-    EXPECT_EQ(session.types, (std::vector<uint16_t>{SC_ENTER_WORLD, SC_CHARACTER_APPEAR, SC_CHARACTER_APPEAR,
+    EXPECT_EQ(session.Types(), (std::vector<uint16_t>{SC_ENTER_WORLD, SC_CHARACTER_APPEAR, SC_CHARACTER_APPEAR,
                                                     SC_PERSONALSHOP_STATE, SC_NAME_FLAG_ON}));
     const testserver::Walker keeper = world.Walkers()[0];
-    ASSERT_EQ(session.sentFields.size(), 5u);
-    EXPECT_EQ(session.sentFields[3],
+    ASSERT_EQ(session.sent.size(), 5u);
+    EXPECT_EQ(session.sent[3].fields,
               testserver::PersonalShopStateFields(keeper.id, true, testserver::kShopTitle).Bytes());
-    EXPECT_EQ(session.sentFields[4], testserver::NameFlagFields(keeper.name).Bytes());
+    EXPECT_EQ(session.sent[4].fields, testserver::NameFlagFields(keeper.name).Bytes());
     // Once an entry: a second map-loaded request sends nothing more.
     world.OnMapLoaded(session, std::chrono::steady_clock::now());
-    EXPECT_EQ(session.types.size(), 5u);
+    EXPECT_EQ(session.Types().size(), 5u);
 }
 
 TEST(TradeWorldTest, WithoutWalkersOrWithTheWorldTurnedOffNoShopOpens) {
@@ -98,12 +77,12 @@ TEST(TradeWorldTest, WithoutWalkersOrWithTheWorldTurnedOffNoShopOpens) {
         testserver::TestServer server;
         testserver::InstallTradeReplies(server);
         testserver::World& world = server.GetWorld();
-        world.SetOptions(Town(c.walkers));
-        TypeSession session;
+        world.SetOptions(TownWorld(c.walkers));
+        RecordingSession session;
         world.OnEnterGame(session);
         if (c.offBeforeTheMap) world.Change([](testserver::WorldOptions& o) { o.enabled = false; });
         world.OnMapLoaded(session, std::chrono::steady_clock::now());
-        EXPECT_EQ(session.types, c.types);
+        EXPECT_EQ(session.Types(), c.types);
     }
 }
 

@@ -11,11 +11,9 @@
 
 #include "Conversation.h"
 #include "World.h"
+#include "WorldPlayFixture.h"
 #include "net/GameProtocol.h"
-#include "support/ClientRun.h"
 #include "support/ErrLog.h"
-#include "support/Servers.h"
-#include "support/Wait.h"
 
 namespace {
 
@@ -25,6 +23,7 @@ using support::RequestBytes;
 using support::WireDword;
 using support::WireString;
 using testserver::GAME;
+using worldplay::kEnterTown;
 
 constexpr uint16_t kChatRequest = 16;  // CS_CHAT: S text
 // The chat requests of every channel and the whispers.
@@ -32,14 +31,6 @@ const std::set<uint16_t> kChatRequests = {16, 25, 138, 139, 140, 164, 217};
 
 // Logs in and waits for the character list.
 const std::string kLogIn = support::kLogInToSelection;
-// Logs in, takes the first character into the game and waits until the town is there.
-const std::string kEnterTown =
-    kLogIn +
-    "click BTN_CHARACTER1\n"
-    "wait text TXT_CHARSELINFO_NAME Aldric\n"
-    "click BTN_CHARSELECT\n"
-    "wait mode [GAME_MODE]\n"
-    "wait text TXT_MAPNAME Vorlane\n";
 
 // What the character and the selection stage log for a look or part the catalogue or the data lacks:
 // "없는 얼굴", "등록되지 않았다", "모델 로드 실패", "로드실패".
@@ -55,57 +46,15 @@ std::string CellBytes(int32_t x, int32_t y, uint8_t layer) {
     return WireDword(uint32_t(x)) + WireDword(uint32_t(y)) + std::string(1, char(layer));
 }
 
-class WorldProgramTest : public ::testing::Test {
+class WorldProgramTest : public worldplay::WorldPlayTest {
 protected:
-    void SetUp() override {
-        m_server.GetWorld().Change([](testserver::WorldOptions& o) {
-            o.enabled = true;
-            o.walkers = 0;
-        });
-        m_server.GetConversation().SetOwnSpeed(testserver::kWalkingSpeed);
-        m_address = support::StartOnClientPorts(m_server);
-        ASSERT_FALSE(m_address.empty());
-    }
-    void TearDown() override {
-        const std::string out = m_client.Output();
-        EXPECT_EQ(out.find("Sanitizer"), std::string::npos) << out;
-        EXPECT_EQ(out.find("runtime error:"), std::string::npos) << out;
-    }
+    void BeforeStart() override { m_server.GetConversation().SetOwnSpeed(testserver::kWalkingSpeed); }
     void World(const std::function<void(testserver::WorldOptions&)>& change) { m_server.GetWorld().Change(change); }
-    void Run(const std::string& guiScript) { ASSERT_TRUE(m_client.Start(m_address, guiScript)); }
-
-    // The game server's requests in arrival order, gathered into m_seen; true once one of that type
-    // (and, with a test, one that passes it) has come.
-    // False at once when the client has ended.
-    bool Next(uint16_t type, testserver::Request* found = nullptr,
-              const std::function<bool(const testserver::Request&)>& test = nullptr,
-              std::chrono::milliseconds wait = 90s) {
-        bool seen = false;
-        support::WaitFor(
-            [&] {
-                testserver::Request r;
-                while (m_server.WaitRequest(GAME, &r, 0)) {
-                    m_seen.push_back(r);
-                    if (r.type == type && (!test || test(r))) {
-                        if (found) *found = r;
-                        return seen = true;
-                    }
-                }
-                return Ended();
-            },
-            wait);
-        return seen;
-    }
-    // Whether the client program has ended (it is reaped then).
-    bool Ended() { return m_client.WaitExit(0ms); }
     int CountSeen(uint16_t type) const {
         return int(std::count_if(m_seen.begin(), m_seen.end(), [&](const auto& r) { return r.type == type; }));
     }
-    // The client did not end, then closes through its whole shutdown when asked.
-    void ExpectRunsAndClosesCleanly() {
-        EXPECT_FALSE(Ended()) << "the client ended by itself\n" << m_client.Log();
-        ASSERT_TRUE(m_client.Terminate());
-        EXPECT_EQ(m_client.ExitCode(), 0);
+    // The client closed through its whole shutdown.
+    void ExpectLogAfterClosing() override {
         EXPECT_NE(m_client.Log().find("== Exit Game =="), std::string::npos) << m_client.Log();
     }
     // No message went to the dispatch table's default entry or found the World or a creature missing.
@@ -114,11 +63,6 @@ protected:
         for (const char* text : {"0", "m_pWorld", "pCharacter", "dwId != m_dwPlayer", "g_pClient"})
             EXPECT_EQ(support::CountLogText(log, text), 0) << text << "\n" << log;
     }
-
-    std::string m_address;
-    testserver::TestServer m_server;
-    support::ClientRun m_client;
-    std::vector<testserver::Request> m_seen;
 };
 
 // A character designed in the creation form is listed with the form's item ids and enters the town

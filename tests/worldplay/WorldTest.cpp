@@ -14,6 +14,7 @@
 #include "OpenSslAes.h"
 #include "Packages/World/Zone.h"
 #include "Platform/Socket.h"
+#include "RecordingSession.h"
 #include "ServerScript.h"
 #include "World.h"
 #include "net/GameProtocol.h"
@@ -27,52 +28,13 @@ using testserver::Fields;
 using testserver::GAME;
 using testserver::World;
 using testserver::WorldOptions;
-using Bytes = std::vector<uint8_t>;
 using Clock = std::chrono::steady_clock;
-
-// Little-endian pieces of an expected message.
-struct Expect {
-    Bytes bytes;
-    Expect& B(uint8_t v) {
-        bytes.push_back(v);
-        return *this;
-    }
-    Expect& W(uint16_t v) { return B(uint8_t(v)).B(uint8_t(v >> 8)); }
-    Expect& D(uint32_t v) { return W(uint16_t(v)).W(uint16_t(v >> 16)); }
-    Expect& S(const std::string& s) {
-        W(uint16_t(s.size()));
-        bytes.insert(bytes.end(), s.begin(), s.end());
-        return *this;
-    }
-};
-
-struct Sent {
-    uint16_t type;
-    Bytes fields;
-};
-
-// The game connection as the world sees it: what it sends is kept.
-class RecordingSession : public testserver::Session {
-public:
-    explicit RecordingSession(int connection = 1) : m_connection(connection) {}
-    testserver::ServerKind Kind() const override { return GAME; }
-    int Connection() const override { return m_connection; }
-    void Send(uint16_t type, const Fields& fields) override { sent.push_back({type, fields.Bytes()}); }
-    void SendRaw(const std::vector<uint8_t>&) override {}
-    void Close() override {}
-    std::vector<Sent> Of(uint16_t type) const {
-        std::vector<Sent> out;
-        for (const Sent& s : sent)
-            if (s.type == type) out.push_back(s);
-        return out;
-    }
-    std::vector<Sent> sent;
-
-private:
-    int m_connection;
-};
-
-std::string TownZoneFile() { return support::StageFolder() + "/Map/land0001.map"; }
+using worldplay::Bytes;
+using worldplay::Expect;
+using worldplay::RecordingSession;
+using worldplay::Sent;
+using worldplay::TownWorld;
+using worldplay::TownZoneFile;
 
 // The town as the map maker wrote it, read here on its own.
 const world::Zone& Town() {
@@ -89,26 +51,17 @@ bool TownGround(int x, int y) {
     return Town().OnGrid(x, y) && Town().IsWalkable(x, y, 0, false) && Town().StandingLayer(x, y, 0) == 0;
 }
 
-WorldOptions TownOptions() {
-    WorldOptions o;
-    o.enabled = true;
-    o.zoneFile = TownZoneFile();
-    return o;
-}
-
 // The town's options, then the test's own.
 void InTown(World& world, const std::function<void(WorldOptions&)>& more) {
     world.Change([&](WorldOptions& o) {
-        o = TownOptions();
+        o = TownWorld();
         more(o);
     });
 }
 
 // Enters, answers the map-loaded request and runs steps, one period apart.
 void Walk(World& world, RecordingSession& session, int steps) {
-    const auto start = Clock::now();
-    world.OnEnterGame(session);
-    world.OnMapLoaded(session, start);
+    const auto start = worldplay::EnterAndLoad(world, session);
     const auto period = std::chrono::milliseconds(world.Options().stepMs);
     for (int i = 1; i <= steps; ++i) world.Tick(&session, start + i * period);
 }
@@ -188,7 +141,7 @@ TEST(WorldMessagesTest, TheWalkersWearItemsOfTheCatalogue) {
 
 TEST(WorldTest, EnteringTheTownSendsTheEntryForTheStartCellAndWaitsForTheMap) {
     World world;
-    world.SetOptions(TownOptions());
+    world.SetOptions(TownWorld());
     RecordingSession session;
     world.OnEnterGame(session);
     ASSERT_EQ(session.sent.size(), 1u);
@@ -371,7 +324,7 @@ TEST(WorldTest, TheWorldWaitsWhileItIsOffOrTheConnectionIsAnother) {
     EXPECT_TRUE(session.sent.empty()) << "off by default";
 
     World world;
-    world.SetOptions(TownOptions());
+    world.SetOptions(TownWorld());
     world.OnEnterGame(session);
     world.OnMapLoaded(session, Clock::now());
     RecordingSession next(2);
@@ -501,14 +454,6 @@ TEST(WorldScriptTest, BadWorldLinesNameTheirLineAndChangeNothing) {
         EXPECT_EQ(server.GetWorld().Options().walkers, 3) << line;
         EXPECT_EQ(server.GetWorld().Options().monsters, 0) << line;
     }
-}
-
-// Enters and answers the map-loaded request; when that was.
-Clock::time_point EnterAndLoad(World& world, RecordingSession& session) {
-    const auto start = Clock::now();
-    world.OnEnterGame(session);
-    world.OnMapLoaded(session, start);
-    return start;
 }
 
 // The town with three monsters and no walkers, then the test's own options.
@@ -660,7 +605,7 @@ TEST(MonsterWorldTest, TheOwnCharacterNearbyBringsThemToBattleAndTheyChaseItUnti
         o.monsterSight = 5;
     });
     RecordingSession session;
-    const auto start = EnterAndLoad(world, session);
+    const auto start = worldplay::EnterAndLoad(world, session);
     const auto period = std::chrono::milliseconds(world.Options().stepMs);
     MonsterTracker track;
     int step = 0;
@@ -693,7 +638,7 @@ TEST(MonsterWorldTest, AMonsterTakenAwayDisappearsAtOnceAndOnlyOnce) {
     World world;
     AmongMonsters(world, [](WorldOptions& o) { o.stepMs = 60000; });
     RecordingSession session;
-    const auto start = EnterAndLoad(world, session);
+    const auto start = worldplay::EnterAndLoad(world, session);
     const uint16_t id = testserver::kFirstMonsterId + 1;
     EXPECT_TRUE(world.KillMonster(id));
     EXPECT_FALSE(world.KillMonster(id)) << "gone already";
@@ -864,12 +809,7 @@ TEST(WorldServerTest, TheLibrarysServerHasNoWorldUnlessAsked) {
 // ---- The fight ----
 
 testserver::Request Ask(uint16_t type, const Bytes& fields, int connection = 1) {
-    testserver::Request r;
-    r.connection = connection;
-    r.type = type;
-    r.size = uint16_t(fields.size() + 4);
-    r.fields = fields;
-    return r;
+    return worldplay::RequestOf(type, fields, connection);
 }
 
 std::vector<Sent> Since(const RecordingSession& session, size_t mark) {
@@ -903,7 +843,7 @@ constexpr uint16_t kWolfId = testserver::kFirstMonsterId;
 class Fighting {
 public:
     explicit Fighting(World& world)
-        : m_world(world), m_start(EnterAndLoad(world, session)), m_period(world.Options().stepMs) {}
+        : m_world(world), m_start(worldplay::EnterAndLoad(world, session)), m_period(world.Options().stepMs) {}
     void Step(int n) { m_world.Tick(&session, m_start + n * m_period); }
     RecordingSession session;
 

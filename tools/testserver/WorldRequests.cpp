@@ -91,6 +91,22 @@ void InstallWorldRequests(TestServer& server) {
         session.Send(SC_WHISPER_RESULT, Fields().Byte(delivered ? 1 : 0));
     });
 
+    // A friend is taken when the name is someone of the world; a removal is always answered.
+    SetWorldReply(server, CS_FRIEND_ADD, [own, &world](Session& session, const Request& request) {
+        const std::string name = request.Reader().String();
+        if (!name.empty() && name != own().name && InWorld(world, own(), name))
+            session.Send(SC_FRIEND_ADD, Fields().String(name));
+    });
+    SetWorldReply(server, CS_FRIEND_REMOVE, [](Session& session, const Request& request) {
+        session.Send(SC_FRIEND_REMOVE, Fields().String(request.Reader().String()));
+    });
+    // Friend chat reaches the friend, who is not the player: nothing comes back but the line itself.
+    SetWorldReply(server, CS_FRIEND_CHAT, [own](Session& session, const Request& request) {
+        FieldReader r = request.Reader();
+        r.String();  // the friend's name
+        session.Send(SC_FRIEND_CHAT, Fields().String(own().name).String(r.String()));
+    });
+
     SetWorldReply(server, CS_OP_46, [state](Session& session, const Request& request) {
         FieldReader r = request.Reader();
         const uint32_t uid = r.Dword();

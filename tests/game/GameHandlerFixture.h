@@ -1,0 +1,27 @@
+// The handler tests' fixture: a game scene made, its frame calls left out of the log, and a message
+// handed to the dispatch exactly as given.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "GameTestSupport.h"
+
+namespace game_test {
+
+class HandlerFixture : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        ASSERT_NE(MakeGame(), nullptr);
+        m_log.Ignore({"Update", "GetFrameRate", "GetClock"});
+        m_log.Clear();
+    }
+    // The message exactly as given, without the cipher's padding behind it; the calls it made.
+    std::vector<std::string> Deliver(WORD type, const Fields& fields) {
+        const size_t mark = m_log.Size();
+        DeliverExact(*Game(), type, fields.Bytes());
+        return m_log.Since(mark);
+    }
+};
+
+}  // namespace game_test
