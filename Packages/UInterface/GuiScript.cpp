@@ -33,6 +33,7 @@
 //   clickat <x> <y>                     a click at a point of the client area
 //   rightclickat <x> <y>                a click of the second button there
 //   cell <grid> <n> / rightcell <grid> <n>   a click / a right click on a grid's cell (from 0)
+//   row <list> <n>                      a click on a list's line (from 0), which selects it
 //   drag <grid> <n> <grid> <m>          the button down on a cell, up on another grid's (or the same) cell
 //   dragat <grid> <n> <x> <y>           the button down on a cell, up at a point
 //   answer <id or -> OK|YES|NO          waits until that box takes the input, then clicks its button
@@ -179,7 +180,7 @@ bool GuiScript::Parse(const std::string& text) {
     static const std::map<std::string, size_t> minimumWords = {
         {"wait", 2},  {"click", 1}, {"press", 1},   {"release", 1}, {"clickat", 2}, {"rightclickat", 2}, {"answer", 2},
         {"type", 0},  {"key", 1},   {"keydown", 1}, {"keyup", 1},   {"sleep", 1},   {"close", 0},
-        {"cell", 2},  {"rightcell", 2}, {"drag", 4}, {"dragat", 4},
+        {"cell", 2},  {"rightcell", 2}, {"row", 2}, {"drag", 4}, {"dragat", 4},
     };
     static const std::map<std::string, size_t> waitWords = {
         {"mode", 1}, {"box", 1}, {"nobox", 0}, {"visible", 1}, {"hidden", 1}, {"text", 1}, {"focus", 1}, {"event", 1},
@@ -292,6 +293,10 @@ bool GuiScript::Perform(Toolkit& gui, const Command& c) {
             Post(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
             Post(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
         }
+    } else if (c.op == "row") {
+        POINT p;
+        if (!gui.GetLineCentre(c.args[0].c_str(), std::atoi(c.args[1].c_str()), &p)) return false;
+        PostClick(hwnd, p.x, p.y);
     } else if (c.op == "clickat" || c.op == "rightclickat") {
         PostClick(hwnd, std::atoi(c.args[0].c_str()), std::atoi(c.args[1].c_str()), c.op == "rightclickat");
     } else if (c.op == "answer") {

@@ -189,6 +189,8 @@ public:
     bool GetBoxButtonCentre(const std::string& id, const std::string& answer, POINT* out);
     // The centre of a shown grid's cell; false for another control or a cell it has not.
     bool GetCellCentre(const char* grid, int cell, POINT* out);
+    // The middle of a list's line (from 0) that holds a text, for the script's "row".
+    bool GetLineCentre(const char* list, int line, POINT* out);
     HWND Window() const { return m_hWnd; }
 
 private:
@@ -262,6 +264,7 @@ private:
     int m_nPressedCell = -1;  // the grid cell under the button when it went down
     bool m_bDragging = false;
     std::string m_composition;
+    int ListLineHeight() const;
     RECT m_caret{};
     RECT m_reportedCaret{};  // the caret the input method was last told of
     DWORD m_dwRepeatMs = 0;

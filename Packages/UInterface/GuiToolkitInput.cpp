@@ -243,6 +243,25 @@ bool Toolkit::GetCellCentre(const char* grid, int cell, POINT* out) {
     return true;
 }
 
+int Toolkit::ListLineHeight() const {
+    int lineH = 18;
+    if (m_pRenderer && m_font) {
+        int w = 0;
+        m_pRenderer->MeasureText(m_font, "Ag", &w, &lineH);
+        lineH = std::max(lineH, 1);
+    }
+    return lineH;
+}
+
+bool Toolkit::GetLineCentre(const char* list, int line, POINT* out) {
+    Control* c = FindInCurrent(list ? list : "");
+    if (!c || c->def->kind != Kind::List || !IsShown(c) || line < 0 || line >= static_cast<int>(c->lines.size()))
+        return false;
+    const int lineH = ListLineHeight();
+    *out = {(c->rect.left + c->rect.right) / 2, c->rect.top + 2 + line * lineH + lineH / 2};
+    return true;
+}
+
 bool Toolkit::OnHotkey(int scan) {
     if (!m_pScreen || scan <= 0) return false;
     for (Dialog& d : m_pScreen->dialogs)
@@ -271,12 +290,7 @@ void Toolkit::OnClick(Control* c, int y) {
             Raise(def.name, GUIEVENT_BUTTON_CLICK, 0, c->checked ? 1 : 0);
             break;
         case Kind::List: {
-            int lineH = 18;
-            if (m_pRenderer && m_font) {
-                int w = 0;
-                m_pRenderer->MeasureText(m_font, "Ag", &w, &lineH);
-                lineH = std::max(lineH, 1);
-            }
+            const int lineH = ListLineHeight();
             int line = (y - c->rect.top - 2) / lineH;
             if (line >= 0 && line < static_cast<int>(c->lines.size())) {
                 c->selected = line;

@@ -466,8 +466,8 @@ private:
 
 }  // namespace
 
-// The game screen's cells are worked by script as a player would: clicks, right clicks and drags posted
-// to the window, waiting on the rows the windows show.
+// The game screen's cells and lists are worked by script as a player would: clicks, right clicks and
+// drags posted to the window, waiting on the rows the windows show.
 TEST_F(GuiTest, AScriptWearsDropsAndCastsThroughTheCellsOfTheGameScreen) {
     TempFolder dir{"vd-gui"};
     dir.Write("script.txt",
@@ -480,7 +480,10 @@ TEST_F(GuiTest, AScriptWearsDropsAndCastsThroughTheCellsOfTheGameScreen) {
               "dragat GRID_INVEN 0 400 300\n"
               "key K\n"
               "wait line GRID_SKILL 11\n"
-              "cell GRID_SKILL 0\n");
+              "cell GRID_SKILL 0\n"
+              "wait line SSTR_PSHOP_LIST 2101 1 150 0\n"
+              "row SSTR_PSHOP_LIST 1\n"
+              "click BTN_PSHOP_BUY\n");
     ScopedEnv script("VD_GUI_SCRIPT", dir / "script.txt");
     Make();
     gui->SetMode("[GAME_MODE]");
@@ -488,16 +491,26 @@ TEST_F(GuiTest, AScriptWearsDropsAndCastsThroughTheCellsOfTheGameScreen) {
     gui->AddInventoryItem(502, 10095, 0, 0, 0, 0, 1);
     gui->AddSkill(11);
     std::vector<std::string> seen;
-    const std::vector<int> wanted = {GUIEVENT_REQUEST_46, GUIEVENT_REQUEST_73, GUIEVENT_CAST_SKILL};
+    bool shop = false;
+    const std::vector<int> wanted = {GUIEVENT_REQUEST_46, GUIEVENT_REQUEST_73, GUIEVENT_CAST_SKILL,
+                                     GUIEVENT_REQUEST_213};
     ASSERT_TRUE(support::WaitFor([&] {
         Pump();
         gui->Update(16);
         for (const Ev& e : Events())
             if (std::find(wanted.begin(), wanted.end(), e.code) != wanted.end())
                 seen.push_back(std::to_string(e.code) + " " + std::to_string(e.p1) + " " + std::to_string(e.p2));
-        return seen.size() >= 4;
-    })) << seen.size();
-    EXPECT_EQ(seen, (std::vector<std::string>{"304 501 1", "304 502 9", "309 501 0", "900 11 0"}));
+        // Another player's shop opens once the drags are done (it would take their drop).
+        if (seen.size() == 4 && !shop) {
+            shop = true;
+            gui->ShowPlayerShop(1);  // opened empty, then filled
+            gui->AddPlayerShopItem(1001, 2, 300, 1);
+            gui->AddPlayerShopItem(2101, 1, 150, 0);
+        }
+        return seen.size() >= 5;
+    })) << seen.size() << " " << (seen.empty() ? "" : seen.back());
+    // The shop's second line chosen and bought.
+    EXPECT_EQ(seen, (std::vector<std::string>{"304 501 1", "304 502 9", "309 501 0", "900 11 0", "987 2101 0"}));
 }
 
 TEST_F(GuiTest, TheTraceTellsTheRowsOfTheGameScreensWindows) {

@@ -1,7 +1,8 @@
 // The real client program in the test server's town with its items and chat: the welcome, the notice,
 // a channel line and a neighbour's greeting reach their tabs in their colours, a whisper shows its
 // sender; the own inventory arrives with the map, and a click on an item lying beside the character
-// picks it up, so that the server moves it off the ground into the inventory the GUI shows.
+// picks it up, so that the server moves it off the ground into the inventory the GUI shows; an item of
+// the inventory is worn with the second button and taken off again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -113,6 +114,36 @@ TEST_F(ItemsProgramTest, AnItemBesideTheCharacterIsPickedUpIntoTheInventory) {
     std::ostringstream added;
     added << "inventory add " << testserver::kFirstPickedUid << " " << testserver::items::kShield << " 0 0 0 0";
     EXPECT_TRUE(m_client.WaitTrace(added.str())) << m_client.Trace();
+    ExpectRunsAndClosesCleanly();
+}
+
+TEST_F(ItemsProgramTest, AnItemOfTheInventoryIsWornWithTheSecondButtonAndTakenOffAgain) {
+    Run(kEnterTown +
+        "key I\n"
+        "wait visible GRID_INVEN\n"
+        "wait line GRID_INVEN 1001\n"
+        "rightcell GRID_INVEN 0\n"
+        "wait line GRID_EQUIP 1001\n"
+        "rightcell GRID_EQUIP 0\n");
+    // The sword (uid 101) to its place, the first; the server answers, and the equipment shows it.
+    testserver::Request wear;
+    ASSERT_TRUE(Next(CS_OP_46, &wear)) << m_client.Trace() << m_client.Log();
+    EXPECT_EQ(wear.size, 9);
+    EXPECT_EQ(RequestBytes(wear), WireDword(101) + std::string(1, '\1'));
+    EXPECT_TRUE(m_client.WaitTrace("lines GRID_EQUIP 1001|2001")) << m_client.Trace();
+    // Taken off by its place: back among the carried items.
+    testserver::Request off;
+    ASSERT_TRUE(Next(CS_OP_111, &off)) << m_client.Trace() << m_client.Log();
+    EXPECT_EQ(off.size, 9);
+    EXPECT_EQ(RequestBytes(off), WireDword(101) + std::string(1, '\1'));
+    EXPECT_TRUE(support::WaitFor(
+        [&] {
+            const std::string trace = m_client.Trace();
+            return trace.rfind("lines GRID_EQUIP |2001") > trace.find("lines GRID_EQUIP 1001|2001") &&
+                   trace.rfind("lines GRID_EQUIP |2001") != std::string::npos;
+        },
+        60s))
+        << m_client.Trace();
     ExpectRunsAndClosesCleanly();
 }
 

@@ -1,6 +1,6 @@
 // The world's answers to the player's requests, through the server's reply table: chat back on its
 // channel under the own name, whispers delivered or not, items worn and taken off, the own shop and a
-// buy from another's; nothing while the world is off.
+// buy from another's, friends taken and removed; nothing while the world is off.
 #include <gtest/gtest.h>
 
 #include "Conversation.h"
@@ -83,6 +83,10 @@ TEST_F(RequestsTest, ItemsAreWornAndTakenOffByPosition) {
     EXPECT_TRUE(Ask(CS_OP_50, Fields().Byte(1)).empty());
     EXPECT_TRUE(Ask(CS_OP_50, Fields().Byte(5)).empty());
     EXPECT_EQ(Ask(CS_OP_50, Fields().Byte(9)), std::vector<Message>{M(SC_UNEQUIP, Fields().Dword(9003))});
+    // Or by its number and place, as the equipment window asks.
+    EXPECT_EQ(Ask(CS_OP_46, Fields().Dword(9004).Byte(2)), std::vector<Message>{M(SC_EQUIP, Fields().Dword(9004))});
+    EXPECT_EQ(Ask(CS_OP_111, Fields().Dword(9004).Byte(2)), std::vector<Message>{M(SC_UNEQUIP, Fields().Dword(9004))});
+    EXPECT_TRUE(Ask(CS_OP_50, Fields().Byte(2)).empty());
 }
 
 TEST_F(RequestsTest, TheOwnShopRunsAndABuyIsAnswered) {
@@ -95,9 +99,25 @@ TEST_F(RequestsTest, TheOwnShopRunsAndABuyIsAnswered) {
               std::vector<Message>{M(SC_PERSONALSHOP_215, Fields().Dword(77))});
 }
 
+TEST_F(RequestsTest, FriendsAreTakenFromTheWorldRemovedAndSpokenTo) {
+    RecordingSession connection;
+    m_server.GetWorld().OnMapLoaded(connection, std::chrono::steady_clock::now());
+    const std::vector<testserver::Walker> walkers = m_server.GetWorld().Walkers();
+    ASSERT_FALSE(walkers.empty());
+    const Fields walker = Fields().String(walkers[0].name);
+    EXPECT_EQ(Ask(CS_FRIEND_ADD, walker), std::vector<Message>{M(SC_FRIEND_ADD, walker)});
+    // Nobody of that name, nor oneself, nor no name.
+    for (const char* name : {"Nobody", "Brenna", ""})
+        EXPECT_TRUE(Ask(CS_FRIEND_ADD, Fields().String(name)).empty()) << name;
+    EXPECT_EQ(Ask(CS_FRIEND_REMOVE, walker), std::vector<Message>{M(SC_FRIEND_REMOVE, walker)});
+    EXPECT_EQ(Ask(CS_FRIEND_CHAT, Fields().String(walkers[0].name).String("see you")),
+              std::vector<Message>{M(SC_FRIEND_CHAT, Fields().String("Brenna").String("see you"))});
+}
+
 TEST_F(RequestsTest, NothingIsAnsweredWhileTheWorldIsOff) {
     m_server.GetWorld().Change([](testserver::WorldOptions& o) { o.enabled = false; });
     for (uint16_t type : {CS_CHAT, CS_CHAT_TAB1, CS_CHAT_TAB3, CS_CHAT_TAB4, CS_CHAT_TAB5, CS_WHISPER, CS_OP_46, CS_OP_50,
-                          CS_MYSHOP_OPEN, CS_MYSHOP_BEGIN, CS_MYSHOP_TITLE, CS_MYSHOP_END, CS_PERSONALSHOP_213})
+                          CS_OP_111, CS_MYSHOP_OPEN, CS_MYSHOP_BEGIN, CS_MYSHOP_TITLE, CS_MYSHOP_END, CS_PERSONALSHOP_213,
+                          CS_FRIEND_ADD, CS_FRIEND_REMOVE, CS_FRIEND_CHAT})
         EXPECT_TRUE(Ask(type, Fields().String("x").Dword(1).Byte(1)).empty()) << type;
 }

@@ -61,8 +61,8 @@ TEST_F(SocialProgramTest, ThePetWindowAndTheCashShopShowWhatTheWorldSentAndTheCl
     EXPECT_TRUE(m_client.WaitTrace("lines SSTR_CASH_ITEMS 5001 1 300|5002 2 450")) << m_client.Trace();
     EXPECT_TRUE(m_client.WaitTrace("show DLG_CASH")) << m_client.Trace();
 
-    // Later messages of the same kinds are taken as well: the pet dismissed and renamed, a friend removed,
-    // a bought item's effect on the own character and the weather cleared.
+    // Later messages of the same kinds are taken as well: the pet dismissed and renamed, a friend removed
+    // (and then one added), a bought item's effect on the own character and the weather cleared.
     m_server.Queue(GAME, SC_PET_RENAME, testserver::Fields().Dword(social.ownId).String("Rex"));
     m_server.Queue(GAME, SC_PET_DISMISS, testserver::Fields().Dword(social.ownId));
     m_server.Queue(GAME, SC_FRIEND_REMOVE, testserver::Fields().String(social.friends[0]));
@@ -71,6 +71,9 @@ TEST_F(SocialProgramTest, ThePetWindowAndTheCashShopShowWhatTheWorldSentAndTheCl
     EXPECT_TRUE(m_client.WaitTrace("text EDT_PET_NAME Rex")) << m_client.Trace();
     EXPECT_TRUE(m_client.WaitTrace("text BTN_PET_USE Pet On")) << m_client.Trace();
     EXPECT_TRUE(m_client.WaitTrace("lines SSTR_FRIEND_LIST " + Joined(social.friends, 1))) << m_client.Trace();
+    // And a friend added, at the end of the list.
+    m_server.Queue(GAME, SC_FRIEND_ADD, testserver::Fields().String("Bran"));
+    EXPECT_TRUE(m_client.WaitTrace("lines SSTR_FRIEND_LIST " + Joined(social.friends, 1) + "|Bran")) << m_client.Trace();
 
     // A keep-alive after all that: the client's frames went on through those messages.
     ASSERT_TRUE(Next(CS_KEEP_ALIVE, nullptr, nullptr, 60s)) << m_client.Log();

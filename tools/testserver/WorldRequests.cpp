@@ -121,6 +121,18 @@ void InstallWorldRequests(TestServer& server) {
         if (before) session.Send(SC_UNEQUIP, EquipFields(before));
         session.Send(SC_EQUIP, EquipFields(uid));
     });
+    // The equipment window takes an item off by its number and place.
+    SetWorldReply(server, CS_OP_111, [state](Session& session, const Request& request) {
+        FieldReader r = request.Reader();
+        const uint32_t uid = r.Dword();
+        const uint8_t position = r.Byte();
+        {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            auto found = state->worn.find(position);
+            if (found != state->worn.end() && found->second == uid) state->worn.erase(found);
+        }
+        session.Send(SC_UNEQUIP, EquipFields(uid));
+    });
     SetWorldReply(server, CS_OP_50, [state](Session& session, const Request& request) {
         const uint8_t position = request.Reader().Byte();
         uint32_t uid = 0;
