@@ -1,6 +1,6 @@
 // The world's answers to the player's requests, through the server's reply table: chat back on its
 // channel under the own name, whispers delivered or not, items worn and taken off, the own shop and a
-// buy from another's, friends taken and removed; nothing while the world is off.
+// buy from another's, friends taken and removed, a trade with a walker; nothing while the world is off.
 #include <gtest/gtest.h>
 
 #include "Conversation.h"
@@ -114,10 +114,34 @@ TEST_F(RequestsTest, FriendsAreTakenFromTheWorldRemovedAndSpokenTo) {
               std::vector<Message>{M(SC_FRIEND_CHAT, Fields().String("Brenna").String("see you"))});
 }
 
+TEST_F(RequestsTest, AWalkerAskedToTradeAgreesOffersSubmitsAndEndsWithThePlayer) {
+    RecordingSession connection;
+    m_server.GetWorld().OnMapLoaded(connection, std::chrono::steady_clock::now());
+    const std::vector<testserver::Walker> walkers = m_server.GetWorld().Walkers();
+    ASSERT_FALSE(walkers.empty());
+    const uint32_t walker = walkers[0].id, own = 1001;
+    EXPECT_TRUE(Ask(CS_DEAL_REQUEST, Fields().Dword(4242)).empty());  // nobody of that id
+    EXPECT_TRUE(Ask(CS_DEAL_SUBMIT).empty());                         // no trade yet
+    EXPECT_EQ(Ask(CS_DEAL_REQUEST, Fields().Dword(walker)),
+              (std::vector<Message>{M(SC_DEAL_REQUEST, Fields().Dword(own).Dword(walker)), M(SC_DEAL_OPEN),
+                                    M(SC_DEAL_ITEM, Fields().Dword(walker).Dword(2101).Word(1).Byte(0).Byte(0))}));
+    EXPECT_TRUE(Ask(CS_DEAL_REQUEST, Fields().Dword(walker)).empty());  // one trade at a time
+    EXPECT_EQ(Ask(CS_DEAL_79, Fields().Dword(101)),
+              std::vector<Message>{M(SC_DEAL_ITEM, Fields().Dword(own).Dword(101).Word(1).Byte(0).Byte(0))});
+    EXPECT_EQ(Ask(CS_DEAL_SUBMIT), std::vector<Message>{M(SC_DEAL_SUBMIT)});
+    EXPECT_EQ(Ask(CS_DEAL_SUBMIT_YES), std::vector<Message>{M(SC_DEAL_FINISH)});
+    EXPECT_TRUE(Ask(CS_DEAL_SUBMIT_YES).empty());
+    // Asked again and cancelled.
+    EXPECT_EQ(Ask(CS_DEAL_REQUEST, Fields().Dword(walker)).size(), 3u);
+    EXPECT_EQ(Ask(CS_DEAL_CANCEL), std::vector<Message>{M(SC_DEAL_FINISH)});
+    EXPECT_TRUE(Ask(CS_DEAL_CANCEL).empty());
+}
+
 TEST_F(RequestsTest, NothingIsAnsweredWhileTheWorldIsOff) {
     m_server.GetWorld().Change([](testserver::WorldOptions& o) { o.enabled = false; });
     for (uint16_t type : {CS_CHAT, CS_CHAT_TAB1, CS_CHAT_TAB3, CS_CHAT_TAB4, CS_CHAT_TAB5, CS_WHISPER, CS_OP_46, CS_OP_50,
                           CS_OP_111, CS_MYSHOP_OPEN, CS_MYSHOP_BEGIN, CS_MYSHOP_TITLE, CS_MYSHOP_END, CS_PERSONALSHOP_213,
-                          CS_FRIEND_ADD, CS_FRIEND_REMOVE, CS_FRIEND_CHAT})
+                          CS_FRIEND_ADD, CS_FRIEND_REMOVE, CS_FRIEND_CHAT, CS_DEAL_REQUEST, CS_DEAL_79, CS_DEAL_SUBMIT,
+                          CS_DEAL_SUBMIT_YES, CS_DEAL_CANCEL})
         EXPECT_TRUE(Ask(type, Fields().String("x").Dword(1).Byte(1)).empty()) << type;
 }

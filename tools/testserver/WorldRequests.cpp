@@ -7,6 +7,7 @@
 #include "Conversation.h"
 #include "World.h"
 #include "WorldChat.h"
+#include "WorldTrade.h"
 #include "net/GameProtocol.h"
 
 namespace testserver {
@@ -19,7 +20,11 @@ struct RequestState {
     std::mutex mutex;
     int slot = -1;
     std::map<uint8_t, uint32_t> worn;  // position -> item uid
+    uint32_t tradePartner = 0;         // the walker the player trades with, 0 none
 };
+
+// What a walker offers in a trade the player asks for: a round shield.
+constexpr TradeItem kWalkersOffer{2101, 1, 0, 0};
 
 using Reply = std::function<void(Session&, const Request&)>;
 
@@ -56,6 +61,7 @@ void InstallWorldRequests(TestServer& server) {
             std::lock_guard<std::mutex> lock(state->mutex);
             state->slot = static_cast<int>(request.Reader().Dword());
             state->worn.clear();
+            state->tradePartner = 0;
         }
         if (select) select(session, request);
     });
@@ -90,6 +96,44 @@ void InstallWorldRequests(TestServer& server) {
         if (delivered && target == me.name) session.Send(SC_WHISPER, WhisperFields(me.name, text));
         session.Send(SC_WHISPER_RESULT, Fields().Byte(delivered ? 1 : 0));
     });
+
+    // A trade the player asks of a walker: it agrees at once and puts its shield in; what the player puts
+    // in is confirmed; when the player submits, the walker has submitted too, and the player's yes ends
+    // the trade; a cancel from the player ends it as well.
+    SetWorldReply(server, CS_DEAL_REQUEST, [state, ownId, &world](Session& session, const Request& request) {
+        const uint32_t target = request.Reader().Dword();
+        bool there = false;
+        for (const Walker& w : world.Walkers()) there = there || (w.present && w.id == target);
+        if (!there) return;
+        {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            if (state->tradePartner) return;
+            state->tradePartner = target;
+        }
+        session.Send(SC_DEAL_REQUEST, DealRequestFields(ownId(), target));
+        session.Send(SC_DEAL_OPEN);
+        session.Send(SC_DEAL_ITEM, DealItemFields(target, kWalkersOffer));
+    });
+    auto trading = [state] {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        return state->tradePartner != 0;
+    };
+    auto endTrade = [state] {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        const bool was = state->tradePartner != 0;
+        state->tradePartner = 0;
+        return was;
+    };
+    SetWorldReply(server, CS_DEAL_79, [trading, ownId](Session& session, const Request& request) {
+        if (trading()) session.Send(SC_DEAL_ITEM, DealItemFields(ownId(), TradeItem{request.Reader().Dword(), 1, 0, 0}));
+    });
+    SetWorldReply(server, CS_DEAL_SUBMIT, [trading](Session& session, const Request&) {
+        if (trading()) session.Send(SC_DEAL_SUBMIT);
+    });
+    for (uint16_t type : {CS_DEAL_SUBMIT_YES, CS_DEAL_CANCEL})
+        SetWorldReply(server, type, [endTrade](Session& session, const Request&) {
+            if (endTrade()) session.Send(SC_DEAL_FINISH);
+        });
 
     // A friend is taken when the name is someone of the world; a removal is always answered.
     SetWorldReply(server, CS_FRIEND_ADD, [own, &world](Session& session, const Request& request) {

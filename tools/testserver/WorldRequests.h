@@ -1,5 +1,5 @@
-// The world's answers to the player's requests of chat, whispers, equipment and shops, while the world
-// is enabled:
+// The world's answers to the player's requests of chat, whispers, equipment, shops, friends and trades
+// with a walker, while the world is enabled:
 // - chat on a channel comes back to the speaker on its channel: CS_CHAT as SC_CHAT {D own id; S text},
 //   CS_CHAT_TAB1 as SC_CHAT_TAB1 {S own name; S text; D 0}, CS_CHAT_TAB3, _TAB4 and _TAB5 as SC_CHAT_TAB3,
 //   _TAB4 and _TAB5 {S own name; S text};
@@ -11,7 +11,15 @@
 // - the own shop: CS_MYSHOP_OPEN as SC_MYSHOP_WINDOW, CS_MYSHOP_BEGIN as SC_MYSHOP_BEGIN, CS_MYSHOP_TITLE
 //   {S title} as SC_MYSHOP_TITLE {S title}, CS_MYSHOP_END as SC_MYSHOP_END; a buy from another player's
 //   shop, CS_PERSONALSHOP_213 {D owner; D item}, as SC_PERSONALSHOP_215 {D item} (the shops' lists are
-//   WorldTrade's).
+//   WorldTrade's);
+// - CS_OP_111 {D item uid; B position} takes that item off, answered SC_UNEQUIP {D uid};
+// - friends: CS_FRIEND_ADD {S name} as SC_FRIEND_ADD {S name} for a character of the world (not oneself),
+//   CS_FRIEND_REMOVE as SC_FRIEND_REMOVE, CS_FRIEND_CHAT {S friend; S text} as SC_FRIEND_CHAT {S own
+//   name; S text};
+// - a trade asked of a walker (CS_DEAL_REQUEST {D id}): SC_DEAL_REQUEST {D own; D walker}, SC_DEAL_OPEN and
+//   the walker's shield (SC_DEAL_ITEM); the player's item (CS_DEAL_79 {D uid}) confirmed as SC_DEAL_ITEM
+//   of the own side; CS_DEAL_SUBMIT as SC_DEAL_SUBMIT (the walker submits too); CS_DEAL_SUBMIT_YES or
+//   CS_DEAL_CANCEL end it with SC_DEAL_FINISH. One trade at a time.
 // The own character is the one the selection took into the game (id 1000 + slot).
 #pragma once
 #include <cstdint>
