@@ -1,6 +1,6 @@
 // The test server's trades and shops on their own: the bytes of the messages it writes, and the world's
-// shop-keeping walker, whose shop and name flag follow the others' appearance after the map is loaded,
-// only while the world is on.
+// shop-keeping walker, whose shop and name flag follow the others' appearance after the map is loaded
+// and whose wares answer a look into it, only while the world is on.
 #include <gtest/gtest.h>
 
 #include "RecordingSession.h"
@@ -59,6 +59,28 @@ TEST(TradeWorldTest, TheFirstWalkerOpensItsShopAndIsFlaggedRightBehindTheAppeara
     // Once an entry: a second map-loaded request sends nothing more.
     world.OnMapLoaded(session, std::chrono::steady_clock::now());
     EXPECT_EQ(session.Types().size(), 5u);
+}
+
+TEST(TradeWorldTest, ALookIntoTheKeepersShopIsAnsweredWithItsWares) {
+    testserver::TestServer server;
+    testserver::InstallTradeReplies(server);
+    testserver::World& world = server.GetWorld();
+    world.SetOptions(TownWorld(2));
+    RecordingSession entry;
+    world.OnEnterGame(entry);
+    world.OnMapLoaded(entry, std::chrono::steady_clock::now());
+    const testserver::ReplyFunction look = server.GetReply(testserver::GAME, CS_PERSONALSHOP_OPEN);
+    ASSERT_TRUE(look);
+    for (const testserver::Walker& w : world.Walkers()) {
+        RecordingSession session;
+        look(session, worldplay::RequestOf(CS_PERSONALSHOP_OPEN, Fields().Dword(w.id).Bytes()));
+        if (w.id == world.Walkers()[0].id) {
+            ASSERT_EQ(session.Types(), std::vector<uint16_t>{SC_PERSONALSHOP_LIST});
+            EXPECT_EQ(session.sent[0].fields, testserver::PersonalShopListFields(testserver::kShopWares).Bytes());
+        } else {
+            EXPECT_TRUE(session.sent.empty()) << w.id;  // keeps no shop
+        }
+    }
 }
 
 TEST(TradeWorldTest, WithoutWalkersOrWithTheWorldTurnedOffNoShopOpens) {

@@ -66,6 +66,16 @@ void SendNameFlag(TestServer& server, const std::string& name, bool on) {
 
 void InstallTradeReplies(TestServer& server) {
     World& world = server.GetWorld();
+    // A look into the shop keeper's shop: its wares.
+    server.SetReply(GAME, CS_PERSONALSHOP_OPEN, [&world](Session& session, const Request& request) {
+        if (!world.Options().enabled) return;
+        const uint32_t owner = request.Reader().Dword();
+        for (const Walker& w : world.Walkers()) {
+            if (!w.present) continue;
+            if (w.id == owner) session.Send(SC_PERSONALSHOP_LIST, PersonalShopListFields(kShopWares));
+            return;  // only the first walker keeps a shop
+        }
+    });
     world.AddMapLoadedListener([&world](Session& session) {
         if (!world.Options().enabled) return;
         for (const Walker& w : world.Walkers()) {

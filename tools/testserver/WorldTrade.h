@@ -5,7 +5,8 @@
 // connection, or on the next one accepted.
 //
 // While the world is enabled, its first walker keeps a shop: after the first CS_MAP_LOADED of an entry
-// it opens it with kShopTitle (SC_PERSONALSHOP_STATE) and its name is flagged (SC_NAME_FLAG_ON).
+// it opens it with kShopTitle (SC_PERSONALSHOP_STATE) and its name is flagged (SC_NAME_FLAG_ON); a look into
+// it (CS_PERSONALSHOP_OPEN {D its id}) is answered with kShopWares (SC_PERSONALSHOP_LIST).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -66,6 +67,9 @@ private:
     TestServer& m_server;
     uint32_t m_partner, m_own;
 };
+
+// What the shop keeping walker sells: a short sword and a round shield.
+inline const std::vector<ShopItem> kShopWares = {{1001, 2, 300, 1}, {2101, 1, 150, 0}};
 
 // A personal shop's items, as the answer to the player's look into it.
 void SendShopList(TestServer& server, const std::vector<ShopItem>& items);
