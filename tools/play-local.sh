@@ -7,8 +7,8 @@
 # then one leaves and comes back elsewhere, and one keeps a shop. A click on the ground walks there, and
 # the client reports each new cell to the server. The game screen fills from the server's first
 # messages (values, inventory, friends, pet, NPC links, chat lines, rain); items lie beside the start to
-# be picked up; chat comes back on its channel; the wolves at the town's southern edge can be fought
-# (second button) and strike back.
+# be picked up; chat comes back on its channel; a walker selected with a click trades (Trade on the menu
+# bar); the wolves at the town's southern edge can be fought (second button) and strike back.
 #
 #   tools/play-local.sh [BUILD_DIR] [vd_testserver options...]
 #
