@@ -40,6 +40,17 @@ constexpr char CURSOR_SELECT[] = "CURSOR_SELECT";
 constexpr char CURSOR_DOOR1[] = "CURSOR_DOOR1";
 constexpr char CURSOR_DOOR2[] = "CURSOR_DOOR2";
 constexpr char CURSOR_NOMOVE[] = "CURSOR_NOMOVE";
+// What several of the scene's steps and handlers name.
+constexpr WORD WAR_CASTLE_TRACK = 5;  // the castle-war zone's music
+constexpr char TIMER_GHOST[] = "TIMER_GHOST";
+constexpr char DLG_ENCHANT[] = "DLG_ENCHANT";
+constexpr char DLG_DEAL[] = "DLG_DEAL";
+constexpr char EDT_PET_NAME[] = "EDT_PET_NAME";
+// Assertion texts: 플레이어가 없다, 내가 없다, 없당., sscanf 오류.
+constexpr char NO_PLAYER[] = "\xc7\xc3\xb7\xb9\xc0\xcc\xbe\xee\xb0\xa1 \xbe\xf8\xb4\xd9";
+constexpr char NO_ME[] = "\xb3\xbb\xb0\xa1 \xbe\xf8\xb4\xd9";
+constexpr char NO_ONE[] = "\xbe\xf8\xb4\xe7.";
+constexpr char SSCANF_FAILED[] = "sscanf \xbf\xc0\xb7\xf9";
 }  // namespace GameScene
 
 // Music is on (the options' music switch).

@@ -27,8 +27,6 @@ namespace {
 constexpr char COMMAND_PREFIX = '@';
 constexpr size_t MAX_COMMAND_LINE = 128;  // a longer line goes out as chat, whatever it starts with
 constexpr size_t MAX_ARGUMENT = 63;       // a longer argument matches nothing
-// sscanf 오류
-constexpr char SSCANF_FAILED[] = "sscanf \xbf\xc0\xb7\xf9";
 
 constexpr char CMD_SHOWFPS[] = "SHOWFPS";
 constexpr char CMD_SPIRIT[] = "Spirit";
@@ -56,7 +54,7 @@ std::string_view FirstWord(const char* szText) {
 // A missing word counts as empty, and says so in the log.
 std::string_view ScanWord(const char* szText) {
     std::string_view word = FirstWord(szText);
-    if (word.empty()) LOG_ASSERT_MSG(SSCANF_FAILED);
+    if (word.empty()) LOG_ASSERT_MSG(GameScene::SSCANF_FAILED);
     return word;
 }
 
@@ -87,7 +85,7 @@ void TalkToSpirit(const Argument& argument) {
 }
 
 void AttackSpeed(const Argument& argument) {
-    if (!argument || !IsNumber(*argument)) LOG_ASSERT_MSG(SSCANF_FAILED);
+    if (!argument || !IsNumber(*argument)) LOG_ASSERT_MSG(GameScene::SSCANF_FAILED);
 }
 
 void ShowGui(const Argument& argument) {

@@ -34,8 +34,6 @@ void ResetClickGlobals() {
 
 namespace {
 
-// 플레이어가 없다
-constexpr char NO_PLAYER[] = "\xc7\xc3\xb7\xb9\xc0\xcc\xbe\xee\xb0\xa1 \xbe\xf8\xb4\xd9";
 // 아이템 메니져 실패
 constexpr char NO_ITEM_MANAGER[] = "\xbe\xc6\xc0\xcc\xc5\xdb \xb8\xde\xb4\xcf\xc1\xae \xbd\xc7\xc6\xd0";
 // 아이템 데이터 실패
@@ -167,7 +165,7 @@ void CGame::PickUpItem() {
 
 void CGame::SelectMonster() {
     if (!m_pPlayer || !g_pPickMonster) {
-        LOG_ASSERT_MSG(NO_PLAYER);
+        LOG_ASSERT_MSG(GameScene::NO_PLAYER);
         return;
     }
     SelectWithMarker(g_pPickMonster, TARGET_MONSTER);
@@ -175,7 +173,7 @@ void CGame::SelectMonster() {
 
 void CGame::AttackMonster() {
     if (!m_pPlayer || !g_pPickMonster) {
-        LOG_ASSERT_MSG(NO_PLAYER);
+        LOG_ASSERT_MSG(GameScene::NO_PLAYER);
         return;
     }
     ICreature* pMonster = g_pPickMonster;
@@ -196,7 +194,7 @@ void CGame::AttackMonster() {
 
 void CGame::SelectCharacter() {
     if (!m_pPlayer || !g_pPickCharacter) {
-        LOG_ASSERT_MSG(NO_PLAYER);
+        LOG_ASSERT_MSG(GameScene::NO_PLAYER);
         return;
     }
     ICreature* pCharacter = g_pPickCharacter;
@@ -213,7 +211,7 @@ void CGame::SelectCharacter() {
 
 void CGame::AttackCharacter() {
     if (!m_pPlayer || !g_pPickCharacter) {
-        LOG_ASSERT_MSG(NO_PLAYER);
+        LOG_ASSERT_MSG(GameScene::NO_PLAYER);
         return;
     }
     ICreature* pCharacter = g_pPickCharacter;

@@ -37,23 +37,14 @@ void ResetEventGlobals() {
 namespace {
 
 constexpr DWORD KEY_LEFT_ALT = 56;
-constexpr WORD WAR_MUSIC_TRACK = 5;  // the castle-war zone's music, as on entering the zone
 constexpr float PER_MILLE = 0.001f;   // the GUI gives volumes from 0 to 1000
 constexpr float MILLE = 1000.0f;
 constexpr DWORD DEATH_OPTION_GHOST = 2;
 constexpr DWORD GHOST_TIMER_MS = 10000;
-constexpr char TIMER_GHOST[] = "TIMER_GHOST";
 constexpr char DLG_YOUANDME[] = "DLG_YOUANDME";
-constexpr char DLG_ENCHANT[] = "DLG_ENCHANT";
 constexpr BYTE ID_STATE_ASKED = 2;
 constexpr char POSITION_FORMAT[] = "X : %d, Y : %d";
 constexpr DWORD POSITION_COLOUR = 0xff00ff00;
-// 없당. (there is none)
-constexpr char NO_ONE[] = "\xbe\xf8\xb4\xe7.";
-// 내가 없다 (I am not there)
-constexpr char NO_ME[] = "\xb3\xbb\xb0\xa1 \xbe\xf8\xb4\xd9";
-// 플레이어가 없다
-constexpr char NO_PLAYER[] = "\xc7\xc3\xb7\xb9\xc0\xcc\xbe\xee\xb0\xa1 \xbe\xf8\xb4\xd9";
 
 using GuiEvent = CGame::GuiEvent;
 
@@ -71,7 +62,7 @@ void DoNothing(CGame&, const GuiEvent&) {}
 // The view back on the player, facing its way (logged without a player).
 void FocusOnPlayer(Camera* pCamera, ICreature* pPlayer) {
     if (!pPlayer) {
-        LOG_ASSERT_MSG(NO_ME);
+        LOG_ASSERT_MSG(GameScene::NO_ME);
         return;
     }
     if (pCamera) pCamera->FocusOn(pPlayer->GetPosition(), pPlayer->GetDirection(), 0);
@@ -205,7 +196,7 @@ const CGame::EventEntry CGame::s_aEventTable[] = {
     {GUIEVENT_DEATH_OPTION,
      [](CGame&, const GuiEvent& e) {
          // The ghost's timer runs before the server hears of the choice.
-         if (e.dwParam1 == DEATH_OPTION_GHOST) g_pGUI->StartTimer(TIMER_GHOST, GHOST_TIMER_MS);
+         if (e.dwParam1 == DEATH_OPTION_GHOST) g_pGUI->StartTimer(GameScene::TIMER_GHOST, GHOST_TIMER_MS);
          SendDeathOption(Lo8(e.dwParam1));
      }},
     {GUIEVENT_TIMER, [](CGame& g, const GuiEvent& e) { g.OnGhostTimer(e.szName); }},
@@ -222,7 +213,7 @@ const CGame::EventEntry CGame::s_aEventTable[] = {
     {GUIEVENT_NOOP_812, DoNothing},
     {GUIEVENT_SHOW_POSITION, [](CGame& g, const GuiEvent&) { g.ShowOwnPosition(); }},
     {GUIEVENT_CAST_SKILL, [](CGame& g, const GuiEvent& e) { g.CastPlayerSkill(e.dwParam1); }},
-    {GUIEVENT_CLOSE_ENCHANT, [](CGame&, const GuiEvent&) { g_pGUI->ShowDialog(DLG_ENCHANT, 0, 0); }},
+    {GUIEVENT_CLOSE_ENCHANT, [](CGame&, const GuiEvent&) { g_pGUI->ShowDialog(GameScene::DLG_ENCHANT, 0, 0); }},
     {GUIEVENT_REQUEST_165, [](CGame& g, const GuiEvent&) { g.RequestOnSelectedCreature(SendGuild165); }},
     {GUIEVENT_REQUEST_167, [](CGame& g, const GuiEvent&) { g.RequestGuildMember(); }},
     {GUIEVENT_REQUEST_168, [](CGame&, const GuiEvent&) { SendGuild168(); }},
@@ -288,7 +279,7 @@ void CGame::SwitchMusic(DWORD dwOn) {
     // A dead player hears nothing until the next zone.
     if (!m_pPlayer || m_pPlayer->GetState() == CREATURE_DEAD) return;
     if (g_bWarCastle) {
-        PlayMusic(WAR_MUSIC_TRACK);
+        PlayMusic(GameScene::WAR_CASTLE_TRACK);
         return;
     }
     PlayMapMusic();
@@ -308,9 +299,9 @@ void CGame::SetVolume(DWORD dwWhich, DWORD dwVolume) {
 }
 
 void CGame::OnGhostTimer(const char* szName) {
-    if (!szName || std::strcmp(szName, TIMER_GHOST) != 0) return;
+    if (!szName || std::strcmp(szName, GameScene::TIMER_GHOST) != 0) return;
     if (!m_pPlayer) {
-        LOG_ASSERT_MSG(NO_ONE);
+        LOG_ASSERT_MSG(GameScene::NO_ONE);
         return;
     }
     if (m_pPlayer->IsDead()) g_pGUI->SetPlayerAlive(0);
@@ -321,7 +312,7 @@ void CGame::OnDialogVisible(const char* szName, DWORD dwShown) {
     if (!szName || std::strcmp(szName, DLG_YOUANDME) != 0 || dwShown || m_nCameraMode != CAMERA_MODE_FOCUS) return;
     m_nCameraMode = CAMERA_MODE_FOLLOW;
     if (!m_pPlayer) {
-        LOG_ASSERT_MSG(NO_ME);
+        LOG_ASSERT_MSG(GameScene::NO_ME);
         return;
     }
     g_pGUI->ShowNpcList(0);
@@ -333,7 +324,7 @@ void CGame::OnDialogVisible(const char* szName, DWORD dwShown) {
 void CGame::OnCameraEvent(DWORD dwWhich) {
     if (dwWhich == 0 && m_nCameraMode != CAMERA_MODE_FOCUS) {
         if (!m_pPlayer) {
-            LOG_ASSERT_MSG(NO_ME);
+            LOG_ASSERT_MSG(GameScene::NO_ME);
             return;
         }
         if (m_pCamera) m_pCamera->ResetView(m_pPlayer->GetPosition());
@@ -345,7 +336,7 @@ void CGame::OnCameraEvent(DWORD dwWhich) {
 
 void CGame::ShowOwnPosition() {
     if (!m_pPlayer) {
-        LOG_ASSERT_MSG(NO_PLAYER);
+        LOG_ASSERT_MSG(GameScene::NO_PLAYER);
         return;
     }
     const Vector3 vPosition = m_pPlayer->GetPosition();

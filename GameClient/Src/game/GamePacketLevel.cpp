@@ -39,8 +39,6 @@ constexpr char PRO_CINFO_TOTAL[] = "PRO_CINFO_TOTAL";
 constexpr char EXP_LINE_FORMAT[] = "%s Exp:%d";
 // 레벨업
 constexpr char LEVEL_UP_EFFECT[] = "\xb7\xb9\xba\xa7\xbe\xf7";
-// 내가 없다
-constexpr char NO_PLAYER[] = "\xb3\xbb\xb0\xa1 \xbe\xf8\xb4\xd9";
 
 // SC_CLASS_LEVEL_UP: one experience maximum for every class.
 struct ClassLevelUpMsg {
@@ -158,7 +156,7 @@ void CGame::OnHp() {
     if (m_pPlayer)
         m_pPlayer->SetHP(static_cast<int>(g_pdwMyHP[0]), static_cast<int>(g_pdwMyHP[1]));
     else
-        LOG_ASSERT_MSG(NO_PLAYER);
+        LOG_ASSERT_MSG(GameScene::NO_ME);
 }
 
 void CGame::OnMp() {
@@ -181,7 +179,7 @@ void CGame::OnMaxHpMp() {
     if (static_cast<int>(g_dwMyMP) > static_cast<int>(g_dwMyMaxMP)) g_dwMyMP = g_dwMyMaxMP;
     if (!m_pPlayer) {
         // The GUI keeps its bars until the own creature is there.
-        LOG_ASSERT_MSG(NO_PLAYER);
+        LOG_ASSERT_MSG(GameScene::NO_ME);
         return;
     }
     const int nHP = static_cast<int>(g_pdwMyHP[0]), nMaxHP = static_cast<int>(g_pdwMyHP[1]);

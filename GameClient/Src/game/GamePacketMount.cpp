@@ -9,11 +9,7 @@
 
 namespace {
 
-constexpr char DLG_ENCHANT[] = "DLG_ENCHANT";
-constexpr char TIMER_GHOST[] = "TIMER_GHOST";
 constexpr DWORD GHOST_MS = 30000;
-// 없당.: the ghost message came before the own character.
-constexpr char NO_PLAYER[] = "\xbe\xf8\xb4\xe7.";
 
 constexpr WORD MOUNT_NONE = 0;  // the mount kind that gets off
 
@@ -46,7 +42,7 @@ void CGame::OnMount() {
         pPlayer->Dismount();
     }
     // Whoever gets on or off, the enchanting stops.
-    if (g_pGUI) g_pGUI->ShowDialog(DLG_ENCHANT, 0, 0);
+    if (g_pGUI) g_pGUI->ShowDialog(GameScene::DLG_ENCHANT, 0, 0);
     if (m.dwID != m_dwPlayer) return;
     // The next world entry makes the own character as it rides now.
     g_wMyVehicle = m.wKind;
@@ -57,12 +53,12 @@ void CGame::OnGhost() {
     BYTE btGhost = 0;
     m_Packet.ReadByte(btGhost);
     if (!m_pPlayer) {
-        LOG_ASSERT_MSG(NO_PLAYER);
+        LOG_ASSERT_MSG(GameScene::NO_ONE);
         return;
     }
     if (btGhost) {
         m_pPlayer->SetTransparent(1);
-        if (g_pGUI) g_pGUI->StartTimer(TIMER_GHOST, GHOST_MS);
+        if (g_pGUI) g_pGUI->StartTimer(GameScene::TIMER_GHOST, GHOST_MS);
     } else {
         m_pPlayer->SetTransparent(0);
         if (g_pGUI) g_pGUI->SetPlayerAlive(1);

@@ -20,7 +20,6 @@ namespace {
 constexpr char BTN_PET_USE[] = "BTN_PET_USE";
 constexpr char PET_OFF[] = "Pet Off";
 constexpr char PET_ON[] = "Pet On";
-constexpr char EDT_PET_NAME[] = "EDT_PET_NAME";
 constexpr char TXT_PET_EXP[] = "TXT_PET_EXP";
 constexpr char PRO_PET_POW[] = "PRO_PET_POW";
 constexpr char PRO_PET_EXP[] = "PRO_PET_EXP";
@@ -154,7 +153,7 @@ void CGame::OnPetRename() {
         return;
     }
     pOwner->SetPetName(m.szName, PET_ARG);
-    if (IsMyId(m.dwOwnerID)) SetControlText(EDT_PET_NAME, m.szName);
+    if (IsMyId(m.dwOwnerID)) SetControlText(GameScene::EDT_PET_NAME, m.szName);
 }
 
 void CGame::OnPetExp() {

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr char DLG_DEAL[] = "DLG_DEAL";
 constexpr char DLG_SHOPINVENTORY[] = "DLG_SHOPINVENTORY";
 constexpr char TXT_DEAL_NAME1[] = "TXT_DEAL_NAME1";  // always the own character
 constexpr char TXT_DEAL_NAME2[] = "TXT_DEAL_NAME2";  // the partner
@@ -86,7 +85,7 @@ void CGame::OnDealRequest() {
         return;
     }
     const std::string strRequester = NameOf(pRequester);
-    if (g_pGUI && (g_pGUI->IsDialogOpen(DLG_DEAL) || g_pGUI->IsDialogOpen(DLG_SHOPINVENTORY))) {
+    if (g_pGUI && (g_pGUI->IsDialogOpen(GameScene::DLG_DEAL) || g_pGUI->IsDialogOpen(DLG_SHOPINVENTORY))) {
         // Busy in another trade or a shop: refused at once, and the requester is told why.
         SendDealCancel();
         SendWhisper(strRequester.c_str(), BUSY_WHISPER);
@@ -98,7 +97,7 @@ void CGame::OnDealRequest() {
 }
 
 void CGame::OnDealFinish() {
-    if (!g_pGUI || !g_pGUI->IsDialogOpen(DLG_DEAL)) return;
+    if (!g_pGUI || !g_pGUI->IsDialogOpen(GameScene::DLG_DEAL)) return;
     g_pGUI->ShowTradeWindow(0);
     g_pGUI->MessageBox(FINISH_TEXT, BOX_FINISH, MSGBOX_OK);
 }

@@ -40,7 +40,6 @@ constexpr DWORD CHANNEL_FRIEND = 7;  // a whisper on it goes to a friend
 constexpr char CANNOT_ADD_FRIEND[] = "Can not add the friend";
 constexpr DWORD FRIEND_LINE_COLOUR = 0xff00ff00;
 constexpr char FRIEND_NAME_TOO_LONG[] = "Over Length of Friend Name";
-constexpr char DLG_DEAL[] = "DLG_DEAL";
 constexpr char DLG_CREATEMYSHOP[] = "DLG_CREATEMYSHOP";
 constexpr char DLG_PERSONALSHOP[] = "DLG_PERSONALSHOP";
 constexpr char TXT_PSHOP_TITLE[] = "TXT_PSHOP_TITLE";
@@ -57,12 +56,9 @@ constexpr char NO_CAST_TARGET[] = "No cast target";
 constexpr char WRONG_CAST_TARGET[] = "Can not cast to the target";
 constexpr DWORD CAST_LINE_COLOUR = 0xffffff00;
 constexpr char SSTR_GUILDMEMBERLIST_LIST[] = "SSTR_GUILDMEMBERLIST_LIST";
-// sscanf 오류
-constexpr char NO_WORD[] = "sscanf \xbf\xc0\xb7\xf9";
 constexpr char MEMBER_NAME_TOO_LONG[] = "Over Length of Guild Member Name";
 constexpr size_t MEMBER_WORD_ROOM = 64;  // a word of at most 63 bytes
 constexpr char NO_GUILD_NAME[] = "Does not guild name!!";
-constexpr char EDT_PET_NAME[] = "EDT_PET_NAME";
 constexpr char NO_PET_NAME[] = "Empty Pet Name";
 constexpr char EDT_MYSHOP_TITLE[] = "EDT_MYSHOP_TITLE";
 constexpr char NO_TITLE[] = "Empty Title";
@@ -179,7 +175,7 @@ void CGame::RequestTrade() {
         OpenPlayerShop(pTarget->GetId(), szTitle);
         return;
     }
-    if (!g_pGUI->IsDialogOpen(DLG_DEAL)) SendDealRequest(pTarget->GetId());
+    if (!g_pGUI->IsDialogOpen(GameScene::DLG_DEAL)) SendDealRequest(pTarget->GetId());
 }
 
 // Only asks; the box's yes sends the request.
@@ -247,7 +243,7 @@ void CGame::RequestGuildMember() {
     if (!szText) return;
     char szWord[MEMBER_WORD_ROOM + 1];
     if (std::sscanf(szText, "%64s", szWord) != 1) {
-        LOG_ASSERT_MSG(NO_WORD);
+        LOG_ASSERT_MSG(GameScene::SSCANF_FAILED);
         return;
     }
     if (std::strlen(szWord) >= MEMBER_WORD_ROOM) {
@@ -269,13 +265,13 @@ void CGame::CreateGuild() {
 
 // The box is emptied at once, before the answer comes.
 void CGame::RenamePet() {
-    const char* szName = EditText(EDT_PET_NAME);
+    const char* szName = EditText(GameScene::EDT_PET_NAME);
     if (!szName) {
         LOG_ASSERT_MSG(NO_PET_NAME);
         return;
     }
     SendPetRename(szName);
-    g_pGUI->SetControlText(EDT_PET_NAME, "", 0);
+    g_pGUI->SetControlText(GameScene::EDT_PET_NAME, "", 0);
 }
 
 void CGame::SendShopTitle() {

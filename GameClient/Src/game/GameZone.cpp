@@ -34,7 +34,6 @@ constexpr BYTE MAP_KIND_OUTDOOR_DARK = 1;  // outdoors under the indoor light, w
 constexpr BYTE MAP_KIND_BUILDING = 2;
 constexpr BYTE MAP_KIND_CAVE = 3;
 constexpr float CAMERA_ANGLE = 90.0f;
-constexpr WORD WAR_CASTLE_TRACK = 5;
 
 constexpr char OUTDOOR_NAME[] = "land%04d";
 constexpr char BUILDING_NAME[] = "bi_%04d";
@@ -258,7 +257,7 @@ int CGame::LoadOutdoorMap(WORD wMapID) {
     if (g_pGUI) g_pGUI->SetMapID(wMapID);
     if (g_pMediaPlayer) g_pMediaPlayer->Stop();
     if (g_bWarCastle)
-        PlayMusic(WAR_CASTLE_TRACK);
+        PlayMusic(GameScene::WAR_CASTLE_TRACK);
     else
         PlayMapMusic();
     m_bMapLoaded = 1;
