@@ -65,14 +65,22 @@ if ls fuzz/*/CMakeLists.txt >/dev/null 2>&1; then
         done <"$f.seeds"
       fi
       [ -n "$files" ] && seeds=("-seed_inputs=$files" "${seeds[@]}")
-      mkdir -p "build-fuzz/corpus/$name"
+      # A per-target limit on the input's length follows the target's largest real input.
+      options=()
+      if [ -f "$f.options" ]; then
+        while IFS= read -r o; do [ -n "$o" ] && options+=("$o"); done <"$f.options"
+      fi
+      # The target runs in a folder of its own, so nothing it writes lands in the checkout; a crashing
+      # input is kept under the build tree.
+      here=$PWD run="$work/fuzz-$name" crashes="$PWD/build-fuzz/crashes/$name"
+      mkdir -p "build-fuzz/corpus/$name" "$run" "$crashes"
       echo "fuzzing $name for ${seconds}s"
-      if "$f" -max_total_time="$seconds" -print_final_stats=0 "$PWD/build-fuzz/corpus/$name" "${seeds[@]}" \
-        >"build-fuzz/$name.log" 2>&1; then
+      if (cd "$run" && "$here/$f" -max_total_time="$seconds" -print_final_stats=0 -artifact_prefix="$crashes/" \
+        "${options[@]}" "$here/build-fuzz/corpus/$name" "${seeds[@]}") >"build-fuzz/$name.log" 2>&1; then
         passed=$((passed + 1))
       else
         tail -50 "build-fuzz/$name.log"
-        failures+=("fuzz: $name")
+        failures+=("fuzz: $name (inputs kept in $crashes)")
         failed=$((failed + 1))
       fi
     done <build-fuzz/fuzzers.list

@@ -93,36 +93,43 @@ TEST(GameParameterBlock, EntriesGoAsCountThenLengthAndBytes) {
     EXPECT_EQ(CGameParameter::BuildBlock({"id=xyz", "a=", ""}), Le32(3) + Entry("id=xyz") + Entry("a=") + Entry(""));
     EXPECT_EQ(CGameParameter::BuildBlock({}), Le32(0));
     std::list<std::string> entries;
-    ASSERT_TRUE(CGameParameter::ReadBlock(Le32(2) + Entry("id=xyz") + Entry("k=v"), &entries));
+    ASSERT_EQ(CGameParameter::ReadBlock(Le32(2) + Entry("id=xyz") + Entry("k=v"), &entries),
+              CGameParameter::BlockRead::WHOLE);
     EXPECT_EQ(entries, (std::list<std::string>{"id=xyz", "k=v"}));
-    ASSERT_TRUE(CGameParameter::ReadBlock("", &entries));
+    ASSERT_EQ(CGameParameter::ReadBlock("", &entries), CGameParameter::BlockRead::WHOLE);
     EXPECT_TRUE(entries.empty());
 }
 
-// Blocks not in the format, each refused as a whole.
+// Damaged blocks: only a block without its count is refused whole; otherwise the good entries before the
+// first damaged one are kept.
 struct MalformedBlock {
     const char* what;
     std::string block;
+    CGameParameter::BlockRead read;
+    std::list<std::string> kept;
 };
 const std::vector<MalformedBlock>& MalformedBlocks() {
+    using R = CGameParameter::BlockRead;
     static const std::vector<MalformedBlock> blocks = {
-        {"short count", std::string("\x01\x00\x00", 3)},
-        {"count beyond the entries", Le32(2) + Entry("id=1")},
-        {"huge count", Le32(0xFFFFFFFF) + Entry("id=1")},
-        {"half a length", Le32(1) + std::string("\x05", 1)},
-        {"length beyond the block", Le32(1) + Le16(200) + "id=1"},
-        {"bytes after the entries", Le32(1) + Entry("id=1") + "x"},
-        {"NUL inside an entry", Le32(1) + Entry(std::string("id=1\0z", 6))},
+        {"short count", std::string("\x01\x00\x00", 3), R::REFUSED, {}},
+        {"count beyond the entries", Le32(2) + Entry("id=1"), R::CUT, {"id=1"}},
+        {"huge count", Le32(0xFFFFFFFF) + Entry("id=1"), R::CUT, {"id=1"}},
+        {"half a length", Le32(1) + std::string("\x05", 1), R::CUT, {}},
+        {"length beyond the block", Le32(1) + Le16(200) + "id=1", R::CUT, {}},
+        {"length beyond the block after a good entry", Le32(2) + Entry("id=1") + Le16(200) + "k=v", R::CUT, {"id=1"}},
+        {"bytes after the entries", Le32(1) + Entry("id=1") + "x", R::CUT, {"id=1"}},
+        {"NUL inside an entry", Le32(1) + Entry(std::string("id=1\0z", 6)), R::CUT, {}},
+        {"NUL inside the second entry", Le32(2) + Entry("id=1") + Entry(std::string("k\0", 2)), R::CUT, {"id=1"}},
     };
     return blocks;
 }
 
-TEST(GameParameterBlock, MalformedBlocksAreRefused) {
+TEST(GameParameterBlock, DamagedBlocksKeepTheGoodEntriesBeforeTheDamage) {
     for (const MalformedBlock& m : MalformedBlocks()) {
         SCOPED_TRACE(m.what);
         std::list<std::string> entries{"kept?"};
-        EXPECT_FALSE(CGameParameter::ReadBlock(m.block, &entries));
-        EXPECT_TRUE(entries.empty());
+        EXPECT_EQ(CGameParameter::ReadBlock(m.block, &entries), m.read);
+        EXPECT_EQ(entries, m.kept);
     }
 }
 
@@ -238,17 +245,21 @@ TEST_F(ClipboardTest, ABlockXclipWritesIsReadByTheClient) {
     EXPECT_EQ(support::LogTexts(m_folder.ErrLog()), std::vector<std::string>{});
 }
 
-TEST_F(ClipboardTest, MalformedBlocksFromAnotherProgramAreRefusedWithALogLine) {
+TEST_F(ClipboardTest, DamagedBlocksFromAnotherProgramAreReadUpToTheDamageWithALogLine) {
     for (const MalformedBlock& m : MalformedBlocks()) {
         SCOPED_TRACE(m.what);
         m_folder.Write("errlog.txt", "");
         ASSERT_TRUE(XclipWrite(m.block));
         CGameParameter parameter;
-        EXPECT_EQ(ValueOf(parameter, "id"), "<none>");
+        EXPECT_EQ(ValueOf(parameter, "id"), m.kept.empty() ? "<none>" : "1");
         const std::vector<std::string> texts = support::LogTexts(m_folder.ErrLog());
         ASSERT_EQ(texts.size(), 1u);
-        EXPECT_EQ(texts[0], "launch parameters refused: the clipboard block of " + std::to_string(m.block.size()) +
-                                " bytes is not in the format");
+        const std::string size = std::to_string(m.block.size());
+        EXPECT_EQ(texts[0], m.read == CGameParameter::BlockRead::REFUSED
+                                ? "launch parameters refused: the clipboard block of " + size +
+                                      " bytes is not in the format"
+                                : "launch parameters: the clipboard block of " + size + " bytes is damaged after " +
+                                      std::to_string(m.kept.size()) + " good entries");
     }
 }
 

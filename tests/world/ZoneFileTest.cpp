@@ -131,7 +131,7 @@ TEST(ZoneFile, AZoneWithoutASizeIsFlatOpenAndUnbounded) {
 TEST(ZoneFile, NumbersAreReadAlikeInEveryLocale) {
     const char* old = std::setlocale(LC_ALL, nullptr);
     const std::string saved = old ? old : "C";
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no decimal-comma locale";
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "the de_DE.UTF-8 locale is missing";
     Zone zone;
     const bool ok = zone.Parse("VDMAP 1\nsize 1 1\nheights 0.5 0.5 0.5 0.5\nwater 0.25\n", nullptr);
     std::setlocale(LC_ALL, saved.c_str());

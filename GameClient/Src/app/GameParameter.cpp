@@ -70,11 +70,13 @@ BOOL CGameParameter::Get(const char* key, char* buffer, int size) {
         bool present = false;
         if (!Platform::GetClipboardBlock(m_strFormat.c_str(), &block, &present)) return 0;
         std::list<std::string>& list = List();
-        if (present && !ReadBlock(block, &list)) {
+        const BlockRead read = present ? ReadBlock(block, &list) : BlockRead::WHOLE;
+        if (read == BlockRead::REFUSED)
             WriteErrLog("launch parameters refused: the clipboard block of %zu bytes is not in the format",
                         block.size());
-            list.clear();
-        }
+        else if (read == BlockRead::CUT)
+            WriteErrLog("launch parameters: the clipboard block of %zu bytes is damaged after %zu good entries",
+                        block.size(), list.size());
     }
     for (const std::string& entry : *m_pList) {
         if (!HasKey(entry, key)) continue;
@@ -111,25 +113,23 @@ std::string CGameParameter::BuildBlock(const std::list<std::string>& entries) {
     return block;
 }
 
-bool CGameParameter::ReadBlock(std::string_view block, std::list<std::string>* entries) {
+CGameParameter::BlockRead CGameParameter::ReadBlock(std::string_view block, std::list<std::string>* entries) {
     entries->clear();
-    if (block.empty()) return true;  // the empty block Clear leaves
-    if (block.size() < 4) return false;
+    if (block.empty()) return BlockRead::WHOLE;  // the empty block Clear leaves
+    if (block.size() < 4) return BlockRead::REFUSED;
     const DWORD count = ReadLe(block, 0, 4);
     size_t at = 4;
-    std::list<std::string> read;
+    // Any process may write the block: every length is checked against what is left, and reading stops at
+    // the first entry that does not fit.
     for (DWORD i = 0; i < count; ++i) {
-        if (block.size() - at < 2) return false;
+        if (block.size() - at < 2) return BlockRead::CUT;
         const size_t length = ReadLe(block, at, 2);
-        at += 2;
-        if (block.size() - at < length) return false;
-        std::string entry(block.substr(at, length));
+        if (block.size() - at - 2 < length) return BlockRead::CUT;
+        std::string entry(block.substr(at + 2, length));
         // An entry is a NUL-terminated text: a NUL inside would cut it.
-        if (entry.find('\0') != std::string::npos) return false;
-        read.push_back(std::move(entry));
-        at += length;
+        if (entry.find('\0') != std::string::npos) return BlockRead::CUT;
+        entries->push_back(std::move(entry));
+        at += 2 + length;
     }
-    if (at != block.size()) return false;
-    *entries = std::move(read);
-    return true;
+    return at == block.size() ? BlockRead::WHOLE : BlockRead::CUT;
 }

@@ -32,9 +32,12 @@ public:
     // Empties the clipboard's block and forgets the list.
     BOOL Clear();
 
-    // The block of a list, and the list of a block (false when the block is not in the format).
+    // How much of a block could be read: all of it; the good entries before the first that is damaged
+    // (or before bytes that follow the last); nothing, when even its count is missing.
+    enum class BlockRead { WHOLE, CUT, REFUSED };
+    // The block of a list, and the list of a block.
     static std::string BuildBlock(const std::list<std::string>& entries);
-    static bool ReadBlock(std::string_view block, std::list<std::string>* entries);
+    static BlockRead ReadBlock(std::string_view block, std::list<std::string>* entries);
 
 private:
     std::list<std::string>& List();

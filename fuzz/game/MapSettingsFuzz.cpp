@@ -1,0 +1,50 @@
+// "Map/land%04d.ini", which a patch may replace, through the game scene's map-settings reader: the map
+// name and the area polygons it hands to the World.
+#include <string>
+
+#include "Common/Component.h"
+#include "app/Global.h"
+#include "fuzz/FuzzFolder.h"
+#include "fuzz/FuzzSupport.h"
+#include "game/Game.h"
+#include "ServiceStubs.h"
+#include "ZoneWorld.h"
+
+// The reader is private to the scene; the fuzzer reaches it as the tests do.
+struct CGameTestAccess {
+    static void LoadMapSettings(CGame& game, WORD wMapID) { game.LoadMapSettings(wMapID); }
+};
+
+namespace {
+
+IComponent* MakeWorld() { return new FuzzGame::ZoneWorld; }
+IComponent* MakeCamera() { return new FuzzGame::Counted<StubCamera>; }
+const ComponentInfo s_aServices[] = {{"World", MakeWorld}, {"Camera", MakeCamera}, {nullptr, nullptr}};
+
+StubUInterface s_gui;
+StubScene s_scene;
+StubInput s_input;
+StubMediaPlayer s_media;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    FuzzFolder::Enter(argc, argv, "vd-mapsettings-fuzz");
+    AddComponent(s_aServices);
+    g_pGUI = &s_gui;
+    g_pScene = &s_scene;
+    g_pInput = &s_input;
+    g_pMediaPlayer = &s_media;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzSupport::TrimLog();
+    if (!FuzzFolder::Write(data, size, "Map/land0001.ini")) return 0;
+    CGame* pGame = static_cast<CGame*>(CGame::Create());
+    if (!pGame) return 0;
+    pGame->Init();
+    CGameTestAccess::LoadMapSettings(*pGame, 1);
+    delete pGame;
+    return 0;
+}
