@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The kept entries are the block's first ones: building them gives the block's leading bytes
         // (but for the count).
         const std::string built = CGameParameter::BuildBlock(entries);
-        if (built.size() > block.size() || block.compare(4, built.size() - 4, built, 4) != 0) __builtin_trap();
+        if (built.size() > block.size() || block.substr(4, built.size() - 4) != std::string_view(built).substr(4))
+            __builtin_trap();
     }
     return 0;
 }
