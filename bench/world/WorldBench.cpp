@@ -155,6 +155,21 @@ struct PathFigures {
     double worstProject = 0, cornerProject = 0, cornerBaseline = 0;
     double longest = 0;                               // the worst way's length against the shortest
     int pairs = 0, runs = 0;
+    // Trip i of count (the first after the load, the random pairs, the corner trip last).
+    void Add(size_t i, size_t count, double ours, double theirs) {
+        worstProject = std::max(worstProject, ours);
+        if (i == 0) {
+            firstProject = std::max(firstProject, ours);
+            firstBaseline = std::max(firstBaseline, theirs);
+        } else if (i + 1 == count) {
+            cornerProject += ours;
+            cornerBaseline += theirs;
+        } else {
+            sumProject += ours;
+            sumBaseline += theirs;
+            ++pairs;
+        }
+    }
     void Report(benchmark::State& state) const {
         state.counters["first_project_ms"] = firstProject * 1e3;
         state.counters["first_baseline_ms"] = firstBaseline * 1e3;
@@ -211,18 +226,7 @@ void PathsInAnInstalledZone(benchmark::State& state, const char* name) {
             }
             figures.longest = std::max(figures.longest, Length(from, points, count) / t.shortest);
             GlobalMemory.Free(points);
-            figures.worstProject = std::max(figures.worstProject, ours);
-            if (i == 0) {
-                figures.firstProject = std::max(figures.firstProject, ours);
-                figures.firstBaseline = std::max(figures.firstBaseline, theirs);
-            } else if (i + 1 == trips.size()) {
-                figures.cornerProject += ours;
-                figures.cornerBaseline += theirs;
-            } else {
-                figures.sumProject += ours;
-                figures.sumBaseline += theirs;
-                ++figures.pairs;
-            }
+            figures.Add(i, trips.size(), ours, theirs);
         }
         world->Release();
         ++figures.runs;
@@ -267,18 +271,7 @@ void BM_PathsAcrossACrowdedZone(benchmark::State& state) {
                 return;
             }
             figures.longest = std::max(figures.longest, Length(from, points.data(), static_cast<int>(points.size())) / t.shortest);
-            figures.worstProject = std::max(figures.worstProject, ours);
-            if (i == 0) {
-                figures.firstProject = std::max(figures.firstProject, ours);
-                figures.firstBaseline = std::max(figures.firstBaseline, theirs);
-            } else if (i + 1 == trips.size()) {
-                figures.cornerProject += ours;
-                figures.cornerBaseline += theirs;
-            } else {
-                figures.sumProject += ours;
-                figures.sumBaseline += theirs;
-                ++figures.pairs;
-            }
+            figures.Add(i, trips.size(), ours, theirs);
         }
         ++figures.runs;
         state.counters["learnt_MB"] = static_cast<double>(finder.LearntBytes()) / 1.0e6;
