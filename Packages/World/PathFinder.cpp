@@ -1,20 +1,21 @@
 #include "PathFinder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <system_error>
+#include <thread>
 
 namespace world {
 namespace {
 
 constexpr uint32_t STRAIGHT = 10, DIAGONAL = 14;
-constexpr uint32_t UNREACHED = 0xFFFFFFFFu;
 // The first four moves are straight: +x, -x, +y, -y; then the diagonals.
 constexpr int DX[8] = {1, -1, 0, 0, 1, 1, -1, -1};
 constexpr int DY[8] = {0, 0, 1, -1, 1, -1, 1, -1};
+constexpr int REVERSE[8] = {1, 0, 3, 2, 7, 6, 5, 4};
 constexpr uint32_t COST[8] = {STRAIGHT, STRAIGHT, STRAIGHT, STRAIGHT, DIAGONAL, DIAGONAL, DIAGONAL, DIAGONAL};
-// Searches longer than this (in cells) learn the landmarks first.
-constexpr int LANDMARK_REACH = 64;
 // The estimate is taken a tenth larger: a path is then at most a tenth longer than the shortest (a few
 // hundredths in practice), and a search across a crowded zone looks at a tenth of the cells.
 constexpr uint32_t ESTIMATE_WEIGHT_DIVISOR = 10;
@@ -32,7 +33,7 @@ bool CellOf(const Vector3& p, int* x, int* y) {
     return true;
 }
 
-int Root(std::vector<int32_t>& parent, int32_t i) {
+int32_t Root(std::vector<int32_t>& parent, int32_t i) {
     while (parent[static_cast<size_t>(i)] != i) {
         parent[static_cast<size_t>(i)] = parent[static_cast<size_t>(parent[static_cast<size_t>(i)])];
         i = parent[static_cast<size_t>(i)];
@@ -40,11 +41,17 @@ int Root(std::vector<int32_t>& parent, int32_t i) {
     return i;
 }
 
+// The layer a walker on a layer stands on at a cell, or -1 off the grid.
+int Standing(const Zone& zone, int x, int y, int layer) {
+    if (!zone.OnGrid(x, y)) return -1;
+    const int standing = zone.StandingLayer(x, y, layer);
+    return standing >= zone.LayerCount() ? 0 : standing;
+}
+
 // Whether a walker on a layer may enter the cell, and the layer it then stands on.
 bool Enter(const Zone& zone, int x, int y, int layer, bool mounted, int* toLayer) {
-    if (!zone.OnGrid(x, y)) return false;
-    int standing = zone.StandingLayer(x, y, layer);
-    if (standing >= zone.LayerCount()) standing = 0;
+    const int standing = Standing(zone, x, y, layer);
+    if (standing < 0) return false;
     const uint8_t flags = zone.Flags(x, y, standing);
     if (!(flags & CELL_WALK) || (mounted && (flags & CELL_NO_MOUNT))) return false;
     *toLayer = standing;
@@ -54,14 +61,32 @@ bool Enter(const Zone& zone, int x, int y, int layer, bool mounted, int* toLayer
 }  // namespace
 
 void PathFinder::Reset() {
+    if (m_worker.joinable()) {
+        m_bCancel.store(true, std::memory_order_relaxed);
+        m_worker.join();
+    }
+    m_bCancel.store(false, std::memory_order_relaxed);
+    m_bReady.store(false, std::memory_order_relaxed);
     m_pZone = nullptr;
-    m_aGraph[0] = Graph();
-    m_aGraph[1] = Graph();
+    m_bLearnt = false;
+    m_nWidth = m_nHeight = m_nLayers = 0;
+    for (Graph& graph : m_aGraph) graph = Graph();
+    m_vecClimb = {};
+    m_vecLandmark = {};
+    m_nLandmarks = 0;
+    m_vecNode = {};
+    m_vecOpen = {};
+}
+
+size_t PathFinder::LearntBytes() const {
+    size_t bytes = m_vecClimb.capacity() + m_vecLandmark.capacity() * sizeof(uint16_t);
+    for (const Graph& graph : m_aGraph) bytes += graph.moves.capacity() + graph.region.capacity() * sizeof(uint16_t);
+    return bytes;
 }
 
 void PathFinder::Prepare(const Zone& zone) {
     const int layers = zone.LayerCount();
-    if (m_pZone == &zone && m_nWidth == zone.Width() && m_nHeight == zone.Height() && m_nLayers == layers) return;
+    if (m_bLearnt && m_pZone == &zone && m_nWidth == zone.Width() && m_nHeight == zone.Height() && m_nLayers == layers) return;
     Reset();
     m_pZone = &zone;
     m_nWidth = zone.Width();
@@ -72,63 +97,163 @@ void PathFinder::Prepare(const Zone& zone) {
     m_dwStamp = 0;
 }
 
-// The open moves of every cell, then the regions they join.
-PathFinder::Graph& PathFinder::Learn(const Zone& zone, bool mounted) {
-    Graph& graph = m_aGraph[mounted ? 1 : 0];
-    if (graph.built) return graph;
-    graph.built = true;
-    graph.mounted = mounted;
-    const size_t count = m_vecNode.size();
-    graph.moves.assign(count, 0);
-    graph.climbs.assign(count, 0);
-    for (int layer = 0; layer < m_nLayers; ++layer)
-        for (int y = 0; y < m_nHeight; ++y)
-            for (int x = 0; x < m_nWidth; ++x) {
-                if (!(zone.Flags(x, y, layer) & CELL_FLOOR)) continue;
-                const size_t node = static_cast<size_t>(NodeOf(x, y, layer));
-                uint8_t moves = 0, climbs = 0;
-                for (int d = 0; d < 8; ++d) {
-                    // A diagonal move needs both straight moves beside it open: no closed corner is cut.
-                    if (d >= 4 && (!(moves & (1u << (DX[d] > 0 ? 0 : 1))) || !(moves & (1u << (DY[d] > 0 ? 2 : 3))))) continue;
-                    int to = 0;
-                    if (!Enter(zone, x + DX[d], y + DY[d], layer, mounted, &to)) continue;
-                    moves |= static_cast<uint8_t>(1u << d);
-                    if (to != layer) climbs |= static_cast<uint8_t>(1u << d);
-                }
-                graph.moves[node] = moves;
-                graph.climbs[node] = climbs;
-            }
-    graph.region.resize(count);
-    for (size_t i = 0; i < count; ++i) graph.region[i] = static_cast<int32_t>(i);
-    for (size_t node = 0; node < count; ++node) {
-        const int x = static_cast<int>(node % static_cast<size_t>(m_nWidth));
-        const int y = static_cast<int>((node / static_cast<size_t>(m_nWidth)) % static_cast<size_t>(m_nHeight));
-        const int layer = static_cast<int>(node / (static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight)));
-        if (!(zone.Flags(x, y, layer) & CELL_WALK)) continue;
-        for (int d = 0; d < 8; ++d) {
-            if (!(graph.moves[node] & (1u << d))) continue;
-            const int a = Root(graph.region, static_cast<int32_t>(node)), b = Root(graph.region, Target(zone, graph, static_cast<int32_t>(node), d));
-            if (a != b) graph.region[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+void PathFinder::Learn(const Zone& zone, bool background) {
+    if (!zone.IsBounded()) {
+        Reset();
+        return;
+    }
+    Prepare(zone);
+    if (m_bLearnt) return;
+    LearnMoves(zone);
+    m_bLearnt = true;
+    auto rest = [this, &zone] {
+        LearnRegionsAndLandmarks(zone);
+        if (!m_bCancel.load(std::memory_order_relaxed)) m_bReady.store(true, std::memory_order_release);
+    };
+    if (background) {
+        try {
+            m_worker = std::thread(rest);
+            return;
+        } catch (const std::system_error&) {
+            // no thread to be had: learnt here and now
         }
     }
-    for (size_t i = 0; i < count; ++i) graph.region[i] = Root(graph.region, static_cast<int32_t>(i));
-    return graph;
+    rest();
 }
 
-int32_t PathFinder::Climb(const Zone& zone, const Graph& graph, int32_t node, int direction) const {
+// The open moves of every cell with floor, on foot and mounted at once. Most cells have no floor above
+// them, and their walker stays on its layer without asking the zone.
+void PathFinder::LearnMoves(const Zone& zone) {
+    const size_t count = m_vecNode.size(), plane = static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight);
+    Graph& foot = m_aGraph[0];
+    Graph& mount = m_aGraph[1];
+    foot.moves.assign(count, 0);
+    mount.moves.assign(count, 0);
+    m_vecClimb.assign(count, 0);
+    const uint8_t* flags[ZONE_LAYERS] = {};
+    for (int l = 0; l < m_nLayers; ++l) flags[l] = zone.LayerFlags(l);
+    auto floorAt = [&](int l, size_t cell) { return l < m_nLayers && flags[l] && (flags[l][cell] & CELL_FLOOR); };
+    for (int layer = 0; layer < m_nLayers; ++layer) {
+        if (!flags[layer]) continue;
+        for (int y = 0; y < m_nHeight; ++y)
+            for (int x = 0; x < m_nWidth; ++x) {
+                const size_t cell = static_cast<size_t>(y) * static_cast<size_t>(m_nWidth) + static_cast<size_t>(x);
+                if (!(flags[layer][cell] & CELL_FLOOR)) continue;
+                uint8_t onFoot = 0, mounted = 0, climbs = 0;
+                for (int d = 0; d < 8; ++d) {
+                    const int nx = x + DX[d], ny = y + DY[d];
+                    if (nx < 0 || ny < 0 || nx >= m_nWidth || ny >= m_nHeight) continue;
+                    // A diagonal move needs both straight moves beside it open: no closed corner is cut.
+                    const uint8_t straights = static_cast<uint8_t>((1u << (DX[d] > 0 ? 0 : 1)) | (1u << (DY[d] > 0 ? 2 : 3)));
+                    const bool footSides = d < 4 || (onFoot & straights) == straights;
+                    if (!footSides) continue;
+                    const size_t next = cell + static_cast<size_t>(m_aStep[d]);
+                    const int standing = floorAt(layer, next) && !floorAt(layer + 1, next) ? layer : Standing(zone, nx, ny, layer);
+                    const uint8_t f = flags[standing] ? flags[standing][next] : 0;
+                    if (!(f & CELL_WALK)) continue;
+                    const uint8_t bit = static_cast<uint8_t>(1u << d);
+                    onFoot |= bit;
+                    if (standing != layer) climbs |= bit;
+                    if (!(f & CELL_NO_MOUNT) && (d < 4 || (mounted & straights) == straights)) mounted |= bit;
+                }
+                const size_t node = static_cast<size_t>(layer) * plane + cell;
+                foot.moves[node] = onFoot;
+                mount.moves[node] = mounted;
+                m_vecClimb[node] = climbs;
+            }
+    }
+}
+
+// The regions the moves join, numbered from the largest; past the 65535th, the smallest share
+// NO_REGION (a search from one of those ends soon, its region being small).
+void PathFinder::LearnRegions(Graph& graph) const {
+    const size_t count = m_vecNode.size();
     const int plane = m_nWidth * m_nHeight;
-    const int x = node % m_nWidth, y = (node / m_nWidth) % m_nHeight, layer = node / plane;
-    int to = 0;
-    Enter(zone, x + DX[direction], y + DY[direction], layer, graph.mounted, &to);
-    return NodeOf(x + DX[direction], y + DY[direction], to);
+    // Whether a node's cell may be walked: only those join regions (a closed cell one may only step off
+    // belongs to none).
+    std::vector<const uint8_t*> flags(static_cast<size_t>(m_nLayers));
+    for (int l = 0; l < m_nLayers; ++l) flags[static_cast<size_t>(l)] = m_pZone->LayerFlags(l);
+    auto walkable = [&](size_t node) {
+        const uint8_t* f = flags[node / static_cast<size_t>(plane)];
+        return f && (f[node % static_cast<size_t>(plane)] & CELL_WALK);
+    };
+    std::vector<int32_t> parent(count);
+    for (size_t i = 0; i < count; ++i) parent[i] = static_cast<int32_t>(i);
+    for (size_t node = 0; node < count; ++node) {
+        if ((node & 0xFFFF) == 0 && m_bCancel.load(std::memory_order_relaxed)) return;
+        const uint8_t moves = graph.moves[node];
+        if (!moves || !walkable(node)) continue;
+        for (int d = 0; d < 8; ++d) {
+            if (!(moves & (1u << d))) continue;
+            // A move on the layer whose way back is open too is joined from the other end.
+            const bool climb = m_vecClimb[node] & (1u << d);
+            if (!climb && (d & 1) && (graph.moves[node + static_cast<size_t>(m_aStep[d])] & (1u << REVERSE[d])) &&
+                !(m_vecClimb[node + static_cast<size_t>(m_aStep[d])] & (1u << REVERSE[d])))
+                continue;
+            const int32_t a = Root(parent, static_cast<int32_t>(node)), b = Root(parent, Target(static_cast<int32_t>(node), d));
+            if (a != b) parent[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+        }
+    }
+    std::vector<uint32_t> size(count, 0);
+    for (size_t node = 0; node < count; ++node) {
+        parent[node] = Root(parent, static_cast<int32_t>(node));
+        if (walkable(node)) ++size[static_cast<size_t>(parent[node])];
+    }
+    std::vector<int32_t> roots;
+    for (size_t node = 0; node < count; ++node)
+        if (size[node]) roots.push_back(static_cast<int32_t>(node));
+    std::stable_sort(roots.begin(), roots.end(), [&](int32_t a, int32_t b) { return size[static_cast<size_t>(a)] > size[static_cast<size_t>(b)]; });
+    std::vector<uint16_t> name(count, NO_REGION);
+    for (size_t i = 0; i < roots.size() && i < NO_REGION; ++i) name[static_cast<size_t>(roots[i])] = static_cast<uint16_t>(i);
+    graph.region.assign(count, NO_REGION);
+    for (size_t node = 0; node < count; ++node) graph.region[node] = size[static_cast<size_t>(parent[node])] ? name[static_cast<size_t>(parent[node])] : NO_REGION;
 }
 
-// Landmarks on the ground near the corners and the middles of the edges; from each, the distance to
-// every cell (Dijkstra over buckets, the costs being small whole numbers).
-void PathFinder::FindLandmarks(const Zone& zone, Graph& graph) {
+int32_t PathFinder::Climb(int32_t node, int direction) const {
+    const int plane = m_nWidth * m_nHeight;
+    const int x = node % m_nWidth + DX[direction], y = (node / m_nWidth) % m_nHeight + DY[direction];
+    return NodeOf(x, y, Standing(*m_pZone, x, y, node / plane));
+}
+
+// The distance from a node to every node on foot (Dijkstra over buckets, the costs being small whole
+// numbers); nodes as far as FAR or farther stay FAR, which the estimate takes as unknown.
+void PathFinder::Measure(int32_t source, std::vector<uint16_t>* distance) const {
+    std::vector<uint16_t>& dist = *distance;
+    dist.assign(m_vecNode.size(), FAR);
+    const std::vector<uint8_t>& moves = m_aGraph[0].moves;
+    std::vector<uint32_t> ring[DIAGONAL + 1];
+    dist[static_cast<size_t>(source)] = 0;
+    ring[0].push_back(static_cast<uint32_t>(source));
+    size_t pending = 1;
+    for (uint32_t at = 0; pending > 0; ++at) {
+        if (m_bCancel.load(std::memory_order_relaxed)) return;
+        std::vector<uint32_t>& bucket = ring[at % (DIAGONAL + 1)];
+        for (size_t b = 0; b < bucket.size(); ++b) {
+            const uint32_t node = bucket[b];
+            --pending;
+            if (dist[node] != at) continue;
+            const uint8_t open = moves[node];
+            for (int d = 0; d < 8; ++d) {
+                if (!(open & (1u << d))) continue;
+                const uint32_t next = static_cast<uint32_t>(Target(static_cast<int32_t>(node), d));
+                const uint32_t through = at + COST[d];
+                if (through >= dist[next]) continue;
+                dist[next] = static_cast<uint16_t>(through);
+                ring[through % (DIAGONAL + 1)].push_back(next);
+                ++pending;
+            }
+        }
+        bucket.clear();
+    }
+}
+
+// Landmarks on the ground near the corners and the middles of the edges, their distances kept for the
+// ground cells; they and the regions are learnt side by side on the processor's cores.
+void PathFinder::LearnRegionsAndLandmarks(const Zone& zone) {
     const int inset = 2;
     const int xs[3] = {inset, m_nWidth / 2, m_nWidth - 1 - inset}, ys[3] = {inset, m_nHeight / 2, m_nHeight - 1 - inset};
-    std::vector<int> sources;
+    const std::vector<uint8_t>& moves = m_aGraph[0].moves;
+    std::vector<int32_t> sources;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             if (i == 1 && j == 1) continue;  // the middle tells little
@@ -138,49 +263,53 @@ void PathFinder::FindLandmarks(const Zone& zone, Graph& graph) {
                 for (int dy = -r; dy <= r && source < 0; ++dy)
                     for (int dx = -r; dx <= r && source < 0; ++dx) {
                         const int x = xs[i] + dx, y = ys[j] + dy;
-                        if (zone.OnGrid(x, y) && (zone.Flags(x, y, 0) & CELL_WALK) && graph.moves[static_cast<size_t>(NodeOf(x, y, 0))])
+                        if (zone.OnGrid(x, y) && (zone.Flags(x, y, 0) & CELL_WALK) && moves[static_cast<size_t>(NodeOf(x, y, 0))])
                             source = NodeOf(x, y, 0);
                     }
-            if (source >= 0) sources.push_back(source);
+            if (source >= 0 && std::find(sources.begin(), sources.end(), source) == sources.end()) sources.push_back(source);
         }
-    const size_t k = sources.size();
-    graph.landmarkCount = static_cast<int>(k);
-    graph.landmarks.assign(m_vecNode.size() * k, UNREACHED);
-    std::vector<uint32_t> ring[DIAGONAL + 1];
-    for (size_t l = 0; l < k; ++l) {
-        auto distance = [&](uint32_t node) -> uint32_t& { return graph.landmarks[node * k + l]; };
-        distance(static_cast<uint32_t>(sources[l])) = 0;
-        ring[0].assign(1, static_cast<uint32_t>(sources[l]));
-        size_t pending = 1;
-        for (uint32_t at = 0; pending > 0; ++at) {
-            std::vector<uint32_t>& bucket = ring[at % (DIAGONAL + 1)];
-            for (size_t b = 0; b < bucket.size(); ++b) {
-                const uint32_t node = bucket[b];
-                --pending;
-                if (distance(node) != at) continue;
-                const uint8_t moves = graph.moves[node];
-                for (int d = 0; d < 8; ++d) {
-                    if (!(moves & (1u << d))) continue;
-                    const uint32_t next = static_cast<uint32_t>(Target(zone, graph, static_cast<int32_t>(node), d));
-                    const uint32_t through = at + COST[d];
-                    if (through >= distance(next)) continue;
-                    distance(next) = through;
-                    ring[through % (DIAGONAL + 1)].push_back(next);
-                    ++pending;
-                }
+    const size_t k = sources.size(), plane = static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight);
+    m_nLandmarks = static_cast<int>(k);
+    m_vecLandmark.assign(plane * k, FAR);
+    // The jobs: the two walkers' regions, then each landmark's distances.
+    const size_t jobs = 2 + k;
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        std::vector<uint16_t> distance;
+        for (size_t job = next++; job < jobs && !m_bCancel.load(std::memory_order_relaxed); job = next++) {
+            if (job < 2) {
+                LearnRegions(m_aGraph[job]);
+                continue;
             }
-            bucket.clear();
+            const size_t l = job - 2;
+            Measure(sources[l], &distance);
+            for (size_t node = 0; node < plane; ++node)
+                m_vecLandmark[node * k + l] = distance[node];
+        }
+    };
+    const size_t helpers = std::min<size_t>(jobs, std::max(1u, std::thread::hardware_concurrency())) - 1;
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < helpers; ++t) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // no more threads: the rest is measured here
         }
     }
+    work();
+    for (std::thread& t : threads) t.join();
 }
 
-uint32_t PathFinder::Estimate(const Graph& graph, int32_t node, int x, int y, int gx, int gy, int32_t goal) const {
+uint32_t PathFinder::Estimate(int32_t node, int x, int y, int gx, int gy, int32_t goal, bool landmarks) const {
     uint32_t h = Octile(x, y, gx, gy);
-    const size_t k = static_cast<size_t>(graph.landmarkCount);
-    const uint32_t* here = graph.landmarks.data() + static_cast<size_t>(node) * k;
-    const uint32_t* there = graph.landmarks.data() + static_cast<size_t>(goal) * k;
-    for (size_t l = 0; l < k; ++l)
-        if (there[l] != UNREACHED && here[l] != UNREACHED && there[l] > here[l]) h = std::max(h, there[l] - here[l]);
+    const int32_t plane = m_nWidth * m_nHeight;
+    if (landmarks && node < plane && goal < plane) {
+        const size_t k = static_cast<size_t>(m_nLandmarks);
+        const uint16_t* here = m_vecLandmark.data() + static_cast<size_t>(node) * k;
+        const uint16_t* there = m_vecLandmark.data() + static_cast<size_t>(goal) * k;
+        for (size_t l = 0; l < k; ++l)
+            if (there[l] != FAR && here[l] != FAR && there[l] > here[l]) h = std::max<uint32_t>(h, there[l] - here[l]);
+    }
     return h + h / ESTIMATE_WEIGHT_DIVISOR;
 }
 
@@ -195,8 +324,8 @@ bool PathFinder::Find(const Zone& zone, const Vector3& from, int layer, const Ve
         points->push_back(goal);
         return true;
     }
-    Prepare(zone);
-    Graph& graph = Learn(zone, mounted);
+    Learn(zone);
+    const Graph& graph = m_aGraph[mounted ? 1 : 0];
     int startLayer = zone.StandingLayer(sx, sy, layer);
     if (startLayer >= m_nLayers) startLayer = 0;
 
@@ -219,9 +348,13 @@ bool PathFinder::Find(const Zone& zone, const Vector3& from, int layer, const Ve
         return true;
     }
     // A walker standing on a closed cell may still step off it; otherwise apart regions have no way.
+    // (Before the regions are learnt, the search itself finds that out.)
+    const bool ready = Ready();
     const bool startOpen = (zone.Flags(sx, sy, startLayer) & CELL_WALK) != 0;
-    if (startOpen && graph.region[static_cast<size_t>(start)] != graph.region[static_cast<size_t>(target)]) return false;
-    if (graph.landmarks.empty() && std::max(std::abs(sx - gx), std::abs(sy - gy)) > LANDMARK_REACH) FindLandmarks(zone, graph);
+    if (ready) {
+        const uint16_t here = graph.region[static_cast<size_t>(start)], there = graph.region[static_cast<size_t>(target)];
+        if (startOpen && here != there && (here != NO_REGION || there != NO_REGION)) return false;
+    }
 
     if (++m_dwStamp == 0) {  // after four billion searches the stamps start again
         for (Node& n : m_vecNode) n.stamp = 0;
@@ -229,8 +362,8 @@ bool PathFinder::Find(const Zone& zone, const Vector3& from, int layer, const Ve
     }
     auto later = [](const Open& a, const Open& b) { return a.f != b.f ? a.f > b.f : a.h > b.h; };
     m_vecOpen.clear();
-    m_vecNode[static_cast<size_t>(start)] = Node{m_dwStamp, 0, -1, false};
-    const uint32_t h0 = Estimate(graph, start, sx, sy, gx, gy, target);
+    m_vecNode[static_cast<size_t>(start)] = Node{m_dwStamp, 0, -1};
+    const uint32_t h0 = Estimate(start, sx, sy, gx, gy, target, ready);
     m_vecOpen.push_back(Open{h0, h0, start});
     bool found = false;
     while (!m_vecOpen.empty()) {
@@ -238,8 +371,8 @@ bool PathFinder::Find(const Zone& zone, const Vector3& from, int layer, const Ve
         const Open top = m_vecOpen.back();
         m_vecOpen.pop_back();
         Node& node = m_vecNode[static_cast<size_t>(top.node)];
-        if (node.closed) continue;  // an older entry of a node reached more cheaply since
-        node.closed = true;
+        if (node.g & CLOSED) continue;  // an older entry of a node reached more cheaply since
+        node.g |= CLOSED;
         ++m_nExpanded;
         if (top.node == target) {
             found = true;
@@ -249,12 +382,12 @@ bool PathFinder::Find(const Zone& zone, const Vector3& from, int layer, const Ve
         const int x = top.node % m_nWidth, y = (top.node / m_nWidth) % m_nHeight;
         for (int d = 0; d < 8; ++d) {
             if (!(moves & (1u << d))) continue;
-            const int32_t next = Target(zone, graph, top.node, d);
+            const int32_t next = Target(top.node, d);
             Node& n = m_vecNode[static_cast<size_t>(next)];
-            const uint32_t g = node.g + COST[d];
-            if (n.stamp == m_dwStamp && (n.closed || n.g <= g)) continue;
-            n = Node{m_dwStamp, g, top.node, false};
-            const uint32_t h = Estimate(graph, next, x + DX[d], y + DY[d], gx, gy, target);
+            const uint32_t g = (node.g & ~CLOSED) + COST[d];
+            if (n.stamp == m_dwStamp && ((n.g & CLOSED) || n.g <= g)) continue;
+            n = Node{m_dwStamp, g, top.node};
+            const uint32_t h = Estimate(next, x + DX[d], y + DY[d], gx, gy, target, ready);
             m_vecOpen.push_back(Open{g + h, h, next});
             std::push_heap(m_vecOpen.begin(), m_vecOpen.end(), later);
         }

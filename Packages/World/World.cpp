@@ -74,8 +74,8 @@ BOOL CWorld::LoadMap(const char* name, int flag) {
     if (flag != 0) m_log.Write("LoadMap(" + zone + ", " + std::to_string(flag) + "): a full load");
     RemoveZoneThings();
     m_terrain.SetEnabled(1);
+    m_pathFinder.Reset();  // first: it may still be learning the old zone
     m_zone.Reset();
-    m_pathFinder.Reset();
     m_strZoneName.clear();
     m_log.ForgetZone();
     if (!ReadZone(zone)) {
@@ -83,6 +83,7 @@ BOOL CWorld::LoadMap(const char* name, int flag) {
         return 0;
     }
     m_strZoneName = zone;
+    m_pathFinder.Learn(m_zone, true);  // the rest on a worker: no walk of the player waits for it
     m_painter.SetZone(m_zone);
     MakeMapObjects();
     PlaceNpcs();
@@ -297,14 +298,15 @@ void CWorld::DrawWeather() {
 
 bool CWorld::OnGrid(int x, int y, const char* what) {
     if (m_zone.OnGrid(x, y)) return true;
-    m_log.Once(std::string("zone:offgrid:") + what, std::string(what) + ": the cell " + std::to_string(x) + "," +
-                                                        std::to_string(y) + " lies off the zone's grid");
+    m_log.Once("zone:offgrid:", what, [&] {
+        return std::string(what) + ": the cell " + std::to_string(x) + "," + std::to_string(y) + " lies off the zone's grid";
+    });
     return false;
 }
 
 bool CWorld::CellOf(const Vector3& p, int* x, int* y, const char* what) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) > 1.0e6f || std::fabs(p.y) > 1.0e6f) {
-        m_log.Once(std::string("zone:badpoint:") + what, std::string(what) + ": a point no cell holds");
+        m_log.Once("zone:badpoint:", what, [&] { return std::string(what) + ": a point no cell holds"; });
         return false;
     }
     *x = static_cast<int>(std::floor(p.x));

@@ -117,6 +117,11 @@ public:
     float CellHeight(int x, int y, int layer) const;
     // The cell's flags on a layer; off the grid 0.
     uint8_t Flags(int x, int y, int layer) const;
+    // A bounded zone's flags of a whole layer, row by row from y = 0; null for a layer without cells.
+    const uint8_t* LayerFlags(int layer) const {
+        if (!IsBounded() || layer < 0 || layer >= m_nLayers || m_aLayer[layer].flags.empty()) return nullptr;
+        return m_aLayer[layer].flags.data();
+    }
     // The layer a walker on `layer` stands on at the cell, where `here` is its height on that layer.
     int StandingLayer(int x, int y, int layer, float here) const;
     // The same for a walker at the cell's centre.

@@ -54,8 +54,9 @@ const ComponentInfo g_aKinds[] = {{"Character", CCharacter::Create}, {nullptr, n
 int main() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("VD_GL_DEBUG", "0", 0);
-    char folder[] = "/tmp/vd-character-bench-XXXXXX";
-    if (!mkdtemp(folder)) return 1;
+    // Under TMPDIR when it is set.
+    std::string folder = (std::filesystem::temp_directory_path() / "vd-character-bench-XXXXXX").string();
+    if (!mkdtemp(folder.data())) return 1;
     const std::filesystem::path stage(VD_STAGE_DIR);
     std::error_code error;
     for (const char* data : {"Body", "Equip", "Item", "Map", "Effect", "Object"})

@@ -1,4 +1,4 @@
-// Deciphering throughput of both cipher paths beside OpenSSL, and frames taken per second.
+// Deciphering frames of every size beside OpenSSL, and frames taken per second.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -11,10 +11,9 @@
 #include "Platform/Socket.h"
 #include "net/Rijndael.h"
 #include "TestServer.h"
+#include "bench/SideBySide.h"
 
 namespace {
-
-constexpr size_t kBytes = 10224;  // the body of the largest frame
 
 std::vector<uint8_t> RandomBytes(size_t n) {
     std::mt19937 random(7);
@@ -23,37 +22,84 @@ std::vector<uint8_t> RandomBytes(size_t n) {
     return v;
 }
 
-void DecryptWith(benchmark::State& state, CRijndael::Path path) {
-    CRijndael cipher;
-    if (!cipher.SelectPath(path)) {
-        state.SkipWithError("no AES instructions");
+// A frame's body as the client deciphers it (DecryptPacket into the packet, the processor's AES
+// instructions where it has them) beside OpenSSL's EVP AES-128-ECB of the same bytes with a kept
+// context, as a server would. The goal: no slower at any size (ratio at most 1).
+void BM_DecipherFrame(benchmark::State& state) {
+    const size_t bytes = static_cast<size_t>(state.range(0));
+    const std::vector<uint8_t> in = RandomBytes(bytes);
+    std::vector<uint8_t> ours(bytes), theirs(bytes);
+    testserver::OpenSslEcbContext context(false, g_btPacketKey, 128);
+    if (!context.Ok()) {
+        state.SkipWithError("no OpenSSL context");
         return;
     }
+    DecryptPacket(in.data(), ours.data(), static_cast<unsigned>(bytes));
+    context.Run(in.data(), theirs.data(), bytes);
+    if (ours != theirs) {
+        state.SkipWithError("the two ciphers disagree");
+        return;
+    }
+    const int batch = bytes <= 256 ? 256 : 16;
+    const bench::Figures f = bench::SideBySide(
+        state, batch,
+        [&] {
+            DecryptPacket(in.data(), ours.data(), static_cast<unsigned>(bytes));
+            benchmark::DoNotOptimize(ours.data());
+        },
+        [&] {
+            context.Run(in.data(), theirs.data(), bytes);
+            benchmark::DoNotOptimize(theirs.data());
+        });
+    bench::Report(state, f, 1.0, 1.0e9, "_ns");
+    state.counters["hardware"] = g_Rijndael.UsesHardware() ? 1 : 0;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * batch * static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_DecipherFrame)->Arg(16)->Arg(32)->Arg(48)->Arg(64)->Arg(96)->Arg(128)->Arg(256)->Arg(1024)->Arg(10224);
+
+// The portable path (where the processor has no AES instructions) beside OpenSSL, for the record.
+void BM_DecipherFrameWithoutAesInstructions(benchmark::State& state) {
+    const size_t bytes = static_cast<size_t>(state.range(0));
+    const std::vector<uint8_t> in = RandomBytes(bytes);
+    std::vector<uint8_t> ours(bytes), theirs(bytes);
+    CRijndael cipher;
+    cipher.SelectPath(CRijndael::PATH_TABLE);
     cipher.SetKey(g_btPacketKey, 128);
-    std::vector<uint8_t> in = RandomBytes(kBytes), out(kBytes);
-    for (auto _ : state) {
-        cipher.DecryptBlocks(in.data(), out.data(), kBytes / 16);
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
-}
-
-void BM_DecryptTable(benchmark::State& state) { DecryptWith(state, CRijndael::PATH_TABLE); }
-void BM_DecryptHardware(benchmark::State& state) { DecryptWith(state, CRijndael::PATH_HARDWARE); }
-
-void BM_DecryptOpenSsl(benchmark::State& state) {
     testserver::OpenSslEcbContext context(false, g_btPacketKey, 128);
-    std::vector<uint8_t> in = RandomBytes(kBytes), out(kBytes);
-    for (auto _ : state) {
-        context.Run(in.data(), out.data(), kBytes);
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
+    const bench::Figures f = bench::SideBySide(
+        state, 16,
+        [&] {
+            cipher.DecryptBlocks(in.data(), ours.data(), bytes / 16);
+            benchmark::DoNotOptimize(ours.data());
+        },
+        [&] {
+            context.Run(in.data(), theirs.data(), bytes);
+            benchmark::DoNotOptimize(theirs.data());
+        });
+    bench::Report(state, f, 0.0, 1.0e9, "_ns");
 }
+BENCHMARK(BM_DecipherFrameWithoutAesInstructions)->Arg(64)->Arg(10224);
 
-BENCHMARK(BM_DecryptTable);
-BENCHMARK(BM_DecryptHardware);
-BENCHMARK(BM_DecryptOpenSsl);
+// The first frame of a run: the key schedule and a 64-byte body, beside a fresh OpenSSL context doing the
+// same (the cipher's tables are made once per program, before this).
+void BM_DecipherFirstFrame(benchmark::State& state) {
+    const std::vector<uint8_t> in = RandomBytes(64);
+    std::vector<uint8_t> ours(64), theirs(64);
+    const bench::Figures f = bench::SideBySide(
+        state, 16,
+        [&] {
+            CRijndael cipher;
+            cipher.SetKey(g_btPacketKey, 128);
+            cipher.DecryptBlocks(in.data(), ours.data(), 4);
+            benchmark::DoNotOptimize(ours.data());
+        },
+        [&] {
+            testserver::OpenSslEcb(false, g_btPacketKey, 128, in.data(), theirs.data(), 64);
+            benchmark::DoNotOptimize(theirs.data());
+        });
+    bench::Report(state, f, 1.0, 1.0e9, "_ns");
+}
+BENCHMARK(BM_DecipherFirstFrame);
 
 // A receive buffer's worth of frames of one size, received from a socket pair, cut, deciphered and
 // handed to a handler that does nothing.

@@ -59,8 +59,9 @@ struct Timing {
 int main() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("VD_GL_DEBUG", "0", 0);
-    char folder[] = "/tmp/vd-render-bench-XXXXXX";
-    if (!mkdtemp(folder)) return 1;
+    // Under TMPDIR when it is set.
+    std::string folder = (std::filesystem::temp_directory_path() / "vd-render-bench-XXXXXX").string();
+    if (!mkdtemp(folder.data())) return 1;
     std::filesystem::current_path(folder);
     bool written = Save("Body/Animation/walk.ani", gltf::Write(humanoid::Walk(24, 0.45f)));
     for (int p = 0; p < humanoid::PART_COUNT; ++p)

@@ -71,6 +71,23 @@ TEST_P(RijndaelPathTest, AgreesWithOpenSsl) {
     }
 }
 
+// The frame bodies the client meets, from one block to the largest (10224 bytes): the runs of two to
+// seven blocks and what is left after each batch of eight take their own interleaved code.
+TEST_P(RijndaelPathTest, FrameSizesAgreeWithOpenSsl) {
+    std::mt19937 random(77);
+    ASSERT_TRUE(m_cipher.SetKey(g_btPacketKey, 128));
+    for (size_t bytes : {16u, 32u, 48u, 64u, 80u, 96u, 112u, 128u, 144u, 240u, 256u, 1024u, 1040u, 10224u}) {
+        Buffer cipher(bytes), ours(bytes), theirs(bytes);
+        for (auto& b : cipher) b = static_cast<uint8_t>(random());
+        ASSERT_TRUE(testserver::OpenSslEcb(false, g_btPacketKey, 128, cipher.data(), theirs.data(), bytes));
+        m_cipher.DecryptBlocks(cipher.data(), ours.data(), bytes / 16);
+        EXPECT_EQ(ours, theirs) << bytes << " bytes";
+        Buffer encrypted(bytes);
+        m_cipher.EncryptBlocks(theirs.data(), encrypted.data(), bytes / 16);
+        EXPECT_EQ(encrypted, cipher) << bytes << " bytes enciphered again";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, RijndaelPathTest, ::testing::Values(CRijndael::PATH_TABLE, CRijndael::PATH_HARDWARE),
                          [](const auto& info) { return info.param == CRijndael::PATH_TABLE ? "Table" : "Hardware"; });
 
@@ -88,6 +105,20 @@ TEST_F(RijndaelTest, OtherKeySizesAreRefused) {
 TEST_F(RijndaelTest, PacketKeyIsTheInstallationSetting) {
     const testserver::Key key = testserver::PacketKey();
     EXPECT_EQ(Buffer(g_btPacketKey, g_btPacketKey + 16), Buffer(key.begin(), key.end()));
+}
+
+// The glue the receive loops call, at the frame sizes, into a packet behind its size word.
+TEST_F(RijndaelTest, GlueAgreesWithOpenSslAtEveryFrameSize) {
+    std::mt19937 random(78);
+    for (unsigned bytes : {16u, 32u, 48u, 64u, 96u, 128u, 256u, 1024u, 10224u}) {
+        Buffer cipher(bytes), theirs(bytes), packet(bytes + 2, 0xEE);
+        for (auto& b : cipher) b = static_cast<uint8_t>(random());
+        ASSERT_TRUE(testserver::OpenSslEcb(false, g_btPacketKey, 128, cipher.data(), theirs.data(), bytes));
+        EXPECT_EQ(DecryptPacket(cipher.data(), packet.data() + 2, bytes), bytes);
+        EXPECT_EQ(Buffer(packet.begin() + 2, packet.end()), theirs) << bytes << " bytes";
+        EXPECT_EQ(packet[0], 0xEE);
+        EXPECT_EQ(packet[1], 0xEE);
+    }
 }
 
 TEST_F(RijndaelTest, GlueRoundsUpToWholeBlocks) {

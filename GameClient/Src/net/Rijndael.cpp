@@ -148,45 +148,52 @@ __attribute__((target("aes,sse4.1"))) inline __m128i HardwareLastRound(__m128i b
     else return _mm_aesenclast_si128(b, key);
 }
 
-// Eight blocks at a time keep the AES unit's pipeline full; the lanes are named variables so that
-// they stay in registers.
+// A run of N blocks (1 to 8) at once: all lanes go through each round together, so that the AES unit
+// works on one block while the rounds of the others are still in flight (a round takes several cycles
+// to finish but a new one can start every cycle). The round count is fixed at compile time so that the
+// rounds are unrolled; the lanes are an array the compiler keeps in registers.
+template <bool kDecrypt, int kRounds, int N>
+__attribute__((target("aes,sse4.1"), always_inline)) inline void HardwareLanes(const __m128i* k, const BYTE* in,
+                                                                               BYTE* out) {
+    __m128i b[N];
+    const __m128i first = _mm_load_si128(k);
+#pragma GCC unroll 8
+    for (int i = 0; i < N; ++i)
+        b[i] = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * i)), first);
+#pragma GCC unroll 14
+    for (int r = 1; r < kRounds; ++r) {
+        const __m128i key = _mm_load_si128(k + r);
+#pragma GCC unroll 8
+        for (int i = 0; i < N; ++i) b[i] = HardwareRound<kDecrypt>(b[i], key);
+    }
+    const __m128i last = _mm_load_si128(k + kRounds);
+#pragma GCC unroll 8
+    for (int i = 0; i < N; ++i)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * i), HardwareLastRound<kDecrypt>(b[i], last));
+}
+
+// Eight blocks at a time, then the two to seven left (or a single one) in one interleaved run too.
+template <bool kDecrypt, int kRounds>
+__attribute__((target("aes,sse4.1"))) void HardwareRun(const __m128i* k, const BYTE* in, BYTE* out, size_t blocks) {
+    for (; blocks >= 8; blocks -= 8, in += 128, out += 128) HardwareLanes<kDecrypt, kRounds, 8>(k, in, out);
+    switch (blocks) {
+        case 7: return HardwareLanes<kDecrypt, kRounds, 7>(k, in, out);
+        case 6: return HardwareLanes<kDecrypt, kRounds, 6>(k, in, out);
+        case 5: return HardwareLanes<kDecrypt, kRounds, 5>(k, in, out);
+        case 4: return HardwareLanes<kDecrypt, kRounds, 4>(k, in, out);
+        case 3: return HardwareLanes<kDecrypt, kRounds, 3>(k, in, out);
+        case 2: return HardwareLanes<kDecrypt, kRounds, 2>(k, in, out);
+        case 1: return HardwareLanes<kDecrypt, kRounds, 1>(k, in, out);
+        default: return;
+    }
+}
+
 template <bool kDecrypt>
-__attribute__((target("aes,sse4.1"))) void HardwareBlocks(const BYTE* keys, int rounds, const BYTE* in, BYTE* out,
-                                                           size_t blocks) {
+void HardwareBlocks(const BYTE* keys, int rounds, const BYTE* in, BYTE* out, size_t blocks) {
     const __m128i* k = reinterpret_cast<const __m128i*>(keys);
-    const __m128i first = _mm_load_si128(k), last = _mm_load_si128(k + rounds);
-    auto load = [](const BYTE* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-    auto store = [](BYTE* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); };
-    for (; blocks >= 8; blocks -= 8, in += 128, out += 128) {
-        __m128i b0 = _mm_xor_si128(load(in), first), b1 = _mm_xor_si128(load(in + 16), first),
-                b2 = _mm_xor_si128(load(in + 32), first), b3 = _mm_xor_si128(load(in + 48), first),
-                b4 = _mm_xor_si128(load(in + 64), first), b5 = _mm_xor_si128(load(in + 80), first),
-                b6 = _mm_xor_si128(load(in + 96), first), b7 = _mm_xor_si128(load(in + 112), first);
-        for (int r = 1; r < rounds; ++r) {
-            const __m128i key = _mm_load_si128(k + r);
-            b0 = HardwareRound<kDecrypt>(b0, key);
-            b1 = HardwareRound<kDecrypt>(b1, key);
-            b2 = HardwareRound<kDecrypt>(b2, key);
-            b3 = HardwareRound<kDecrypt>(b3, key);
-            b4 = HardwareRound<kDecrypt>(b4, key);
-            b5 = HardwareRound<kDecrypt>(b5, key);
-            b6 = HardwareRound<kDecrypt>(b6, key);
-            b7 = HardwareRound<kDecrypt>(b7, key);
-        }
-        store(out, HardwareLastRound<kDecrypt>(b0, last));
-        store(out + 16, HardwareLastRound<kDecrypt>(b1, last));
-        store(out + 32, HardwareLastRound<kDecrypt>(b2, last));
-        store(out + 48, HardwareLastRound<kDecrypt>(b3, last));
-        store(out + 64, HardwareLastRound<kDecrypt>(b4, last));
-        store(out + 80, HardwareLastRound<kDecrypt>(b5, last));
-        store(out + 96, HardwareLastRound<kDecrypt>(b6, last));
-        store(out + 112, HardwareLastRound<kDecrypt>(b7, last));
-    }
-    for (; blocks > 0; --blocks, in += 16, out += 16) {
-        __m128i b = _mm_xor_si128(load(in), first);
-        for (int r = 1; r < rounds; ++r) b = HardwareRound<kDecrypt>(b, _mm_load_si128(k + r));
-        store(out, HardwareLastRound<kDecrypt>(b, last));
-    }
+    if (rounds == 10) HardwareRun<kDecrypt, 10>(k, in, out, blocks);
+    else if (rounds == 12) HardwareRun<kDecrypt, 12>(k, in, out, blocks);
+    else HardwareRun<kDecrypt, 14>(k, in, out, blocks);
 }
 #endif
 
