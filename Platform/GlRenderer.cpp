@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <list>
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -242,6 +241,25 @@ struct Texture {
     int width = 0, height = 0;
 };
 
+// A buffer the frames stream their draws into. It grows to a frame's need at once; when the frames of a
+// while have needed less than a quarter of it (a crowd has left), it is made again at twice their need,
+// since the driver keeps a buffer's whole storage for as long as it is not made again.
+struct StreamBuffer {
+    GLuint name = 0;
+    size_t capacity = 0;  // bytes of storage
+    size_t peak = 0;      // the largest frame's need since the last trim
+};
+
+// The same for the vectors a frame collects its draws in.
+template <class T>
+void TrimVector(std::vector<T>& v, size_t peak) {
+    if (v.capacity() <= 4 * peak + 64) return;
+    std::vector<T> smaller;
+    smaller.reserve(2 * peak);
+    smaller.assign(v.begin(), v.end());
+    v.swap(smaller);
+}
+
 void Multiply(const float* a, const float* b, float* out) {
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
@@ -272,6 +290,8 @@ GlRenderer* g_drawing = nullptr;
 class GlRenderer final : public Renderer {
 public:
     static constexpr size_t TEXT_CACHE_SIZE = 512;
+    static constexpr size_t TEXT_CACHE_BYTES = size_t(16) << 20;  // of texels
+    static constexpr uint64_t TRIM_FRAMES = 60;   // how often the frame's buffers are fitted to the recent frames
 
     GlRenderer(std::unique_ptr<Internal::GlContext> context, SDL_Window* window, int width, int height)
         : m_context(std::move(context)), m_window(window), m_width(width), m_height(height) {
@@ -292,7 +312,7 @@ public:
             glDeleteTextures(1, &m_paletteTexture);
             glDeleteRenderbuffers(1, &m_depth);
             glDeleteFramebuffers(1, &m_framebuffer);
-            GLuint buffers[] = {m_vertices2D, m_instances, m_paletteBuffer};
+            GLuint buffers[] = {m_vertices2D.name, m_instances.name, m_paletteBuffer.name};
             glDeleteBuffers(3, buffers);
             glDeleteVertexArrays(1, &m_vao2D);
             glDeleteProgram(m_program2D);
@@ -322,6 +342,7 @@ public:
         Show();
         ++m_frames;
         FreePending();
+        Trim();
         CheckErrors("Present");
         ResetFrame();
     }
@@ -519,7 +540,7 @@ public:
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof(uint32_t)) * indexCount, indices, GL_STATIC_DRAW);
         // The per-draw attributes come from the frame's instance buffer.
-        glBindBuffer(GL_ARRAY_BUFFER, m_instances);
+        glBindBuffer(GL_ARRAY_BUFFER, m_instances.name);
         for (GLuint a = 5; a <= 10; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
@@ -607,6 +628,7 @@ private:
     struct TextEntry {
         std::string key;
         Texture texture;
+        uint64_t frame;  // the last one it was drawn in
     };
 
     bool Current() {
@@ -658,8 +680,8 @@ private:
 
         glGenVertexArrays(1, &m_vao2D);
         glBindVertexArray(m_vao2D);
-        glGenBuffers(1, &m_vertices2D);
-        glBindBuffer(GL_ARRAY_BUFFER, m_vertices2D);
+        glGenBuffers(1, &m_vertices2D.name);
+        glBindBuffer(GL_ARRAY_BUFFER, m_vertices2D.name);
         const GLsizei stride = sizeof(Vertex2DGpu);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2DGpu, x)));
@@ -669,13 +691,14 @@ private:
         glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex2DGpu, rgba)));
         glBindVertexArray(0);
 
-        glGenBuffers(1, &m_instances);
-        glGenBuffers(1, &m_paletteBuffer);
-        glBindBuffer(GL_TEXTURE_BUFFER, m_paletteBuffer);
+        glGenBuffers(1, &m_instances.name);
+        glGenBuffers(1, &m_paletteBuffer.name);
+        glBindBuffer(GL_TEXTURE_BUFFER, m_paletteBuffer.name);
         glBufferData(GL_TEXTURE_BUFFER, sizeof IDENTITY, IDENTITY, GL_STREAM_DRAW);
+        m_paletteBuffer.capacity = sizeof IDENTITY;
         glGenTextures(1, &m_paletteTexture);
         glBindTexture(GL_TEXTURE_BUFFER, m_paletteTexture);
-        glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, m_paletteBuffer);
+        glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, m_paletteBuffer.name);
 
         glUseProgram(m_program2D);
         glUniform1i(glGetUniformLocation(m_program2D, "uTexture"), 0);
@@ -713,6 +736,40 @@ private:
         m_pendingTextures.clear();
         for (Mesh& mesh : m_pendingMeshes) DeleteMesh(mesh);
         m_pendingMeshes.clear();
+    }
+
+    // Every TRIM_FRAMES frames: buffers and vectors much larger than the recent frames needed are made
+    // again to fit them, so that what a crowd took comes back once it has gone.
+    void Trim() {
+        m_peaks[0] = std::max(m_peaks[0], m_vertices.size());
+        m_peaks[1] = std::max(m_peaks[1], m_batches.size());
+        m_peaks[2] = std::max(m_peaks[2], m_draws.size());
+        m_peaks[3] = std::max(m_peaks[3], m_noDepthWrite.size());
+        m_peaks[4] = std::max(m_peaks[4], m_palette.size());
+        if (m_frames % TRIM_FRAMES != 0) return;
+        // Lines not drawn for a while (the names of a crowd that has gone) give their textures back.
+        while (!m_text.empty() && m_text.back().frame + TRIM_FRAMES < m_frames) DropLastText();
+        TrimBuffer(GL_ARRAY_BUFFER, m_vertices2D, 0);
+        TrimBuffer(GL_ARRAY_BUFFER, m_instances, 0);
+        TrimBuffer(GL_TEXTURE_BUFFER, m_paletteBuffer, sizeof IDENTITY);
+        TrimVector(m_vertices, m_peaks[0]);
+        TrimVector(m_batches, m_peaks[1]);
+        TrimVector(m_draws, m_peaks[2]);
+        TrimVector(m_instanceData, m_peaks[2]);
+        TrimVector(m_sorted, m_peaks[2]);
+        TrimVector(m_noDepthWrite, m_peaks[3]);
+        TrimVector(m_palette, m_peaks[4]);
+        for (size_t& peak : m_peaks) peak = 0;
+    }
+
+    static void TrimBuffer(GLenum target, StreamBuffer& buffer, size_t least) {
+        const size_t peak = std::max(buffer.peak, least);
+        buffer.peak = 0;
+        if (buffer.capacity <= 4 * peak || buffer.capacity <= 65536) return;
+        buffer.capacity = 2 * peak;
+        glBindBuffer(target, buffer.name);
+        glBufferData(target, GLsizeiptr(buffer.capacity), nullptr, GL_DYNAMIC_DRAW);
+        glBindBuffer(target, 0);
     }
 
     void ResetFrame() {
@@ -794,6 +851,7 @@ private:
         auto found = m_textIndex.find(key);
         if (found != m_textIndex.end()) {
             m_text.splice(m_text.begin(), m_text, found->second);
+            found->second->frame = m_frames;
             return &*found->second;
         }
         Internal::Pixels pixels;
@@ -801,14 +859,20 @@ private:
             !Current())
             return nullptr;
         GLuint name = UploadTexture(pixels.width, pixels.height, pixels.argb.data());
-        if (m_text.size() >= TEXT_CACHE_SIZE) {
-            m_pendingTextures.push_back(m_text.back().texture.name);
-            m_textIndex.erase(m_text.back().key);
-            m_text.pop_back();
-        }
-        m_text.push_front(TextEntry{key, Texture{name, pixels.width, pixels.height}});
+        const size_t bytes = pixels.argb.size() * sizeof(uint32_t);
+        while (!m_text.empty() && (m_text.size() >= TEXT_CACHE_SIZE || m_textBytes + bytes > TEXT_CACHE_BYTES)) DropLastText();
+        m_textBytes += bytes;
+        m_text.push_front(TextEntry{key, Texture{name, pixels.width, pixels.height}, m_frames});
         m_textIndex[key] = m_text.begin();
         return &m_text.front();
+    }
+
+    void DropLastText() {
+        const Texture& last = m_text.back().texture;
+        m_textBytes -= size_t(last.width) * size_t(last.height) * sizeof(uint32_t);
+        m_pendingTextures.push_back(last.name);
+        m_textIndex.erase(m_text.back().key);
+        m_text.pop_back();
     }
 
     // ---- carrying out the frame
@@ -845,10 +909,8 @@ private:
         });
         m_instanceData.resize(sorted.size());
         for (size_t i = 0; i < sorted.size(); ++i) m_instanceData[i] = sorted[i]->instance;
-        glBindBuffer(GL_ARRAY_BUFFER, m_instances);
-        Upload(GL_ARRAY_BUFFER, &m_capacityInstances, m_instanceData.data(), m_instanceData.size() * sizeof(Instance));
-        glBindBuffer(GL_TEXTURE_BUFFER, m_paletteBuffer);
-        Upload(GL_TEXTURE_BUFFER, &m_capacityPalette, m_palette.data(), m_palette.size() * sizeof(float));
+        Upload(GL_ARRAY_BUFFER, m_instances, m_instanceData.data(), m_instanceData.size() * sizeof(Instance));
+        Upload(GL_TEXTURE_BUFFER, m_paletteBuffer, m_palette.data(), m_palette.size() * sizeof(float));
 
         glUseProgram(m_program3D);
         glActiveTexture(GL_TEXTURE1);
@@ -888,7 +950,7 @@ private:
                 ApplyLighting(m_lightings[lighting]);
             }
             glBindVertexArray(d.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, m_instances);
+            glBindBuffer(GL_ARRAY_BUFFER, m_instances.name);
             const size_t base = first * sizeof(Instance);
             for (GLuint row = 0; row < 4; ++row)
                 glVertexAttribPointer(5 + row, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
@@ -908,12 +970,14 @@ private:
         glViewport(0, 0, m_width, m_height);
     }
 
-    // Into the bound buffer, which only grows: storage made anew every frame is not given back soon
-    // enough by the software rasteriser.
-    static void Upload(GLenum target, size_t* capacity, const void* data, size_t size) {
-        if (size > *capacity) {
-            *capacity = std::max<size_t>(size, *capacity * 2);
-            glBufferData(target, GLsizeiptr(*capacity), nullptr, GL_DYNAMIC_DRAW);
+    // Into the buffer (bound to target afterwards), which grows at once and shrinks only in Trim: storage
+    // made anew every frame is not given back soon enough by the software rasteriser.
+    static void Upload(GLenum target, StreamBuffer& buffer, const void* data, size_t size) {
+        glBindBuffer(target, buffer.name);
+        buffer.peak = std::max(buffer.peak, size);
+        if (size > buffer.capacity) {
+            buffer.capacity = std::max<size_t>(size, buffer.capacity * 2);
+            glBufferData(target, GLsizeiptr(buffer.capacity), nullptr, GL_DYNAMIC_DRAW);
         }
         glBufferSubData(target, 0, GLsizeiptr(size), data);
     }
@@ -952,8 +1016,7 @@ private:
         glUseProgram(m_program2D);
         glUniform2f(m_uSize, float(m_width), float(m_height));
         glBindVertexArray(m_vao2D);
-        glBindBuffer(GL_ARRAY_BUFFER, m_vertices2D);
-        Upload(GL_ARRAY_BUFFER, &m_capacity2D, m_vertices.data(), m_vertices.size() * sizeof(Vertex2DGpu));
+        Upload(GL_ARRAY_BUFFER, m_vertices2D, m_vertices.data(), m_vertices.size() * sizeof(Vertex2DGpu));
         glActiveTexture(GL_TEXTURE0);
         bool scissor = false;
         for (const Batch2D& b : m_batches) {
@@ -1020,23 +1083,25 @@ private:
     uint32_t m_clearArgb = 0xFF000000;
 
     GLuint m_framebuffer = 0, m_colour = 0, m_depth = 0, m_white = 0;
-    GLuint m_program2D = 0, m_program3D = 0, m_vao2D = 0, m_vertices2D = 0;
-    GLuint m_instances = 0, m_paletteBuffer = 0, m_paletteTexture = 0;
+    GLuint m_program2D = 0, m_program3D = 0, m_vao2D = 0;
+    StreamBuffer m_vertices2D, m_instances, m_paletteBuffer;
+    GLuint m_paletteTexture = 0;
     GLint m_uSize = -1;
-    size_t m_capacity2D = 0, m_capacityInstances = 0, m_capacityPalette = sizeof IDENTITY;
+    size_t m_peaks[5] = {};  // the frame vectors' largest sizes since the last trim
     enum {
         U_VIEW_PROJECTION, U_AMBIENT, U_LIGHT_COUNT, U_LIGHT_POSITION, U_LIGHT_DIRECTION, U_LIGHT_COLOUR, U_LIGHT_FADE,
         U_OPAQUE, U_COUNT
     };
     GLint m_uniforms[U_COUNT] = {};
 
-    std::map<TextureId, Texture> m_textures;
+    std::unordered_map<TextureId, Texture> m_textures;
     TextureId m_nextTexture = 1;
-    std::map<MeshId, Mesh> m_meshes;
+    std::unordered_map<MeshId, Mesh> m_meshes;
     MeshId m_nextMesh = 1;
     std::vector<GLuint> m_pendingTextures;
     std::vector<Mesh> m_pendingMeshes;
-    std::list<TextEntry> m_text;
+    std::list<TextEntry> m_text;  // the most recently drawn first
+    size_t m_textBytes = 0;       // of the cached lines' texels
     std::unordered_map<std::string, std::list<TextEntry>::iterator> m_textIndex;
 
     // The frame being collected.

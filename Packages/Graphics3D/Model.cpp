@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <cstring>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 #include "Common/Interface/AnimationMgr.h"
@@ -56,25 +58,43 @@ float RangeFrame(const AnimRecord& record, DWORD time, bool loop) {
     return static_cast<float>(std::min(frame, static_cast<double>(std::max(record.dwEndFrame, record.dwStartFrame))));
 }
 
+// A skeleton posed by a request, as the frame's palettes are found by.
+struct PoseKey {
+    uint64_t skeleton;
+    PoseRequest request;
+    bool operator==(const PoseKey& o) const {
+        return skeleton == o.skeleton && request.pClip == o.request.pClip && request.fFrame == o.request.fFrame &&
+               request.pBlendClip == o.request.pBlendClip && request.fBlendFrame == o.request.fBlendFrame &&
+               request.fBlendWeight == o.request.fBlendWeight;
+    }
+};
+
+struct PoseKeyHash {
+    size_t operator()(const PoseKey& k) const {
+        auto bits = [](float f) {
+            uint32_t u = 0;
+            std::memcpy(&u, &f, sizeof u);
+            return static_cast<uint64_t>(u);
+        };
+        uint64_t h = k.skeleton * 0x9E3779B97F4A7C15ull;
+        for (uint64_t v : {reinterpret_cast<uint64_t>(k.request.pClip), bits(k.request.fFrame),
+                           reinterpret_cast<uint64_t>(k.request.pBlendClip), bits(k.request.fBlendFrame),
+                           bits(k.request.fBlendWeight)})
+            h = (h ^ v) * 0x100000001B3ull + (h >> 29);
+        return static_cast<size_t>(h);
+    }
+};
+
 // Work that stays valid for one frame of one renderer: the scene drawing it, the clips of handles, and
-// the palettes of poses.
+// the palettes of poses (every pose of the frame: a creature's shadow, drawn after all the bodies, finds
+// the palette its body made).
 struct FrameCache {
     uint64_t qwSerial = 0, qwFrame = 0;
     Scene* pScene = nullptr;  // no reference: the shared scene outlives its frames
     std::vector<std::pair<DWORD, const AnimationData*>> clips;
-    struct Pose {
-        uint64_t skeleton;
-        PoseRequest request;
-        int palette;
-    };
-    std::vector<Pose> poses;  // the last few
+    std::unordered_map<PoseKey, int, PoseKeyHash> poses;
 };
 FrameCache s_frame;
-
-bool SameRequest(const PoseRequest& a, const PoseRequest& b) {
-    return a.pClip == b.pClip && a.fFrame == b.fFrame && a.pBlendClip == b.pBlendClip &&
-           a.fBlendFrame == b.fBlendFrame && a.fBlendWeight == b.fBlendWeight;
-}
 
 void Refresh(Platform::Renderer* renderer) {
     if (!renderer) return;
@@ -330,16 +350,16 @@ private:
         return request;
     }
 
-    // This frame's palette of the pose, shared with the parts posed the same way just before.
+    // This frame's palette of the pose, shared with every part posed the same way in the frame.
     int PaletteOf(Platform::Renderer* renderer, const PoseRequest& request) {
         Refresh(renderer);
-        for (const FrameCache::Pose& pose : s_frame.poses)
-            if (pose.skeleton == m_data->qwSkeleton && SameRequest(pose.request, request)) return pose.palette;
+        const PoseKey key{m_data->qwSkeleton, request};
+        auto found = s_frame.poses.find(key);
+        if (found != s_frame.poses.end()) return found->second;
         m_data->Pose(request, &m_vecGlobals, m_data->nSkeleton);
         m_data->Palette(m_vecGlobals, &m_vecPalette);
         const int palette = renderer->AddPalette(&m_vecPalette[0].m[0][0], static_cast<int>(m_vecPalette.size()));
-        if (s_frame.poses.size() >= 8) s_frame.poses.erase(s_frame.poses.begin());
-        s_frame.poses.push_back(FrameCache::Pose{m_data->qwSkeleton, request, palette});
+        if (palette >= 0) s_frame.poses.emplace(key, palette);
         return palette;
     }
 

@@ -206,6 +206,8 @@ private:
     template <class F>
     auto Call(uint64_t serial, F f) -> decltype(f(static_cast<ICreature*>(nullptr)));
     template <class F>
+    auto CallEntry(CreatureEntry* entry, F f) -> decltype(f(static_cast<ICreature*>(nullptr)));
+    template <class F>
     void CallLiving(uint64_t serial, F f);
     void UpdateCreatures(DWORD elapsed);
     void RenderCreatures();
@@ -297,10 +299,15 @@ private:
 // waits for its return.
 template <class F>
 auto CWorld::Call(uint64_t serial, F f) -> decltype(f(static_cast<ICreature*>(nullptr))) {
-    CreatureEntry* entry = Entry(serial);
+    return CallEntry(Entry(serial), f);
+}
+
+// A map's entries stay where they are, and a busy entry is never erased: the pointer holds through the call.
+template <class F>
+auto CWorld::CallEntry(CreatureEntry* entry, F f) -> decltype(f(static_cast<ICreature*>(nullptr))) {
     ++entry->nCalls;
     auto result = f(entry->pCreature);
-    --Entry(serial)->nCalls;  // a busy entry is never erased
+    --entry->nCalls;
     return result;
 }
 
@@ -308,12 +315,11 @@ template <class F>
 void CWorld::CallLiving(uint64_t serial, F f) {
     CreatureEntry* entry = Entry(serial);
     if (!entry || entry->bDoomed) return;
-    Call(serial, [&](ICreature* creature) {
+    CallEntry(entry, [&](ICreature* creature) {
         f(creature);
         return 0;
     });
-    entry = Entry(serial);
-    if (entry && entry->bDoomed && entry->nCalls == 0) RemoveEntry(serial);
+    if (entry->bDoomed && entry->nCalls == 0) RemoveEntry(serial);
 }
 
 }  // namespace world

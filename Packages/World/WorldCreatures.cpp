@@ -94,9 +94,7 @@ void CWorld::UpdateCreatures(DWORD elapsed) {
     for (uint64_t serial : Snapshot()) {
         CreatureEntry* entry = Entry(serial);
         if (!entry || entry->bDoomed) continue;
-        const BOOL alive = Call(serial, [&](ICreature* creature) { return creature->Update(elapsed); });
-        entry = Entry(serial);
-        if (!entry) continue;
+        const BOOL alive = CallEntry(entry, [&](ICreature* creature) { return creature->Update(elapsed); });
         if (!alive && (entry->nType == CREATURE_MONSTER || entry->nType == CREATURE_MERCENARY)) entry->bDoomed = true;
         if (entry->bDoomed && entry->nCalls == 0) RemoveEntry(serial);
     }

@@ -28,6 +28,7 @@ constexpr int WIDTH = 800, HEIGHT = 600, CHARACTERS = 500, COLUMNS = 25, FRAMES 
 constexpr DWORD FRAME_MS = 33;
 constexpr WORD HAIR = 10011, FACE = 10001;
 constexpr int FIRST_X = 238, FIRST_Y = 240;
+constexpr double GOAL_PER_CHARACTER_US = 1.2;  // World::Update and World::Render of one walking character
 
 double CpuMicros() {
     timespec t{};
@@ -147,8 +148,9 @@ int main() {
                 CHARACTERS, all.update, (all.update - none.update) / CHARACTERS);
     std::printf("  World::Render, CPU:  frame(0) %.1f us, frame(%d) %.1f us, per character %.3f us\n", none.render,
                 CHARACTERS, all.render, (all.render - none.render) / CHARACTERS);
-    std::printf("  both, per character: %.3f us\n",
-                (all.update + all.render - none.update - none.render) / CHARACTERS);
+    const double perCharacter = (all.update + all.render - none.update - none.render) / CHARACTERS;
+    std::printf("  both, per character: %.3f us (goal < %.1f us: %s)\n", perCharacter, GOAL_PER_CHARACTER_US,
+                perCharacter < GOAL_PER_CHARACTER_US ? "met" : "NOT met");
 
     world->Release();
     ReleaseBoundBoxModels();

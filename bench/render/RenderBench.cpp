@@ -22,6 +22,7 @@
 namespace {
 
 constexpr int WIDTH = 800, HEIGHT = 600, CREATURES = 500, FRAMES = 30;
+constexpr double GOAL_PER_CHARACTER_US = 1.2;  // the drawing calls of one walking character
 
 double CpuMicros() {
     timespec t{};
@@ -138,8 +139,10 @@ int main() {
     const Timing none = run(0), all = run(CREATURES);
     std::printf("render_bench: %d characters x %d parts, %d parts drawn, %dx%d offscreen\n", CREATURES,
                 humanoid::PART_COUNT, all.drawn, WIDTH, HEIGHT);
-    std::printf("  drawing calls, CPU:   frame(0) %.1f us, frame(%d) %.1f us, per character %.3f us (goal < 2 us)\n",
-                none.submit, CREATURES, all.submit, (all.submit - none.submit) / CREATURES);
+    const double perCharacter = (all.submit - none.submit) / CREATURES;
+    std::printf("  drawing calls, CPU:   frame(0) %.1f us, frame(%d) %.1f us, per character %.3f us (goal < %.1f us: %s)\n",
+                none.submit, CREATURES, all.submit, perCharacter, GOAL_PER_CHARACTER_US,
+                perCharacter < GOAL_PER_CHARACTER_US ? "met" : "NOT met");
     std::printf("  whole frame, wall:    frame(0) %.2f ms, frame(%d) %.2f ms (software rasteriser, LP_NUM_THREADS=%s)\n",
                 none.frame / 1000, CREATURES, all.frame / 1000, std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "-");
 
