@@ -31,6 +31,7 @@
 //   click <control>                     waits until it is shown and no box with buttons is up, then clicks it
 //   press <control> / release <control> the button down at its centre / the button up where it went down
 //   clickat <x> <y>                     a click at a point of the client area
+//   moveat <x> <y>                      the mouse moves to a point of the client area (no button)
 //   rightclickat <x> <y>                a click of the second button there
 //   cell <grid> <n> / rightcell <grid> <n>   a click / a right click on a grid's cell (from 0)
 //   row <list> <n>                      a click on a list's line (from 0), which selects it
@@ -178,7 +179,7 @@ bool GuiScript::Load(const std::string& path) {
 
 bool GuiScript::Parse(const std::string& text) {
     static const std::map<std::string, size_t> minimumWords = {
-        {"wait", 2},  {"click", 1}, {"press", 1},   {"release", 1}, {"clickat", 2}, {"rightclickat", 2}, {"answer", 2},
+        {"wait", 2},  {"click", 1}, {"press", 1},   {"release", 1}, {"clickat", 2}, {"moveat", 2}, {"rightclickat", 2}, {"answer", 2},
         {"type", 0},  {"key", 1},   {"keydown", 1}, {"keyup", 1},   {"sleep", 1},   {"close", 0},
         {"cell", 2},  {"rightcell", 2}, {"row", 2}, {"drag", 4}, {"dragat", 4},
     };
@@ -299,6 +300,8 @@ bool GuiScript::Perform(Toolkit& gui, const Command& c) {
         PostClick(hwnd, p.x, p.y);
     } else if (c.op == "clickat" || c.op == "rightclickat") {
         PostClick(hwnd, std::atoi(c.args[0].c_str()), std::atoi(c.args[1].c_str()), c.op == "rightclickat");
+    } else if (c.op == "moveat") {
+        Post(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(std::atoi(c.args[0].c_str()), std::atoi(c.args[1].c_str())));
     } else if (c.op == "answer") {
         POINT p;
         if (!gui.GetBoxButtonCentre(c.args[0] == "-" ? std::string() : c.args[0], c.args[1], &p)) return false;

@@ -4,7 +4,6 @@
 // the status bar, and the kill's experience shows in the chat.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -37,22 +36,8 @@ public:
     void Close() override {}
 };
 
-// Where the game's follow camera (its defaults: facing north, 30 degrees down, 10 units off, 55 degrees
-// of view over an 800 x 600 window, looking at the chest 1.5 above the own character) shows a point.
-struct ScreenPoint {
-    int x, y;
-};
-ScreenPoint OnScreen(const Vector3& own, const Vector3& point) {
-    constexpr float kDegrees = 3.14159265f / 180.0f;
-    const float yaw = 90.0f * kDegrees, pitch = 30.0f * kDegrees;
-    const Vector3 at = own + Vector3(0.0f, 0.0f, 1.5f);
-    const Vector3 view(std::cos(yaw) * std::cos(pitch), std::sin(yaw) * std::cos(pitch), -std::sin(pitch));
-    const Vector3 eye = at - view * 10.0f;
-    const Matrix4 viewProjection = Matrix4::LookAt(eye, at, Vector3(0.0f, 0.0f, 1.0f)) *
-                                   Matrix4::Perspective(55.0f * kDegrees, 800.0f / 600.0f, 0.5f, 1000.0f);
-    const Vector3 ndc = viewProjection.TransformCoord(point);
-    return {int(std::lround((ndc.x + 1.0f) * 0.5f * 800.0f)), int(std::lround((1.0f - ndc.y) * 0.5f * 600.0f))};
-}
+using worldplay::OnScreen;
+using worldplay::ScreenPoint;
 
 class CombatProgramTest : public worldplay::WorldPlayTest {
 protected:
@@ -67,27 +52,31 @@ protected:
         o.monsterSight = 1;
         o.monstersStill = true;
         o.stepMs = 300;
-        o.attackRange = 8;
-        o.reach = 8;
-        o.hitDamage = 40;
-        o.strikeSteps = 1;
-        o.corpseSteps = 3;
-        o.respawnSteps = 5;
+    }
+    void BeforeStart() override {
+        m_server.GetWorld().Fight().Change([](testserver::FightOptions& o) {
+            o.attackRange = 8;
+            o.reach = 8;
+            o.hitDamage = 40;
+            o.strikeSteps = 1;
+            o.corpseSteps = 3;
+            o.respawnSteps = 5;
+        });
     }
     // On foot, so that it may attack, and without the storage window.
     void AfterStart() override {
-        const std::shared_ptr<testserver::WorldParty> parties = testserver::PartiesOf(m_server);
-        ASSERT_NE(parties, nullptr);
-        testserver::PartyOptions party = parties->Options();
+        testserver::WorldParty& parties = m_server.GetWorld().Party();
+        testserver::PartyOptions party = parties.Options();
         party.entryMount = 0;
         party.sendStorage = false;
-        parties->SetOptions(party);
+        parties.SetOptions(party);
     }
     // The wolf's cell as the server will place it: a twin world with the same options makes the same
     // seeded choice.
     testserver::Monster Wolf() {
         testserver::World twin;
         twin.SetOptions(m_server.GetWorld().Options());
+        twin.Fight().SetOptions(m_server.GetWorld().Fight().Options());
         SilentSession session;
         twin.OnEnterGame(session);
         const std::vector<testserver::Monster> wolves = twin.Monsters();

@@ -37,8 +37,7 @@ protected:
         o.startY = kOpenY;
     }
     void AfterStart() override {
-        m_items = testserver::ItemsOf(m_server);
-        ASSERT_NE(m_items, nullptr);
+        m_items = &m_server.GetWorld().Items();
     }
     std::chrono::milliseconds RequestWait() const override { return 120s; }
 
@@ -54,7 +53,7 @@ protected:
         EXPECT_TRUE(support::LogTexts(log, "GameClient\\Src\\game\\GamePacketItem").empty()) << log;
     }
 
-    std::shared_ptr<testserver::WorldItems> m_items;
+    testserver::WorldItems* m_items = nullptr;
 };
 
 TEST_F(ItemsProgramTest, TheWelcomeTheNoticesAndANeighboursChatReachTheirTabsInTheirColours) {

@@ -8,9 +8,8 @@
 
 #include "Items.h"
 #include "RecordingSession.h"
+#include "GameReplies.h"
 #include "World.h"
-#include "WorldChat.h"
-#include "WorldItems.h"
 #include "net/GameProtocol.h"
 
 namespace {
@@ -41,6 +40,8 @@ TEST(ItemsWriters, MessagesAreWrittenInTheirFieldOrder) {
               Expect().W(3).D(101).W(1001).B(1).B(0).B(0).B(0).D(102).W(2001).B(2).B(0).B(0).B(9).D(103).W(2101).B(0).B(0).B(0).B(0)
                   .B(2).D(101).W(1001).D(103).W(2101).bytes);
     EXPECT_EQ(testserver::InventoryListFields({}).Bytes(), Expect().W(0).B(0).bytes);
+    EXPECT_EQ(testserver::EquipFields(101).Bytes(), Expect().D(101).bytes);
+    EXPECT_EQ(testserver::CharacterWeaponFields(1001, 0x0102).Bytes(), Expect().D(1001).W(0x0102).bytes);
     EXPECT_EQ(testserver::ChatFields(2001, "hi").Bytes(), Expect().D(2001).S("hi").bytes);
     EXPECT_EQ(testserver::WhisperFields("Maren", "psst").Bytes(), Expect().S("Maren").S("psst").bytes);
     EXPECT_EQ(testserver::ChannelFields("", "x").Bytes(), Expect().S("").S("x").bytes);
@@ -52,10 +53,8 @@ TEST(ItemsWriters, MessagesAreWrittenInTheirFieldOrder) {
 class ItemsServer : public ::testing::Test {
 protected:
     void SetUp() override {
-        testserver::InstallItemReplies(m_server);
-        testserver::InstallChatReplies(m_server);
-        m_items = testserver::ItemsOf(m_server);
-        ASSERT_NE(m_items, nullptr);
+        testserver::InstallGameReplies(m_server);
+        m_items = &m_server.GetWorld().Items();
     }
     void Enter(int walkers) {
         m_server.GetWorld().Change([&](testserver::WorldOptions& o) {
@@ -68,40 +67,47 @@ protected:
     void PickUp(uint32_t id) { m_server.GetReply(GAME, CS_PICKUP_ITEM)(m_session, Pickup(id)); }
 
     testserver::TestServer m_server;
-    std::shared_ptr<testserver::WorldItems> m_items;
+    testserver::WorldItems* m_items = nullptr;
     RecordingSession m_session;
 };
 
-TEST_F(ItemsServer, AfterTheMapIsLoadedComeTheInventoryTheGroundItemsAndTheChatLinesInOrder) {
+// The world's own messages and those of the items and the chat, as the entry sends them.
+const std::vector<uint16_t> kItemsAndChat = {SC_ENTER_WORLD,        SC_CHARACTER_APPEAR, SC_INVENTORY_LIST,
+                                             SC_CHARACTER_WEAPON,   SC_GROUND_ITEM_APPEAR, SC_WELCOME,
+                                             SC_SYSTEM_MESSAGE,     SC_CHAT_TAB3,        SC_CHAT};
+
+TEST_F(ItemsServer, AfterTheMapIsLoadedComeTheInventoryTheWeaponTheGroundItemsAndTheChatLinesInOrder) {
     Enter(1);
     const testserver::PositionReport start = m_server.GetWorld().StartCell();
     const std::vector<uint16_t> expected = {SC_ENTER_WORLD,        SC_CHARACTER_APPEAR,   SC_INVENTORY_LIST,
-                                            SC_GROUND_ITEM_APPEAR, SC_GROUND_ITEM_APPEAR, SC_GROUND_ITEM_APPEAR,
-                                            SC_GROUND_ITEM_APPEAR, SC_WELCOME,            SC_SYSTEM_MESSAGE,
-                                            SC_CHAT_TAB3,          SC_CHAT};
-    ASSERT_EQ(m_session.Types(), expected);
+                                            SC_CHARACTER_WEAPON,   SC_GROUND_ITEM_APPEAR, SC_GROUND_ITEM_APPEAR,
+                                            SC_GROUND_ITEM_APPEAR, SC_GROUND_ITEM_APPEAR, SC_WELCOME,
+                                            SC_SYSTEM_MESSAGE,     SC_CHAT_TAB3,          SC_CHAT};
+    const std::vector<worldplay::Sent> sent = m_session.Among(kItemsAndChat);
+    ASSERT_EQ(worldplay::TypesOf(sent), expected);
     const testserver::ItemOptions options = testserver::ItemOptions::Default();
-    EXPECT_EQ(m_session.sent[2].fields, testserver::InventoryListFields(options.inventory).Bytes());
+    EXPECT_EQ(sent[2].fields, testserver::InventoryListFields(options.inventory).Bytes());
+    // The sword is carried, not held: bare hands.
+    EXPECT_EQ(sent[3].fields, Expect().D(testserver::kFirstCharacterId).W(0).bytes);
     const std::vector<testserver::GroundItemSpot> ground = m_items->Ground();
     ASSERT_EQ(ground.size(), options.ground.size());
     for (size_t i = 0; i < ground.size(); ++i) {
         EXPECT_EQ(ground[i].id, testserver::kFirstGroundItemId + i);
         EXPECT_EQ(ground[i].x, start.x + options.ground[i].dx);
         EXPECT_EQ(ground[i].y, start.y + options.ground[i].dy);
-        EXPECT_EQ(m_session.sent[3 + i].fields, testserver::GroundItemAppearFields(ground[i]).Bytes());
+        EXPECT_EQ(sent[4 + i].fields, testserver::GroundItemAppearFields(ground[i]).Bytes());
     }
-    EXPECT_TRUE(m_session.sent[7].fields.empty());
-    EXPECT_EQ(m_session.sent[8].fields, testserver::SystemMessageFields(testserver::kNoticeLine).Bytes());
-    EXPECT_EQ(m_session.sent[9].fields,
-              testserver::ChannelFields(testserver::kChannelName, testserver::kChannelLine).Bytes());
-    EXPECT_EQ(m_session.sent[10].fields, testserver::ChatFields(testserver::kFirstWalkerId, testserver::kGreeting).Bytes());
+    EXPECT_TRUE(sent[8].fields.empty());
+    EXPECT_EQ(sent[9].fields, testserver::SystemMessageFields(testserver::kNoticeLine).Bytes());
+    EXPECT_EQ(sent[10].fields, testserver::ChannelFields(testserver::kChannelName, testserver::kChannelLine).Bytes());
+    EXPECT_EQ(sent[11].fields, testserver::ChatFields(testserver::kFirstWalkerId, testserver::kGreeting).Bytes());
     EXPECT_EQ(m_items->Counts().lists, 1);
     EXPECT_EQ(m_items->Counts().grounded, 4);
 }
 
 TEST_F(ItemsServer, WithoutOthersAboutNobodyGreetsAndWithTheWorldOffNothingGoesOut) {
     Enter(0);
-    EXPECT_EQ(m_session.Types().back(), SC_CHAT_TAB3);
+    EXPECT_EQ(m_session.Among(kItemsAndChat).back().type, SC_CHAT_TAB3);
     m_session.sent.clear();
     m_server.GetWorld().Change([](testserver::WorldOptions& o) { o.enabled = false; });
     PickUp(testserver::kFirstGroundItemId);

@@ -97,8 +97,7 @@ protected:
     }
     void BeforeStart() override { m_server.GetConversation().SetOwnSpeed(kSpeed); }
     void AfterStart() override {
-        m_party = testserver::PartiesOf(m_server);
-        ASSERT_NE(m_party, nullptr);
+        m_party = &m_server.GetWorld().Party();
     }
     // Until the trace has the line, false at once when the client has ended.
     bool Traced(const std::string& line) {
@@ -136,7 +135,7 @@ protected:
             EXPECT_TRUE(support::LogTexts(log, source).empty()) << source << "\n" << log;
     }
 
-    std::shared_ptr<testserver::WorldParty> m_party;
+    testserver::WorldParty* m_party = nullptr;
 };
 
 // Three captures of the same spot: riding from the entry, on foot, riding again; the horse under the

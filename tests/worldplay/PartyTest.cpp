@@ -9,8 +9,8 @@
 
 #include "Items.h"
 #include "RecordingSession.h"
+#include "GameReplies.h"
 #include "World.h"
-#include "WorldParty.h"
 #include "net/GameProtocol.h"
 
 namespace {
@@ -42,14 +42,17 @@ TEST(PartyWriters, MessagesAreWrittenInTheirFieldOrder) {
     EXPECT_EQ(testserver::PartyMemberStatsFields({1, 2, 3, 4, 5}).Bytes(), Join({D(1), D(2), D(3), D(4), D(5)}));
 }
 
+// The world's own messages and the party's.
+const std::vector<uint16_t> kParty = {SC_ENTER_WORLD, SC_CHARACTER_APPEAR, SC_MOUNT, SC_STORAGE_LIST,
+                                      SC_PARTY_JOIN_RESULT, SC_PARTY_MEMBER_JOIN};
+
 // A server that is not started, with the party's replies installed by hand and the test's messages kept
 // with the session's; the world entered by one character with one walker.
 class PartyServer : public ::testing::Test {
 protected:
     void SetUp() override {
-        testserver::InstallPartyReplies(m_server);
-        m_party = testserver::PartiesOf(m_server);
-        ASSERT_NE(m_party, nullptr);
+        testserver::InstallGameReplies(m_server);
+        m_party = &m_server.GetWorld().Party();
         m_party->SendThrough([this](uint16_t type, const Fields& fields) { m_session.Send(type, fields); });
     }
     void Enter(bool enabled = true) {
@@ -68,7 +71,7 @@ protected:
     }
 
     testserver::TestServer m_server;
-    std::shared_ptr<testserver::WorldParty> m_party;
+    testserver::WorldParty* m_party = nullptr;
     RecordingSession m_session;
     size_t m_seen = 0;
 };
@@ -81,10 +84,11 @@ TEST_F(PartyServer, AfterTheMapIsLoadedTheOwnCharacterRidesAndItsStorageIsListed
     options.sendStorage = true;
     m_party->SetOptions(options);
     Enter();
-    ASSERT_EQ(m_session.Types(),
+    const std::vector<Sent> sent = m_session.Among(kParty);
+    ASSERT_EQ(worldplay::TypesOf(sent),
               (std::vector<uint16_t>{SC_ENTER_WORLD, SC_CHARACTER_APPEAR, SC_MOUNT, SC_STORAGE_LIST}));
-    EXPECT_EQ(m_session.sent[2].fields, testserver::MountFields(1000, testserver::kHorse, options.mountSpeed).Bytes());
-    EXPECT_EQ(m_session.sent[3].fields, testserver::StorageListFields(options.storage, options.storageGold).Bytes());
+    EXPECT_EQ(sent[2].fields, testserver::MountFields(1000, testserver::kHorse, options.mountSpeed).Bytes());
+    EXPECT_EQ(sent[3].fields, testserver::StorageListFields(options.storage, options.storageGold).Bytes());
     EXPECT_EQ(options.storage.size(), 3u);
     EXPECT_EQ(m_party->OwnMount(), testserver::kHorse);
     EXPECT_EQ(m_party->Counts().mounts, 1);
@@ -93,7 +97,7 @@ TEST_F(PartyServer, AfterTheMapIsLoadedTheOwnCharacterRidesAndItsStorageIsListed
 
 TEST_F(PartyServer, ByDefaultTheEntryHasNeitherAndTheWorldOffSendsNothing) {
     Enter();
-    EXPECT_EQ(m_session.Types(), (std::vector<uint16_t>{SC_ENTER_WORLD, SC_CHARACTER_APPEAR}));
+    EXPECT_EQ(worldplay::TypesOf(m_session.Among(kParty)), (std::vector<uint16_t>{SC_ENTER_WORLD, SC_CHARACTER_APPEAR}));
     EXPECT_EQ(m_party->OwnMount(), 0);
 
     testserver::PartyOptions options = testserver::PartyOptions::Default();

@@ -1,6 +1,7 @@
 // The test server's world in the test process: a game connection that keeps what it is sent, the bytes
 // of an expected message, requests made by hand and the town's world options.
 #pragma once
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <ostream>
@@ -36,6 +37,12 @@ struct Sent {
     bool operator==(const Sent& o) const { return type == o.type && fields == o.fields; }
 };
 
+inline std::vector<uint16_t> TypesOf(const std::vector<Sent>& sent) {
+    std::vector<uint16_t> out;
+    for (const Sent& s : sent) out.push_back(s.type);
+    return out;
+}
+
 inline void PrintTo(const Sent& m, std::ostream* out) { *out << m.type << " (" << m.fields.size() << " bytes)"; }
 
 // The game connection as the world and the server's replies see it: what they send is kept.
@@ -58,6 +65,13 @@ public:
         std::vector<Sent> out;
         for (const Sent& s : sent)
             if (s.type == type) out.push_back(s);
+        return out;
+    }
+    // Every message of those types, in order.
+    std::vector<Sent> Among(const std::vector<uint16_t>& types) const {
+        std::vector<Sent> out;
+        for (const Sent& s : sent)
+            if (std::find(types.begin(), types.end(), s.type) != types.end()) out.push_back(s);
         return out;
     }
     // The first message's fields of that type; empty when none came.

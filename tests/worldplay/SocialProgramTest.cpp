@@ -48,6 +48,7 @@ TEST_F(SocialProgramTest, ThePetWindowAndTheCashShopShowWhatTheWorldSentAndTheCl
     ASSERT_TRUE(m_client.Start(m_address, kEnterTown));
     ASSERT_TRUE(Next(CS_MAP_LOADED)) << m_client.Trace() << m_client.Log();
     const testserver::Social social;
+    const uint32_t own = m_server.GetWorld().Own().id;
     // The own pet summoned, its experience over the maximum of its information, the friends listed, and
     // the shop opened once both of its lists were read.
     EXPECT_TRUE(m_client.WaitTrace("text BTN_PET_USE Pet Off", 60s)) << m_client.Trace() << m_client.Log();
@@ -63,10 +64,10 @@ TEST_F(SocialProgramTest, ThePetWindowAndTheCashShopShowWhatTheWorldSentAndTheCl
 
     // Later messages of the same kinds are taken as well: the pet dismissed and renamed, a friend removed
     // (and then one added), a bought item's effect on the own character and the weather cleared.
-    m_server.Queue(GAME, SC_PET_RENAME, testserver::Fields().Dword(social.ownId).String("Rex"));
-    m_server.Queue(GAME, SC_PET_DISMISS, testserver::Fields().Dword(social.ownId));
+    m_server.Queue(GAME, SC_PET_RENAME, testserver::Fields().Dword(own).String("Rex"));
+    m_server.Queue(GAME, SC_PET_DISMISS, testserver::Fields().Dword(own));
     m_server.Queue(GAME, SC_FRIEND_REMOVE, testserver::Fields().String(social.friends[0]));
-    m_server.Queue(GAME, SC_CASH_EFFECT, testserver::Fields().Dword(social.ownId).Word(5));
+    m_server.Queue(GAME, SC_CASH_EFFECT, testserver::Fields().Dword(own).Word(5));
     m_server.Queue(GAME, SC_WEATHER, testserver::WeatherFields(testserver::kClear));
     EXPECT_TRUE(m_client.WaitTrace("text EDT_PET_NAME Rex")) << m_client.Trace();
     EXPECT_TRUE(m_client.WaitTrace("text BTN_PET_USE Pet On")) << m_client.Trace();

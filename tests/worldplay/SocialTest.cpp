@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "RecordingSession.h"
+#include "Conversation.h"
+#include "GameReplies.h"
 #include "World.h"
-#include "WorldSocial.h"
 #include "net/GameProtocol.h"
 
 namespace {
@@ -72,16 +73,12 @@ std::vector<uint16_t> SocialSent(testserver::World& world, int mapReports) {
     RecordingSession session;
     world.OnEnterGame(session);
     for (int i = 0; i < mapReports; ++i) world.OnMapLoaded(session, std::chrono::steady_clock::now());
-    std::vector<uint16_t> out;
-    for (uint16_t type : session.Types())
-        if (type != SC_ENTER_WORLD && type != SC_CHARACTER_APPEAR && type != SC_MONSTER_APPEAR) out.push_back(type);
-    return out;
+    return worldplay::TypesOf(session.Among(kSocialTypes));
 }
 
 TEST(SocialWorldTest, TheFirstMapReportOfAnEntryIsFollowedByTheSocialMessagesOnce) {
     testserver::World world;
     world.SetOptions(Town(true));
-    testserver::AddSocial(world);
     EXPECT_EQ(SocialSent(world, 2), kSocialTypes);
     // A new entry tells them again.
     EXPECT_EQ(SocialSent(world, 1), kSocialTypes);
@@ -90,7 +87,6 @@ TEST(SocialWorldTest, TheFirstMapReportOfAnEntryIsFollowedByTheSocialMessagesOnc
 TEST(SocialWorldTest, AWorldThatIsOffSendsNone) {
     testserver::World world;
     world.SetOptions(Town(false));
-    testserver::AddSocial(world);
     EXPECT_TRUE(SocialSent(world, 1).empty());
 }
 
@@ -98,15 +94,14 @@ TEST(SocialWorldTest, TheMessagesCarryTheSocialStateGiven) {
     testserver::World world;
     world.SetOptions(Town(true));
     testserver::Social social;
-    social.ownId = 1002;
     social.weather = testserver::kClear;
     social.friends = {"Yara"};
-    testserver::AddSocial(world, social);
+    world.Social().SetOptions(social);
+    // The pet is the third slot's character's.
+    world.Select(testserver::Conversation().Own(2));
     RecordingSession session;
     worldplay::EnterAndLoad(world, session);
-    std::vector<Sent> ours;
-    for (const Sent& s : session.sent)
-        if (s.type != SC_ENTER_WORLD) ours.push_back(s);
+    const std::vector<Sent> ours = session.Among(kSocialTypes);
     ASSERT_EQ(ours.size(), kSocialTypes.size());
     EXPECT_EQ(ours[0].fields, testserver::WeatherFields(testserver::kClear).Bytes());
     EXPECT_EQ(ours[1].fields, testserver::FriendListFields({"Yara"}).Bytes());
@@ -117,7 +112,7 @@ TEST(SocialWorldTest, TheMessagesCarryTheSocialStateGiven) {
 // The shop's list opens the shop over the middle of the screen: it comes only when asked for.
 TEST(SocialWorldTest, TheCashShopListAnswersTheShopRequestWhileTheWorldIsOn) {
     testserver::TestServer server;
-    testserver::InstallSocialReplies(server);
+    testserver::InstallGameReplies(server);
     const testserver::ReplyFunction reply = server.GetReply(GAME, CS_CASH_SHOP_REQUEST);
     ASSERT_TRUE(reply);
     testserver::Request request;

@@ -25,8 +25,7 @@ protected:
     }
     // The town comes with the server's replies.
     void AfterStart() override {
-        m_town = testserver::TownOf(m_server);
-        ASSERT_NE(m_town, nullptr);
+        m_town = &m_server.GetWorld().Town();
         m_town->Change([](testserver::TownOptions& o) { o.windows = true; });
     }
     std::chrono::milliseconds RequestWait() const override { return 120s; }
@@ -39,7 +38,7 @@ protected:
             EXPECT_TRUE(support::LogTexts(log, source).empty()) << source << "\n" << log;
     }
 
-    std::shared_ptr<testserver::Town> m_town;
+    testserver::WorldTown* m_town = nullptr;
 };
 
 TEST_F(TownProgramTest, TheTownsNpcsWindowsAndOwnValuesReachTheGame) {

@@ -8,7 +8,6 @@
 
 #include "RecordingSession.h"
 #include "World.h"
-#include "WorldSocial.h"
 #include "WorldTown.h"
 #include "net/GameProtocol.h"
 
@@ -16,7 +15,7 @@ namespace {
 
 using testserver::Fields;
 using testserver::GAME;
-using testserver::Town;
+using testserver::WorldTown;
 using testserver::TownOptions;
 using testserver::World;
 using testserver::WorldOptions;
@@ -26,10 +25,13 @@ using worldplay::TownWorld;
 
 testserver::Request Asked(uint16_t type, const Fields& fields) { return worldplay::RequestOf(type, fields.Bytes()); }
 
-// The world entered and its map reported loaded, as the server's replies run them.
+// The world entered and its map reported loaded, as the server's replies run them; the town's messages kept.
 void EnterTown(World& world, RecordingSession& session) {
-    worldplay::EnterAndLoad(world, session);
     session.sent.clear();
+    worldplay::EnterAndLoad(world, session);
+    session.sent = session.Among({SC_OP_64, SC_NPC_LINK, SC_WEIGHT, SC_PK_MODE, SC_ACTION_LOCK, SC_CLICK_LOCK,
+                                  SC_GUILD_INFO, SC_NAME_COLOR, SC_COLOR_GUILD, SC_NPC_LIST, SC_CASTLE_LIST, SC_TAX,
+                                  SC_PARTY_BOARD, SC_PARTY_INVITE});
 }
 
 }  // namespace
@@ -81,10 +83,9 @@ TEST(TownTest, AnEnteringCharacterIsToldTheTownInOrderWithoutWindowsUnlessAsked)
     World world;
     world.SetOptions(TownWorld(2));
     RecordingSession session;
-    Town town(world, TownOptions());
+    WorldTown& town = world.Town();
     EnterTown(world, session);
     ASSERT_EQ(world.Walkers().size(), 2u);
-    town.OnMapLoaded(session);
     const uint32_t first = world.Walkers()[0].id, second = world.Walkers()[1].id;
     EXPECT_EQ(session.Types(), (std::vector<uint16_t>{SC_OP_64, SC_NPC_LINK, SC_WEIGHT, SC_PK_MODE, SC_ACTION_LOCK,
                                                       SC_CLICK_LOCK, SC_GUILD_INFO, SC_NAME_COLOR, SC_NAME_COLOR,
@@ -95,7 +96,7 @@ TEST(TownTest, AnEnteringCharacterIsToldTheTownInOrderWithoutWindowsUnlessAsked)
     // Unlocked, as a server leaves a character that enters.
     EXPECT_EQ(session.FirstOf(SC_ACTION_LOCK), (Bytes{0}));
     EXPECT_EQ(session.FirstOf(SC_CLICK_LOCK), (Bytes{testserver::kClickUnlock}));
-    EXPECT_EQ(session.FirstOf(SC_GUILD_INFO), testserver::GuildInfoFields(testserver::kOwnCharacterId, "Wardens", 3, 1, 1).Bytes());
+    EXPECT_EQ(session.FirstOf(SC_GUILD_INFO), testserver::GuildInfoFields(testserver::kFirstCharacterId, "Wardens", 3, 1, 1).Bytes());
     EXPECT_EQ(session.sent[7].fields, testserver::NameColorFields(first, 255, 255, 255).Bytes());
     EXPECT_EQ(session.sent[8].fields, testserver::NameColorFields(second, 255, 255, 255).Bytes());
 
@@ -104,7 +105,6 @@ TEST(TownTest, AnEnteringCharacterIsToldTheTownInOrderWithoutWindowsUnlessAsked)
     for (int entry = 0; entry < 2; ++entry) {
         SCOPED_TRACE(entry);
         EnterTown(world, session);
-        town.OnMapLoaded(session);
         std::vector<uint16_t> types = {SC_OP_64, SC_NPC_LINK, SC_WEIGHT, SC_PK_MODE, SC_ACTION_LOCK, SC_CLICK_LOCK,
                                        SC_GUILD_INFO, SC_NAME_COLOR, SC_NAME_COLOR, SC_COLOR_GUILD, SC_NPC_LIST,
                                        SC_CASTLE_LIST, SC_TAX, SC_PARTY_BOARD};
@@ -123,17 +123,16 @@ TEST(TownTest, WithoutWalkersNobodyInvitesAndWhileTheWorldIsOffNothingGoesOut) {
     World world;
     world.SetOptions(TownWorld(0));
     RecordingSession session;
-    Town town(world, TownOptions());
+    WorldTown& town = world.Town();
     town.Change([](TownOptions& o) { o.windows = true; });
     EnterTown(world, session);
-    town.OnMapLoaded(session);
     EXPECT_EQ(session.Types().back(), SC_PARTY_BOARD);
     EXPECT_TRUE(session.FirstOf(SC_NAME_COLOR).empty());
     EXPECT_EQ(town.Invitations(), 0);
 
     world.Change([](WorldOptions& o) { o.enabled = false; });
     session.sent.clear();
-    town.OnMapLoaded(session);
+    town.SendFirst(session);
     town.OnNpcListRequest(session, Asked(CS_NPC_LIST_REQUEST, Fields().Word(0)));
     town.OnPkModeRequest(session, Asked(CS_PK_MODE, Fields().Byte(1)));
     EXPECT_TRUE(session.sent.empty());
@@ -143,7 +142,7 @@ TEST(TownTest, TheTownsRequestsAreAnswered) {
     World world;
     world.SetOptions(TownWorld(0));
     RecordingSession session;
-    Town town(world, TownOptions());
+    WorldTown& town = world.Town();
     town.OnNpcListRequest(session, Asked(CS_NPC_LIST_REQUEST, Fields().Word(0)));
     town.OnIdStateRequest(session, Asked(CS_ID_STATE_REQUEST, Fields().Word(0).Word(77)));
     town.OnGuildMemberListRequest(session, Asked(CS_GUILD_MEMBER_LIST_REQUEST, Fields()));

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "RecordingSession.h"
+#include "GameReplies.h"
 #include "World.h"
-#include "WorldTrade.h"
 #include "net/GameProtocol.h"
 
 namespace {
@@ -16,6 +16,9 @@ using worldplay::RecordingSession;
 using worldplay::TownWorld;
 
 Bytes B(std::initializer_list<uint8_t> bytes) { return Bytes(bytes); }
+
+// The world's own messages and the shop keeper's.
+const std::vector<uint16_t> kShops = {SC_ENTER_WORLD, SC_CHARACTER_APPEAR, SC_PERSONALSHOP_STATE, SC_NAME_FLAG_ON};
 
 TEST(TradeMessagesTest, TheTradeMessagesHoldTheirFields) {
     using namespace testserver;
@@ -42,28 +45,29 @@ TEST(TradeMessagesTest, TheShopMessagesHoldTheirFieldsAndAListMayCountOtherwise)
 
 TEST(TradeWorldTest, TheFirstWalkerOpensItsShopAndIsFlaggedRightBehindTheAppearances) {
     testserver::TestServer server;
-    testserver::InstallTradeReplies(server);
+    testserver::InstallGameReplies(server);
     testserver::World& world = server.GetWorld();
     world.SetOptions(TownWorld(2));
     RecordingSession session;
     world.OnEnterGame(session);
     ASSERT_EQ(world.Walkers().size(), 2u);
     world.OnMapLoaded(session, std::chrono::steady_clock::now());
-    EXPECT_EQ(session.Types(), (std::vector<uint16_t>{SC_ENTER_WORLD, SC_CHARACTER_APPEAR, SC_CHARACTER_APPEAR,
-                                                    SC_PERSONALSHOP_STATE, SC_NAME_FLAG_ON}));
+    const std::vector<worldplay::Sent> sent = session.Among(kShops);
+    EXPECT_EQ(worldplay::TypesOf(sent), (std::vector<uint16_t>{SC_ENTER_WORLD, SC_CHARACTER_APPEAR, SC_CHARACTER_APPEAR,
+                                                               SC_PERSONALSHOP_STATE, SC_NAME_FLAG_ON}));
     const testserver::Walker keeper = world.Walkers()[0];
-    ASSERT_EQ(session.sent.size(), 5u);
-    EXPECT_EQ(session.sent[3].fields,
-              testserver::PersonalShopStateFields(keeper.id, true, testserver::kShopTitle).Bytes());
-    EXPECT_EQ(session.sent[4].fields, testserver::NameFlagFields(keeper.name).Bytes());
+    ASSERT_EQ(sent.size(), 5u);
+    EXPECT_EQ(sent[3].fields, testserver::PersonalShopStateFields(keeper.id, true, testserver::kShopTitle).Bytes());
+    EXPECT_EQ(sent[4].fields, testserver::NameFlagFields(keeper.name).Bytes());
     // Once an entry: a second map-loaded request sends nothing more.
+    const size_t all = session.sent.size();
     world.OnMapLoaded(session, std::chrono::steady_clock::now());
-    EXPECT_EQ(session.Types().size(), 5u);
+    EXPECT_EQ(session.sent.size(), all);
 }
 
 TEST(TradeWorldTest, ALookIntoTheKeepersShopIsAnsweredWithItsWares) {
     testserver::TestServer server;
-    testserver::InstallTradeReplies(server);
+    testserver::InstallGameReplies(server);
     testserver::World& world = server.GetWorld();
     world.SetOptions(TownWorld(2));
     RecordingSession entry;
@@ -97,14 +101,15 @@ TEST(TradeWorldTest, WithoutWalkersOrWithTheWorldTurnedOffNoShopOpens) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testserver::TestServer server;
-        testserver::InstallTradeReplies(server);
+        testserver::InstallGameReplies(server);
         testserver::World& world = server.GetWorld();
         world.SetOptions(TownWorld(c.walkers));
         RecordingSession session;
         world.OnEnterGame(session);
         if (c.offBeforeTheMap) world.Change([](testserver::WorldOptions& o) { o.enabled = false; });
         world.OnMapLoaded(session, std::chrono::steady_clock::now());
-        EXPECT_EQ(session.Types(), c.types);
+        // Turned off, no theme says anything at all.
+        EXPECT_EQ(c.offBeforeTheMap ? session.Types() : worldplay::TypesOf(session.Among(kShops)), c.types);
     }
 }
 

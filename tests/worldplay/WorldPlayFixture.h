@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "Common/Math3D.h"
 #include "World.h"
 #include "support/ClientRun.h"
 #include "support/Servers.h"
@@ -22,6 +24,23 @@ inline const std::string kEnterTown = support::kLogInToSelection +
                                       "click BTN_CHARSELECT\n"
                                       "wait mode [GAME_MODE]\n"
                                       "wait text TXT_MAPNAME Vorlane\n";
+
+// Where the game's follow camera (its defaults: facing north, 30 degrees down, 10 units off, 55 degrees
+// of view over an 800 x 600 window, looking at the chest 1.5 above the own character) shows a point.
+struct ScreenPoint {
+    int x, y;
+};
+inline ScreenPoint OnScreen(const Vector3& own, const Vector3& point) {
+    constexpr float kDegrees = 3.14159265f / 180.0f;
+    const float yaw = 90.0f * kDegrees, pitch = 30.0f * kDegrees;
+    const Vector3 at = own + Vector3(0.0f, 0.0f, 1.5f);
+    const Vector3 view(std::cos(yaw) * std::cos(pitch), std::sin(yaw) * std::cos(pitch), -std::sin(pitch));
+    const Vector3 eye = at - view * 10.0f;
+    const Matrix4 viewProjection = Matrix4::LookAt(eye, at, Vector3(0.0f, 0.0f, 1.0f)) *
+                                   Matrix4::Perspective(55.0f * kDegrees, 800.0f / 600.0f, 0.5f, 1000.0f);
+    const Vector3 ndc = viewProjection.TransformCoord(point);
+    return {int(std::lround((ndc.x + 1.0f) * 0.5f * 800.0f)), int(std::lround((1.0f - ndc.y) * 0.5f * 600.0f))};
+}
 
 // The world on, nobody else in it unless a test's options say so; the server on the client's ports.
 class WorldPlayTest : public ::testing::Test {

@@ -59,9 +59,16 @@ void InTown(World& world, const std::function<void(WorldOptions&)>& more) {
     });
 }
 
-// Enters, answers the map-loaded request and runs steps, one period apart.
+// The world's own messages: the entry, and the others' comings, goings and walks.
+const std::vector<uint16_t> kWorldsOwn = {SC_ENTER_WORLD,        SC_CHARACTER_APPEAR, SC_CHARACTER_MOVE,
+                                          SC_CHARACTER_DISAPPEAR, SC_MONSTER_APPEAR,   SC_MONSTER_MOVE,
+                                          SC_MONSTER_BATTLE,      SC_MONSTER_DISAPPEAR};
+
+// Enters, answers the map-loaded request (keeping the world's own messages, not its themes') and runs
+// steps, one period apart.
 void Walk(World& world, RecordingSession& session, int steps) {
     const auto start = worldplay::EnterAndLoad(world, session);
+    session.sent = session.Among(kWorldsOwn);
     const auto period = std::chrono::milliseconds(world.Options().stepMs);
     for (int i = 1; i <= steps; ++i) world.Tick(&session, start + i * period);
 }
@@ -822,9 +829,30 @@ std::vector<uint16_t> Types(const std::vector<Sent>& sent) {
     return types;
 }
 
-// One wolf on the open south road two cells north of the own character, which it has not noticed.
-void BesideOneWolf(World& world, const std::function<void(WorldOptions&)>& more = [](WorldOptions&) {}) {
+// What a fight test sets: the world's options, the fight's and the own character as selected.
+struct FightSetup {
+    WorldOptions& world;
+    testserver::FightOptions& fight;
+    testserver::OwnCharacter& own;
+};
+using Arrange = std::function<void(FightSetup&)>;
+
+// Among the town's monsters, with the test's settings.
+void ArmedAmongMonsters(World& world, const Arrange& more) {
+    testserver::FightOptions fight;
+    testserver::OwnCharacter own = world.Own();
     AmongMonsters(world, [&](WorldOptions& o) {
+        FightSetup setup{o, fight, own};
+        more(setup);
+    });
+    world.Fight().SetOptions(fight);
+    world.Select(own);
+}
+
+// One wolf on the open south road two cells north of the own character, which it has not noticed.
+void BesideOneWolf(World& world, const Arrange& more = [](FightSetup&) {}) {
+    ArmedAmongMonsters(world, [&](FightSetup& s) {
+        WorldOptions& o = s.world;
         o.monsters = 1;
         o.startX = 250;
         o.startY = 184;
@@ -833,7 +861,7 @@ void BesideOneWolf(World& world, const std::function<void(WorldOptions&)>& more 
         o.monsterRadius = 1;
         o.monsterSight = 1;
         o.stepMs = 1000;
-        more(o);
+        more(s);
     });
 }
 
@@ -874,15 +902,15 @@ TEST(FightMessagesTest, TheFightsMessagesHoldTheirFields) {
 
 TEST(FightWorldTest, TheMapIsFollowedByTheAttackRangeAndTheOwnHitPoints) {
     World world;
-    BesideOneWolf(world, [](WorldOptions& o) {
-        o.attackRange = 3;
-        o.ownHp = 120;
-        o.ownMp = 40;
+    BesideOneWolf(world, [](FightSetup& s) {
+        s.fight.attackRange = 3;
+        s.own.hp = s.own.maxHp = 120;
+        s.own.mp = s.own.maxMp = 40;
     });
     Fighting fight(world);
     RecordingSession& session = fight.session;
     const size_t mark = session.sent.size();
-    world.SendFightStart(session);
+    world.Fight().SendFirst(session);
     const std::vector<Sent> sent = Since(session, mark);
     ASSERT_EQ(Types(sent), (std::vector<uint16_t>{SC_ATTACK_RANGE, SC_MAX_HP_MP, SC_HP, SC_SKILL_LIST}));
     EXPECT_EQ(sent[0].fields, Expect().B(3).bytes);
@@ -891,7 +919,7 @@ TEST(FightWorldTest, TheMapIsFollowedByTheAttackRangeAndTheOwnHitPoints) {
     EXPECT_EQ(sent[3].fields, Expect().B(1).W(2501).bytes);
     // Another connection, or a world turned off, hears nothing.
     RecordingSession other(2);
-    world.SendFightStart(other);
+    world.Fight().SendFirst(other);
     EXPECT_TRUE(other.sent.empty());
 }
 
@@ -905,7 +933,7 @@ TEST(FightWorldTest, HitsLowerTheWolfsHitPointsUntilItDiesAndTheKillGivesExperie
 
     // The first hit: the attack, the hit, the hit points twice over, and the wolf fights back.
     size_t mark = session.sent.size();
-    world.OnAttackMonster(session, Ask(CS_ATTACK_MONSTER, attack));
+    world.Fight().OnAttackMonster(session, Ask(CS_ATTACK_MONSTER, attack));
     std::vector<Sent> sent = Since(session, mark);
     ASSERT_EQ(Types(sent), (std::vector<uint16_t>{SC_CHARACTER_ATTACK, SC_CHARACTER_HIT_MONSTER, SC_MONSTER_HP,
                                                   SC_TARGET_HP, SC_MONSTER_BATTLE}));
@@ -916,14 +944,14 @@ TEST(FightWorldTest, HitsLowerTheWolfsHitPointsUntilItDiesAndTheKillGivesExperie
     EXPECT_EQ(sent[4].fields, Expect().W(kWolfId).B(1).bytes);
 
     mark = session.sent.size();
-    world.OnAttackMonster(session, Ask(CS_ATTACK_MONSTER, attack));
+    world.Fight().OnAttackMonster(session, Ask(CS_ATTACK_MONSTER, attack));
     EXPECT_EQ(Types(Since(session, mark)),
               (std::vector<uint16_t>{SC_CHARACTER_ATTACK, SC_CHARACTER_HIT_MONSTER, SC_MONSTER_HP, SC_TARGET_HP}));
     EXPECT_EQ(world.Monsters()[0].hp, 40u);
 
     // The third hit is critical and doubled: the wolf dies.
     mark = session.sent.size();
-    world.OnAttackMonster(session, Ask(CS_ATTACK_MONSTER, attack));
+    world.Fight().OnAttackMonster(session, Ask(CS_ATTACK_MONSTER, attack));
     sent = Since(session, mark);
     ASSERT_EQ(Types(sent), (std::vector<uint16_t>{SC_CHARACTER_ATTACK, SC_CHARACTER_HIT_MONSTER, SC_MONSTER_HP,
                                                   SC_TARGET_HP, SC_MONSTER_DIE, SC_CLASS_EXP}));
@@ -933,11 +961,11 @@ TEST(FightWorldTest, HitsLowerTheWolfsHitPointsUntilItDiesAndTheKillGivesExperie
     EXPECT_EQ(sent[5].fields, Expect().B(0).D(40).bytes);
     ASSERT_EQ(world.Monsters().size(), 1u);
     EXPECT_TRUE(world.Monsters()[0].dead);
-    EXPECT_EQ(world.Own().exp, 40u);
+    EXPECT_EQ(world.Fight().Progress().exp, 40u);
 
     // The dead are not attacked.
     mark = session.sent.size();
-    world.OnAttackMonster(session, Ask(CS_ATTACK_MONSTER, attack));
+    world.Fight().OnAttackMonster(session, Ask(CS_ATTACK_MONSTER, attack));
     EXPECT_EQ(session.sent.size(), mark);
     const testserver::WorldCounts c = world.Counts();
     EXPECT_EQ(c.attacks, 3);
@@ -948,15 +976,15 @@ TEST(FightWorldTest, HitsLowerTheWolfsHitPointsUntilItDiesAndTheKillGivesExperie
 
 TEST(FightWorldTest, TheDeadLieAWhileAreTakenAwayAndComeBackWholeElsewhereInTheirArea) {
     World world;
-    BesideOneWolf(world, [](WorldOptions& o) {
-        o.hitDamage = 1000;
-        o.corpseSteps = 2;
-        o.respawnSteps = 3;
-        o.monsterRadius = 3;
+    BesideOneWolf(world, [](FightSetup& s) {
+        s.fight.hitDamage = 1000;
+        s.fight.corpseSteps = 2;
+        s.fight.respawnSteps = 3;
+        s.world.monsterRadius = 3;
     });
     Fighting fight(world);
     RecordingSession& session = fight.session;
-    world.OnAttackMonster(session, Ask(CS_ATTACK_MONSTER, Expect().D(kWolfId).bytes));
+    world.Fight().OnAttackMonster(session, Ask(CS_ATTACK_MONSTER, Expect().D(kWolfId).bytes));
     ASSERT_EQ(session.Of(SC_MONSTER_DIE).size(), 1u);
     // It lies there (and does not move) for two steps, then goes.
     fight.Step(1);
@@ -967,7 +995,7 @@ TEST(FightWorldTest, TheDeadLieAWhileAreTakenAwayAndComeBackWholeElsewhereInThei
     EXPECT_TRUE(session.Of(SC_MONSTER_MOVE).empty());
     EXPECT_TRUE(world.Monsters().empty());
     // Away for three steps: an attack meanwhile is refused.
-    world.OnAttackMonster(session, Ask(CS_ATTACK_MONSTER, Expect().D(kWolfId).bytes));
+    world.Fight().OnAttackMonster(session, Ask(CS_ATTACK_MONSTER, Expect().D(kWolfId).bytes));
     EXPECT_EQ(session.Of(SC_CHARACTER_ATTACK).size(), 1u);
     const size_t appearsBefore = session.Of(SC_MONSTER_APPEAR).size();
     fight.Step(3);
@@ -996,19 +1024,19 @@ TEST(FightWorldTest, TheDeadLieAWhileAreTakenAwayAndComeBackWholeElsewhereInThei
 
 TEST(FightWorldTest, EnoughExperienceRaisesTheCloseAttackLevelWithItsEffect) {
     World world;
-    BesideOneWolf(world, [](WorldOptions& o) {
-        o.hitDamage = 1000;
-        o.killExp = 40;
-        o.expMax = 100;
-        o.corpseSteps = 1;
-        o.respawnSteps = 1;
+    BesideOneWolf(world, [](FightSetup& s) {
+        s.fight.hitDamage = 1000;
+        s.fight.killExp = 40;
+        s.fight.expMax = 100;
+        s.fight.corpseSteps = 1;
+        s.fight.respawnSteps = 1;
     });
     Fighting fight(world);
     RecordingSession& session = fight.session;
     int step = 0;
     for (int kill = 1; kill <= 3; ++kill) {
         SCOPED_TRACE(kill);
-        world.OnAttackMonster(session, Ask(CS_ATTACK_MONSTER, Expect().D(kWolfId).bytes));
+        world.Fight().OnAttackMonster(session, Ask(CS_ATTACK_MONSTER, Expect().D(kWolfId).bytes));
         ASSERT_EQ(session.Of(SC_MONSTER_DIE).size(), size_t(kill));
         // Taken away, then back.
         while (world.Monsters().empty() || world.Monsters()[0].dead) {
@@ -1024,25 +1052,25 @@ TEST(FightWorldTest, EnoughExperienceRaisesTheCloseAttackLevelWithItsEffect) {
     ASSERT_EQ(session.Of(SC_TOTAL_LEVEL).size(), 1u);
     EXPECT_EQ(session.Of(SC_TOTAL_LEVEL)[0].fields, Expect().D(5).D(5).D(400).bytes);
     EXPECT_EQ(session.Of(SC_CLASS_EXP).size(), 3u);
-    EXPECT_EQ(world.Own().levels[0], 2);
-    EXPECT_EQ(world.Own().exp, 20u);
+    EXPECT_EQ(world.Fight().Progress().levels[0], 2);
+    EXPECT_EQ(world.Fight().Progress().exp, 20u);
     EXPECT_EQ(world.Counts().levelUps, 1);
 }
 
 TEST(FightWorldTest, AttacksAreRefusedOffTheWorldTooFarOrMalformed) {
     struct Case {
         const char* name;
-        std::function<void(WorldOptions&)> options;
+        Arrange options;
         testserver::Request request;
         bool loaded;
     };
     const Case cases[] = {
-        {"no such monster", [](WorldOptions&) {}, Ask(CS_ATTACK_MONSTER, Expect().D(kWolfId + 1).bytes), true},
-        {"out of reach", [](WorldOptions& o) { o.reach = 1; }, Ask(CS_ATTACK_MONSTER, Expect().D(kWolfId).bytes), true},
-        {"a short request", [](WorldOptions&) {}, Ask(CS_ATTACK_MONSTER, Expect().W(kWolfId).bytes), true},
-        {"another connection", [](WorldOptions&) {}, Ask(CS_ATTACK_MONSTER, Expect().D(kWolfId).bytes, 2), true},
-        {"before the map", [](WorldOptions&) {}, Ask(CS_ATTACK_MONSTER, Expect().D(kWolfId).bytes), false},
-        {"the magic hit of a character", [](WorldOptions&) {}, Ask(CS_MAGIC_HIT, Expect().D(kWolfId).D(0).bytes), true},
+        {"no such monster", [](FightSetup&) {}, Ask(CS_ATTACK_MONSTER, Expect().D(kWolfId + 1).bytes), true},
+        {"out of reach", [](FightSetup& s) { s.fight.reach = 1; }, Ask(CS_ATTACK_MONSTER, Expect().D(kWolfId).bytes), true},
+        {"a short request", [](FightSetup&) {}, Ask(CS_ATTACK_MONSTER, Expect().W(kWolfId).bytes), true},
+        {"another connection", [](FightSetup&) {}, Ask(CS_ATTACK_MONSTER, Expect().D(kWolfId).bytes, 2), true},
+        {"before the map", [](FightSetup&) {}, Ask(CS_ATTACK_MONSTER, Expect().D(kWolfId).bytes), false},
+        {"the magic hit of a character", [](FightSetup&) {}, Ask(CS_MAGIC_HIT, Expect().D(kWolfId).D(0).bytes), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1055,20 +1083,20 @@ TEST(FightWorldTest, AttacksAreRefusedOffTheWorldTooFarOrMalformed) {
         RecordingSession& asked = c.request.connection == 2 ? other : session;
         const size_t mark = asked.sent.size();
         if (c.request.type == CS_MAGIC_HIT)
-            world.OnMagicHit(asked, c.request);
+            world.Fight().OnMagicHit(asked, c.request);
         else
-            world.OnAttackMonster(asked, c.request);
+            world.Fight().OnAttackMonster(asked, c.request);
         EXPECT_EQ(asked.sent.size(), mark);
         EXPECT_EQ(world.Counts().attacks, 0);
     }
     // A world that is off answers nothing at all.
     World off;
-    BesideOneWolf(off, [](WorldOptions& o) { o.enabled = false; });
+    BesideOneWolf(off, [](FightSetup& s) { s.world.enabled = false; });
     RecordingSession session;
     off.OnEnterGame(session);
     off.OnMapLoaded(session, Clock::now());
-    off.OnAttackMonster(session, Ask(CS_ATTACK_MONSTER, Expect().D(kWolfId).bytes));
-    off.SendFightStart(session);
+    off.Fight().OnAttackMonster(session, Ask(CS_ATTACK_MONSTER, Expect().D(kWolfId).bytes));
+    off.Fight().SendFirst(session);
     EXPECT_TRUE(session.sent.empty());
 }
 
@@ -1078,18 +1106,18 @@ TEST(FightWorldTest, MagicHitsAndSkillCastsHitTheWolfToo) {
     Fighting fight(world);
     RecordingSession& session = fight.session;
     size_t mark = session.sent.size();
-    world.OnMagicHit(session, Ask(CS_MAGIC_HIT, Expect().D(kWolfId).D(1).bytes));
+    world.Fight().OnMagicHit(session, Ask(CS_MAGIC_HIT, Expect().D(kWolfId).D(1).bytes));
     EXPECT_EQ(Types(Since(session, mark)), (std::vector<uint16_t>{SC_CHARACTER_HIT_MONSTER, SC_MONSTER_HP, SC_TARGET_HP,
                                                                   SC_MONSTER_BATTLE}));
     mark = session.sent.size();
-    world.OnSkillCast(session, Ask(CS_SKILL_CAST, Expect().W(2501).D(kWolfId).B(1).bytes));
+    world.Fight().OnSkillCast(session, Ask(CS_SKILL_CAST, Expect().W(2501).D(kWolfId).B(1).bytes));
     std::vector<Sent> sent = Since(session, mark);
     ASSERT_EQ(Types(sent), (std::vector<uint16_t>{SC_SKILL_CAST, SC_CHARACTER_HIT_MONSTER, SC_MONSTER_HP, SC_TARGET_HP}));
     EXPECT_EQ(sent[0].fields, Expect().W(2501).D(1000).D(kWolfId).B(1).W(0).bytes);
     EXPECT_EQ(world.Monsters()[0].hp, 40u);
     // A cast on the own character shows and hits nothing.
     mark = session.sent.size();
-    world.OnSkillCast(session, Ask(CS_SKILL_CAST, Expect().W(2502).D(1000).B(0).bytes));
+    world.Fight().OnSkillCast(session, Ask(CS_SKILL_CAST, Expect().W(2502).D(1000).B(0).bytes));
     sent = Since(session, mark);
     ASSERT_EQ(Types(sent), std::vector<uint16_t>{SC_SKILL_CAST});
     EXPECT_EQ(sent[0].fields, Expect().W(2502).D(1000).D(1000).B(0).W(0).bytes);
@@ -1098,7 +1126,8 @@ TEST(FightWorldTest, MagicHitsAndSkillCastsHitTheWolfToo) {
 
 TEST(FightWorldTest, WolvesInBattleBesideTheOwnCharacterStrikeNowAndThenAndItNeverDies) {
     World world;
-    AmongMonsters(world, [](WorldOptions& o) {
+    ArmedAmongMonsters(world, [](FightSetup& s) {
+        WorldOptions& o = s.world;
         o.monsters = 2;
         o.startX = 250;
         o.startY = 184;
@@ -1106,15 +1135,18 @@ TEST(FightWorldTest, WolvesInBattleBesideTheOwnCharacterStrikeNowAndThenAndItNev
         o.monsterY = 180;
         o.monsterRadius = 1;
         o.monsterSight = 6;
-        o.monsterDamage = 9;
-        o.strikeSteps = 2;
-        o.ownHp = 40;
+        s.fight.monsterDamage = 9;
+        s.fight.strikeSteps = 2;
+        s.own.hp = s.own.maxHp = 40;
     });
     Fighting fight(world);
     RecordingSession& session = fight.session;
     for (int step = 1; step <= 30; ++step) fight.Step(step);
     const std::vector<Sent> strikes = session.Of(SC_MONSTER_HIT_CHARACTER);
-    const std::vector<Sent> hp = session.Of(SC_HP);
+    std::vector<Sent> hp = session.Of(SC_HP);
+    ASSERT_FALSE(hp.empty());
+    EXPECT_EQ(hp.front().fields, Expect().D(40).bytes) << "the entry's";
+    hp.erase(hp.begin());
     ASSERT_GE(strikes.size(), 4u);
     ASSERT_EQ(hp.size(), strikes.size());
     int32_t expected = 40;
@@ -1143,18 +1175,18 @@ TEST(FightWorldTest, WolvesInBattleBesideTheOwnCharacterStrikeNowAndThenAndItNev
 
 TEST(FightWorldTest, AnAttackedWolfChasesTheOwnCharacterFromAsFarAsTheAttackReachedAndStrikes) {
     World world;
-    BesideOneWolf(world, [](WorldOptions& o) {
-        o.monsterX = 250;
-        o.monsterY = 180;  // three to five cells off: far beyond its sight of one cell
-        o.reach = 6;
-        o.strikeSteps = 1;
-        o.monstersStill = true;
+    BesideOneWolf(world, [](FightSetup& s) {
+        s.world.monsterX = 250;
+        s.world.monsterY = 180;  // three to five cells off: far beyond its sight of one cell
+        s.fight.reach = 6;
+        s.fight.strikeSteps = 1;
+        s.world.monstersStill = true;
     });
     Fighting fight(world);
     RecordingSession& session = fight.session;
     fight.Step(1);
     EXPECT_TRUE(session.Of(SC_MONSTER_MOVE).empty()) << "at peace it stands still";
-    world.OnAttackMonster(session, Ask(CS_ATTACK_MONSTER, Expect().D(kWolfId).bytes));
+    world.Fight().OnAttackMonster(session, Ask(CS_ATTACK_MONSTER, Expect().D(kWolfId).bytes));
     for (int step = 2; step <= 6; ++step) fight.Step(step);
     ASSERT_FALSE(world.Monsters().empty());
     const testserver::Monster wolf = world.Monsters()[0];
@@ -1165,7 +1197,7 @@ TEST(FightWorldTest, AnAttackedWolfChasesTheOwnCharacterFromAsFarAsTheAttackReac
 
 TEST(FightWorldTest, TheServersFightAnswersOnTheWire) {
     testserver::TestServer server;
-    BesideOneWolf(server.GetWorld(), [](WorldOptions& o) { o.stepMs = 60000; });
+    BesideOneWolf(server.GetWorld(), [](FightSetup& s) { s.world.stepMs = 60000; });
     ASSERT_TRUE(server.Start());
     Wire wire(server.Port(GAME));
     ASSERT_TRUE(wire.Ok());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Items.h"
+#include "OwnCharacter.h"
 #include "TestServer.h"
 
 namespace testserver {
@@ -49,6 +50,9 @@ public:
     void AddAfterEnter(uint16_t type, const Fields& fields);
     // Runs right behind SC_ENTER_GAME, before the messages added above (the server's world entry).
     void SetOnEnter(std::function<void(Session&)> onEnter);
+    // Runs with the record of the character a selection takes into the game, before anything is sent
+    // (the server's world keeps it as its own character).
+    void SetOnSelect(std::function<void(const OwnCharacter&)> onSelect);
     // The own character's speed in SC_CHARACTER_INFO, in tenths of a cell a second (default 1, a crawl;
     // the world's players want kWalkingSpeed).
     void SetOwnSpeed(uint8_t speed);
@@ -56,7 +60,9 @@ public:
     // The messages as the replies send them.
     Fields LoginResult() const;
     Fields CharacterList() const;
-    // The own-character record of a slot: id 1000 + slot, HP 100/100, MP 50/50, the own speed.
+    // The own character of a slot: id 1000 + slot, HP 100/100, MP 50/50, the own speed, nothing carried.
+    OwnCharacter Own(int slot) const;
+    // Its record as SC_CHARACTER_INFO gives it.
     Fields CharacterInfo(int slot) const;
 
     // The replies, called by the reply table with the request.
@@ -73,6 +79,7 @@ private:
         Fields fields;
     };
     Fields CharacterListLocked() const;
+    OwnCharacter OwnLocked(int slot) const;
 
     mutable std::mutex m_mutex;
     uint8_t m_loginResult;
@@ -84,6 +91,7 @@ private:
     bool m_enterGame = true;
     std::vector<Message> m_afterEnter;
     std::function<void(Session&)> m_onEnter;
+    std::function<void(const OwnCharacter&)> m_onSelect;
     uint8_t m_ownSpeed = 1;
 };
 

@@ -7,8 +7,7 @@
 
 namespace testserver {
 
-// Adds the game scene's requests to the reply table (keep-alive, map loaded, position report), the
-// world's entry behind SC_ENTER_GAME and the world's timer.
+// Adds the game scene's requests to the reply table: the keep-alive, and the world's (World::Install).
 void InstallGameReplies(TestServer& server);
 
 }  // namespace testserver

@@ -10,7 +10,6 @@ namespace {
 
 constexpr char kDefaultSession1[] = "session-one";
 constexpr char kDefaultSession2[] = "session-two";
-constexpr uint32_t kFirstCharacterId = 1000;
 
 // The keep-alive is only recorded.
 void NoReply(Session&, const Request&) {}
@@ -97,6 +96,11 @@ void Conversation::SetOnEnter(std::function<void(Session&)> onEnter) {
     m_onEnter = std::move(onEnter);
 }
 
+void Conversation::SetOnSelect(std::function<void(const OwnCharacter&)> onSelect) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_onSelect = std::move(onSelect);
+}
+
 void Conversation::SetOwnSpeed(uint8_t speed) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_ownSpeed = speed;
@@ -128,19 +132,25 @@ Fields Conversation::CharacterListLocked() const {
     return f;
 }
 
-Fields Conversation::CharacterInfo(int slot) const {
+OwnCharacter Conversation::Own(int slot) const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const Character c = ValidSlot(slot) ? m_slots[slot] : Character();
-    Fields f;
-    f.String(c.name).Byte(c.kind).Dword(kFirstCharacterId + static_cast<uint32_t>(slot));
-    f.Dword(100).Dword(100).Dword(50).Dword(50);
-    for (int i = 0; i < 3; ++i) f.Word(0);
-    for (uint32_t level : c.levels) f.Word(static_cast<uint16_t>(level));
-    for (int i = 0; i < 4; ++i) f.Dword(0);
-    for (int i = 0; i < 4; ++i) f.Dword(100);
-    f.Dword(0).Word(0).Byte(m_ownSpeed).Dword(0).Byte(c.job).Dword(0).Dword(0);
-    return f;
+    return OwnLocked(slot);
 }
+
+OwnCharacter Conversation::OwnLocked(int slot) const {
+    const Character c = ValidSlot(slot) ? m_slots[slot] : Character();
+    OwnCharacter own;
+    own.slot = slot;
+    own.id = kFirstCharacterId + static_cast<uint32_t>(slot);
+    own.name = c.name;
+    own.kind = c.kind;
+    own.job = c.job;
+    for (int i = 0; i < 4; ++i) own.levels[i] = static_cast<uint16_t>(c.levels[i]);
+    own.speed = m_ownSpeed;
+    return own;
+}
+
+Fields Conversation::CharacterInfo(int slot) const { return CharacterInfoFields(Own(slot)); }
 
 void Conversation::OnLogin(Session& session, const Request&) { session.Send(SC_LOGIN_RESULT, LoginResult()); }
 
@@ -159,14 +169,19 @@ void Conversation::OnSelect(Session& session, const Request& request) {
     const int slot = static_cast<int>(request.Reader().Dword());
     std::vector<Message> after;
     std::function<void(Session&)> onEnter;
+    std::function<void(const OwnCharacter&)> onSelect;
+    OwnCharacter own;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_enterGame || !ValidSlot(slot) || !m_slots[slot].Used()) return;
         after = m_afterEnter;
         onEnter = m_onEnter;
+        onSelect = m_onSelect;
+        own = OwnLocked(slot);
     }
+    if (onSelect) onSelect(own);
     // One write: the record, the entry and whatever follows it arrive together.
-    session.Send(SC_CHARACTER_INFO, CharacterInfo(slot));
+    session.Send(SC_CHARACTER_INFO, CharacterInfoFields(own));
     session.Send(SC_ENTER_GAME);
     if (onEnter) onEnter(session);
     for (const Message& m : after) session.Send(m.type, m.fields);

@@ -139,7 +139,9 @@ private:
 };
 
 TestServer::TestServer()
-    : m_conversation(std::make_unique<Conversation>()), m_world(std::make_unique<World>([this] { Wake(); })) {
+    : m_conversation(std::make_unique<Conversation>()),
+      m_world(std::make_unique<World>([this] { Wake(); },
+                                      [this](uint16_t type, const Fields& fields) { Queue(GAME, type, fields); })) {
     for (int i = 0; i < kServerKinds; ++i) {
         m_servers[i] = std::make_unique<Server>();
         m_servers[i]->kind = static_cast<ServerKind>(i);

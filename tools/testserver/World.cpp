@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Conversation.h"
 #include "Items.h"
 #include "net/GameProtocol.h"
 #include "Packages/World/Zone.h"
@@ -114,7 +115,11 @@ Fields MonsterMoveFields(uint16_t id, int32_t x, int32_t y) { return Fields().Wo
 
 Fields MonsterBattleFields(uint16_t id, bool battle) { return Fields().Word(id).Byte(battle ? 1 : 0); }
 
-World::World(std::function<void()> wake) : m_wake(std::move(wake)) {}
+World::World(std::function<void()> wake, QueueFunction queue)
+    : m_wake(std::move(wake)), m_queue(std::move(queue)) {
+    m_selected = Conversation().Own(0);
+    m_own = m_selected;
+}
 
 World::~World() = default;
 
@@ -125,6 +130,52 @@ void World::SetOptions(const WorldOptions& options) {
 WorldOptions World::Options() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_options;
+}
+
+bool World::Enabled() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_options.enabled;
+}
+
+void World::Select(const OwnCharacter& own) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_selected = own;
+        m_own = own;
+    }
+    m_items.Restock();
+}
+
+OwnCharacter World::Own() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_own;
+}
+
+void World::Queue(uint16_t type, const Fields& fields) const {
+    if (m_queue) m_queue(type, fields);
+}
+
+void World::Answer(TestServer& server, uint16_t type, ReplyFunction reply) {
+    server.SetReply(GAME, type, [this, reply = std::move(reply)](Session& session, const Request& request) {
+        if (Enabled()) reply(session, request);
+    });
+}
+
+void World::Install(TestServer& server) {
+    server.GetConversation().SetOnSelect([this](const OwnCharacter& own) { Select(own); });
+    server.GetConversation().SetOnEnter([this](Session& session) { OnEnterGame(session); });
+    server.SetReply(GAME, CS_MAP_LOADED, [this](Session& session, const Request&) {
+        OnMapLoaded(session, std::chrono::steady_clock::now());
+    });
+    server.SetReply(GAME, kMoveReport, [this](Session& session, const Request& request) { OnMoveReport(session, request); });
+    server.SetTimer(GAME, [this](Session* open) { return Tick(open, std::chrono::steady_clock::now()); });
+    m_party.Install(server);
+    m_fight.Install(server);
+    m_social.Install(server);
+    m_items.Install(server);
+    m_chat.Install(server);
+    m_trade.Install(server);
+    m_town.Install(server);
 }
 
 void World::Change(const std::function<void(WorldOptions&)>& change) {
@@ -201,6 +252,16 @@ bool World::RandomCellLocked(int32_t* x, int32_t* y) {
 }
 
 void World::OnEnterGame(Session& session) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_options.enabled) return;
+        m_own = m_selected;
+    }
+    // Each entry starts afresh: the themes first, so that the entry finds them ready.
+    m_items.Restock();
+    m_party.OnEnter();
+    m_fight.OnEnter();
+    m_trade.OnEnter();
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_options.enabled) return;
     LoadZoneLocked();
@@ -233,8 +294,6 @@ void World::OnEnterGame(Session& session) {
     }
     m_entryReports = m_reports.size();
     PlaceMonstersLocked();
-    m_own = Fighter{};
-    m_own.hp = m_own.maxHp = m_options.ownHp;
     m_entered = true;
     m_loaded = false;
     m_connection = session.Connection();
@@ -244,7 +303,6 @@ void World::OnEnterGame(Session& session) {
 }
 
 void World::OnMapLoaded(Session& session, Clock::time_point now) {
-    std::vector<std::function<void(Session&)>> listeners;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_counts.mapLoaded;
@@ -260,19 +318,16 @@ void World::OnMapLoaded(Session& session, Clock::time_point now) {
             ++m_counts.monsterAppears;
         }
         m_nextStep = now + std::chrono::milliseconds(m_options.stepMs);
-        listeners = m_mapLoadedListeners;
+        if (!m_options.enabled) return;
     }
-    for (const auto& listener : listeners) listener(session);
-}
-
-void World::AddMapLoadedListener(std::function<void(Session&)> listener) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_mapLoadedListeners.push_back(std::move(listener));
-}
-
-void World::ClearMapLoadedListeners() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_mapLoadedListeners.clear();
+    // The themes' first messages, outside the world's lock, in this one order.
+    m_party.SendFirst(session);
+    m_fight.SendFirst(session);
+    m_social.SendFirst(session);
+    m_items.SendFirst(session);
+    m_chat.SendFirst(session);
+    m_trade.SendFirst(session);
+    m_town.SendFirst(session);
 }
 
 void World::OnMoveReport(Session&, const Request& request) {
@@ -334,7 +389,7 @@ void World::StepLocked(Session& session) {
         }
     }
     StepMonstersLocked(session);
-    FightStepLocked(session, step);
+    m_fight.StepLocked(session, step);
 }
 
 void World::PlaceMonstersLocked() {
@@ -378,11 +433,12 @@ bool World::MonsterFreeLocked(const Monster& self, int x, int y) const {
 void World::StepMonstersLocked(Session& session) {
     const PositionReport own = OwnCellLocked();
     const int sight = m_options.monsterSight, r = m_options.monsterRadius;
+    const int reach = m_fight.Options().reach;
     for (Monster& m : m_monsters) {
         if (m.dead || m.away) continue;
         const int far = Gap(m.x, m.y, own.x, own.y);
         // One the own character attacked notices it as far as the attack reached.
-        const int notice = m.provoked ? std::max(sight, m_options.reach) : sight;
+        const int notice = m.provoked ? std::max(sight, reach) : sight;
         const bool battle = m.battle ? far <= 2 * notice : far <= notice;
         if (battle != m.battle) {
             m.battle = battle;
@@ -497,9 +553,28 @@ std::vector<Monster> World::Monsters() const {
     return here;
 }
 
-Fighter World::Own() const {
+bool World::HasCharacter(const std::string& name) const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_own;
+    if (!m_own.name.empty() && name == m_own.name) return true;
+    for (const Walker& w : m_walkers)
+        if (w.present && w.name == name) return true;
+    return false;
+}
+
+bool World::HasWalker(uint32_t id) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const Walker& w : m_walkers)
+        if (w.present && w.id == id) return true;
+    return false;
+}
+
+PositionReport World::OwnCell() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return OwnCellLocked();
+}
+
+bool World::PlayingLocked(const Session& session) const {
+    return m_options.enabled && m_entered && m_loaded && session.Connection() == m_connection;
 }
 
 bool World::KillMonster(uint16_t id) {

@@ -13,13 +13,12 @@
 // report, else its start cell) comes within their sight they switch to battle (SC_MONSTER_BATTLE) and
 // chase it, and switch back once it is twice as far. KillMonster takes one away (SC_MONSTER_DISAPPEAR).
 //
-// The world fights (WorldFight.cpp): after CS_MAP_LOADED it gives the attack range, the own hit points and
-// the skills;
-// the own character's attack on a monster near it (CS_ATTACK_MONSTER, also CS_MAGIC_HIT and CS_SKILL_CAST)
-// is answered with the attack, the hit and the monster's hit points; a monster at 0 dies (SC_MONSTER_DIE),
-// lies a few steps, is taken away and comes back later elsewhere in its area with full hit points. A kill
-// gives close-attack experience, and enough of it a class level. A monster in battle beside the own
-// character strikes now and then (SC_MONSTER_HIT_CHARACTER, SC_HP); the own hit points stop at 1.
+// The world holds the own character (OwnCharacter.h) that the selection took into the game, and its
+// themes, a file each, each with the first messages it sends after CS_MAP_LOADED and the requests it
+// answers: the party (mounts, storage), the fight (WorldFight.h), the social side, the items, the chat,
+// the trades and shops, and the town. The world sends its own answer to the first CS_MAP_LOADED of an
+// entry (the appearances), then each theme's first messages in that order; nothing of the themes while
+// it is off.
 //
 // The world runs on the server's thread (replies and its timer); every call here is safe from any thread.
 #pragma once
@@ -31,7 +30,15 @@
 #include <string>
 #include <vector>
 
+#include "OwnCharacter.h"
 #include "TestServer.h"
+#include "WorldChat.h"
+#include "WorldFight.h"
+#include "WorldItems.h"
+#include "WorldParty.h"
+#include "WorldSocial.h"
+#include "WorldTown.h"
+#include "WorldTrade.h"
 
 namespace world {
 class Zone;
@@ -48,7 +55,6 @@ constexpr int kMaxMonsters = 8;
 constexpr uint16_t kFirstMonsterId = 3001;
 constexpr uint16_t kWolf = 1, kDireWolf = 2;  // types of the installation's monster table
 constexpr int kMonsterOffset = 10;
-constexpr uint16_t kFireBolt = 2501;  // a skill item of the installation's catalogue, cast at another creature
 
 struct WorldOptions {
     bool enabled = false;      // off: entering the game sends no world entry
@@ -76,21 +82,6 @@ struct WorldOptions {
     int monsterRadius = 4;
     int monsterSight = 4;      // cells at which they notice the own character
     bool monstersStill = false;  // at peace they stand where they are (a target that stays put for a click)
-    // The fight.
-    uint32_t ownId = 1000;     // the own character's id (that of the first slot)
-    int ownHp = 100;           // the own hit points at each entry, as the own-character record gives them
-    int ownMp = 50;
-    uint8_t attackRange = 2;   // SC_ATTACK_RANGE, in cells
-    int reach = 4;             // an attack on a monster farther than this many cells is refused
-    int hitDamage = 30;        // the own character's hit; every third hit is critical and doubled
-    uint32_t attackMs = 1000;  // the attack motion's time in SC_CHARACTER_ATTACK
-    int monsterDamage = 6;     // a monster's strike
-    int strikeSteps = 2;       // a monster beside the own character in battle strikes every that many steps; 0 never
-    int corpseSteps = 2;       // a dead monster lies this many steps before it is taken away
-    int respawnSteps = 6;      // and comes back that many steps later
-    int killExp = 40;          // close-attack experience for a kill
-    int expMax = 100;          // the experience of a close-attack level
-    std::vector<uint16_t> skills = {kFireBolt};  // SC_SKILL_LIST after the map is loaded
 
     static std::string DefaultInstallation();  // the build's staged installation
 };
@@ -127,14 +118,6 @@ struct Monster {
     bool provoked = false;       // attacked since it last appeared
 };
 
-// The own character as the fight keeps it.
-struct Fighter {
-    int32_t hp = 0, maxHp = 0;
-    uint16_t levels[4] = {1, 1, 1, 1};  // close attack, range attack, dark magic, white magic
-    uint32_t exp = 0;                    // close-attack experience towards the next level
-    int hits = 0;                        // hits dealt this entry
-};
-
 struct PositionReport {
     int32_t x = 0, y = 0;
     uint8_t layer = 0;
@@ -162,20 +145,6 @@ Fields MonsterAppearFields(const Monster& monster);
 Fields MonsterIdFields(uint16_t id);
 Fields MonsterMoveFields(uint16_t id, int32_t x, int32_t y);
 Fields MonsterBattleFields(uint16_t id, bool battle);
-// The fight's messages.
-Fields CharacterAttackFields(uint32_t target, uint32_t attacker, uint8_t targetKind, uint32_t ms);
-Fields CharacterHitMonsterFields(uint16_t monster, uint32_t character, uint16_t damage, uint8_t critical);
-Fields MonsterHitCharacterFields(uint16_t monster, uint32_t character, uint16_t damage, uint8_t critical, uint32_t ms);
-Fields MonsterHpFields(uint16_t id, uint32_t hp, uint32_t maxHp);
-Fields DwordFields(uint32_t value);  // SC_TARGET_HP, SC_HP, SC_MP, SC_LEVEL_UP_EFFECT, SC_CHARACTER_DIE
-Fields MaxHpMpFields(uint32_t maxHp, uint32_t maxMp);
-Fields AttackRangeFields(uint8_t range);
-Fields ClassExpFields(uint8_t cls, int32_t gain);
-Fields ClassLevelUpFields(uint8_t cls, uint16_t level, uint32_t expMax, uint32_t exp);
-Fields TotalLevelFields(uint32_t total, uint32_t bar, uint32_t barMax);
-Fields SkillCastFields(uint16_t skill, uint32_t caster, uint32_t target, uint8_t targetKind, uint16_t value);
-Fields SkillListFields(const std::vector<uint16_t>& skills);  // at most 255
-
 // The walkers' generator: xorshift32, the same on every platform.
 class WalkRandom {
 public:
@@ -187,32 +156,56 @@ private:
     uint32_t m_state;
 };
 
+// Messages a test has the world send on its own: queued on the server's game connection.
+using QueueFunction = std::function<void(uint16_t type, const Fields& fields)>;
+
 class World {
 public:
-    // wake: tells the server's thread that the options changed (it asks Tick again).
-    explicit World(std::function<void()> wake = {});
+    // wake: tells the server's thread that the options changed (it asks Tick again); queue: where the
+    // themes' messages that a test asks for go (dropped without one).
+    explicit World(std::function<void()> wake = {}, QueueFunction queue = {});
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
     void SetOptions(const WorldOptions& options);
     WorldOptions Options() const;
+    bool Enabled() const;
     // Changes some options in place.
     void Change(const std::function<void(WorldOptions&)>& change);
+
+    // The own character: the selection keeps the record it sends (by default the first slot's default
+    // character); each entry starts from it, with the items of the item options.
+    void Select(const OwnCharacter& own);
+    OwnCharacter Own() const;
+    // Changes the own character in place; the result of the change.
+    template <class F>
+    auto ChangeOwn(F&& change) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return change(m_own);
+    }
+
+    // The themes.
+    WorldParty& Party() { return m_party; }
+    WorldFight& Fight() { return m_fight; }
+    WorldSocial& Social() { return m_social; }
+    WorldItems& Items() { return m_items; }
+    WorldChat& Chat() { return m_chat; }
+    WorldTrade& Trade() { return m_trade; }
+    WorldTown& Town() { return m_town; }
+
+    // The world's and every theme's answers in the server's reply table, the entry behind SC_ENTER_GAME,
+    // the selection's record, and the world's timer.
+    void Install(TestServer& server);
+    // A reply that runs only while the world is on.
+    void Answer(TestServer& server, uint16_t type, ReplyFunction reply);
+    // What a test has a theme send (see QueueFunction).
+    void Queue(uint16_t type, const Fields& fields) const;
 
     // The server's side, called with the connection that carries the game.
     void OnEnterGame(Session& session);
     void OnMapLoaded(Session& session, std::chrono::steady_clock::time_point now);
     void OnMoveReport(Session& session, const Request& request);
-    // Called on the server's thread after the world's own answer to the first CS_MAP_LOADED of an entry,
-    // outside the world's lock: each theme's first messages (inventory, friends, weather, ...).
-    void AddMapLoadedListener(std::function<void(Session&)> listener);
-    void ClearMapLoadedListeners();
-    // The fight's requests and its first messages after CS_MAP_LOADED (WorldFight.cpp).
-    void OnAttackMonster(Session& session, const Request& request);
-    void OnMagicHit(Session& session, const Request& request);
-    void OnSkillCast(Session& session, const Request& request);
-    void SendFightStart(Session& session);
     // Runs the steps that are due; the milliseconds until the next one, < 0 when none is waiting.
     int Tick(Session* open, std::chrono::steady_clock::time_point now);
 
@@ -221,11 +214,15 @@ public:
     std::vector<PositionReport> Reports() const;
     std::vector<Walker> Walkers() const;
     std::vector<Monster> Monsters() const;  // those in the world now, the dead that still lie there too
-    Fighter Own() const;
+    // Whether a character of the name is in the world: a walker there now, or the own one.
+    bool HasCharacter(const std::string& name) const;
+    bool HasWalker(uint32_t id) const;
     // Takes the monster away (SC_MONSTER_DISAPPEAR at the next tick); false when there is none of the id.
     bool KillMonster(uint16_t id);
     // The own character's cell of the last entry (after moving onto walkable ground).
     PositionReport StartCell() const;
+    // Where the own character last said it was since the last entry, else its start cell.
+    PositionReport OwnCell() const;
     // Whether the zone of the options can be read (it is read now when it was not yet); why not otherwise.
     bool ZoneReady(std::string* error = nullptr);
     // Whether a walker may stand on the cell: walkable ground of the zone, within the roam of the last
@@ -235,6 +232,8 @@ public:
     bool Ground(int x, int y) const;
 
 private:
+    friend class WorldFight;  // the fight strikes, kills and brings back the world's monsters
+
     std::string ZonePathLocked() const;
     void LoadZoneLocked();
     bool WalkableLocked(int x, int y) const;
@@ -247,15 +246,12 @@ private:
     bool MonsterFreeLocked(const Monster& self, int x, int y) const;
     bool PlaceMonsterLocked(Monster& monster);
     PositionReport OwnCellLocked() const;
-    bool FightingLocked(const Session& session) const;
-    // The own character's hit on a monster of the world near it; null when it is refused.
-    Monster* TargetLocked(uint32_t id);
-    void HitLocked(Session& session, Monster& monster);
-    void GainLocked(Session& session);
-    void FightStepLocked(Session& session, int step);
+    // The game's connection of the entry, its map loaded, the world on.
+    bool PlayingLocked(const Session& session) const;
 
     mutable std::mutex m_mutex;
     std::function<void()> m_wake;
+    QueueFunction m_queue;
     WorldOptions m_options;
     std::unique_ptr<world::Zone> m_zone;
     std::string m_zonePath;   // the file m_zone was read from
@@ -270,15 +266,21 @@ private:
     PositionReport m_start;
     bool m_entered = false;
     bool m_loaded = false;
-    std::vector<std::function<void(Session&)>> m_mapLoadedListeners;
     int m_connection = 0;
     std::chrono::steady_clock::time_point m_nextStep;
     WorldCounts m_counts;
-    Fighter m_own;
     std::vector<PositionReport> m_reports;
-};
+    OwnCharacter m_selected;  // as the selection sent it
+    OwnCharacter m_own;       // as this entry has changed it
 
-// The fight's replies (CS_ATTACK_MONSTER, CS_MAGIC_HIT, CS_SKILL_CAST) and its first messages.
-void InstallFightReplies(TestServer& server);
+    // After the world's own state: they hold a reference to it.
+    WorldParty m_party{*this};
+    WorldFight m_fight{*this};
+    WorldSocial m_social{*this};
+    WorldItems m_items{*this};
+    WorldChat m_chat{*this};
+    WorldTrade m_trade{*this};
+    WorldTown m_town{*this};
+};
 
 }  // namespace testserver

@@ -1,6 +1,6 @@
 #include "WorldChat.h"
 
-#include <vector>
+#include <utility>
 
 #include "World.h"
 #include "net/GameProtocol.h"
@@ -15,19 +15,42 @@ Fields SystemMessageFields(const std::string& text) { return Fields().String(tex
 
 Fields ChannelFields(const std::string& name, const std::string& text) { return Fields().String(name).String(text); }
 
-void InstallChatReplies(TestServer& server) {
-    World& world = server.GetWorld();
-    world.AddMapLoadedListener([&world](Session& session) {
-        if (!world.Options().enabled) return;
-        session.Send(SC_WELCOME);
-        session.Send(SC_SYSTEM_MESSAGE, SystemMessageFields(kNoticeLine));
-        session.Send(SC_CHAT_TAB3, ChannelFields(kChannelName, kChannelLine));
-        // The walkers were shown just before: the first one about greets the newcomer.
-        for (const Walker& w : world.Walkers())
-            if (w.present) {
-                session.Send(SC_CHAT, ChatFields(w.id, kGreeting));
-                break;
-            }
+Fields ChatTab1Fields(const std::string& name, const std::string& text) { return Fields().String(name).String(text).Dword(0); }
+
+void WorldChat::SendFirst(Session& session) {
+    session.Send(SC_WELCOME);
+    session.Send(SC_SYSTEM_MESSAGE, SystemMessageFields(kNoticeLine));
+    session.Send(SC_CHAT_TAB3, ChannelFields(kChannelName, kChannelLine));
+    // The walkers were shown just before: the first one about greets the newcomer.
+    for (const Walker& w : m_world.Walkers())
+        if (w.present) {
+            session.Send(SC_CHAT, ChatFields(w.id, kGreeting));
+            break;
+        }
+}
+
+void WorldChat::Install(TestServer& server) {
+    World& world = m_world;
+    world.Answer(server, CS_CHAT, [&world](Session& session, const Request& request) {
+        session.Send(SC_CHAT, ChatFields(world.Own().id, request.Reader().String()));
+    });
+    world.Answer(server, CS_CHAT_TAB1, [&world](Session& session, const Request& r) {
+        session.Send(SC_CHAT_TAB1, ChatTab1Fields(world.Own().name, r.Reader().String()));
+    });
+    const std::pair<uint16_t, uint16_t> channels[] = {
+        {CS_CHAT_TAB3, SC_CHAT_TAB3}, {CS_CHAT_TAB4, SC_CHAT_TAB4}, {CS_CHAT_TAB5, SC_CHAT_TAB5}};
+    for (const auto& [request, message] : channels)
+        world.Answer(server, request, [&world, message = message](Session& session, const Request& r) {
+            session.Send(message, ChannelFields(world.Own().name, r.Reader().String()));
+        });
+    world.Answer(server, CS_WHISPER, [&world](Session& session, const Request& request) {
+        FieldReader r = request.Reader();
+        const std::string target = r.String();
+        const std::string text = r.String();
+        const std::string own = world.Own().name;
+        const bool delivered = world.HasCharacter(target);
+        if (delivered && target == own) session.Send(SC_WHISPER, WhisperFields(own, text));
+        session.Send(SC_WHISPER_RESULT, Fields().Byte(delivered ? 1 : 0));
     });
 }
 

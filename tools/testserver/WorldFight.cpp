@@ -1,6 +1,6 @@
-// The world's fight: the own character's attacks on its monsters, their deaths and returns, experience
-// and class levels, and the monsters' strikes back. The messages are written here from their field
-// tables, apart from the client's readers.
+// The messages are written here from their field tables, apart from the client's readers.
+#include "WorldFight.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -63,153 +63,174 @@ Fields SkillListFields(const std::vector<uint16_t>& skills) {
     return f;
 }
 
-bool World::FightingLocked(const Session& session) const {
-    return m_options.enabled && m_entered && m_loaded && session.Connection() == m_connection;
+void WorldFight::SetOptions(const FightOptions& options) {
+    Change([&](FightOptions& o) { o = options; });
 }
 
-void World::SendFightStart(Session& session) {
+FightOptions WorldFight::Options() const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!FightingLocked(session)) return;
+    return m_options;
+}
+
+void WorldFight::Change(const std::function<void(FightOptions&)>& change) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    change(m_options);
+}
+
+Fighter WorldFight::Progress() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_progress;
+}
+
+void WorldFight::OnEnter() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_progress = Fighter{};
+}
+
+void WorldFight::SendFirst(Session& session) {
+    std::lock_guard<std::mutex> world(m_world.m_mutex);
+    if (!m_world.PlayingLocked(session)) return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const OwnCharacter& own = m_world.m_own;
     session.Send(SC_ATTACK_RANGE, AttackRangeFields(m_options.attackRange));
-    session.Send(SC_MAX_HP_MP, MaxHpMpFields(static_cast<uint32_t>(m_own.maxHp), static_cast<uint32_t>(m_options.ownMp)));
-    session.Send(SC_HP, DwordFields(static_cast<uint32_t>(m_own.hp)));
+    session.Send(SC_MAX_HP_MP, MaxHpMpFields(static_cast<uint32_t>(own.maxHp), static_cast<uint32_t>(own.maxMp)));
+    session.Send(SC_HP, DwordFields(static_cast<uint32_t>(own.hp)));
     session.Send(SC_SKILL_LIST, SkillListFields(m_options.skills));
 }
 
-Monster* World::TargetLocked(uint32_t id) {
-    const PositionReport own = OwnCellLocked();
-    for (Monster& m : m_monsters) {
+Monster* WorldFight::TargetLocked(uint32_t id) {
+    const PositionReport own = m_world.OwnCellLocked();
+    for (Monster& m : m_world.m_monsters) {
         if (m.id != id || m.dead || m.away) continue;
         if (Gap(m.x, m.y, own.x, own.y) > m_options.reach) break;
         return &m;
     }
-    ++m_counts.refusedAttacks;
+    ++m_world.m_counts.refusedAttacks;
     return nullptr;
 }
 
-void World::HitLocked(Session& session, Monster& m) {
-    const bool critical = ++m_own.hits % kCriticalEvery == 0;
+void WorldFight::HitLocked(Session& session, Monster& m) {
+    const bool critical = ++m_progress.hits % kCriticalEvery == 0;
     const int damage = std::clamp(m_options.hitDamage * (critical ? 2 : 1), 0, 0xFFFF);
     m.hp = m.hp > static_cast<uint32_t>(damage) ? m.hp - static_cast<uint32_t>(damage) : 0;
     session.Send(SC_CHARACTER_HIT_MONSTER,
-                 CharacterHitMonsterFields(m.id, m_options.ownId, static_cast<uint16_t>(damage), critical ? 1 : 0));
+                 CharacterHitMonsterFields(m.id, m_world.m_own.id, static_cast<uint16_t>(damage), critical ? 1 : 0));
     session.Send(SC_MONSTER_HP, MonsterHpFields(m.id, m.hp, m.maxHp));
     session.Send(SC_TARGET_HP, DwordFields(m.hp));
-    ++m_counts.hits;
+    ++m_world.m_counts.hits;
     m.provoked = true;
     if (!m.battle) {
         // Attacked, it fights back wherever the own character is.
         m.battle = true;
         session.Send(SC_MONSTER_BATTLE, MonsterBattleFields(m.id, true));
-        ++m_counts.monsterBattles;
+        ++m_world.m_counts.monsterBattles;
     }
     if (m.hp > 0) return;
     m.dead = true;
     m.battle = false;
-    m.goneAt = m_counts.steps + std::max(m_options.corpseSteps, 1);
+    m.goneAt = m_world.m_counts.steps + std::max(m_options.corpseSteps, 1);
     session.Send(SC_MONSTER_DIE, MonsterIdFields(m.id));
-    ++m_counts.monsterDeaths;
+    ++m_world.m_counts.monsterDeaths;
     GainLocked(session);
 }
 
-void World::GainLocked(Session& session) {
+void WorldFight::GainLocked(Session& session) {
     session.Send(SC_CLASS_EXP, ClassExpFields(kCloseAttack, m_options.killExp));
-    m_own.exp += static_cast<uint32_t>(std::max(m_options.killExp, 0));
+    m_progress.exp += static_cast<uint32_t>(std::max(m_options.killExp, 0));
     const uint32_t expMax = static_cast<uint32_t>(std::max(m_options.expMax, 1));
-    if (m_own.exp < expMax) return;
-    m_own.exp -= expMax;
-    ++m_own.levels[kCloseAttack];
-    session.Send(SC_CLASS_LEVEL_UP, ClassLevelUpFields(kCloseAttack, m_own.levels[kCloseAttack], expMax, m_own.exp));
-    session.Send(SC_LEVEL_UP_EFFECT, DwordFields(m_options.ownId));
+    if (m_progress.exp < expMax) return;
+    m_progress.exp -= expMax;
+    ++m_progress.levels[kCloseAttack];
+    session.Send(SC_CLASS_LEVEL_UP, ClassLevelUpFields(kCloseAttack, m_progress.levels[kCloseAttack], expMax, m_progress.exp));
+    session.Send(SC_LEVEL_UP_EFFECT, DwordFields(m_world.m_own.id));
     uint32_t total = 0;
-    for (uint16_t level : m_own.levels) total += level;
+    for (uint16_t level : m_progress.levels) total += level;
     session.Send(SC_TOTAL_LEVEL, TotalLevelFields(total, total, kTotalLevelBar));
-    ++m_counts.levelUps;
+    ++m_world.m_counts.levelUps;
 }
 
-void World::OnAttackMonster(Session& session, const Request& request) {
+void WorldFight::OnAttackMonster(Session& session, const Request& request) {
+    std::lock_guard<std::mutex> world(m_world.m_mutex);
     std::lock_guard<std::mutex> lock(m_mutex);
     FieldReader r = request.Reader();
     const uint32_t id = r.Dword();
-    if (!FightingLocked(session) || !r.Ok()) return;
+    if (!m_world.PlayingLocked(session) || !r.Ok()) return;
     Monster* m = TargetLocked(id);
     if (!m) return;
-    ++m_counts.attacks;
-    session.Send(SC_CHARACTER_ATTACK, CharacterAttackFields(m->id, m_options.ownId, kKindMonster, m_options.attackMs));
+    ++m_world.m_counts.attacks;
+    session.Send(SC_CHARACTER_ATTACK, CharacterAttackFields(m->id, m_world.m_own.id, kKindMonster, m_options.attackMs));
     HitLocked(session, *m);
 }
 
-void World::OnMagicHit(Session& session, const Request& request) {
+void WorldFight::OnMagicHit(Session& session, const Request& request) {
+    std::lock_guard<std::mutex> world(m_world.m_mutex);
     std::lock_guard<std::mutex> lock(m_mutex);
     FieldReader r = request.Reader();
     const uint32_t id = r.Dword();
     const uint32_t monster = r.Dword();
-    if (!FightingLocked(session) || !r.Ok() || monster == 0) return;
+    if (!m_world.PlayingLocked(session) || !r.Ok() || monster == 0) return;
     // The cast is under way already: only its hit.
     if (Monster* m = TargetLocked(id)) {
-        ++m_counts.attacks;
+        ++m_world.m_counts.attacks;
         HitLocked(session, *m);
     }
 }
 
-void World::OnSkillCast(Session& session, const Request& request) {
+void WorldFight::OnSkillCast(Session& session, const Request& request) {
+    std::lock_guard<std::mutex> world(m_world.m_mutex);
     std::lock_guard<std::mutex> lock(m_mutex);
     FieldReader r = request.Reader();
     const uint16_t skill = r.Word();
     const uint32_t target = r.Dword();
     const uint8_t monster = r.Byte();
-    if (!FightingLocked(session) || !r.Ok()) return;
+    if (!m_world.PlayingLocked(session) || !r.Ok()) return;
     if (!monster) {
         // On a character (the own one, most often): the cast shows, nothing is hit.
-        session.Send(SC_SKILL_CAST, SkillCastFields(skill, m_options.ownId, target, kKindCharacter, 0));
+        session.Send(SC_SKILL_CAST, SkillCastFields(skill, m_world.m_own.id, target, kKindCharacter, 0));
         return;
     }
     Monster* m = TargetLocked(target);
     if (!m) return;
-    ++m_counts.attacks;
-    session.Send(SC_SKILL_CAST, SkillCastFields(skill, m_options.ownId, m->id, kKindMonster, 0));
+    ++m_world.m_counts.attacks;
+    session.Send(SC_SKILL_CAST, SkillCastFields(skill, m_world.m_own.id, m->id, kKindMonster, 0));
     HitLocked(session, *m);
 }
 
-void World::FightStepLocked(Session& session, int step) {
-    const PositionReport own = OwnCellLocked();
-    for (Monster& m : m_monsters) {
+void WorldFight::StepLocked(Session& session, int step) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const PositionReport own = m_world.OwnCellLocked();
+    for (Monster& m : m_world.m_monsters) {
         if (m.dead && !m.away && step >= m.goneAt) {
             m.away = true;
             m.backAt = step + std::max(m_options.respawnSteps, 1);
             session.Send(SC_MONSTER_DISAPPEAR, MonsterIdFields(m.id));
-            ++m_counts.monsterDisappears;
+            ++m_world.m_counts.monsterDisappears;
         } else if (m.away && step >= m.backAt) {
             // Back elsewhere in its area, whole; it tries again next step when the area has no room.
-            if (!PlaceMonsterLocked(m)) continue;
+            if (!m_world.PlaceMonsterLocked(m)) continue;
             m.dead = m.away = m.battle = m.provoked = false;
             m.hp = m.maxHp;
             session.Send(SC_MONSTER_APPEAR, MonsterAppearFields(m));
-            ++m_counts.monsterAppears;
-            ++m_counts.monsterReturns;
+            ++m_world.m_counts.monsterAppears;
+            ++m_world.m_counts.monsterReturns;
         } else if (!m.dead && !m.away && m.battle && m_options.strikeSteps > 0 && Gap(m.x, m.y, own.x, own.y) <= 1 &&
                    step - m.struckAt >= m_options.strikeSteps) {
             m.struckAt = step;
             const int damage = std::clamp(m_options.monsterDamage, 0, 0xFFFF);
             // The own character is hurt, never killed.
-            m_own.hp = std::max(m_own.hp - damage, 1);
+            m_world.m_own.hp = std::max(m_world.m_own.hp - damage, 1);
             session.Send(SC_MONSTER_HIT_CHARACTER,
-                         MonsterHitCharacterFields(m.id, m_options.ownId, static_cast<uint16_t>(damage), 0, kStrikeMs));
-            session.Send(SC_HP, DwordFields(static_cast<uint32_t>(m_own.hp)));
-            ++m_counts.strikes;
+                         MonsterHitCharacterFields(m.id, m_world.m_own.id, static_cast<uint16_t>(damage), 0, kStrikeMs));
+            session.Send(SC_HP, DwordFields(static_cast<uint32_t>(m_world.m_own.hp)));
+            ++m_world.m_counts.strikes;
         }
     }
 }
 
-void InstallFightReplies(TestServer& server) {
-    World& world = server.GetWorld();
-    server.SetReply(GAME, CS_ATTACK_MONSTER,
-                    [&world](Session& session, const Request& request) { world.OnAttackMonster(session, request); });
-    server.SetReply(GAME, CS_MAGIC_HIT,
-                    [&world](Session& session, const Request& request) { world.OnMagicHit(session, request); });
-    server.SetReply(GAME, CS_SKILL_CAST,
-                    [&world](Session& session, const Request& request) { world.OnSkillCast(session, request); });
-    world.AddMapLoadedListener([&world](Session& session) { world.SendFightStart(session); });
+void WorldFight::Install(TestServer& server) {
+    server.SetReply(GAME, CS_ATTACK_MONSTER, [this](Session& session, const Request& request) { OnAttackMonster(session, request); });
+    server.SetReply(GAME, CS_MAGIC_HIT, [this](Session& session, const Request& request) { OnMagicHit(session, request); });
+    server.SetReply(GAME, CS_SKILL_CAST, [this](Session& session, const Request& request) { OnSkillCast(session, request); });
 }
 
 }  // namespace testserver

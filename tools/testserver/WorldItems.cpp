@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 
 #include "Items.h"
 #include "World.h"
@@ -13,23 +12,27 @@ namespace {
 
 using namespace items;
 
-constexpr uint8_t kWeaponPosition = 1, kUpperPosition = 2;
+constexpr uint8_t kUpperPlace = 2;
 
 uint32_t Signed(int32_t v) { return static_cast<uint32_t>(v); }
 
 bool Within(int x1, int y1, int x2, int y2, int reach) { return std::abs(x1 - x2) <= reach && std::abs(y1 - y2) <= reach; }
 
-// The servers whose replies hold their items; the replies own them, so an entry ends with its server.
-std::mutex g_registryMutex;
-std::map<const TestServer*, std::weak_ptr<WorldItems>> g_registry;
-
 }  // namespace
+
+struct WorldItems::Dressing {
+    bool answered = false;
+    std::vector<uint32_t> off;
+    uint32_t on = 0;
+    uint32_t own = 0;
+    uint16_t weaponBefore = 0, weaponAfter = 0;
+};
 
 ItemOptions ItemOptions::Default() {
     ItemOptions o;
     o.inventory = {
-        {101, kSword, {kWeaponPosition, 0, 0, 0}, false},
-        {102, kJacket, {kUpperPosition, 0, 0, 0}, true},
+        {101, kSword, {kWeaponPlace, 0, 0, 0}, false},
+        {102, kJacket, {kUpperPlace, 0, 0, 0}, true},
         {103, kHelmet, {0, 0, 0, 0}, false},
     };
     // Beside the start cell, in four directions.
@@ -66,9 +69,16 @@ Fields InventoryListFields(const std::vector<OwnItem>& items) {
     return f;
 }
 
+Fields EquipFields(uint32_t uid) { return Fields().Dword(uid); }
+
+Fields CharacterWeaponFields(uint32_t character, uint16_t weapon) { return Fields().Dword(character).Word(weapon); }
+
 void WorldItems::SetOptions(const ItemOptions& options) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_options = options;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_options = options;
+    }
+    Restock();
 }
 
 ItemOptions WorldItems::Options() const {
@@ -76,15 +86,23 @@ ItemOptions WorldItems::Options() const {
     return m_options;
 }
 
-void WorldItems::OnMapLoaded(Session& session) {
-    if (!m_world.Options().enabled) return;
-    const PositionReport start = m_world.StartCell();
+void WorldItems::Restock() {
+    const std::vector<OwnItem> inventory = Options().inventory;
+    m_world.ChangeOwn([&](OwnCharacter& own) { own.inventory = inventory; });
     std::lock_guard<std::mutex> lock(m_mutex);
-    // Each entry starts afresh: the own items as the options give them, the ground items around the start.
-    m_inventory = m_options.inventory;
     m_nextUid = kFirstPickedUid;
-    session.Send(SC_INVENTORY_LIST, InventoryListFields(m_inventory));
+}
+
+void WorldItems::SendFirst(Session& session) {
+    const PositionReport start = m_world.StartCell();
+    const OwnCharacter own = m_world.Own();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    session.Send(SC_INVENTORY_LIST, InventoryListFields(own.inventory));
     ++m_counts.lists;
+    // What it holds in its hand, so that the attacks it may make are known from the start.
+    session.Send(SC_CHARACTER_WEAPON, CharacterWeaponFields(own.id, own.Weapon()));
+    ++m_counts.weapons;
+    // The ground items around the start, afresh each entry.
     m_ground.clear();
     uint32_t id = kFirstGroundItemId;
     for (const GroundItemPlace& place : m_options.ground) {
@@ -101,30 +119,105 @@ void WorldItems::OnMapLoaded(Session& session) {
 }
 
 void WorldItems::OnPickup(Session& session, const Request& request) {
-    if (!m_world.Options().enabled) return;
+    if (!m_world.Enabled()) return;
     FieldReader r = request.Reader();
     const uint32_t id = r.Dword();
     const PositionReport start = m_world.StartCell();
     const std::vector<PositionReport> reports = m_world.Reports();
-    std::lock_guard<std::mutex> lock(m_mutex);
-    auto it = std::find_if(m_ground.begin(), m_ground.end(), [id](const GroundItemSpot& s) { return s.id == id; });
-    bool near = false;
-    if (it != m_ground.end()) {
-        near = Within(it->x, it->y, start.x, start.y, kPickupReach);
-        if (!reports.empty()) near = near || Within(it->x, it->y, reports.back().x, reports.back().y, kPickupReach);
-    }
-    if (!r.Ok() || r.Left() != 0 || it == m_ground.end() || !near) {
-        ++m_counts.refused;
-        return;
-    }
     OwnItem item;
-    item.uid = m_nextUid++;
-    item.type = it->type;
-    m_ground.erase(it);
-    m_inventory.push_back(item);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = std::find_if(m_ground.begin(), m_ground.end(), [id](const GroundItemSpot& s) { return s.id == id; });
+        bool near = false;
+        if (it != m_ground.end()) {
+            near = Within(it->x, it->y, start.x, start.y, kPickupReach);
+            if (!reports.empty()) near = near || Within(it->x, it->y, reports.back().x, reports.back().y, kPickupReach);
+        }
+        if (!r.Ok() || r.Left() != 0 || it == m_ground.end() || !near) {
+            ++m_counts.refused;
+            return;
+        }
+        item.uid = m_nextUid++;
+        item.type = it->type;
+        m_ground.erase(it);
+        ++m_counts.pickups;
+    }
+    m_world.ChangeOwn([&](OwnCharacter& own) { own.inventory.push_back(item); });
     session.Send(SC_GROUND_ITEM_DISAPPEAR, GroundItemDisappearFields(id));
     session.Send(SC_ITEM_ADD, ItemAddFields(item));
-    ++m_counts.pickups;
+}
+
+void WorldItems::Answer(Session& session, const Dressing& d) {
+    if (!d.answered) return;
+    for (uint32_t uid : d.off) session.Send(SC_UNEQUIP, EquipFields(uid));
+    if (d.on) session.Send(SC_EQUIP, EquipFields(d.on));
+    if (d.weaponAfter == d.weaponBefore) return;
+    session.Send(SC_CHARACTER_WEAPON, CharacterWeaponFields(d.own, d.weaponAfter));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_counts.weapons;
+}
+
+void WorldItems::OnWear(Session& session, const Request& request) {
+    FieldReader r = request.Reader();
+    const uint32_t uid = r.Dword();
+    const uint8_t place = r.Byte();
+    if (!r.Ok()) return;
+    Answer(session, m_world.ChangeOwn([&](OwnCharacter& own) {
+        Dressing d;
+        d.own = own.id;
+        d.weaponBefore = own.Weapon();
+        OwnItem* item = own.Find(uid);
+        if (!item) return d;
+        // What was worn there comes off first; the same item again is only confirmed.
+        for (OwnItem& worn : own.inventory)
+            if (worn.worn && worn.bytes[0] == place && worn.uid != uid) {
+                worn.worn = false;
+                d.off.push_back(worn.uid);
+            }
+        item->worn = true;
+        item->bytes[0] = place;
+        d.on = uid;
+        d.answered = true;
+        d.weaponAfter = own.Weapon();
+        return d;
+    }));
+}
+
+void WorldItems::OnTakeOffAt(Session& session, const Request& request) {
+    FieldReader r = request.Reader();
+    const uint8_t place = r.Byte();
+    if (!r.Ok()) return;
+    Answer(session, m_world.ChangeOwn([&](OwnCharacter& own) {
+        Dressing d;
+        d.own = own.id;
+        d.weaponBefore = own.Weapon();
+        OwnItem* item = own.Find(own.WornAt(place));
+        if (!item) return d;
+        item->worn = false;
+        d.off.push_back(item->uid);
+        d.answered = true;
+        d.weaponAfter = own.Weapon();
+        return d;
+    }));
+}
+
+void WorldItems::OnTakeOff(Session& session, const Request& request) {
+    FieldReader r = request.Reader();
+    const uint32_t uid = r.Dword();
+    r.Byte();  // its place, which the item's own says
+    if (!r.Ok()) return;
+    Answer(session, m_world.ChangeOwn([&](OwnCharacter& own) {
+        Dressing d;
+        d.own = own.id;
+        d.weaponBefore = own.Weapon();
+        OwnItem* item = own.Find(uid);
+        if (!item || !item->worn) return d;
+        item->worn = false;
+        d.off.push_back(uid);
+        d.answered = true;
+        d.weaponAfter = own.Weapon();
+        return d;
+    }));
 }
 
 std::vector<GroundItemSpot> WorldItems::Ground() const {
@@ -132,30 +225,21 @@ std::vector<GroundItemSpot> WorldItems::Ground() const {
     return m_ground;
 }
 
-std::vector<OwnItem> WorldItems::Inventory() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_inventory;
-}
+std::vector<OwnItem> WorldItems::Inventory() const { return m_world.Own().inventory; }
 
 ItemCounts WorldItems::Counts() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_counts;
 }
 
-void InstallItemReplies(TestServer& server) {
-    auto items = std::make_shared<WorldItems>(server.GetWorld());
-    {
-        std::lock_guard<std::mutex> lock(g_registryMutex);
-        g_registry[&server] = items;
-    }
-    server.GetWorld().AddMapLoadedListener([items](Session& session) { items->OnMapLoaded(session); });
-    server.SetReply(GAME, CS_PICKUP_ITEM, [items](Session& session, const Request& r) { items->OnPickup(session, r); });
-}
-
-std::shared_ptr<WorldItems> ItemsOf(TestServer& server) {
-    std::lock_guard<std::mutex> lock(g_registryMutex);
-    auto it = g_registry.find(&server);
-    return it == g_registry.end() ? nullptr : it->second.lock();
+void WorldItems::Install(TestServer& server) {
+    auto answer = [this](void (WorldItems::*reply)(Session&, const Request&)) {
+        return [this, reply](Session& session, const Request& request) { (this->*reply)(session, request); };
+    };
+    server.SetReply(GAME, CS_PICKUP_ITEM, answer(&WorldItems::OnPickup));
+    m_world.Answer(server, CS_OP_46, answer(&WorldItems::OnWear));
+    m_world.Answer(server, CS_OP_50, answer(&WorldItems::OnTakeOffAt));
+    m_world.Answer(server, CS_OP_111, answer(&WorldItems::OnTakeOff));
 }
 
 }  // namespace testserver

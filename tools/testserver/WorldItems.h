@@ -1,15 +1,24 @@
-// The world's items: after the first CS_MAP_LOADED of an entry the own inventory with its worn items
-// (SC_INVENTORY_LIST) and a few items on the ground around the own character's start cell
-// (SC_GROUND_ITEM_APPEAR). A CS_PICKUP_ITEM for a ground item within reach of the own character (its last
-// position report, else its start cell) takes it off the ground (SC_GROUND_ITEM_DISAPPEAR) into the
-// inventory under a new uid (SC_ITEM_ADD); any other pick-up is refused with nothing sent. Nothing goes
-// out while the world is off. Every call is safe from any thread.
+// The world's items and the own equipment. After the first CS_MAP_LOADED of an entry: the own inventory
+// with its worn items (SC_INVENTORY_LIST), the own held weapon (SC_CHARACTER_WEAPON, 0 for bare hands)
+// and a few items on the ground around the own character's start cell (SC_GROUND_ITEM_APPEAR).
+// A CS_PICKUP_ITEM for a ground item within reach of the own character (its last position report, else
+// its start cell) takes it off the ground (SC_GROUND_ITEM_DISAPPEAR) into the inventory under a new uid
+// (SC_ITEM_ADD); any other pick-up is refused with nothing sent.
+// Equipment, this server's reading of the three requests, on the own character's inventory:
+// - CS_OP_46 {D item uid; B place} wears the item there, answered SC_EQUIP {D uid}, after SC_UNEQUIP
+//   {D uid} of another item worn there;
+// - CS_OP_50 {B place} takes off what is worn there, answered SC_UNEQUIP {D uid} (nothing when nothing is);
+// - CS_OP_111 {D item uid; B place} takes that item off, answered SC_UNEQUIP {D uid} (nothing when it is
+//   not worn);
+// and whenever the held weapon changes with them, SC_CHARACTER_WEAPON {D own id; W its item type}. An item
+// the inventory does not hold is not worn. Nothing goes out while the world is off. Every call is safe
+// from any thread.
 #pragma once
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <vector>
 
+#include "OwnCharacter.h"
 #include "TestServer.h"
 
 namespace testserver {
@@ -27,13 +36,6 @@ struct GroundItemSpot {
     uint16_t value = 0;
 };
 
-struct OwnItem {
-    uint32_t uid = 0;
-    uint32_t type = 0;
-    uint8_t bytes[4] = {};  // the GUI's four bytes; the first is the equipment position when worn
-    bool worn = false;
-};
-
 // Where the ground items lie relative to the start cell, and of what type.
 struct GroundItemPlace {
     int dx = 0, dy = 0;
@@ -41,7 +43,7 @@ struct GroundItemPlace {
 };
 
 struct ItemOptions {
-    std::vector<OwnItem> inventory;         // the list after map loaded (worn ones also in its worn part)
+    std::vector<OwnItem> inventory;         // what the own character carries at each entry
     std::vector<GroundItemPlace> ground;    // ids from kFirstGroundItemId in this order
     static ItemOptions Default();
 };
@@ -51,6 +53,7 @@ struct ItemCounts {
     int grounded = 0;     // SC_GROUND_ITEM_APPEAR sent
     int pickups = 0;      // CS_PICKUP_ITEM answered with the item
     int refused = 0;      // CS_PICKUP_ITEM for an item not there, out of reach or malformed
+    int weapons = 0;      // SC_CHARACTER_WEAPON sent
 };
 
 // The messages as the world writes them.
@@ -58,6 +61,9 @@ Fields GroundItemAppearFields(const GroundItemSpot& item);
 Fields GroundItemDisappearFields(uint32_t id);
 Fields ItemAddFields(const OwnItem& item);  // the type as a D
 Fields InventoryListFields(const std::vector<OwnItem>& items);  // worn ones repeated in the worn part
+// SC_EQUIP and SC_UNEQUIP: D item uid.
+Fields EquipFields(uint32_t uid);
+Fields CharacterWeaponFields(uint32_t character, uint16_t weapon);
 
 class WorldItems {
 public:
@@ -66,8 +72,14 @@ public:
     void SetOptions(const ItemOptions& options);
     ItemOptions Options() const;
 
-    void OnMapLoaded(Session& session);
+    // The own character carries what the options give (at the selection and each entry).
+    void Restock();
+    void SendFirst(Session& session);
     void OnPickup(Session& session, const Request& request);
+    void OnWear(Session& session, const Request& request);
+    void OnTakeOffAt(Session& session, const Request& request);
+    void OnTakeOff(Session& session, const Request& request);
+    void Install(TestServer& server);
 
     // What tests look at.
     std::vector<GroundItemSpot> Ground() const;  // on the ground now
@@ -75,18 +87,16 @@ public:
     ItemCounts Counts() const;
 
 private:
+    struct Dressing;
+    // The answers to a change of what is worn: the items taken off, the one put on, the weapon.
+    void Answer(Session& session, const Dressing& dressing);
+
     World& m_world;
     mutable std::mutex m_mutex;
     ItemOptions m_options = ItemOptions::Default();
     std::vector<GroundItemSpot> m_ground;
-    std::vector<OwnItem> m_inventory;
     uint32_t m_nextUid = kFirstPickedUid;
     ItemCounts m_counts;
 };
-
-// Adds CS_PICKUP_ITEM to the reply table and the items' map-loaded messages to the world.
-void InstallItemReplies(TestServer& server);
-// The items of a server with its replies installed; null otherwise.
-std::shared_ptr<WorldItems> ItemsOf(TestServer& server);
 
 }  // namespace testserver

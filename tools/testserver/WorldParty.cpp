@@ -4,20 +4,12 @@
 #include <map>
 #include <utility>
 
-#include "Conversation.h"
-
 #include "Items.h"
 #include "World.h"
 #include "net/GameProtocol.h"
 
 namespace testserver {
 namespace {
-
-// The servers whose replies hold their parties; the replies own them, so an entry ends with its server.
-std::mutex g_registryMutex;
-std::map<const TestServer*, std::weak_ptr<WorldParty>> g_registry;
-
-constexpr uint32_t kFirstOwnId = 1000;  // the own character's id is this plus its slot
 
 // What a member's four values are to the GUI is its own matter: level, hit points, their maximum, job.
 constexpr std::array<uint32_t, 4> kMemberValues = {5, 100, 100, 0};
@@ -61,8 +53,8 @@ Fields PartyMemberStatsFields(const std::array<uint32_t, 5>& values) {
     return f;
 }
 
-WorldParty::WorldParty(TestServer& server, World& world) : m_server(server), m_world(world) {
-    m_send = [&server](uint16_t type, const Fields& fields) { server.Queue(GAME, type, fields); };
+WorldParty::WorldParty(World& world) : m_world(world) {
+    m_send = [&world](uint16_t type, const Fields& fields) { world.Queue(type, fields); };
 }
 
 void WorldParty::SendThrough(std::function<void(uint16_t type, const Fields& fields)> send) { m_send = std::move(send); }
@@ -77,17 +69,20 @@ PartyOptions WorldParty::Options() const {
     return m_options;
 }
 
-void WorldParty::OnMapLoaded(Session& session) {
-    const WorldOptions world = m_world.Options();
-    if (!world.enabled) return;
+void WorldParty::OnEnter() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_members.clear();
+    m_ownMount = 0;
+}
+
+void WorldParty::SendFirst(Session& session) {
+    const uint32_t own = m_world.Own().id;
     Messages out;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        // Each entry starts out of any party.
-        m_members.clear();
         m_ownMount = m_options.entryMount;
         if (m_options.entryMount) {
-            out.push_back({SC_MOUNT, MountFields(world.ownId, m_options.entryMount, m_options.mountSpeed)});
+            out.push_back({SC_MOUNT, MountFields(own, m_options.entryMount, m_options.mountSpeed)});
             ++m_counts.mounts;
         }
         if (m_options.sendStorage) {
@@ -120,14 +115,13 @@ void WorldParty::Queue(const Messages& messages) {
 }
 
 bool WorldParty::Mount(uint16_t kind, uint8_t speed) {
-    const WorldOptions world = m_world.Options();
-    if (!world.enabled) return false;
+    if (!m_world.Enabled()) return false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_ownMount = kind;
         ++m_counts.mounts;
     }
-    Queue({{SC_MOUNT, MountFields(world.ownId, kind, speed)}});
+    Queue({{SC_MOUNT, MountFields(m_world.Own().id, kind, speed)}});
     return true;
 }
 
@@ -144,17 +138,16 @@ bool WorldParty::RemoveStorageItem(uint32_t item) {
 }
 
 bool WorldParty::JoinWalkersParty(uint32_t walkerId) {
-    const WorldOptions world = m_world.Options();
-    if (!world.enabled) return false;
+    if (!m_world.Enabled()) return false;
     const std::vector<Walker> walkers = m_world.Walkers();
     const auto walker = std::find_if(walkers.begin(), walkers.end(), [&](const Walker& w) { return w.id == walkerId; });
     if (walker == walkers.end()) return false;
-    const std::string ownName = m_server.GetConversation().GetCharacter(int(world.ownId - kFirstOwnId)).name;
+    const OwnCharacter own = m_world.Own();
     Messages out = {{SC_PARTY_JOIN_RESULT, Fields().Byte(kPartyJoined)}};
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_members.empty()) return false;
-        m_members = {{walker->id, walker->name, kMemberValues}, {world.ownId, ownName, kMemberValues}};
+        m_members = {{walker->id, walker->name, kMemberValues}, {own.id, own.name, kMemberValues}};
         for (const PartyMember& member : m_members) {
             out.push_back({SC_PARTY_MEMBER_JOIN, PartyMemberJoinFields(member)});
             ++m_counts.joins;
@@ -175,13 +168,13 @@ bool WorldParty::SendMemberStats(uint32_t id, const std::array<uint32_t, 4>& val
 }
 
 bool WorldParty::Leave(uint32_t id) {
-    const WorldOptions world = m_world.Options();
+    const uint32_t own = m_world.Own().id;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         const auto member =
             std::find_if(m_members.begin(), m_members.end(), [&](const PartyMember& m) { return m.id == id; });
         if (member == m_members.end()) return false;
-        if (id == world.ownId)
+        if (id == own)
             m_members.clear();
         else
             m_members.erase(member);
@@ -206,20 +199,8 @@ PartyCounts WorldParty::Counts() const {
     return m_counts;
 }
 
-void InstallPartyReplies(TestServer& server) {
-    auto party = std::make_shared<WorldParty>(server, server.GetWorld());
-    {
-        std::lock_guard<std::mutex> lock(g_registryMutex);
-        g_registry[&server] = party;
-    }
-    server.GetWorld().AddMapLoadedListener([party](Session& session) { party->OnMapLoaded(session); });
-    server.SetReply(GAME, CS_STORAGE_OPEN, [party](Session& session, const Request&) { party->OnStorageOpen(session); });
-}
-
-std::shared_ptr<WorldParty> PartiesOf(TestServer& server) {
-    std::lock_guard<std::mutex> lock(g_registryMutex);
-    auto it = g_registry.find(&server);
-    return it == g_registry.end() ? nullptr : it->second.lock();
+void WorldParty::Install(TestServer& server) {
+    server.SetReply(GAME, CS_STORAGE_OPEN, [this](Session& session, const Request&) { OnStorageOpen(session); });
 }
 
 }  // namespace testserver

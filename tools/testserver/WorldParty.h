@@ -65,14 +65,17 @@ Fields PartyMemberStatsFields(const std::array<uint32_t, 5>& values);
 
 class WorldParty {
 public:
-    WorldParty(TestServer& server, World& world);
+    explicit WorldParty(World& world);
 
     void SetOptions(const PartyOptions& options);
     PartyOptions Options() const;
 
-    void OnMapLoaded(Session& session);
+    // An entry starts on foot, out of any party.
+    void OnEnter();
+    void SendFirst(Session& session);
     void OnStorageOpen(Session& session);
-    // Where the test's messages below go; by default queued on the server's game connection.
+    void Install(TestServer& server);
+    // Where the test's messages below go; by default the world's queue (the server's game connection).
     void SendThrough(std::function<void(uint16_t type, const Fields& fields)> send);
 
     // The own character gets on (kind 1 to 3 a horse) or off (kind 0); false while the world is off.
@@ -103,7 +106,6 @@ private:
     // The options' list, counted.
     Fields TakeStorageList();
 
-    TestServer& m_server;
     World& m_world;
     std::function<void(uint16_t, const Fields&)> m_send;  // set before any test's message, then only read
     mutable std::mutex m_mutex;
@@ -113,9 +115,5 @@ private:
     PartyCounts m_counts;
 };
 
-// Adds CS_STORAGE_OPEN to the reply table and the mounts' and storage's map-loaded messages to the world.
-void InstallPartyReplies(TestServer& server);
-// The party of a server with its replies installed; null otherwise.
-std::shared_ptr<WorldParty> PartiesOf(TestServer& server);
 
 }  // namespace testserver

@@ -40,31 +40,55 @@ Fields CashShopListFields(const std::vector<uint32_t>& entries, const std::vecto
     return f;
 }
 
-void SendSocial(Session& session, const Social& social) {
+void WorldSocial::SetOptions(const Social& social) {
+    Change([&](Social& s) { s = social; });
+}
+
+Social WorldSocial::Options() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_social;
+}
+
+void WorldSocial::Change(const std::function<void(Social&)>& change) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    change(m_social);
+}
+
+void WorldSocial::SendFirst(Session& session) {
+    const Social social = Options();
+    const uint32_t own = m_world.Own().id;
     session.Send(SC_WEATHER, WeatherFields(social.weather));
     session.Send(SC_FRIEND_LIST, FriendListFields(social.friends));
     const SocialPet& pet = social.pet;
     session.Send(SC_PET_INFO, PetInfoFields(pet));
-    session.Send(SC_PET_SUMMON, PetSummonFields(social.ownId, pet.type, pet.name));
-    session.Send(SC_PET_POWER, PetPowerFields(social.ownId, pet.power));
+    session.Send(SC_PET_SUMMON, PetSummonFields(own, pet.type, pet.name));
+    session.Send(SC_PET_POWER, PetPowerFields(own, pet.power));
     session.Send(SC_PET_EXP, PetExpFields(pet.laterExp));
 }
 
-void SendCashShop(Session& session, const Social& social) {
+void WorldSocial::OnCashShopRequest(Session& session, const Request&) {
+    const Social social = Options();
     session.Send(SC_CASH_SHOP_LIST, CashShopListFields(social.cashEntries, social.cashItems));
 }
 
-void AddSocial(World& world, const Social& social) {
-    world.AddMapLoadedListener([&world, social](Session& session) {
-        if (world.Options().enabled) SendSocial(session, social);
+void WorldSocial::Install(TestServer& server) {
+    World& world = m_world;
+    world.Answer(server, CS_CASH_SHOP_REQUEST,
+                 [this](Session& session, const Request& request) { OnCashShopRequest(session, request); });
+    // A friend is taken when the name is someone of the world; a removal is always answered.
+    world.Answer(server, CS_FRIEND_ADD, [&world](Session& session, const Request& request) {
+        const std::string name = request.Reader().String();
+        if (!name.empty() && name != world.Own().name && world.HasCharacter(name))
+            session.Send(SC_FRIEND_ADD, Fields().String(name));
     });
-}
-
-void InstallSocialReplies(TestServer& server) {
-    World& world = server.GetWorld();
-    AddSocial(world);
-    server.SetReply(GAME, CS_CASH_SHOP_REQUEST, [&world](Session& session, const Request&) {
-        if (world.Options().enabled) SendCashShop(session, Social());
+    world.Answer(server, CS_FRIEND_REMOVE, [](Session& session, const Request& request) {
+        session.Send(SC_FRIEND_REMOVE, Fields().String(request.Reader().String()));
+    });
+    // Friend chat reaches the friend, who is not the player: nothing comes back but the line itself.
+    world.Answer(server, CS_FRIEND_CHAT, [&world](Session& session, const Request& request) {
+        FieldReader r = request.Reader();
+        r.String();  // the friend's name
+        session.Send(SC_FRIEND_CHAT, Fields().String(world.Own().name).String(r.String()));
     });
 }
 

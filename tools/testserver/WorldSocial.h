@@ -1,10 +1,14 @@
-// The world's social side: once the client reports the first zone of an entry loaded (and while the world
-// is enabled), the weather of the zone (rain), the character's friend list and its own pet's state (its
-// information, summoned, its power and experience), in that order. The cash shop's list answers the
-// player's CS_CASH_SHOP_REQUEST: it opens the shop over the middle of the screen, which would take the
-// clicks meant for the world if it came unasked.
+// The world's social side. After the first CS_MAP_LOADED of an entry: the weather of the zone (rain), the
+// character's friend list and its own pet's state (its information, summoned, its power and experience),
+// in that order. The cash shop's list answers the player's CS_CASH_SHOP_REQUEST: it opens the shop over
+// the middle of the screen, which would take the clicks meant for the world if it came unasked. Friends:
+// CS_FRIEND_ADD {S name} as SC_FRIEND_ADD {S name} for a character of the world (not oneself),
+// CS_FRIEND_REMOVE as SC_FRIEND_REMOVE, CS_FRIEND_CHAT {S friend; S text} as SC_FRIEND_CHAT {S own name;
+// S text}. Nothing goes out while the world is off.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,7 +19,6 @@ namespace testserver {
 class World;
 
 constexpr uint8_t kClear = 0, kRain = 1, kSnow = 2;
-constexpr uint32_t kOwnCharacterId = 1000;  // the first slot's character, the one the world's tests enter with
 
 // The own pet as SC_PET_INFO gives it.
 struct SocialPet {
@@ -33,9 +36,8 @@ struct CashItem {
     uint32_t v1 = 0, v2 = 0, v3 = 0;
 };
 
-// What an entering character is told.
+// What an entering character is told; the pet is the own character's.
 struct Social {
-    uint32_t ownId = kOwnCharacterId;
     uint8_t weather = kRain;
     std::vector<std::string> friends = {"Maren", "Tobin", "Odile"};
     SocialPet pet;
@@ -52,12 +54,21 @@ Fields PetPowerFields(uint32_t owner, uint16_t power);
 Fields PetExpFields(uint32_t exp);
 Fields CashShopListFields(const std::vector<uint32_t>& entries, const std::vector<CashItem>& items);
 
-// The social messages of an entry on the session, in the order above.
-void SendSocial(Session& session, const Social& social);
-void SendCashShop(Session& session, const Social& social);
-// The world sends them after its own answer to the first CS_MAP_LOADED of an entry, while it is enabled.
-void AddSocial(World& world, const Social& social = Social());
-// The above, and the cash shop's list as the answer to CS_CASH_SHOP_REQUEST while the world is enabled.
-void InstallSocialReplies(TestServer& server);
+class WorldSocial {
+public:
+    explicit WorldSocial(World& world) : m_world(world) {}
+    void SetOptions(const Social& social);
+    Social Options() const;
+    void Change(const std::function<void(Social&)>& change);
+
+    void SendFirst(Session& session);
+    void OnCashShopRequest(Session& session, const Request& request);
+    void Install(TestServer& server);
+
+private:
+    World& m_world;
+    mutable std::mutex m_mutex;
+    Social m_social;
+};
 
 }  // namespace testserver

@@ -7,7 +7,6 @@
 #include "Packages/World/Zone.h"
 #include "Platform/Files.h"
 #include "World.h"
-#include "WorldSocial.h"
 #include "net/GameProtocol.h"
 
 namespace testserver {
@@ -15,9 +14,6 @@ namespace {
 
 constexpr uint8_t kLastPkMode = 3;
 constexpr uint8_t kKnownIdState = 1;
-
-std::mutex g_registryMutex;
-std::map<const TestServer*, std::weak_ptr<Town>> g_registry;
 
 uint32_t Signed(int32_t v) { return static_cast<uint32_t>(v); }
 
@@ -155,22 +151,22 @@ std::vector<NpcLinkEntry> TownNpcLinks(const std::vector<uint32_t>& npcs, const 
     return links;
 }
 
-TownOptions Town::Options() const {
+TownOptions WorldTown::Options() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_options;
 }
 
-void Town::Change(const std::function<void(TownOptions&)>& change) {
+void WorldTown::Change(const std::function<void(TownOptions&)>& change) {
     std::lock_guard<std::mutex> lock(m_mutex);
     change(m_options);
 }
 
-int Town::Invitations() const {
+int WorldTown::Invitations() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_invitations;
 }
 
-void Town::OnMapLoaded(Session& session) {
+void WorldTown::SendFirst(Session& session) {
     const WorldOptions world = m_world.Options();
     if (!world.enabled) return;
     const TownOptions o = Options();
@@ -181,7 +177,7 @@ void Town::OnMapLoaded(Session& session) {
     session.Send(SC_PK_MODE, Fields().Byte(o.pkMode));
     session.Send(SC_ACTION_LOCK, Fields().Byte(0));
     session.Send(SC_CLICK_LOCK, Fields().Byte(kClickUnlock));
-    session.Send(SC_GUILD_INFO, GuildInfoFields(kOwnCharacterId, o.guild, o.guildValue, o.guildRank, o.guildId));
+    session.Send(SC_GUILD_INFO, GuildInfoFields(m_world.Own().id, o.guild, o.guildValue, o.guildRank, o.guildId));
     const std::vector<Walker> walkers = m_world.Walkers();
     for (const Walker& w : walkers)
         if (w.present) session.Send(SC_NAME_COLOR, NameColorFields(w.id, w.red, w.green, w.blue));
@@ -202,13 +198,13 @@ void Town::OnMapLoaded(Session& session) {
     }
 }
 
-void Town::OnNpcListRequest(Session& session, const Request&) {
+void WorldTown::OnNpcListRequest(Session& session, const Request&) {
     if (!m_world.Options().enabled) return;
     session.Send(SC_NPC_LIST, NpcListFields(TownNpcList(ZoneNpcIds(m_world.Options()), Options())));
 }
 
 // Every id the client asks about is known, in the first state.
-void Town::OnIdStateRequest(Session& session, const Request& request) {
+void WorldTown::OnIdStateRequest(Session& session, const Request& request) {
     FieldReader r = request.Reader();
     r.Word();
     const uint16_t id = r.Word();
@@ -216,38 +212,26 @@ void Town::OnIdStateRequest(Session& session, const Request& request) {
     session.Send(SC_ID_STATE_LIST, IdStateListFields({{id, kKnownIdState}}));
 }
 
-void Town::OnGuildMemberListRequest(Session& session, const Request&) {
+void WorldTown::OnGuildMemberListRequest(Session& session, const Request&) {
     if (!m_world.Options().enabled) return;
     session.Send(SC_GUILD_MEMBER_LIST, GuildMemberListFields(Options().members));
 }
 
 // The mode asked for is the mode given; one the game does not have is refused with nothing sent.
-void Town::OnPkModeRequest(Session& session, const Request& request) {
+void WorldTown::OnPkModeRequest(Session& session, const Request& request) {
     FieldReader r = request.Reader();
     const uint8_t mode = r.Byte();
     if (r.Ok() && mode <= kLastPkMode && m_world.Options().enabled) session.Send(SC_PK_MODE, Fields().Byte(mode));
 }
 
-void InstallTownReplies(TestServer& server, const TownOptions& options) {
-    auto town = std::make_shared<Town>(server.GetWorld(), options);
-    {
-        std::lock_guard<std::mutex> lock(g_registryMutex);
-        g_registry[&server] = town;
-    }
-    server.GetWorld().AddMapLoadedListener([town](Session& session) { town->OnMapLoaded(session); });
-    auto answer = [town](void (Town::*reply)(Session&, const Request&)) {
-        return [town, reply](Session& session, const Request& request) { (town.get()->*reply)(session, request); };
+void WorldTown::Install(TestServer& server) {
+    auto answer = [this](void (WorldTown::*reply)(Session&, const Request&)) {
+        return [this, reply](Session& session, const Request& request) { (this->*reply)(session, request); };
     };
-    server.SetReply(GAME, CS_NPC_LIST_REQUEST, answer(&Town::OnNpcListRequest));
-    server.SetReply(GAME, CS_ID_STATE_REQUEST, answer(&Town::OnIdStateRequest));
-    server.SetReply(GAME, CS_GUILD_MEMBER_LIST_REQUEST, answer(&Town::OnGuildMemberListRequest));
-    server.SetReply(GAME, CS_PK_MODE, answer(&Town::OnPkModeRequest));
-}
-
-std::shared_ptr<Town> TownOf(TestServer& server) {
-    std::lock_guard<std::mutex> lock(g_registryMutex);
-    auto it = g_registry.find(&server);
-    return it == g_registry.end() ? nullptr : it->second.lock();
+    server.SetReply(GAME, CS_NPC_LIST_REQUEST, answer(&WorldTown::OnNpcListRequest));
+    server.SetReply(GAME, CS_ID_STATE_REQUEST, answer(&WorldTown::OnIdStateRequest));
+    server.SetReply(GAME, CS_GUILD_MEMBER_LIST_REQUEST, answer(&WorldTown::OnGuildMemberListRequest));
+    server.SetReply(GAME, CS_PK_MODE, answer(&WorldTown::OnPkModeRequest));
 }
 
 }  // namespace testserver

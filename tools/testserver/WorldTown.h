@@ -100,13 +100,15 @@ std::vector<NpcListEntry> TownNpcList(const std::vector<uint32_t>& npcs, const T
 std::vector<NpcLinkEntry> TownNpcLinks(const std::vector<uint32_t>& npcs, const TownOptions& town);
 
 // The town's messages behind a first CS_MAP_LOADED, and its request answers.
-class Town {
+class WorldTown {
 public:
-    Town(World& world, TownOptions options) : m_world(world), m_options(std::move(options)) {}
+    explicit WorldTown(World& world, TownOptions options = TownOptions())
+        : m_world(world), m_options(std::move(options)) {}
     TownOptions Options() const;
     void Change(const std::function<void(TownOptions&)>& change);
     // The header's messages on the session; the invitation only the first time.
-    void OnMapLoaded(Session& session);
+    void SendFirst(Session& session);
+    void Install(TestServer& server);
     void OnNpcListRequest(Session& session, const Request& request);
     void OnIdStateRequest(Session& session, const Request& request);
     void OnGuildMemberListRequest(Session& session, const Request& request);
@@ -120,8 +122,5 @@ private:
     int m_invitations = 0;
 };
 
-void InstallTownReplies(TestServer& server, const TownOptions& options = TownOptions());
-// The town of a server whose replies InstallTownReplies installed; null otherwise.
-std::shared_ptr<Town> TownOf(TestServer& server);
 
 }  // namespace testserver

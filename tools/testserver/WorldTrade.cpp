@@ -64,27 +64,91 @@ void SendNameFlag(TestServer& server, const std::string& name, bool on) {
     server.Queue(GAME, on ? SC_NAME_FLAG_ON : SC_NAME_FLAG_OFF, NameFlagFields(name));
 }
 
-void InstallTradeReplies(TestServer& server) {
-    World& world = server.GetWorld();
-    // A look into the shop keeper's shop: its wares.
-    server.SetReply(GAME, CS_PERSONALSHOP_OPEN, [&world](Session& session, const Request& request) {
-        if (!world.Options().enabled) return;
-        const uint32_t owner = request.Reader().Dword();
-        for (const Walker& w : world.Walkers()) {
-            if (!w.present) continue;
-            if (w.id == owner) session.Send(SC_PERSONALSHOP_LIST, PersonalShopListFields(kShopWares));
-            return;  // only the first walker keeps a shop
-        }
+namespace {
+// What a walker offers in a trade the player asks for: a round shield.
+constexpr TradeItem kWalkersOffer{2101, 1, 0, 0};
+}  // namespace
+
+void WorldTrade::OnEnter() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_partner = 0;
+}
+
+uint32_t WorldTrade::Partner() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_partner;
+}
+
+bool WorldTrade::EndTrade() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const bool was = m_partner != 0;
+    m_partner = 0;
+    return was;
+}
+
+void WorldTrade::SendFirst(Session& session) {
+    for (const Walker& w : m_world.Walkers()) {
+        if (!w.present) continue;
+        // Those already about are there with their shops, right behind their appearance.
+        session.Send(SC_PERSONALSHOP_STATE, PersonalShopStateFields(w.id, true, kShopTitle));
+        session.Send(SC_NAME_FLAG_ON, NameFlagFields(w.name));
+        return;
+    }
+}
+
+// A look into the shop keeper's shop: its wares.
+void WorldTrade::OnShopLook(Session& session, const Request& request) {
+    const uint32_t owner = request.Reader().Dword();
+    for (const Walker& w : m_world.Walkers()) {
+        if (!w.present) continue;
+        if (w.id == owner) session.Send(SC_PERSONALSHOP_LIST, PersonalShopListFields(kShopWares));
+        return;  // only the first walker keeps a shop
+    }
+}
+
+// A trade the player asks of a walker: it agrees at once and puts its shield in.
+void WorldTrade::OnDealRequest(Session& session, const Request& request) {
+    const uint32_t target = request.Reader().Dword();
+    if (!m_world.HasWalker(target)) return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_partner) return;
+        m_partner = target;
+    }
+    session.Send(SC_DEAL_REQUEST, DealRequestFields(m_world.Own().id, target));
+    session.Send(SC_DEAL_OPEN);
+    session.Send(SC_DEAL_ITEM, DealItemFields(target, kWalkersOffer));
+}
+
+void WorldTrade::Install(TestServer& server) {
+    World& world = m_world;
+    world.Answer(server, CS_PERSONALSHOP_OPEN, [this](Session& session, const Request& r) { OnShopLook(session, r); });
+    world.Answer(server, CS_DEAL_REQUEST, [this](Session& session, const Request& r) { OnDealRequest(session, r); });
+    // What the player puts in is confirmed; when the player submits, the walker has submitted too, and
+    // the player's yes ends the trade; a cancel from the player ends it as well.
+    world.Answer(server, CS_DEAL_79, [this, &world](Session& session, const Request& request) {
+        if (Trading())
+            session.Send(SC_DEAL_ITEM, DealItemFields(world.Own().id, TradeItem{request.Reader().Dword(), 1, 0, 0}));
     });
-    world.AddMapLoadedListener([&world](Session& session) {
-        if (!world.Options().enabled) return;
-        for (const Walker& w : world.Walkers()) {
-            if (!w.present) continue;
-            // Those already about are there with their shops, right behind their appearance.
-            session.Send(SC_PERSONALSHOP_STATE, PersonalShopStateFields(w.id, true, kShopTitle));
-            session.Send(SC_NAME_FLAG_ON, NameFlagFields(w.name));
-            return;
-        }
+    world.Answer(server, CS_DEAL_SUBMIT, [this](Session& session, const Request&) {
+        if (Trading()) session.Send(SC_DEAL_SUBMIT);
+    });
+    for (uint16_t type : {CS_DEAL_SUBMIT_YES, CS_DEAL_CANCEL})
+        world.Answer(server, type, [this](Session& session, const Request&) {
+            if (EndTrade()) session.Send(SC_DEAL_FINISH);
+        });
+
+    const std::pair<uint16_t, uint16_t> shop[] = {
+        {CS_MYSHOP_OPEN, SC_MYSHOP_WINDOW}, {CS_MYSHOP_BEGIN, SC_MYSHOP_BEGIN}, {CS_MYSHOP_END, SC_MYSHOP_END}};
+    for (const auto& [request, message] : shop)
+        world.Answer(server, request, [message = message](Session& session, const Request&) { session.Send(message); });
+    world.Answer(server, CS_MYSHOP_TITLE, [](Session& session, const Request& request) {
+        session.Send(SC_MYSHOP_TITLE, Fields().String(request.Reader().String()));
+    });
+    world.Answer(server, CS_PERSONALSHOP_213, [](Session& session, const Request& request) {
+        FieldReader r = request.Reader();
+        r.Dword();  // the owner
+        session.Send(SC_PERSONALSHOP_215, Fields().Dword(r.Dword()));
     });
 }
 

@@ -6,9 +6,18 @@
 //
 // While the world is enabled, its first walker keeps a shop: after the first CS_MAP_LOADED of an entry
 // it opens it with kShopTitle (SC_PERSONALSHOP_STATE) and its name is flagged (SC_NAME_FLAG_ON); a look into
-// it (CS_PERSONALSHOP_OPEN {D its id}) is answered with kShopWares (SC_PERSONALSHOP_LIST).
+// it (CS_PERSONALSHOP_OPEN {D its id}) is answered with kShopWares (SC_PERSONALSHOP_LIST). The world's
+// answers, under the own character's id:
+// - the own shop: CS_MYSHOP_OPEN as SC_MYSHOP_WINDOW, CS_MYSHOP_BEGIN as SC_MYSHOP_BEGIN, CS_MYSHOP_TITLE
+//   {S title} as SC_MYSHOP_TITLE {S title}, CS_MYSHOP_END as SC_MYSHOP_END; a buy from another player's
+//   shop, CS_PERSONALSHOP_213 {D owner; D item}, as SC_PERSONALSHOP_215 {D item};
+// - a trade asked of a walker (CS_DEAL_REQUEST {D id}): SC_DEAL_REQUEST {D own; D walker}, SC_DEAL_OPEN and
+//   the walker's shield (SC_DEAL_ITEM); the player's item (CS_DEAL_79 {D uid}) confirmed as SC_DEAL_ITEM
+//   of the own side; CS_DEAL_SUBMIT as SC_DEAL_SUBMIT (the walker submits too); CS_DEAL_SUBMIT_YES or
+//   CS_DEAL_CANCEL end it with SC_DEAL_FINISH. One trade at a time.
 #pragma once
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -77,7 +86,28 @@ void SendShopList(TestServer& server, const std::vector<ShopItem>& items);
 void SendShopState(TestServer& server, uint32_t id, bool open, const std::string& title = "");
 void SendNameFlag(TestServer& server, const std::string& name, bool on);
 
-// The shop-keeping walker of the world (with the world's map-loaded listener).
-void InstallTradeReplies(TestServer& server);
+class World;
+
+// The world's side of trades and shops.
+class WorldTrade {
+public:
+    explicit WorldTrade(World& world) : m_world(world) {}
+    // An entry starts out of any trade.
+    void OnEnter();
+    void SendFirst(Session& session);
+    void Install(TestServer& server);
+    // The walker the player trades with, 0 none.
+    uint32_t Partner() const;
+
+private:
+    void OnShopLook(Session& session, const Request& request);
+    void OnDealRequest(Session& session, const Request& request);
+    bool Trading() const { return Partner() != 0; }
+    bool EndTrade();
+
+    World& m_world;
+    mutable std::mutex m_mutex;
+    uint32_t m_partner = 0;
+};
 
 }  // namespace testserver
