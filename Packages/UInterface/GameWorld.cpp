@@ -30,9 +30,11 @@ void GameWorld::SetPlayerCell(int x, int y) {
 }
 
 void GameWorld::ShowMap() {
-    m_toolkit.SetPoints("MAP_MINIMAP", m_points, m_self);
+    ListsChanged();
     m_toolkit.ShowDialog("DLG_MINIMAP", m_nMiniMap != 0, false);
 }
+
+void GameWorld::ShowLists() { m_toolkit.SetPoints("MAP_MINIMAP", m_points, m_self); }
 
 void GameWorld::OnModeSet() { ShowMap(); }
 

@@ -28,6 +28,7 @@ public:
 
 private:
     void ShowMap();
+    void ShowLists() override;
 
     std::vector<std::string> m_markers;
     std::vector<POINT> m_points;

@@ -259,6 +259,7 @@ void Toolkit::DrawBox(const Box& box, bool active) {
 }
 
 void Toolkit::Render() {
+    UpdateLists();
     if (!m_pRenderer || !m_font) return;
     for (Dialog* d : DialogsBottomUp())
         if (d->visible) DrawDialog(*d);
