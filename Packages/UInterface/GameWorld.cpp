@@ -13,6 +13,9 @@ void GameWorld::SetMiniMap(int map) {
     }
     Keep("minimap", std::to_string(map));
     m_nMiniMap = map;
+    char picture[32] = "";
+    if (map > 0 && map <= 9999) std::snprintf(picture, sizeof picture, "Map/minimap%04d.bmp", map);
+    m_toolkit.SetControlImage("MAP_MINIMAP", picture);
     ShowMap();
 }
 
