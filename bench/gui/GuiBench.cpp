@@ -134,6 +134,10 @@ public:
         m_gui->SetMode("[GAME_MODE]");
         for (int i = 0; i < 255; ++i) m_gui->AddInventoryItem(1000 + i, 10385, static_cast<BYTE>(1 + i % 9), 0, 0, 0, 0);
         m_gui->Update(16);
+        // The dialogs' events are the game's to take: nobody takes them here.
+        char name[GUI_EVENT_NAME_SIZE];
+        while (m_gui->PollEvent(name, nullptr, nullptr, nullptr)) {
+        }
     }
     gui::CUInterface& Gui() { return *m_gui; }
 
