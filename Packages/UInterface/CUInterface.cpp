@@ -97,6 +97,10 @@ std::string CUInterface::CellCaption(const std::string& grid, const std::string&
     return known->second.empty() ? text : known->second;
 }
 
+void CUInterface::OnUpdateLists() {
+    for (GameState* state : States()) state->UpdateLists();
+}
+
 void CUInterface::OnCellAction(const std::string& grid, int cell, CellAction action) {
     for (GameState* state : States())
         if (state->OnCell(grid, cell, action)) return;
@@ -128,6 +132,7 @@ void CUInterface::SetProgress(const char* control, int maximum, int value, int /
 }
 
 void CUInterface::ShowDialog(const char* dialog, BOOL show, int /*flags*/) {
+    for (GameState* state : States()) state->OnShowDialog(S(dialog), show != 0);
     m_toolkit.ShowDialog(dialog, show != 0, true);
 }
 

@@ -216,6 +216,7 @@ private:
     void OnCellAction(const std::string& grid, int cell, CellAction action) override;
     void OnCellDropped(const std::string& grid, int cell, const std::string& target, int targetCell) override;
     std::string CellCaption(const std::string& grid, const std::string& text) override;
+    void OnUpdateLists() override;
 
     std::vector<const GameState*> States() const;
     std::vector<GameState*> States();

@@ -7,12 +7,12 @@ namespace gui {
 void GameFriends::Add(const char* name) {
     if (!name || Has(name)) return;
     m_names.push_back(name);
-    m_toolkit.SetLines("SSTR_FRIEND_LIST", m_names);
+    ListsChanged();
 }
 
 void GameFriends::Remove(const char* name) {
     m_names.erase(std::remove(m_names.begin(), m_names.end(), S(name)), m_names.end());
-    m_toolkit.SetLines("SSTR_FRIEND_LIST", m_names);
+    ListsChanged();
 }
 
 BOOL GameFriends::Has(const char* name) const {

@@ -20,6 +20,8 @@ public:
     bool List(const std::string& name, std::vector<std::string>* out) const override;
 
 private:
+    void ShowLists() override { m_toolkit.SetLines("SSTR_FRIEND_LIST", m_names); }
+
     std::vector<std::string> m_names;
 };
 

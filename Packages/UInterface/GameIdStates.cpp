@@ -2,7 +2,7 @@
 
 namespace gui {
 
-void GameIdStates::Set(DWORD id, BYTE state) { ReplaceByKey(m_states, Join(id, static_cast<int>(state))); }
+void GameIdStates::Set(DWORD id, BYTE state) { m_states.Put(Join(id, static_cast<int>(state))); }
 
 void GameIdStates::Answer(DWORD p1, DWORD p2, BYTE state) { Keep("idanswer", Join(p1, p2, static_cast<int>(state))); }
 

@@ -16,7 +16,7 @@ public:
     bool List(const std::string& name, std::vector<std::string>* out) const override;
 
 private:
-    std::vector<std::string> m_states;
+    KeyedLines m_states;
 };
 
 }  // namespace gui

@@ -8,7 +8,7 @@ void GameInventory::Add(DWORD uid, DWORD type, BYTE b1, BYTE b2, BYTE b3, BYTE b
     auto held = std::find_if(m_items.begin(), m_items.end(), [&](const Item& it) { return it.uid == uid; });
     if (held != m_items.end()) *held = {uid, type, {b1, b2, b3, b4}, held->worn};
     else m_items.push_back({uid, type, {b1, b2, b3, b4}, false});
-    Show();
+    ListsChanged();
     m_toolkit.Trace("inventory add " + Join(uid, type, static_cast<int>(b1), static_cast<int>(b2), static_cast<int>(b3),
                                             static_cast<int>(b4)));
 }
@@ -16,23 +16,23 @@ void GameInventory::Add(DWORD uid, DWORD type, BYTE b1, BYTE b2, BYTE b3, BYTE b
 void GameInventory::Remove(DWORD uid) {
     m_items.erase(std::remove_if(m_items.begin(), m_items.end(), [&](const Item& it) { return it.uid == uid; }),
                   m_items.end());
-    Show();
+    ListsChanged();
     m_toolkit.Trace("inventory remove " + std::to_string(uid));
 }
 
 void GameInventory::AddEntry(DWORD uid, WORD type, BYTE b1, BYTE b2, BYTE b3, BYTE b4) {
-    ReplaceByKey(m_entries, Join(uid, type, static_cast<int>(b1), static_cast<int>(b2), static_cast<int>(b3),
-                                 static_cast<int>(b4)));
+    m_entries.Put(Join(uid, type, static_cast<int>(b1), static_cast<int>(b2), static_cast<int>(b3),
+                       static_cast<int>(b4)));
 }
 
-void GameInventory::RemoveEntry(DWORD uid) { RemoveByKey(m_entries, std::to_string(uid)); }
+void GameInventory::RemoveEntry(DWORD uid) { m_entries.Remove(std::to_string(uid)); }
 
 int GameInventory::Equip(DWORD uid, WORD type) {
     for (Item& it : m_items) {
         if (it.uid != uid) continue;
         it.worn = true;
         if (it.b[0] >= 1 && it.b[0] <= 9) m_equipped[it.b[0]] = static_cast<WORD>(it.type);
-        Show();
+        ListsChanged();
         return static_cast<int>(it.type);
     }
     return type;
@@ -43,7 +43,7 @@ int GameInventory::Unequip(DWORD uid) {
         if (it.uid != uid) continue;
         it.worn = false;
         if (it.b[0] >= 1 && it.b[0] <= 9 && m_equipped[it.b[0]] == static_cast<WORD>(it.type)) m_equipped[it.b[0]] = 0;
-        Show();
+        ListsChanged();
         return static_cast<int>(it.type);
     }
     return 0;
@@ -70,7 +70,7 @@ void GameInventory::SetWeight(int current, int maximum) {
 // Worn in one of the nine places; an item worn without a place stays in view among the others.
 bool GameInventory::InPlace(const Item& it) { return it.worn && it.b[0] >= 1 && it.b[0] <= 9; }
 
-void GameInventory::Show() {
+void GameInventory::ShowLists() {
     std::vector<std::string> carried, worn(9);
     for (const Item& it : m_items) {
         if (!InPlace(it)) carried.push_back(std::to_string(it.type));

@@ -57,7 +57,7 @@ private:
     // The item shown in a cell of "GRID_INVEN" or "GRID_EQUIP"; null for an empty cell or another grid.
     const Item* ItemIn(const std::string& grid, int cell) const;
     static bool InPlace(const Item& it);
-    void Show();
+    void ShowLists() override;
 
     struct Item {
         DWORD uid, type;
@@ -66,7 +66,7 @@ private:
     };
     std::vector<Item> m_items;
     WORD m_equipped[10] = {};
-    std::vector<std::string> m_entries;
+    KeyedLines m_entries;
 };
 
 }  // namespace gui

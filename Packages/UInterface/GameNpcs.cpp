@@ -57,12 +57,19 @@ bool GameNpcs::OnClick(const std::string& control) {
 }
 
 void GameNpcs::AddListItem(DWORD d, BYTE b1, BYTE b2, BYTE b3) {
+    if (!m_bListBegun) m_list.clear();
+    m_bListBegun = true;
     m_list.push_back(Join(d, static_cast<int>(b1), static_cast<int>(b2), static_cast<int>(b3)));
-    m_toolkit.SetLines("SSTR_NPCLIST_LIST", m_list);
+    ListsChanged();
 }
 
 void GameNpcs::ShowList(BOOL show) {
     Keep("npclistshown", show ? "1" : "0");
+    if (show) {
+        if (!m_bListBegun) m_list.clear();
+        m_bListBegun = false;
+        ListsChanged();
+    }
     m_toolkit.ShowDialog("DLG_NPCLIST", show != 0, true);
 }
 

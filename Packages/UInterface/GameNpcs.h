@@ -20,7 +20,8 @@ public:
     void SetLink1(WORD link);
     void SetLink2(WORD link);
     void OpenDialog(DWORD npc, DWORD flags);
-    // Entries add up in message order; nothing clears them.
+    // Entries add up in message order; the list's window follows them: the first entry after the window
+    // was shown starts a new list, and the window shown with no entry since shows an empty one.
     void AddListItem(DWORD d, BYTE b1, BYTE b2, BYTE b3);
     void ShowList(BOOL show);
     void Message108(WORD w, DWORD d);
@@ -32,7 +33,10 @@ public:
     bool OnClick(const std::string& control) override;
 
 private:
+    void ShowLists() override { m_toolkit.SetLines("SSTR_NPCLIST_LIST", m_list); }
+
     std::vector<std::string> m_list;
+    bool m_bListBegun = false;  // an entry came since the list was last shown
     WORD m_link1 = 0, m_link2 = 0;
     DWORD m_npc = 0;
     // Links set since the last dialog opened, for the next one.

@@ -4,30 +4,37 @@ namespace gui {
 
 void GameParty::AddMember(DWORD id, const char* name, DWORD v1, DWORD v2, DWORD v3, DWORD v4) {
     m_members[id] = Join(S(name), v1, v2, v3, v4);
-    ShowMembers();
+    ListsChanged();
 }
 
 void GameParty::RemoveMember(DWORD id) {
     m_members.erase(id);
-    ShowMembers();
+    ListsChanged();
 }
 
 void GameParty::Clear() {
     m_members.clear();
-    ShowMembers();
+    ListsChanged();
 }
 
-void GameParty::ShowMembers() {
+void GameParty::ShowLists() {
     std::vector<std::string> names;
     for (const auto& [id, entry] : m_members) names.push_back(FirstWord(entry));
     m_toolkit.SetLines("SSTR_PARTY_LIST", names);
+    m_toolkit.SetLines("SSTR_PARTYBOARD_LIST", m_board);
 }
 
 BOOL GameParty::Has(DWORD id) const { return m_members.count(id) ? 1 : 0; }
 
 void GameParty::AddBoardEntry(const char* title, DWORD v1, DWORD v2, DWORD v3, DWORD v4, DWORD v5) {
     m_board.push_back(Join(S(title), v1, v2, v3, v4, v5));
-    m_toolkit.SetLines("SSTR_PARTYBOARD_LIST", m_board);
+    ListsChanged();
+}
+
+void GameParty::OnShowDialog(const std::string& dialog, bool show) {
+    if (dialog != "DLG_PARTYBOARD" || !show) return;
+    m_board.clear();
+    ListsChanged();
 }
 
 void GameParty::Message97(DWORD d1, DWORD d2, DWORD d3, DWORD d4, DWORD d5) {

@@ -15,16 +15,18 @@ public:
     void RemoveMember(DWORD id);
     void Clear();
     BOOL Has(DWORD id) const;
-    // Entries add up in message order; nothing clears them.
+    // Entries add up in message order; the board's dialog shown starts a new board, as each board the
+    // server sends opens it before its entries.
     void AddBoardEntry(const char* title, DWORD v1, DWORD v2, DWORD v3, DWORD v4, DWORD v5);
     void Message97(DWORD d1, DWORD d2, DWORD d3, DWORD d4, DWORD d5);
     void Message98(DWORD d1, WORD w, DWORD d2, DWORD d3);
+    void OnShowDialog(const std::string& dialog, bool show) override;
 
     // "party" id name v1 v2 v3 v4 (by id); "partyboard" title v1..v5.
     bool List(const std::string& name, std::vector<std::string>* out) const override;
 
 private:
-    void ShowMembers();
+    void ShowLists() override;
     std::map<DWORD, std::string> m_members;  // id -> "name v1 v2 v3 v4"
     std::vector<std::string> m_board;
 };

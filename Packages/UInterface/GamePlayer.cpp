@@ -79,10 +79,10 @@ void GamePlayer::SetTarget(DWORD id, int maximumHp, int hp, const char* name) {
 
 void GamePlayer::AddSkill(WORD skill) {
     AddOnce(m_skills, std::to_string(skill));
-    ShowSkills();
+    ListsChanged();
 }
 
-void GamePlayer::ShowSkills() { m_toolkit.SetLines("GRID_SKILL", m_skills); }
+void GamePlayer::ShowLists() { m_toolkit.SetLines("GRID_SKILL", m_skills); }
 
 void GamePlayer::ShowQuickSlots() { m_toolkit.SetLines("GRID_QUICKSLOT", m_quickSlots); }
 

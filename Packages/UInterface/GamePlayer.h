@@ -48,7 +48,7 @@ public:
     static constexpr int kQuickSlots = 8;
 
 private:
-    void ShowSkills();
+    void ShowLists() override;
     void ShowQuickSlots();
     void ShowTargetAndDeath();
     void CastSkill(const std::string& skill);

@@ -13,13 +13,13 @@ void GameShops::ShowMyShop(BOOL show) {
 void GameShops::ShowPlayerShop(BOOL show) {
     Keep("playershopshown", show ? "1" : "0");
     if (show) m_playerShop.clear();
-    m_toolkit.SetLines("SSTR_PSHOP_LIST", m_playerShop);
+    ListsChanged();
     m_toolkit.ShowDialog("DLG_PERSONALSHOP", show != 0, true);
 }
 
 void GameShops::AddPlayerShopItem(DWORD d1, DWORD d2, DWORD d3, BYTE b) {
     m_playerShop.push_back(Join(d1, d2, d3, static_cast<int>(b)));
-    m_toolkit.SetLines("SSTR_PSHOP_LIST", m_playerShop);
+    ListsChanged();
 }
 
 bool GameShops::OnClick(const std::string& control) {
@@ -42,20 +42,21 @@ bool GameShops::OnClick(const std::string& control) {
 void GameShops::ClearCashShop() {
     m_cashEntries.clear();
     m_cashItems.clear();
-    ShowCashShop();
+    ListsChanged();
 }
 
 void GameShops::AddCashShopEntry(DWORD value) {
     m_cashEntries.push_back(std::to_string(value));
-    ShowCashShop();
+    ListsChanged();
 }
 
 void GameShops::AddCashShopItem(DWORD v1, DWORD v2, DWORD v3) {
     m_cashItems.push_back(Join(v1, v2, v3));
-    ShowCashShop();
+    ListsChanged();
 }
 
-void GameShops::ShowCashShop() {
+void GameShops::ShowLists() {
+    m_toolkit.SetLines("SSTR_PSHOP_LIST", m_playerShop);
     m_toolkit.SetLines("SSTR_CASH_ENTRIES", m_cashEntries);
     m_toolkit.SetLines("SSTR_CASH_ITEMS", m_cashItems);
 }

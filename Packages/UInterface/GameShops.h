@@ -31,7 +31,7 @@ public:
     bool List(const std::string& name, std::vector<std::string>* out) const override;
 
 private:
-    void ShowCashShop();
+    void ShowLists() override;
     std::vector<std::string> m_playerShop, m_cashEntries, m_cashItems;
 };
 

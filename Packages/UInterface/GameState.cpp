@@ -17,6 +17,38 @@ const std::string& GameState::Kept(const std::string& name) const {
     return it == m_kept.end() ? kNone : it->second;
 }
 
+void GameState::ListsChanged() {
+    m_bListsChanged = true;
+    m_toolkit.ListsChanged();
+}
+
+void GameState::UpdateLists() {
+    if (!m_bListsChanged) return;
+    m_bListsChanged = false;
+    ShowLists();
+}
+
+void KeyedLines::Put(const std::string& line) {
+    auto [at, added] = m_at.emplace(FirstWord(line), m_lines.size());
+    if (added) m_lines.push_back(line);
+    else m_lines[at->second] = line;
+}
+
+void KeyedLines::Remove(const std::string& key) {
+    auto at = m_at.find(key);
+    if (at == m_at.end()) return;
+    const size_t index = at->second;
+    m_at.erase(at);
+    m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(index));
+    for (auto& [k, i] : m_at)
+        if (i > index) --i;
+}
+
+void KeyedLines::Clear() {
+    m_lines.clear();
+    m_at.clear();
+}
+
 std::string FirstWord(const std::string& line) { return line.substr(0, line.find(' ')); }
 
 std::string WordOf(const std::string& line, size_t n) {
@@ -31,21 +63,6 @@ std::vector<std::string> WordsOf(const std::vector<std::string>& lines, size_t n
     std::vector<std::string> out;
     for (const std::string& l : lines) out.push_back(WordOf(l, n));
     return out;
-}
-
-void RemoveByKey(std::vector<std::string>& list, const std::string& key) {
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const std::string& l) { return FirstWord(l) == key; }),
-               list.end());
-}
-
-void ReplaceByKey(std::vector<std::string>& list, const std::string& line) {
-    std::string key = FirstWord(line);
-    for (std::string& l : list)
-        if (FirstWord(l) == key) {
-            l = line;
-            return;
-        }
-    list.push_back(line);
 }
 
 void AddOnce(std::vector<std::string>& list, const std::string& line) {

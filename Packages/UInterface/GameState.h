@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "GuiText.h"
@@ -32,8 +33,19 @@ public:
     }
     // A mode was set: the dialogs that follow this part's state are shown or hidden again.
     virtual void OnModeSet() {}
+    // The game shows or hides a dialog (UInterface::ShowDialog), before it is shown or hidden.
+    virtual void OnShowDialog(const std::string& /*dialog*/, bool /*show*/) {}
+    // Puts the lists that changed into their controls (the toolkit asks once a frame, and before
+    // anything reads or shows the controls).
+    void UpdateLists();
 
 protected:
+    // An entry came or went: the part's lists are put into their controls at the next update, once
+    // however many entries came (a list message of n entries costs n, not n squared).
+    void ListsChanged();
+    // Puts every list of the part into its controls.
+    virtual void ShowLists() {}
+
     // Payloads whose meaning is the GUI's are kept as the last values received, as text.
     void Keep(const std::string& name, std::string text) { m_kept[name] = std::move(text); }
     const std::string& Kept(const std::string& name) const;
@@ -42,6 +54,21 @@ protected:
 
 private:
     std::map<std::string, std::string> m_kept;
+    bool m_bListsChanged = false;
+};
+
+// Text lines keyed by their first word, in the order their keys first came; a line put again with a
+// key held replaces that key's line in its place. Putting is constant time.
+class KeyedLines {
+public:
+    void Put(const std::string& line);
+    void Remove(const std::string& key);
+    void Clear();
+    const std::vector<std::string>& Lines() const { return m_lines; }
+
+private:
+    std::vector<std::string> m_lines;
+    std::unordered_map<std::string, size_t> m_at;  // key -> index in m_lines
 };
 
 // The values joined by single blanks, as the probe gives them (bytes are passed as int).
@@ -59,14 +86,14 @@ std::string FirstWord(const std::string& line);
 std::string WordOf(const std::string& line, size_t n);
 // Word n of every line, as the cells of a grid show them.
 std::vector<std::string> WordsOf(const std::vector<std::string>& lines, size_t n);
-void RemoveByKey(std::vector<std::string>& list, const std::string& key);
-// Replaces the line with the same key, or appends it.
-void ReplaceByKey(std::vector<std::string>& list, const std::string& line);
 // Appends the line unless the list holds it already.
 void AddOnce(std::vector<std::string>& list, const std::string& line);
 // Whether the named list is asked for; then *out is that list.
 bool ListIs(const std::string& asked, const char* name, const std::vector<std::string>& list,
             std::vector<std::string>* out);
+inline bool ListIs(const std::string& asked, const char* name, const KeyedLines& list, std::vector<std::string>* out) {
+    return ListIs(asked, name, list.Lines(), out);
+}
 // The same for entries by id: each line is the id and its entry, in id order.
 bool ListIs(const std::string& asked, const char* name, const std::map<DWORD, std::string>& byId,
             std::vector<std::string>* out);

@@ -3,26 +3,27 @@
 namespace gui {
 
 void GameStorage::Add(DWORD item, WORD value, BYTE b) {
-    ReplaceByKey(m_items, Join(item, value, static_cast<int>(b)));
-    ShowItems();
+    m_items.Put(Join(item, value, static_cast<int>(b)));
+    ListsChanged();
 }
 
 void GameStorage::Remove(DWORD item) {
-    RemoveByKey(m_items, std::to_string(item));
-    ShowItems();
+    m_items.Remove(std::to_string(item));
+    ListsChanged();
 }
 
 void GameStorage::Clear() {
-    m_items.clear();
-    ShowItems();
+    m_items.Clear();
+    ListsChanged();
 }
 
-void GameStorage::ShowItems() { m_toolkit.SetLines("GRID_STORAGE", WordsOf(m_items, 1)); }
+void GameStorage::ShowLists() { m_toolkit.SetLines("GRID_STORAGE", WordsOf(m_items.Lines(), 1)); }
 
 bool GameStorage::OnDrop(const std::string& grid, int cell, const std::string& target, int /*targetCell*/) {
     if (grid != "GRID_STORAGE") return false;
-    if (target == "GRID_INVEN" && cell >= 0 && cell < static_cast<int>(m_items.size()))
-        m_toolkit.Raise(grid, GUIEVENT_REQUEST_125, static_cast<DWORD>(std::stoul(FirstWord(m_items[cell]))), 0);
+    const std::vector<std::string>& items = m_items.Lines();
+    if (target == "GRID_INVEN" && cell >= 0 && cell < static_cast<int>(items.size()))
+        m_toolkit.Raise(grid, GUIEVENT_REQUEST_125, static_cast<DWORD>(std::stoul(FirstWord(items[cell]))), 0);
     return true;
 }
 
@@ -32,12 +33,12 @@ void GameStorage::Show(BOOL show) {
 }
 
 void GameStorage::AddServer(DWORD item, WORD value, BYTE b) {
-    ReplaceByKey(m_serverItems, Join(item, value, static_cast<int>(b)));
+    m_serverItems.Put(Join(item, value, static_cast<int>(b)));
 }
 
-void GameStorage::RemoveServer(DWORD item) { RemoveByKey(m_serverItems, std::to_string(item)); }
+void GameStorage::RemoveServer(DWORD item) { m_serverItems.Remove(std::to_string(item)); }
 
-void GameStorage::ClearServer() { m_serverItems.clear(); }
+void GameStorage::ClearServer() { m_serverItems.Clear(); }
 
 bool GameStorage::List(const std::string& name, std::vector<std::string>* out) const {
     return ListIs(name, "storage", m_items, out) || ListIs(name, "serverstorage", m_serverItems, out);

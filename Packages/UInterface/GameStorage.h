@@ -27,9 +27,9 @@ public:
     bool OnDrop(const std::string& grid, int cell, const std::string& target, int targetCell) override;
 
 private:
-    void ShowItems();
+    void ShowLists() override;
 
-    std::vector<std::string> m_items, m_serverItems;
+    KeyedLines m_items, m_serverItems;
 };
 
 }  // namespace gui

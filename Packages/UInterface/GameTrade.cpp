@@ -4,10 +4,10 @@ namespace gui {
 
 void GameTrade::AddItem(DWORD item, WORD value, BYTE b1, BYTE b2, BOOL mine) {
     m_items.push_back(Join(item, value, static_cast<int>(b1), static_cast<int>(b2), mine ? 1 : 0));
-    ShowItems();
+    ListsChanged();
 }
 
-void GameTrade::ShowItems() {
+void GameTrade::ShowLists() {
     std::vector<std::string> mine, other;
     // The lines without the side they are shown on.
     for (const std::string& line : m_items)
@@ -20,7 +20,7 @@ void GameTrade::Show(BOOL show) {
     Keep("tradeshown", show ? "1" : "0");
     if (!show) {
         m_items.clear();
-        ShowItems();
+        ListsChanged();
     }
     m_toolkit.ShowDialog("DLG_DEAL", show != 0, true);
 }

@@ -20,7 +20,7 @@ public:
 private:
     // "SSTR_DEAL_MINE" and "SSTR_DEAL_OTHER": item value b1 b2 of each side; the inventory raises
     // GUIEVENT_TRADE_ADD_ITEM for its items dragged onto the own side.
-    void ShowItems();
+    void ShowLists() override;
 
     std::vector<std::string> m_items;
 };

@@ -13,6 +13,9 @@ void GameWorld::SetMiniMap(int map) {
     }
     Keep("minimap", std::to_string(map));
     m_nMiniMap = map;
+    char picture[32] = "";
+    if (map > 0 && map <= 9999) std::snprintf(picture, sizeof picture, "Map/minimap%04d.bmp", map);
+    m_toolkit.SetControlImage("MAP_MINIMAP", picture);
     ShowMap();
 }
 
@@ -30,9 +33,11 @@ void GameWorld::SetPlayerCell(int x, int y) {
 }
 
 void GameWorld::ShowMap() {
-    m_toolkit.SetPoints("MAP_MINIMAP", m_points, m_self);
+    ListsChanged();
     m_toolkit.ShowDialog("DLG_MINIMAP", m_nMiniMap != 0, false);
 }
+
+void GameWorld::ShowLists() { m_toolkit.SetPoints("MAP_MINIMAP", m_points, m_self); }
 
 void GameWorld::OnModeSet() { ShowMap(); }
 

@@ -4,7 +4,8 @@
 // Choices of this GUI: the markers are dropped when the mini-map changes; a cell already marked is not
 // added twice. The camera is only kept: it ends with the game scene, so nothing here uses it.
 // On the game screen: "DLG_MINIMAP" is shown while a mini-map is set (not 0); its "MAP_MINIMAP" draws
-// the markers and the own cell.
+// the zone's picture "Map/minimap%04d.bmp" of the map id (the map maker's: ground, roads, water and
+// walls, north up; a bare grid when there is none) with the markers and the own cell on it.
 #pragma once
 #include "GameState.h"
 
@@ -28,6 +29,7 @@ public:
 
 private:
     void ShowMap();
+    void ShowLists() override;
 
     std::vector<std::string> m_markers;
     std::vector<POINT> m_points;

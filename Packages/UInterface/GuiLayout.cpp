@@ -26,6 +26,8 @@
 // Buttons and checks also take key=N: that key (a set-1 scan code) clicks them while no edit box has
 // the focus and their dialog is shown or is the one they toggle.
 // Every kind also takes hidden. Strings are in double quotes with \" \\ and \n escapes.
+// A layout file holds at most 16 MB and at most 4096 dialogs and controls together: a file that a patch
+// replaced with more is refused whole.
 #include "GuiLayout.h"
 
 #include <cstdlib>
@@ -37,6 +39,9 @@
 
 namespace gui {
 namespace {
+
+constexpr long long kMaxLayoutBytes = 16LL << 20;
+constexpr size_t kMaxLayoutControls = 4096;  // dialogs and controls together
 
 struct Token {
     std::string key;    // "key" of key=value, or the word itself
@@ -285,6 +290,7 @@ bool ParseLayout(const std::string& text, Layout* out, std::string* error) {
     size_t pos = 0;
     std::string why;
     bool anyStatement = false;
+    size_t controls = 0;
     auto fail = [&](const std::string& what) {
         *error = "line " + std::to_string(lineNo) + ": " + what;
         return false;
@@ -301,6 +307,8 @@ bool ParseLayout(const std::string& text, Layout* out, std::string* error) {
         anyStatement = true;
         if (t[0].quoted || t[0].hasValue) return fail("expected a statement");
         const std::string& word = t[0].key;
+        if ((word == "dialog" || Kinds().count(word)) && ++controls > kMaxLayoutControls)
+            return fail("more than " + std::to_string(kMaxLayoutControls) + " dialogs and controls");
         if (word == "design") {
             long long w = 0, h = 0;
             if (t.size() != 3 || !ParseInt(t[1].key, &w) || !ParseInt(t[2].key, &h) || w <= 0 || h <= 0 ||
@@ -343,7 +351,12 @@ bool ParseLayout(const std::string& text, Layout* out, std::string* error) {
 
 bool LoadLayoutFile(const std::string& path, Layout* out, std::string* error) {
     std::string text;
-    if (!Platform::ReadWholeFile(path, &text)) {
+    const long long size = Platform::FileSize(path);
+    if (size > kMaxLayoutBytes) {
+        *error = "larger than " + std::to_string(kMaxLayoutBytes >> 20) + " MB";
+        return false;
+    }
+    if (size < 0 || !Platform::ReadWholeFile(path, &text)) {
         *error = "cannot read the file";
         return false;
     }

@@ -242,6 +242,7 @@ void Toolkit::TraceShown(const Dialog& d) {
 
 void Toolkit::SetDialogVisible(Dialog* d, bool visible, bool raise) {
     if (d->visible == visible) return;
+    if (visible) UpdateLists();  // it comes into view with what it holds
     d->visible = visible;
     if (visible) d->order = ++m_nNextOrder + 100000;
     if (d->screen == m_pScreen) {
@@ -265,6 +266,7 @@ void Toolkit::SetDialogVisible(Dialog* d, bool visible, bool raise) {
 
 void Toolkit::SetMode(const char* mode) {
     if (!mode || m_mode == mode) return;
+    UpdateLists();
     if (m_pScreen)
         for (Dialog& d : m_pScreen->dialogs)
             if (d.visible) Trace("hide " + d.def->name);
@@ -298,6 +300,7 @@ void Toolkit::Reset() {
 
 const char* Toolkit::TextOf(const char* control) {
     static const char kEmpty[] = "";
+    UpdateLists();
     Control* c = FindControl(control);
     if (!c) return kEmpty;
     if (c->def->kind == Kind::List) {
@@ -332,6 +335,12 @@ void Toolkit::SetLines(const char* control, const std::vector<std::string>& line
     c->lines = std::move(shown);
     if (c->selected >= static_cast<int>(c->lines.size())) c->selected = -1;
     if (c->dialog->screen == m_pScreen) Trace("lines " + c->def->name + " " + LinesText(*c));
+}
+
+void Toolkit::UpdateLists() {
+    if (!m_bListsChanged) return;
+    m_bListsChanged = false;
+    if (m_pHost) m_pHost->OnUpdateLists();
 }
 
 // A list's or grid's lines on one trace line, joined by '|', without the empty cells at the end.
@@ -464,6 +473,7 @@ BOOL Toolkit::PollEvent(char name[GUI_EVENT_NAME_SIZE], int* code, DWORD* p1, DW
 // ---- Frame ----
 
 int Toolkit::Update(DWORD elapsedMs) {
+    UpdateLists();
     for (auto it = m_timers.begin(); it != m_timers.end();) {
         if (it->second <= elapsedMs) {
             std::string name = it->first;

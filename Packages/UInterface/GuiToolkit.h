@@ -101,6 +101,8 @@ public:
     // What a grid's cell shows for its text (an item's name for its number); the text itself is what
     // events, the trace and the probe carry.
     virtual std::string CellCaption(const std::string& /*grid*/, const std::string& text) { return text; }
+    // The program said its lists changed (Toolkit::ListsChanged): it puts them into their controls now.
+    virtual void OnUpdateLists() {}
 };
 
 class Toolkit {
@@ -141,6 +143,10 @@ public:
     // New lines of a list, or the cells' texts of a grid ("" an empty cell); a list's selection stays
     // while it is still one of its lines.
     void SetLines(const char* control, const std::vector<std::string>& lines);
+    // The program's lists changed: it is asked for them (ToolkitHost::OnUpdateLists) once, at the frame's
+    // update or before anything reads, draws or shows the controls, whichever comes first.
+    void ListsChanged() { m_bListsChanged = true; }
+    void UpdateLists();
     // A map's points and the one drawn apart.
     void SetPoints(const char* control, const std::vector<POINT>& points, POINT self);
     void SetChecked(const char* control, bool checked);
@@ -248,6 +254,7 @@ private:
     void DrawEdit(const Control& c);
 
     ToolkitHost* m_pHost = nullptr;
+    bool m_bListsChanged = false;
     int m_nWidth = 0, m_nHeight = 0;
     HWND m_hWnd = nullptr;
     Platform::Renderer* m_pRenderer = nullptr;

@@ -79,6 +79,7 @@ Box* Toolkit::TopModalBox() {
 }
 
 LRESULT Toolkit::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    UpdateLists();  // the player acts on what is shown
     switch (message) {
         case WM_IME_COMPOSITION:
             SetComposition(Platform::GetComposition());

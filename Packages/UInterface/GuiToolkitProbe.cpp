@@ -73,6 +73,7 @@ std::vector<std::string> Toolkit::GetVisibleDialogs() {
 }
 
 std::vector<GuiControlState> Toolkit::GetControls() {
+    UpdateLists();
     std::vector<GuiControlState> out;
     if (!m_pScreen) return out;
     for (const Dialog& d : m_pScreen->dialogs) {
@@ -83,6 +84,7 @@ std::vector<GuiControlState> Toolkit::GetControls() {
 }
 
 bool Toolkit::GetControl(const char* name, GuiControlState* out) {
+    UpdateLists();
     if (!name || !m_pScreen) return false;
     for (const Dialog& d : m_pScreen->dialogs) {
         if (d.def->name == name) {

@@ -111,6 +111,10 @@ void Toolkit::DrawControl(Control& c) {
             DrawGrid(c);
             break;
         case Kind::Map:
+            if (!c.textureTried && !c.image.empty()) {
+                c.textureTried = true;
+                c.texture = g.LoadBmp(c.image);
+            }
             DrawMap(c);
             break;
         case Kind::Dialog:
@@ -196,10 +200,15 @@ void Toolkit::DrawMap(const Control& c) {
     const int w = r.right - r.left, h = r.bottom - r.top;
     const int extent = std::max(1, c.def->extent);
     Platform::Renderer& g = *m_pRenderer;
-    g.FillRect(r.left, r.top, w, h, kMapGround);
-    for (int i = 1; i < 4; ++i) {
-        g.FillRect(r.left + i * w / 4, r.top, 1, h, kMapGrid);
-        g.FillRect(r.left, r.top + i * h / 4, w, 1, kMapGrid);
+    // The zone's picture covers the whole map; without one a grid shows where the points lie.
+    if (c.texture) {
+        g.DrawTexture(c.texture, nullptr, &r);
+    } else {
+        g.FillRect(r.left, r.top, w, h, kMapGround);
+        for (int i = 1; i < 4; ++i) {
+            g.FillRect(r.left + i * w / 4, r.top, 1, h, kMapGrid);
+            g.FillRect(r.left, r.top + i * h / 4, w, 1, kMapGrid);
+        }
     }
     // North up: y grows towards the top edge.
     auto place = [&](POINT p, int size, DWORD colour) {
@@ -259,6 +268,7 @@ void Toolkit::DrawBox(const Box& box, bool active) {
 }
 
 void Toolkit::Render() {
+    UpdateLists();
     if (!m_pRenderer || !m_font) return;
     for (Dialog* d : DialogsBottomUp())
         if (d->visible) DrawDialog(*d);

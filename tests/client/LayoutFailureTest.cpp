@@ -24,9 +24,19 @@ public:
     }
 };
 
+// A login layout with more dialogs and controls than a layout may hold: 4097, the last on line 2049.
+std::string CrowdedLayout() {
+    std::string text;
+    for (int i = 0; i < 2049; ++i) text += "dialog DLG_" + std::to_string(i) + " 0 0 10 10 hidden\n text TXT_" + std::to_string(i) + " 0 0 1 1\nend\n";
+    return text;
+}
+
 }  // namespace
 
 TEST(LayoutFailure, ALayoutThatCannotBeReadEndsStartUpWithTheGuiBox) {
+    // A layout larger than 16 MB: a comment line, then valid statements, so only its size refuses it.
+    const std::string huge = "design 800 600\n#" + std::string((16 << 20) + 1, 'x') + "\n";
+    const std::string crowded = CrowdedLayout();
     const struct {
         const char* file;
         const char* text;  // null: the file is missing
@@ -38,9 +48,12 @@ TEST(LayoutFailure, ALayoutThatCannotBeReadEndsStartUpWithTheGuiBox) {
         {"GUI/LOGIN_MODE.ui", "dialog DLG_LOGIN 250 330 300 172\n",
          "[T] GUI: GUI/LOGIN_MODE.ui: dialog DLG_LOGIN has no end\n"},
         {"GUI/GAME_MODE.ui", nullptr, "[T] GUI: GUI/GAME_MODE.ui: cannot read the file\n"},
+        {"GUI/GAME_MODE.ui", huge.c_str(), "[T] GUI: GUI/GAME_MODE.ui: larger than 16 MB\n"},
+        {"GUI/LOGIN_MODE.ui", crowded.c_str(),
+         "[T] GUI: GUI/LOGIN_MODE.ui: line 6145: more than 4096 dialogs and controls\n"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + " " + (c.text ? c.text : "(missing)"));
+        SCOPED_TRACE(std::string(c.file) + " " + (c.text ? std::string(c.text).substr(0, 80) : "(missing)"));
         LayoutInstallation install;
         fs::remove(install / c.file);
         if (c.text) WriteFile(install / c.file, c.text);

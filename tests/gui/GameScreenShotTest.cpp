@@ -113,3 +113,50 @@ TEST_F(GameScreenShotTest, TheMiniMapDrawsItsMarkersAndTheOwnCell) {
     EXPECT_EQ(At(map.left + (w - 1) / 2, map.bottom - 1 - (h - 1) / 2), 0xFFF0D040u);  // the marker, mid-map
     EXPECT_EQ(At(map.left + 1, map.bottom - 2), 0xFFFF4040u);                           // the own cell, bottom left
 }
+
+// The town's mini-map is the zone's picture from the installation: the ground's colour, the roads, the
+// lake and the walls of the houses where the zone has them, with the markers and the own cell on top.
+TEST_F(GameScreenShotTest, TheMiniMapShowsTheZoneUnderItsMarkers) {
+    gui->SetMiniMap(1);
+    gui->AddMapMarker(100, 400);
+    gui->SetPlayerPosition(250, 240);
+    Shoot();
+    const RECT map = Rect("MAP_MINIMAP");
+    const int w = map.right - map.left, h = map.bottom - map.top;
+    // The screen pixels of a rectangle of cells (north up).
+    const auto cells = [&](int x0, int y0, int x1, int y1) {
+        return RECT{map.left + x0 * w / 500, map.bottom - (y1 + 1) * h / 500, map.left + (x1 + 1) * w / 500,
+                    map.bottom - y0 * h / 500};
+    };
+    struct Case {
+        const char* what;
+        RECT area;
+        uint32_t colour;
+        double share;  // at least this share of the area's pixels
+    };
+    const Case cases[] = {
+        {"the road west of the square", cells(130, 249, 220, 251), 0xFF9A8A6A, 0.6},
+        {"open ground west of the town", cells(40, 240, 70, 260), 0xFF5E8C3E, 0.9},
+        {"the lake", cells(360, 140, 380, 180), 0xFF3A6EA8, 0.9},
+        {"a house's walls", cells(228, 262, 240, 274), 0xFF3C3026, 0.2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int pixels = (c.area.right - c.area.left) * (c.area.bottom - c.area.top);
+        ASSERT_GT(pixels, 0);
+        EXPECT_GE(CountNear(c.area, c.colour), static_cast<int>(c.share * pixels)) << pixels;
+    }
+    const auto countExact = [&](uint32_t colour) {
+        int n = 0;
+        for (int y = map.top; y < map.bottom; ++y)
+            for (int x = map.left; x < map.right; ++x) n += At(x, y) == colour;
+        return n;
+    };
+    EXPECT_EQ(countExact(0xFF1E3A24) + countExact(0xFF2E5236), 0);  // no bare grid under it
+    EXPECT_EQ(At(map.left + 100 * (w - 1) / 500, map.bottom - 1 - 400 * (h - 1) / 500), 0xFFF0D040u);  // the marker
+    EXPECT_EQ(At(map.left + 250 * (w - 1) / 500, map.bottom - 1 - 240 * (h - 1) / 500), 0xFFFF4040u);  // the own cell
+    // A zone without a picture keeps the grid.
+    gui->SetMiniMap(77);
+    Shoot();
+    EXPECT_GT(countExact(0xFF1E3A24), w * h / 2);
+}

@@ -1,6 +1,7 @@
 // The game screen as the player sees and works it: the installation's layout, filled from what the game
 // hands the GUI, and the events that the player's clicks, drags and keys raise.
 #include <algorithm>
+#include <functional>
 
 #include "GuiFixture.h"
 #include "support/Wait.h"
@@ -451,6 +452,65 @@ TEST_F(GameScreenTest, ListWindowsShowTheirStateAndTheirButtonsRaiseTheTableEven
     EXPECT_EQ(EventsOf({GUIEVENT_FRIEND_REMOVE}), (Lines{"BTN_FRIEND_REMOVE 802 0 0"}));
 }
 
+// Each list message the game hands over in its own order of calls: the window shows the last list
+// sent, each entry once, also after the same list twice and after a shorter one.
+TEST_F(GameScreenTest, ARefreshedListShowsTheLastListSentEachEntryOnce) {
+    using Send = std::function<void(gui::CUInterface&, const Lines&)>;
+    struct Case {
+        const char* control;
+        const char* probe;
+        Send send;
+        Lines first, shorter;  // as sent; the control shows the same
+    };
+    const Case cases[] = {
+        // The board opens before its entries.
+        {"SSTR_PARTYBOARD_LIST", "partyboard",
+         [](gui::CUInterface& g, const Lines& entries) {
+             g.ShowDialog("DLG_PARTYBOARD", 1, 0);
+             for (const std::string& e : entries) g.AddPartyBoardEntry(e.c_str(), 1, 2, 3, 4, 5);
+         },
+         {"Wolves", "Caves", "Lake"}, {"Ruins"}},
+        // The castles by index, then their dialog.
+        {"SSTR_CASTLE_LIST", "castles",
+         [](gui::CUInterface& g, const Lines& entries) {
+             for (size_t i = 0; i < entries.size(); ++i)
+                 g.SetCastleListItem(static_cast<int>(i), static_cast<DWORD>(std::stoul(gui::WordOf(entries[i], 1))));
+             g.ShowDialog("DLG_CASTLELIST", 1, 0);
+         },
+         {"0 70", "1 80", "2 90"}, {"0 50"}},
+        // The NPC's list, then its window.
+        {"SSTR_NPCLIST_LIST", "npclist",
+         [](gui::CUInterface& g, const Lines& entries) {
+             for (const std::string& e : entries) g.AddNpcListItem(static_cast<DWORD>(std::stoul(e)), 1, 2, 3);
+             g.ShowNpcList(1);
+         },
+         {"11", "12"}, {}},
+    };
+    const auto shown = [](const Case& c, const Lines& sent) {
+        Lines out;
+        for (const std::string& e : sent)
+            out.push_back(c.probe == std::string("partyboard") ? e + " 1 2 3 4 5"
+                          : c.probe == std::string("npclist")  ? e + " 1 2 3"
+                                                               : e);
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        for (const Lines* sent : {&c.first, &c.first, &c.shorter}) {
+            c.send(*gui, *sent);
+            gui->Update(16);
+            EXPECT_EQ(State(c.control).lines, shown(c, *sent));
+            EXPECT_EQ(gui->GetList(c.probe), shown(c, *sent));
+        }
+    }
+    // The friend list adds to what the window holds: a name listed again is not shown twice.
+    for (int round = 0; round < 2; ++round)
+        for (const char* name : {"Cid", "Dan"}) gui->AddFriend(name);
+    gui->AddFriend("Eve");
+    gui->Update(16);
+    EXPECT_EQ(State("SSTR_FRIEND_LIST").lines, (Lines{"Cid", "Dan", "Eve"}));
+}
+
 // ---- The script runner on the game screen ----
 
 namespace {
@@ -520,6 +580,7 @@ TEST_F(GuiTest, TheTraceTellsTheRowsOfTheGameScreensWindows) {
     gui->AddFriend("Cid");  // before the screen is in view
     gui->SetMode("[GAME_MODE]");
     gui->AddInventoryItem(501, 1001, 1, 0, 0, 0, 0);
+    gui->Update(16);  // a frame between the two: each frame's rows are told
     gui->AddInventoryItem(502, 10095, 0, 0, 0, 0, 1);
     gui->ShowDialog("DLG_FRIEND", 1, 0);
     std::vector<std::string> lines;

@@ -111,3 +111,33 @@ TEST(GuiLayout, InstalledLayoutsHoldTheClientsNames) {
         }
     }
 }
+
+TEST(GuiLayout, ALayoutHoldsAtMost4096DialogsAndControls) {
+    // n dialogs of one control each: 2n dialogs and controls.
+    const auto layout = [](int dialogs) {
+        std::string text;
+        for (int i = 0; i < dialogs; ++i)
+            text += "dialog DLG_" + std::to_string(i) + " 0 0 10 10\n button BTN_" + std::to_string(i) + " 0 0 1 1\nend\n";
+        return text;
+    };
+    Layout l;
+    std::string error;
+    EXPECT_TRUE(ParseLayout(layout(2048), &l, &error)) << error;
+    EXPECT_EQ(l.dialogs.size(), 2048u);
+    Layout refused;
+    EXPECT_FALSE(ParseLayout(layout(2048) + "dialog DLG_X 0 0 10 10\nend\n", &refused, &error));
+    EXPECT_EQ(error, "line 6145: more than 4096 dialogs and controls");
+    EXPECT_TRUE(refused.dialogs.empty());
+}
+
+TEST(GuiLayout, ALayoutFileLargerThan16MBIsRefusedUnread) {
+    TempFolder dir{"vd-gui"};
+    dir.Write("GUI/BIG_MODE.ui", "design 800 600\n#" + std::string(16 << 20, 'x') + "\n");
+    Layout l;
+    std::string error;
+    EXPECT_FALSE(LoadLayoutFile(dir.Path() + "/GUI/BIG_MODE.ui", &l, &error));
+    EXPECT_EQ(error, "larger than 16 MB");
+    // 16 MB itself is read.
+    dir.Write("GUI/BIG_MODE.ui", "design 800 600\n#" + std::string((16 << 20) - 17, 'x') + "\n");
+    EXPECT_TRUE(LoadLayoutFile(dir.Path() + "/GUI/BIG_MODE.ui", &l, &error)) << error;
+}

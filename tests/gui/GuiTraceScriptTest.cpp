@@ -107,3 +107,37 @@ TEST_F(GuiTest, ScriptDrivesALoginThroughPostedMessages) {
     EXPECT_STREQ(gui->GetControlText("EDT_LOGIN_PW"), "secret");
     EXPECT_NE(ReadFile(dir / "trace.txt").find("event BTN_LOGIN_YES 201 0 0"), std::string::npos);
 }
+
+// A list message's entries reach their control once, at the frame's update or when its window comes into
+// view, whichever is first; the trace tells the lines as the window shows them.
+TEST_F(GuiTest, AListMessageIsTracedOnceAsItsWindowShowsIt) {
+    TempFolder dir{"vd-gui"};
+    EnvVar trace("VD_GUI_TRACE", dir / "trace.txt");
+    Make();
+    gui->SetMode("[GAME_MODE]");
+    // The party board opens first, then its entries come.
+    gui->ShowDialog("DLG_PARTYBOARD", 1, 0);
+    for (const char* title : {"A", "B", "C"}) gui->AddPartyBoardEntry(title, 1, 2, 3, 4, 5);
+    gui->Update(16);
+    // The storage's entries come first, then its window.
+    gui->ClearStorage();
+    for (WORD value : {5, 6, 7}) gui->AddStorageItem(100u + value, value, 0);
+    gui->ShowStorage(1);
+    gui->Update(16);
+    std::vector<std::string> seen;
+    for (const std::string& line : support::ReadLines(dir / "trace.txt"))
+        for (const char* prefix : {"lines SSTR_PARTYBOARD_LIST", "show DLG_PARTYBOARD", "lines GRID_STORAGE",
+                                   "show DLG_STORAGE"})
+            if (line.rfind(prefix, 0) == 0) seen.push_back(line);
+    const std::vector<std::string> expected = {
+        "show DLG_PARTYBOARD",
+        "lines SSTR_PARTYBOARD_LIST A 1 2 3 4 5|B 1 2 3 4 5|C 1 2 3 4 5",
+        "lines GRID_STORAGE 5|6|7",
+        "show DLG_STORAGE",
+        "lines GRID_STORAGE 5|6|7",  // what the window shows as it comes into view
+    };
+    EXPECT_EQ(seen, expected);
+    GuiControlState board;
+    ASSERT_TRUE(gui->GetControl("SSTR_PARTYBOARD_LIST", &board));
+    EXPECT_EQ(board.lines, (std::vector<std::string>{"A 1 2 3 4 5", "B 1 2 3 4 5", "C 1 2 3 4 5"}));
+}

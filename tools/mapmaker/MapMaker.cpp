@@ -35,6 +35,9 @@
 //   lamp <x> <y> <height> <0xRRGGBB> <range>    a lamp post with its light
 //   area <keyword> <id> <x0> <y0> <x1> <y1>      an area of the settings (a rectangle)
 //   monsters <x0> <y0> <x1> <y1>               where monsters roam, for the servers (the client skips it)
+//   minimap <file> <cells per pixel>           the zone's picture for the GUI's mini-map (a 24-bit BMP,
+//                                              north up): the ground's colours and its roads, water,
+//                                              walls, and trees and rocks as dark dots
 // The drawn parts are tinted boxes of "Object/block.mod" (a cube of side 1 standing on its base).
 #include <algorithm>
 #include <cmath>
@@ -44,6 +47,7 @@
 #include <vector>
 
 #include "Packages/World/Zone.h"
+#include "tools/common/BmpWriter.h"
 #include "tools/datamakers/Description.h"
 
 namespace {
@@ -67,7 +71,8 @@ std::string Format(const char* format, ...) {
 
 struct Maker {
     const Description& d;
-    std::string zoneFile, settingsFile;
+    std::string zoneFile, settingsFile, miniMapFile;
+    int miniMapScale = 1;  // cells per pixel of the mini-map
     int w = 0, h = 0;
     std::vector<float> corner;     // (w + 1) x (h + 1)
     std::vector<uint32_t> colour;  // w x h
@@ -122,6 +127,7 @@ struct Maker {
     void Scatter(int x0, int y0, int x1, int y1, int count, bool trees);
     void Finish();
     std::string ZoneText() const;
+    std::string MiniMap() const;
 };
 
 bool Maker::Build() {
@@ -149,6 +155,8 @@ bool Maker::Line_(const Line& line) {
         return true;
     }
     if (key == "settings") return d.Words(line, 2) && (settingsFile = line.words[1], true);
+    if (key == "minimap")
+        return d.Words(line, 3) && d.Integer(line, 2, 1, 64, &miniMapScale) && (miniMapFile = line.words[1], true);
     if (key == "name") return d.Words(line, 2) && (settings.push_back("map_name " + line.words[1]), true);
     if (key == "ground") {
         if (!d.Words(line, 2) || !Colour(line, 1, &tint)) return false;
@@ -517,6 +525,28 @@ std::string Maker::ZoneText() const {
     return out;
 }
 
+// Each pixel is a square of cells: a wall in it shows, then water at its middle, then a tree or rock in
+// it, else the colour of its middle cell (so a road as wide as the square is never lost).
+std::string Maker::MiniMap() const {
+    const int s = miniMapScale, pw = (w + s - 1) / s, ph = (h + s - 1) / s;
+    constexpr uint32_t WALL = 0x3C3026, WATER = 0x3A6EA8, TREE = 0x24482A;
+    return BmpWriter::Bmp24(pw, ph, [&](int px, int py) {
+        const int x0 = px * s, y0 = (ph - 1 - py) * s;  // the top row is the north
+        const int x1 = std::min(w, x0 + s), y1 = std::min(h, y0 + s);
+        const int mx = std::min(w - 1, x0 + s / 2), my = std::min(h - 1, y0 + s / 2);
+        bool wall = false, closed = false;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                if (cell[At(x, y)] != '#') continue;
+                const bool wet = water > world::NO_WATER && CellMid(x, y) < water;
+                (built[At(x, y)] ? wall : closed) |= !wet || built[At(x, y)];
+            }
+        if (wall) return WALL;
+        if (water > world::NO_WATER && CellMid(mx, my) < water) return WATER;
+        return closed ? TREE : colour[At(mx, my)];
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -543,5 +573,6 @@ int main(int argc, char** argv) {
         for (const std::string& l : maker.settings) text += l + "\n";
         if (!DataMaker::WriteFile(folder + maker.settingsFile, text)) return 1;
     }
+    if (!maker.miniMapFile.empty() && !DataMaker::WriteFile(folder + maker.miniMapFile, maker.MiniMap())) return 1;
     return 0;
 }
