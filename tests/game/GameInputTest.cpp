@@ -319,6 +319,23 @@ TEST_F(GameInputTest, AMonsterUnderTheMouseGetsTheAttackCursorWithinFourFramesAn
     EXPECT_EQ(g_pPickMonster, &monster);
 }
 
+// Item 0 is no weapon: the catalogue holds no such item, and a hover that asked for it would log a line
+// every picking cycle.
+TEST_F(GameInputTest, ACharacterUnderTheMouseWithNoWeaponHeldWritesNothingToTheLog) {
+    TestCreature character("character.", 7, Vector3(102.0f, 200.0f, 0.0f));
+    g_pPickWorld->Returns<ICreature*>("PickCharacter", &character);
+    m_services->items.Returns<const ItemData*>("GetItemData", nullptr);
+    g_btPKMode = 1;
+    ASSERT_EQ(CGameTestAccess::WeaponItem(*Game()), 0u);
+    for (int frame = 0; frame < 60; ++frame) MouseFrame();
+    EXPECT_EQ(g_pPickCharacter, &character);
+    EXPECT_GE(m_log.Count("SetCursor(CURSOR_NORMAL)"), 1);
+    EXPECT_EQ(m_log.Count("SetCursor(CURSOR_ATTACK)"), 0);
+    EXPECT_TRUE(m_log.Starting("items.GetItemData(").empty());
+    EXPECT_EQ(m_folder->ErrLog(), "");
+    g_btPKMode = 0;
+}
+
 TEST_F(GameInputTest, NothingUnderTheMouseSetsTheNormalCursorOncePerFourFrames) {
     std::vector<int> frames;
     for (int frame = 0; frame < 12; ++frame) {
