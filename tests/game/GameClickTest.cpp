@@ -338,7 +338,7 @@ TEST_F(GameClickTest, ShiftAndAClickOnACharacterFollowsItAndTellsItSo) {
         Game()->OnLeftClick(1, &m_vGround);
         EXPECT_EQ(g_pSelectCreature->GetTarget(), &m_character);
         EXPECT_EQ(g_pSelectCreature->GetTargetType(), 1);
-        EXPECT_EQ(m_log.Has("player.SetTarget(ptr)"), c.follows);
+        EXPECT_EQ(m_log.Has("player.SetTarget(character)"), c.follows);
         EXPECT_EQ(m_log.Has("player.WalkTo({103.5,200.5,0})"), c.follows);
         EXPECT_EQ(Sent(), c.follows ? Request(CS_WHISPER, Fields().String("Bram").String(FOLLOW_WHISPER))
                                     : std::vector<uint8_t>{});
@@ -580,7 +580,7 @@ TEST_F(GameClickTest, AtRangeAnAttackingPlayerOnlyStopsAndAMagicWeaponAttacksByI
         const std::vector<uint8_t> sent = Sent();
         const std::vector<uint8_t> report = Request(CS_MOVE, Fields().Dword(100).Dword(200).Byte(0));
         EXPECT_EQ(sent, c.request ? Concat(report, Request(CS_ATTACK_MONSTER, Fields().Dword(77))) : report);
-        EXPECT_EQ(m_log.Has("player.Attack(ptr)"), c.attack);
+        EXPECT_EQ(m_log.Has("player.Attack(monster)"), c.attack);
         EXPECT_EQ(CGameTestAccess::Attacking(*Game()), c.state == CREATURE_ATTACK ? 0 : 1);
     }
 }
