@@ -113,7 +113,8 @@ TEST_F(CharacterWorldTest, TheClickLocksStandingOrANewEntryStandsTheDeadUpAgain)
     // What the click lock's first mode does to the own character.
     pOwn->SetState(CREATURE_STAND);
     m_pWorld->Update(50);
-    m_pWorld->Update(50);
+    EXPECT_NE(pOwn->GetAction()->m_wState, ACTION_DIE);
+    for (int i = 0; i < 20; ++i) m_pWorld->Update(50);
     EXPECT_FALSE(pOwn->IsDead());
     EXPECT_EQ(pOwn->GetState(), CREATURE_STAND);
     EXPECT_EQ(pOwn->GetAction()->m_wState, ACTION_STAND);

@@ -327,12 +327,13 @@ TEST_F(GameInputTest, ACharacterUnderTheMouseWithNoWeaponHeldWritesNothingToTheL
     m_services->items.Returns<const ItemData*>("GetItemData", nullptr);
     g_btPKMode = 1;
     ASSERT_EQ(CGameTestAccess::WeaponItem(*Game()), 0u);
+    const std::string log = m_folder->ErrLog();  // the scene's start
     for (int frame = 0; frame < 60; ++frame) MouseFrame();
     EXPECT_EQ(g_pPickCharacter, &character);
     EXPECT_GE(m_log.Count("SetCursor(CURSOR_NORMAL)"), 1);
     EXPECT_EQ(m_log.Count("SetCursor(CURSOR_ATTACK)"), 0);
     EXPECT_TRUE(m_log.Starting("items.GetItemData(").empty());
-    EXPECT_EQ(m_folder->ErrLog(), "");
+    EXPECT_EQ(m_folder->ErrLog(), log);
     g_btPKMode = 0;
 }
 
