@@ -438,6 +438,7 @@ TEST_F(GameInputTest, AFullPickThatFindsSomethingClearsTheOtherKindsAndAKeepPick
     EXPECT_EQ(m_log.Starting("SetCursor("), std::vector<std::string>{"SetCursor(CURSOR_NORMAL)"});
     EXPECT_LT(m_log.Index("character.SetDrawMode(0)"), m_log.Index("SetCursor(CURSOR_NORMAL)"));
     g_btPKMode = 1;
+    CGameTestAccess::WeaponItem(*Game()) = 4321;  // a weapon held, whose record the catalogue gives
     m_log.Clear();
     EXPECT_EQ(Game()->PickCharacter(player, Vector3(), Vector3(), 1), 1);
     EXPECT_EQ(m_log.Starting("SetCursor("), std::vector<std::string>{"SetCursor(CURSOR_ATTACK)"});
