@@ -239,6 +239,29 @@ TEST_F(CharacterActionTest, FiveSecondsIdleInBattleReturnToPeaceOnTheNextUpdate)
     EXPECT_EQ(Action().GetMode(), ACTION_MODE_BATTLE);
 }
 
+TEST_F(CharacterActionTest, ASkillInTheBattleStanceStartsItsFiveSecondsAgain) {
+    for (bool bBattle : {true, false}) {
+        SCOPED_TRACE(bBattle ? "in battle" : "in peace");
+        if (bBattle) {
+            Action().Attack();
+            Action().Stop();
+            ASSERT_EQ(Action().GetMode(), ACTION_MODE_BATTLE);
+        }
+        Action().Update(4000);  // standing: idle for four seconds
+        Action().SetSkill(0, 0, 1);
+        Action().ApplyNextState();
+        ASSERT_GT(UpdateUntil(100, [&] { return Action().m_bFinished != 0; }), 0);
+        Action().ApplyNextState();
+        ASSERT_EQ(Action().m_wState, ACTION_STAND);
+        Action().Update(4900);
+        Action().Update(0);
+        EXPECT_EQ(Action().GetMode(), ACTION_MODE_BATTLE);
+        Action().Update(100);
+        Action().Update(0);
+        EXPECT_EQ(Action().GetMode(), ACTION_MODE_PEACE);
+    }
+}
+
 TEST_F(CharacterActionTest, HeldItemTypesGiveTheirWeaponIndex) {
     const std::pair<WORD, WORD> cases[] = {
         {1, 2},   {2, 4},   {3, 5},   {4, 6},   {5, 6},   {6, 9},   {7, 10},  {8, 12},  {9, 5},  {10, 14},
@@ -369,9 +392,15 @@ TEST_F(CharacterActionTest, APlayedActionRunsTwoAndAHalfSecondsAndCannotBeInterr
 TEST_F(CharacterActionTest, DeathHoldsItsLastFrameAndHoldReportsState14) {
     Action().Die();
     EXPECT_EQ(m_log.Lines(), (std::vector<std::string>{"rider.SetState(5)"}));
+    EXPECT_EQ(Action().m_bFinished, 0);
     EXPECT_EQ(UpdateUntil(100, [&] { return RecordText(Action().GetAction()) == "{9,9,1,6}"; }), 5);
     EXPECT_EQ(Action().m_wState, ACTION_DIE);
     EXPECT_EQ(Action().m_wReportedState, CREATURE_DEAD);
+    // The character learns that the death is over, and it stays over.
+    EXPECT_EQ(Action().m_bFinished, 1);
+    for (int i = 0; i < 10; ++i) Action().Update(1000);
+    EXPECT_EQ(Action().m_bFinished, 1);
+    EXPECT_EQ(RecordText(Action().GetAction()), "{9,9,1,6}");
     Action().Hold();
     Action().Update(0);
     EXPECT_EQ(Action().GetRow(), 1);

@@ -220,6 +220,29 @@ TEST_F(CharacterCombatTest, ThePendingWeaponIsAppliedByTheUpdateWithItsClassMagi
     EXPECT_EQ(pCharacter->GetWeaponClass(), 1);
 }
 
+// 아이템 데이터 실패, as an assertion line
+const std::string NO_ITEM_DATA = "!\"\xbe\xc6\xc0\xcc\xc5\xdb \xb5\xa5\xc0\xcc\xc5\xcd \xbd\xc7\xc6\xd0\"";
+
+TEST_F(CharacterCombatTest, NoWeaponIsBareHandsWithoutALineAlsoAfterAMagicWeapon) {
+    CCharacter* pCharacter = Make(OWN_ID);
+    Hold(pCharacter, MAGIC2_ITEM);
+    ASSERT_EQ(pCharacter->GetWeaponClass(), 2);
+    ClearErrLog();
+    Hold(pCharacter, 0);
+    EXPECT_EQ(pCharacter->GetWeaponClass(), 0);
+    EXPECT_EQ(pCharacter->IsMagicPending(), 0);
+    Hold(pCharacter, RANGED_ITEM);
+    Hold(pCharacter, 0);
+    EXPECT_EQ(pCharacter->GetWeaponClass(), 0);
+    EXPECT_EQ(m_folder.ErrLog(), "");
+
+    // A real item the catalogue lacks is still logged, and the class stays.
+    Hold(pCharacter, MAGIC3_ITEM);
+    Hold(pCharacter, 4999);
+    EXPECT_EQ(pCharacter->GetWeaponClass(), 3);
+    EXPECT_EQ(CountLog(NO_ITEM_DATA), 1);
+}
+
 TEST_F(CharacterCombatTest, TheAttackDecisionFollowsTheMagicWeaponRule) {
     enum Outcome { REFUSED, SWING, SHOT, MAGIC_ON_TARGET, MAGIC_ON_SELF, NOTHING_BUT_MARKED };
     struct Case {

@@ -18,6 +18,7 @@
 #include "creatures/Helper.h"
 #include "creatures/Pet.h"
 #include "creatures/Vehicle.h"
+#include "creatures/VehicleAction.h"
 #include "support/CreatureDoubles.h"
 
 namespace actions_test {
@@ -159,6 +160,28 @@ TEST_F(CharacterMountTest, MountingLinksTheActionsRaisesTheCompanionAndDismounti
     for (const std::string& text : LogTexts()) EXPECT_EQ(text.find("m_pVehicle"), std::string::npos) << text;
 }
 
+// Each update hands the rider's motion time, at the rider's speed, to the mount's action as its clock.
+TEST_F(CharacterMountTest, TheRidersClockReachesTheMountEveryUpdate) {
+    CCharacter* pOwn = Make(OWN_ID);
+    Ride(pOwn, 1);
+    CVehicle* pVehicle = MountOf::Of(pOwn);
+    ASSERT_NE(pVehicle, nullptr);
+    CVehicleAction* pMountAction = pVehicle->GetActionMgr();
+    ASSERT_NE(pMountAction, nullptr);
+    CCharacterAction* pAction = pOwn->GetAction();
+    const Vector3 goal(30.5f, 20.5f, 2.5f);
+    pOwn->WalkTo(&goal);
+    std::set<DWORD> clocks;
+    for (DWORD elapsed : {20u, 30u, 40u, 50u, 60u}) {
+        SCOPED_TRACE(elapsed);
+        pOwn->Update(elapsed);
+        EXPECT_EQ(pMountAction->m_dwClock,
+                  static_cast<DWORD>(static_cast<float>(pAction->GetMotionTime()) * pAction->GetSpeed()));
+        clocks.insert(pMountAction->m_dwClock);
+    }
+    EXPECT_GE(clocks.size(), 4u);
+}
+
 TEST_F(CharacterMountTest, ARiderWalksOnTheMountedMotionsAndTheMountFollowsItsRows) {
     CCharacter* pOwn = Make(OWN_ID);
     Ride(pOwn, 1);
@@ -212,6 +235,29 @@ TEST_F(CharacterMountTest, AMountThatCannotBeMadeLeavesTheCharacterOnFoot) {
     EXPECT_EQ(pOwn->GetAction()->GetMode(), ACTION_MODE_PEACE);
     EXPECT_EQ(CountLog("m_pVehicle"), 1);
     pOwn->Update(16);
+}
+
+// Init mounts a record's mount, then links the mount's action to the rider's again: with the rider's
+// kind and weapon index, and both steps name a mount that could not be made.
+TEST_F(CharacterMountTest, ARiderMadeFromItsRecordLinksItsMountAgainAfterMounting) {
+    InfoCharacter info = CharacterRecord("Rider");
+    info.wVehicle = 1;
+    info.wCloseWeapon = STAFF;
+    CCharacter* pRider = MakeFrom(&m_world, OTHER_ID, info);
+    CVehicle* pVehicle = MountOf::Of(pRider);
+    ASSERT_NE(pVehicle, nullptr);
+    ASSERT_NE(pVehicle->GetActionMgr(), nullptr);
+    EXPECT_EQ(pRider->GetAction()->m_pVehicleAction, pVehicle->GetActionMgr());
+    EXPECT_EQ(pVehicle->GetActionMgr()->GetWeaponIndex(), 15);
+    EXPECT_EQ(pVehicle->GetActionMgr()->GetKind(), 0);
+
+    g_failingFiles.insert("Vehicle/horse_2.mod");
+    info.wVehicle = 2;
+    ClearErrLog();
+    CCharacter* pOnFoot = MakeFrom(&m_world, OWN_ID, info);
+    EXPECT_EQ(MountOf::Of(pOnFoot), nullptr);
+    EXPECT_EQ(pOnFoot->GetAction()->m_pVehicleAction, nullptr);
+    EXPECT_EQ(CountLog("m_pVehicle"), 2);
 }
 
 TEST_F(CharacterMountTest, TheShopTitleKeepsAtMost31BytesAndNeverHalfACharacter) {

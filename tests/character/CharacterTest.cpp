@@ -13,6 +13,7 @@
 #include "app/WinMain.h"
 #include "creatures/BodyMgr.h"
 #include "creatures/Character.h"
+#include "creatures/CharacterAction.h"
 #include "support/CreatureDoubles.h"
 
 namespace actions_test {
@@ -299,6 +300,25 @@ TEST_F(CharacterTest, EquipmentChanges) {
     EXPECT_EQ(pCharacter->GetPartName(3), "ma_def_up.mod");
 }
 
+TEST_F(CharacterTest, TakingOffTheHeldWeaponBaresTheHandsExceptForType37) {
+    InfoCharacter info = Record();
+    info.wCloseWeapon = SWORD;  // type 4: weapon index 6
+    CCharacter* pSwordsman = Make(9, info);
+    ASSERT_EQ(pSwordsman->GetAction()->m_wWeaponIndex, 6);
+    EXPECT_EQ(pSwordsman->ChangeEquipment(SWORD, 0), 1);
+    EXPECT_EQ(pSwordsman->GetAction()->m_wWeaponIndex, 0);
+
+    info.wCloseWeapon = AXE;  // type 37
+    CCharacter* pAxeman = Make(10, info);
+    pAxeman->GetAction()->SetWeapon(11);  // a motion the take-off would leave for bare hands
+    ASSERT_EQ(pAxeman->GetAction()->m_wWeaponIndex, 15);
+    EXPECT_EQ(pAxeman->ChangeEquipment(AXE, 0), 1);
+    EXPECT_EQ(pAxeman->GetAction()->m_wWeaponIndex, 15);
+    // Its model is given back all the same.
+    EXPECT_EQ(pAxeman->GetModel(6), nullptr);
+    EXPECT_EQ(gs_mapBodyModel.count("axe.mod"), 0u);
+}
+
 TEST_F(CharacterTest, SpecialBodyIgnoresEquipmentChanges) {
     InfoCharacter info = Record();
     info.btKind = 2;
@@ -427,6 +447,79 @@ TEST_F(CharacterTest, WithoutAPathTheNextBlockedStepStops) {
     EXPECT_EQ(pCharacter->GetState(), CREATURE_STAND);
 }
 
+TEST_F(CharacterTest, AWayPointOnTheSpotIsPassedOverAndTheWalkGoesOn) {
+    m_world.Block(11, 20);
+    // The first way point is where the character stands when its step is blocked.
+    m_world.m_path = {{10.5f, 20.5f, 0.0f}, {10.5f, 21.5f, 0.0f}, {14.5f, 21.5f, 0.0f}};
+    CCharacter* pCharacter = Make(7, Record());
+    const Vector3 goal(14.5f, 20.5f, 2.5f);
+    pCharacter->WalkTo(&goal);
+    for (int i = 0; i < 40; ++i) pCharacter->Update(200);
+    EXPECT_EQ(m_log.Starting("world.FindPath(").size(), 1u);
+    EXPECT_NEAR(pCharacter->GetPosition().x, 14.5f, 1e-4f);
+    EXPECT_NEAR(pCharacter->GetPosition().y, 21.5f, 1e-4f);
+    EXPECT_EQ(pCharacter->GetPathLength(), 0u);
+    EXPECT_EQ(pCharacter->GetState(), CREATURE_STAND);
+}
+
+TEST_F(CharacterTest, AFollowedCharacterFurtherThanFiveUnitsIsWalkedToWhenALegEnds) {
+    m_world.Returns("IsWalkable", 1);
+    RecordingICreature followed(support::Calls(), "followed.");
+    followed.Returns("GetId", 9);
+    followed.Returns("GetPosition", Vector3(22.5f, 20.5f, 2.5f));
+    m_world.Returns<ICreature*>("FindCharacter", &followed);
+    CCharacter* pCharacter = Make(7, Record());
+    pCharacter->SetTarget(&followed);
+    const Vector3 first(12.5f, 20.5f, 2.5f);  // ten units short of the followed character
+    pCharacter->WalkTo(&first);
+    for (int i = 0; i < 40; ++i) pCharacter->Update(200);
+    EXPECT_NEAR(pCharacter->GetPosition().x, 22.5f, 1e-4f);
+    EXPECT_EQ(pCharacter->GetState(), CREATURE_STAND);
+    // Within five units it stays where the leg ends.
+    followed.Returns("GetPosition", Vector3(26.5f, 20.5f, 2.5f));
+    const Vector3 near(23.5f, 20.5f, 2.5f);
+    pCharacter->WalkTo(&near);
+    for (int i = 0; i < 20; ++i) pCharacter->Update(200);
+    EXPECT_NEAR(pCharacter->GetPosition().x, 23.5f, 1e-4f);
+}
+
+// The played-action step: once the action reports the skill state with its motion over, the character
+// asks to stand (the trace stops with the stand).
+TEST_F(CharacterTest, APlayedActionStepAsksToStandWhenTheSkillMotionIsOver) {
+    CCharacter* pCharacter = Make(9, Record());
+    CCharacterAction* pAction = pCharacter->GetAction();
+    pAction->SetSkill(0, 0, 1);
+    pAction->ApplyNextState();
+    // Before the motion is over nothing is asked.
+    pCharacter->SetState(CREATURE_SKILL_ACTION);
+    m_log.Clear();
+    EXPECT_EQ(pCharacter->Update(100), 1);
+    EXPECT_EQ(m_log.Count("trace.Stop(9)"), 0);
+
+    for (int i = 0; i < 40 && !pAction->m_bFinished; ++i) pAction->Update(100);
+    ASSERT_EQ(pAction->m_bFinished, 1);
+    ASSERT_EQ(pAction->m_wReportedState, CREATURE_SKILL);
+    pCharacter->SetState(CREATURE_SKILL_ACTION);
+    m_log.Clear();
+    EXPECT_EQ(pCharacter->Update(0), 1);
+    EXPECT_EQ(m_log.Count("trace.Stop(9)"), 1);
+    EXPECT_EQ(pAction->m_wNextState, ACTION_STAND);
+}
+
+TEST_F(CharacterTest, ARefusedActionObjectFailsInitWithItsLine) {
+    auto* pCharacter = static_cast<CCharacter*>(CCharacter::Create());
+    ASSERT_NE(pCharacter, nullptr);
+    InfoCharacter info = Record();
+    GlobalMemory.SetFailAfter(0);
+    const BOOL bResult = pCharacter->Init(&m_world, 9, &info);
+    GlobalMemory.SetFailAfter(-1);
+    EXPECT_EQ(bResult, 0);
+    EXPECT_EQ(pCharacter->GetAction(), nullptr);
+    EXPECT_EQ(CountLog("m_pCharacterAction"), 1);
+    EXPECT_EQ(pCharacter->Update(16), 0);
+    pCharacter->Release();
+}
+
 TEST_F(CharacterTest, TheChatBalloonBreaksLongTextsAndNeverSplitsADoubleByteCharacter) {
     TextScene scene;
     g_pScene = &scene;
@@ -493,6 +586,25 @@ TEST_F(CharacterTest, ItIsDrawnOnlyInViewWithItsWeaponOnTheRightHand) {
     EXPECT_EQ(m_log.Starting("model.Render(").size(), 7u);  // six parts and the sword
     EXPECT_EQ(m_log.Starting("model.SetFrame(").size(), 1u);
     EXPECT_EQ(m_log.Starting("model.GetBoneMatrix(Bip01 R Finger0,").size(), 1u);
+
+    // A one-handed weapon with a shield: the shield hangs on the back until the character first moves,
+    // then it is held in the left hand.
+    ASSERT_EQ(pCharacter->ChangeEquipment(SHIELD, 1), 1);
+    m_log.Clear();
+    pCharacter->Render();
+    EXPECT_EQ(m_log.Starting("model.Render(").size(), 8u);
+    EXPECT_EQ(m_log.Starting("model.GetBoneMatrix(Bip01 Spine1,").size(), 1u);
+    EXPECT_TRUE(m_log.Starting("model.GetBoneMatrix(Bip01 L Finger0,").empty());
+    m_world.Returns("IsWalkable", 1);
+    const Vector3 goal(14.5f, 20.5f, 2.5f);
+    pCharacter->WalkTo(&goal);
+    pCharacter->Update(100);
+    pCharacter->Update(100);
+    ASSERT_EQ(pCharacter->GetAction()->m_bFirstStep, 0);
+    m_log.Clear();
+    pCharacter->Render();
+    EXPECT_EQ(m_log.Starting("model.GetBoneMatrix(Bip01 L Finger0,").size(), 1u);
+    EXPECT_TRUE(m_log.Starting("model.GetBoneMatrix(Bip01 Spine1,").empty());
 
     // A plane that leaves the character outside the view.
     scene.m_frustum.m_aPlane[0] = Plane{1.0f, 0.0f, 0.0f, -100.0f};

@@ -126,6 +126,11 @@ TEST_F(GameChatCommandTest, AMissingWordOrANumberThatIsNoneIsLoggedAndTheWordCou
         {"@" + ATTACK_SPEED + " fast", 1, 1},
         {"@" + ATTACK_SPEED + " -3", 1, 0},
         {"@" + ATTACK_SPEED + " +7x", 1, 0},
+        // Past the int range a number is still a number.
+        {"@" + ATTACK_SPEED + " 2147483647", 1, 0},
+        {"@" + ATTACK_SPEED + " 99999999999", 1, 0},
+        {"@" + ATTACK_SPEED + " -2147483649", 1, 0},
+        {"@" + ATTACK_SPEED + " +99999999999999999999x", 1, 0},
         {"@" + ATTACK_SPEED, 1, 2},  // no argument, and so no number
     };
     int total = 0;

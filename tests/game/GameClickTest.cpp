@@ -11,6 +11,7 @@ using namespace game_test;
 namespace {
 
 constexpr int KEY_LEFT_SHIFT = 42;
+constexpr DWORD HELD_WEAPON = 4321;
 constexpr char CLICK_SOURCE[] = "GameClient\\Src\\game\\GameClick";
 // 플레이어가 없다
 const std::string NO_PLAYER = "!\"\xc7\xc3\xb7\xb9\xc0\xcc\xbe\xee\xb0\xa1 \xbe\xf8\xb4\xd9\"";
@@ -39,6 +40,8 @@ protected:
         m_monster.m_nMaxHP = 50;
         g_pPickWorld->m_mapCharacters[m_character.GetId()] = &m_character;
         g_pPickWorld->Returns<ICreature*>("FindMonster", &m_monster);
+        // The player holds a weapon, whose record the catalogue gives.
+        CGameTestAccess::WeaponItem(*Game()) = HELD_WEAPON;
         m_log.Clear();
     }
 
@@ -277,6 +280,16 @@ TEST_F(GameClickTest, ThePermissionGoesByWeaponKindOwnIdAndPkMode) {
     }
     g_strMyGuild.clear();
 
+    // No weapon held (item 0): refused without asking the catalogue or writing a line.
+    CGameTestAccess::WeaponItem(*Game()) = 0;
+    g_btPKMode = 1;
+    m_character.Returns("GetId", 7);
+    m_log.Clear();
+    const std::string log = m_folder->ErrLog();
+    EXPECT_EQ(Game()->CanAttackPickedCharacter(), 0);
+    EXPECT_TRUE(m_log.Starting("items.GetItemData(").empty());
+    EXPECT_EQ(m_folder->ErrLog(), log);
+
     g_pPickCharacter = nullptr;
     EXPECT_EQ(Game()->CanAttackPickedCharacter(), 0);
 }
@@ -338,7 +351,7 @@ TEST_F(GameClickTest, ShiftAndAClickOnACharacterFollowsItAndTellsItSo) {
         Game()->OnLeftClick(1, &m_vGround);
         EXPECT_EQ(g_pSelectCreature->GetTarget(), &m_character);
         EXPECT_EQ(g_pSelectCreature->GetTargetType(), 1);
-        EXPECT_EQ(m_log.Has("player.SetTarget(ptr)"), c.follows);
+        EXPECT_EQ(m_log.Has("player.SetTarget(character)"), c.follows);
         EXPECT_EQ(m_log.Has("player.WalkTo({103.5,200.5,0})"), c.follows);
         EXPECT_EQ(Sent(), c.follows ? Request(CS_WHISPER, Fields().String("Bram").String(FOLLOW_WHISPER))
                                     : std::vector<uint8_t>{});
@@ -580,7 +593,7 @@ TEST_F(GameClickTest, AtRangeAnAttackingPlayerOnlyStopsAndAMagicWeaponAttacksByI
         const std::vector<uint8_t> sent = Sent();
         const std::vector<uint8_t> report = Request(CS_MOVE, Fields().Dword(100).Dword(200).Byte(0));
         EXPECT_EQ(sent, c.request ? Concat(report, Request(CS_ATTACK_MONSTER, Fields().Dword(77))) : report);
-        EXPECT_EQ(m_log.Has("player.Attack(ptr)"), c.attack);
+        EXPECT_EQ(m_log.Has("player.Attack(monster)"), c.attack);
         EXPECT_EQ(CGameTestAccess::Attacking(*Game()), c.state == CREATURE_ATTACK ? 0 : 1);
     }
 }

@@ -46,26 +46,26 @@ TEST_F(CombatTest, AnAttackTurnsTheAttackerToItsTargetAndClearsTheSentRequestWho
         {"the own character at a monster",
          Attack(7, OWN, 1, 900),
          {"world.FindCharacter(1000)", "world.FindMonster(7)", "player.GetState()", "player.SetDirection({3,4,0})",
-          "SetDirection(3,4)", "player.SetAttackTime(900)", "player.Attack(ptr)", "m7.GetName()",
+          "SetDirection(3,4)", "player.SetAttackTime(900)", "player.Attack(m7)", "m7.GetName()",
           "helper.OnTarget(Wolf)"},
          true},
         {"a monster id's high bits are not looked at",
          Attack(0x00030007, OWN, 1, 0),
          {"world.FindCharacter(1000)", "world.FindMonster(7)", "player.GetState()", "player.SetDirection({3,4,0})",
-          "SetDirection(3,4)", "player.SetAttackTime(0)", "player.Attack(ptr)", "m7.GetName()",
+          "SetDirection(3,4)", "player.SetAttackTime(0)", "player.Attack(m7)", "m7.GetName()",
           "helper.OnTarget(Wolf)"},
          true},
         {"the own character at another",
          Attack(5, OWN, 0, 700),
          {"world.FindCharacter(1000)", "world.FindCharacter(5)", "player.GetState()", "player.SetDirection({0,2,0})",
-          "SetDirection(0,2)", "player.SetAttackTime(700)", "player.Attack(ptr)", "c5.GetName()",
+          "SetDirection(0,2)", "player.SetAttackTime(700)", "player.Attack(c5)", "c5.GetName()",
           "helper.OnTarget(Tobin)"},
          true},
         // The companion hears only of the own character's targets.
         {"another at the own character",
          Attack(OWN, 5, 0, 800),
          {"world.FindCharacter(5)", "world.FindCharacter(1000)", "c5.GetState()", "c5.SetDirection({0,-2,0})",
-          "SetDirection(0,-2)", "c5.SetAttackTime(800)", "c5.Attack(ptr)"},
+          "SetDirection(0,-2)", "c5.SetAttackTime(800)", "c5.Attack(player)"},
          true},
         {"target kind 2", Attack(7, OWN, 2, 900), {"world.FindCharacter(1000)"}, false},
         {"target kind 255", Attack(7, OWN, 255, 900), {"world.FindCharacter(1000)"}, false},
@@ -86,7 +86,7 @@ TEST_F(CombatTest, ADeadAttackerNeitherTurnsNorAttacksAndTheSameSpotFacesNorth) 
     EXPECT_EQ(Handle(SC_CHARACTER_ATTACK, Attack(7, OWN, 1, 900)),
               (std::vector<std::string>{"world.FindCharacter(1000)", "world.FindMonster(7)", "player.GetState()",
                                         "player.SetDirection({0,1,0})", "SetDirection(0,1)", "player.SetAttackTime(900)",
-                                        "player.Attack(ptr)"}));
+                                        "player.Attack(m7)"}));
     EXPECT_EQ(AttackSent(), 0);
 }
 
@@ -94,11 +94,11 @@ TEST_F(CombatTest, AHitOnAMonsterWaitsInItAndLinksBothAndItsHitPointsMayFallBelo
     ExpectHandled({
         // 100 hit points less 130: -30, the maximum kept.
         {SC_CHARACTER_HIT_MONSTER, HitMonster(7, OWN, 130, 1),
-         {"world.FindCharacter(1000)", "world.FindMonster(7)", "m7.SetDamage(130,1)", "player.AddTarget(ptr)",
-          "m7.AddAttacker(ptr)", "m7.GetHP(ptr,ptr)", "m7.SetHP(-30,0)"}},
+         {"world.FindCharacter(1000)", "world.FindMonster(7)", "m7.SetDamage(130,1)", "player.AddTarget(m7)",
+          "m7.AddAttacker(player)", "m7.GetHP(ptr,ptr)", "m7.SetHP(-30,0)"}},
         {SC_CHARACTER_HIT_MONSTER, HitMonster(7, 5, 65535, 0),
-         {"world.FindCharacter(5)", "world.FindMonster(7)", "m7.SetDamage(65535,0)", "c5.AddTarget(ptr)",
-          "m7.AddAttacker(ptr)", "m7.GetHP(ptr,ptr)", "m7.SetHP(-65435,0)"}},
+         {"world.FindCharacter(5)", "world.FindMonster(7)", "m7.SetDamage(65535,0)", "c5.AddTarget(m7)",
+          "m7.AddAttacker(c5)", "m7.GetHP(ptr,ptr)", "m7.SetHP(-65435,0)"}},
         {SC_CHARACTER_HIT_MONSTER, HitMonster(9, OWN, 10, 0), {"world.FindCharacter(1000)", "world.FindMonster(9)"}},
         {SC_CHARACTER_HIT_MONSTER, HitMonster(7, 77, 10, 0), {"world.FindCharacter(77)", "world.FindMonster(7)"}},
     });
@@ -115,11 +115,11 @@ TEST_F(CombatTest, AMonstersHitOnTheOwnCharacterIsShownAndLinkedWhileOnAnotherIt
     ExpectHandled({
         {SC_MONSTER_HIT_CHARACTER, HitCharacter(7, OWN, 25, 1, 1200),
          {"world.FindCharacter(1000)", "world.FindMonster(7)", "m7.GetState()", "m7.SetDirection({-3,-4,0})",
-          "player.SetDamage(25,1)", "m7.Attack(ptr)", "m7.AddTarget(ptr)", "player.AddAttacker(ptr)",
+          "player.SetDamage(25,1)", "m7.Attack(player)", "m7.AddTarget(player)", "player.AddAttacker(m7)",
           "m7.SetAttackTime(1200)"}},
         {SC_MONSTER_HIT_CHARACTER, HitCharacter(7, 5, 25, 0, 600),
          {"world.FindCharacter(5)", "world.FindMonster(7)", "m7.GetState()", "m7.SetDirection({-3,-2,0})",
-          "m7.Attack(ptr)", "m7.SetAttackTime(600)"}},
+          "m7.Attack(c5)", "m7.SetAttackTime(600)"}},
         {SC_MONSTER_HIT_CHARACTER, HitCharacter(9, OWN, 25, 0, 600), {"world.FindCharacter(1000)", "world.FindMonster(9)"}},
         {SC_MONSTER_HIT_CHARACTER, HitCharacter(7, 77, 25, 0, 600), {"world.FindCharacter(77)", "world.FindMonster(7)"}},
     });

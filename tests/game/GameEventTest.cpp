@@ -182,7 +182,7 @@ TEST_F(GameEventTest, TheSceneActsOnItsOwnEventsAndHandsTheRestBackToTheGui) {
         {503, P1, P2, "", {"AnswerIDState(" + SP1 + "," + SP2 + ",9)"}},
         {503, P1, 0x3345, "", {"AnswerIDState(" + SP1 + ",13125,0)"}},
         {504, P1, P2, "", {"SetIDState(" + SP2 + ",2)"}},
-        {611, BRAM, 0, "", {"world.FindCharacter(7)", "player.Attack(ptr)"}},
+        {611, BRAM, 0, "", {"world.FindCharacter(7)", "player.Attack(bram)"}},
         {701, 0, 0, "", {"sound.EnableSound(0)"}},
         {701, 0, 4, "", {"sound.EnableSound(1)"}},
         {702, 0, 0, "", {"sound.EnableSound2(0)"}},

@@ -319,6 +319,24 @@ TEST_F(GameInputTest, AMonsterUnderTheMouseGetsTheAttackCursorWithinFourFramesAn
     EXPECT_EQ(g_pPickMonster, &monster);
 }
 
+// Item 0 is no weapon: the catalogue holds no such item, and a hover that asked for it would log a line
+// every picking cycle.
+TEST_F(GameInputTest, ACharacterUnderTheMouseWithNoWeaponHeldWritesNothingToTheLog) {
+    TestCreature character("character.", 7, Vector3(102.0f, 200.0f, 0.0f));
+    g_pPickWorld->Returns<ICreature*>("PickCharacter", &character);
+    m_services->items.Returns<const ItemData*>("GetItemData", nullptr);
+    g_btPKMode = 1;
+    ASSERT_EQ(CGameTestAccess::WeaponItem(*Game()), 0u);
+    const std::string log = m_folder->ErrLog();  // the scene's start
+    for (int frame = 0; frame < 60; ++frame) MouseFrame();
+    EXPECT_EQ(g_pPickCharacter, &character);
+    EXPECT_GE(m_log.Count("SetCursor(CURSOR_NORMAL)"), 1);
+    EXPECT_EQ(m_log.Count("SetCursor(CURSOR_ATTACK)"), 0);
+    EXPECT_TRUE(m_log.Starting("items.GetItemData(").empty());
+    EXPECT_EQ(m_folder->ErrLog(), log);
+    g_btPKMode = 0;
+}
+
 TEST_F(GameInputTest, NothingUnderTheMouseSetsTheNormalCursorOncePerFourFrames) {
     std::vector<int> frames;
     for (int frame = 0; frame < 12; ++frame) {
@@ -420,6 +438,7 @@ TEST_F(GameInputTest, AFullPickThatFindsSomethingClearsTheOtherKindsAndAKeepPick
     EXPECT_EQ(m_log.Starting("SetCursor("), std::vector<std::string>{"SetCursor(CURSOR_NORMAL)"});
     EXPECT_LT(m_log.Index("character.SetDrawMode(0)"), m_log.Index("SetCursor(CURSOR_NORMAL)"));
     g_btPKMode = 1;
+    CGameTestAccess::WeaponItem(*Game()) = 4321;  // a weapon held, whose record the catalogue gives
     m_log.Clear();
     EXPECT_EQ(Game()->PickCharacter(player, Vector3(), Vector3(), 1), 1);
     EXPECT_EQ(m_log.Starting("SetCursor("), std::vector<std::string>{"SetCursor(CURSOR_ATTACK)"});

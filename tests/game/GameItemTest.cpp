@@ -272,6 +272,37 @@ TEST_F(ItemTest, AShortLastEntryIsStillTakenAsTheMessageLeavesIt) {
     EXPECT_EQ(ListLines(), 0);
 }
 
+// No message type reaches the removal list: the scene's message holds it as a received one would.
+TEST_F(ItemTest, TheRemovalListsCountIsSignedAndNeverReadsPastTheMessage) {
+    const auto removals = [&](const Fields& fields) {
+        std::vector<uint8_t> body = {0, 0};
+        body.insert(body.end(), fields.Bytes().begin(), fields.Bytes().end());
+        Packet& message = CGameTestAccess::MessageOf(*Game());
+        message.Wipe();
+        message.TakeMessage(body.data(), static_cast<int>(body.size()));
+        const size_t mark = m_log.Size();
+        CGameTestAccess::ItemRemoveList(*Game());
+        return m_log.Since(mark);
+    };
+    struct Case {
+        const char* name;
+        Fields fields;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"two", Fields().Dword(2).Dword(11).Dword(12), {"RemoveItemEntry(11)", "RemoveItemEntry(12)"}},
+        {"none", Fields().Dword(0).Dword(11), {}},
+        {"a count of -1 names none", Fields().Dword(0xFFFFFFFF).Dword(11).Dword(12), {}},
+        {"the lowest count names none", Fields().Dword(0x80000000).Dword(11), {}},
+        {"the highest count takes what the message holds", Fields().Dword(0x7FFFFFFF).Dword(11).Dword(12),
+         {"RemoveItemEntry(11)", "RemoveItemEntry(12)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(removals(c.fields), c.calls);
+    }
+}
+
 TEST_F(ItemTest, AnyCharacterIsDressedByItsId) {
     ExpectHandled({
         {SC_CHARACTER_EQUIP, Fields().Dword(OTHER_ID).Word(2001).Byte(1), {Dressed(OTHER_ID, 2001, 1)}},

@@ -44,7 +44,7 @@ TEST_F(LevelTest, AClassLevelUpSetsEveryMaximumRedrawsAllBarsPlaysItsEffectAndTe
     EXPECT_EQ(Handle(SC_CLASS_LEVEL_UP, LevelUp(0, 10, 1000, 5)),
               (std::vector<std::string>{
                   "SetClassExp(0,1000,5,0)", "SetClassExp(1,1000,20,0)", "SetClassExp(2,1000,30,0)",
-                  "SetClassExp(3,1000,40,0)", "world.PlayEffect(Close class level up,ptr,ptr,1)",
+                  "SetClassExp(3,1000,40,0)", "world.PlayEffect(Close class level up,player,player,1)",
                   "helper.OnChat(_SHORT_SKILL_UP_)", "SetControlNumber(TXT_CINFO_SK1,10,0)",
                   "SetControlNumber(TXT_CINFO_SK2,5,0)", "SetControlNumber(TXT_CINFO_SK3,0,0)",
                   "SetControlNumber(TXT_CINFO_SK4,0,0)", "SetControlNumber(TXT_CINFO_TOTAL,15,0)",
@@ -72,7 +72,7 @@ TEST_F(LevelTest, EachClassHasItsEffectAndCompanionWord) {
         SCOPED_TRACE(c.effect);
         const std::vector<std::string> calls = Handle(SC_CLASS_LEVEL_UP, LevelUp(c.cls, 3, 100, 1));
         ASSERT_GE(calls.size(), 6u);
-        EXPECT_EQ(calls[4], std::string("world.PlayEffect(") + c.effect + ",ptr,ptr,1)");
+        EXPECT_EQ(calls[4], std::string("world.PlayEffect(") + c.effect + ",player,player,1)");
         EXPECT_EQ(calls[5], std::string("helper.OnChat(") + c.word + ")");
         EXPECT_EQ(g_awMyClassLevel[c.cls], 3);
     }
@@ -81,7 +81,7 @@ TEST_F(LevelTest, EachClassHasItsEffectAndCompanionWord) {
 
 TEST_F(LevelTest, WithoutACompanionALevelUpStillPlaysItsEffect) {
     const std::vector<std::string> calls = Handle(SC_CLASS_LEVEL_UP, LevelUp(1, 6, 800, 0));
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "world.PlayEffect(Range class level up,ptr,ptr,1)"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "world.PlayEffect(Range class level up,player,player,1)"), 1);
     EXPECT_EQ(calls.size(), 4u + 1u + 7u);
 }
 
@@ -133,9 +133,9 @@ TEST_F(LevelTest, AnyCharactersLevelUpShowsOnceTheOwnCreatureIsThere) {
     Character(5, Vector3(1.0f, 2.0f, 0.0f));
     ExpectHandled({
         {SC_LEVEL_UP_EFFECT, Fields().Dword(5),
-         {"world.FindCharacter(5)", "world.PlayEffect(\xb7\xb9\xba\xa7\xbe\xf7,ptr,ptr,1)"}},
+         {"world.FindCharacter(5)", "world.PlayEffect(\xb7\xb9\xba\xa7\xbe\xf7,c5,c5,1)"}},
         {SC_LEVEL_UP_EFFECT, Fields().Dword(1000),
-         {"world.FindCharacter(1000)", "world.PlayEffect(\xb7\xb9\xba\xa7\xbe\xf7,ptr,ptr,1)"}},
+         {"world.FindCharacter(1000)", "world.PlayEffect(\xb7\xb9\xba\xa7\xbe\xf7,player,player,1)"}},
         {SC_LEVEL_UP_EFFECT, Fields().Dword(77), {"world.FindCharacter(77)"}},
     });
 }

@@ -67,10 +67,10 @@ TEST_F(PartyBoardTest, AHitTurnsTheAttackerAndLeavesTheHitPendingOnTheTarget) {
         // Between two other players: the GUI's direction follows too.
         {SC_CHARACTER_HIT_CHARACTER, Hit(6, 5, 40, 1),
          {"world.FindCharacter(5)", "world.FindCharacter(6)", "c5.GetState()", "c5.SetDirection({3,2,1})",
-          "SetDirection(3,2)", "c6.SetDamage(40,1)", "c5.AddTarget(ptr)", "c6.AddAttacker(ptr)"}},
+          "SetDirection(3,2)", "c6.SetDamage(40,1)", "c5.AddTarget(c6)", "c6.AddAttacker(c5)"}},
         {SC_CHARACTER_HIT_CHARACTER, Hit(1000, 6, 65535, 0),
          {"world.FindCharacter(6)", "world.FindCharacter(1000)", "c6.GetState()", "c6.SetDirection({-3,-4,-1})",
-          "SetDirection(-3,-4)", "player.SetDamage(65535,0)", "c6.AddTarget(ptr)", "player.AddAttacker(ptr)"}},
+          "SetDirection(-3,-4)", "player.SetDamage(65535,0)", "c6.AddTarget(player)", "player.AddAttacker(c6)"}},
     });
 }
 
@@ -79,7 +79,7 @@ TEST_F(PartyBoardTest, TwoCharactersOnOnePointFaceAlongTheYAxis) {
     ExpectHandled({
         {SC_CHARACTER_HIT_CHARACTER, Hit(7, 5, 3, 0),
          {"world.FindCharacter(5)", "world.FindCharacter(7)", "c5.GetState()", "c5.SetDirection({0,1,0})",
-          "SetDirection(0,1)", "c7.SetDamage(3,0)", "c5.AddTarget(ptr)", "c7.AddAttacker(ptr)"}},
+          "SetDirection(0,1)", "c7.SetDamage(3,0)", "c5.AddTarget(c7)", "c7.AddAttacker(c5)"}},
     });
 }
 

@@ -45,6 +45,8 @@ struct CGameTestAccess {
     static DWORD& AttackTime(CGame& game) { return game.m_dwAttackTime; }
     static float& AttackRange(CGame& game) { return game.m_fAttackRange; }
     static DWORD& WeaponItem(CGame& game) { return game.m_dwWeaponItem; }
+    // A handler no message type reaches, on the message the scene holds.
+    static void ItemRemoveList(CGame& game) { game.OnItemRemoveList(); }
     // The zone steps that the options and the mouse step call.
     static void PlayMapMusic(CGame& game) { game.PlayMapMusic(); }
     static void UpdateAreaSound(CGame& game, int nX, int nY) { game.UpdateAreaSound(nX, nY); }
@@ -353,14 +355,17 @@ public:
     std::set<int> m_setKeys;
 };
 
-// A creature double with an id and a position, and hit points and NPC links that it hands out.
+// A creature double with an id and a position, and hit points and NPC links that it hands out. Given as an
+// argument it is written as its prefix without the dot ("m7.Attack(player)").
 class TestCreature : public RecordingICreature {
 public:
     TestCreature(const std::string& prefix, DWORD id, const Vector3& position)
         : RecordingICreature(support::Calls(), prefix) {
         Returns("GetId", id);
         Place(position);
+        support::NamePointer(static_cast<ICreature*>(this), prefix.substr(0, prefix.find_last_not_of('.') + 1));
     }
+    ~TestCreature() override { support::ForgetPointer(static_cast<ICreature*>(this)); }
     void Place(const Vector3& position) { Returns("GetPosition", position); }
     void GetHP(int* pHP, int* pMaxHP) override {
         RecordingICreature::GetHP(pHP, pMaxHP);

@@ -42,8 +42,16 @@ TEST_F(MobInfoTest, TheRecordsTable) {
         {"a file that ends after the effect", "1 Wolf wolf NULL 0 2 Bear bear Claw", "1:Wolf/wolf//0", 0},
         {"a type that is no number stops the reading", "1 Wolf wolf NULL 0 x Bear bear Claw 5 3 C c NULL 1",
          "1:Wolf/wolf//0", 0},
-        {"a time that is no number stops the reading", "1 Wolf wolf NULL 5ms 3 C c NULL 1", "", 0},
-        {"an over-long number is none", "1 Wolf wolf NULL 99999999999999999999999999 3 C c NULL 1", "", 0},
+        // Numbers as "%d" reads them: the leading number, the rest is the next word's.
+        {"a time with letters after it is its leading number", "1 Wolf wolf NULL 5ms", "1:Wolf/wolf//5", 0},
+        {"the letters after a time begin the next record, which is no number",
+         "1 Wolf wolf NULL 5ms 3 C c NULL 1", "1:Wolf/wolf//5", 0},
+        {"letters after a type shift the words: the record is not whole", "7x Bear bear Claw 5 3 C c NULL 1", "", 0},
+        {"letters after a type, the record still whole", "7x Bear bear 40 5", "7:x/Bear/bear/40", 0},
+        {"signs", "+8 A a NULL -2 - B b NULL 1", "8:A/a//4294967294", 0},
+        {"a time past the int range is held at its end",
+         "1 Wolf wolf NULL 99999999999999999999999999 3 C c NULL -99999999999", "1:Wolf/wolf//2147483647 3:C/c//2147483648",
+         0},
         {"no records", "", "", 0},
         {"only blanks", " \r\n\t", "", 0},
     };

@@ -173,6 +173,26 @@ TEST_F(MonsterTest, FailuresLeaveAHalfBuiltMonsterForTheWorld) {
     EXPECT_EQ(g_made.modelsLive, 1);  // the ghost's model stays cached
 }
 
+// The lines name what the monster misses as its own source names it: "m_pModel", never the field's name here.
+TEST_F(MonsterTest, AHalfBuiltMonsterNamesItsMissingModelAsItsSourceDoes) {
+    g_made.failingFiles = {"Monster/wolf.mod"};
+    CMonster* monster = Make(7, Record(1), 0);
+    ClearErrLog();
+    monster->Render();
+    EXPECT_EQ(CountLog("m_pModel"), 1);
+    EXPECT_EQ(CountLog("m_pMonsterModel"), 0);
+    Destroy(monster);
+
+    // A cache entry without its model.
+    g_made.failingFiles = {};
+    gs_mapMonsterModel[1] = nullptr;
+    ClearErrLog();
+    Make(8, Record(1), 0);
+    EXPECT_EQ(CountLog("pModel"), 1);
+    EXPECT_EQ(CountLog("it->second"), 0);
+    gs_mapMonsterModel.erase(1);
+}
+
 TEST_F(MonsterTest, MovesInStraightStepsAndStandsOnTheDestination) {
     CMonster* wolf = Make(1, Record(1));
     wolf->Update(100);

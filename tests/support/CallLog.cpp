@@ -66,6 +66,38 @@ CallLog& Calls() {
     return log;
 }
 
+namespace {
+
+struct PointerNames {
+    std::mutex mutex;
+    std::map<const void*, std::string> names;
+};
+PointerNames& Names() {
+    static PointerNames names;
+    return names;
+}
+
+}  // namespace
+
+void NamePointer(const void* pointer, const std::string& name) {
+    PointerNames& names = Names();
+    std::lock_guard lock(names.mutex);
+    names.names[pointer] = name;
+}
+
+void ForgetPointer(const void* pointer) {
+    PointerNames& names = Names();
+    std::lock_guard lock(names.mutex);
+    names.names.erase(pointer);
+}
+
+std::string PointerName(const void* pointer) {
+    PointerNames& names = Names();
+    std::lock_guard lock(names.mutex);
+    const auto found = names.names.find(pointer);
+    return found == names.names.end() ? std::string() : found->second;
+}
+
 std::string NumberText(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", value);

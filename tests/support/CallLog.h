@@ -5,7 +5,8 @@
 // Arguments: strings plain (not quoted), a null string "null"; integers and enumerations in decimal,
 // BYTE included; bool 1 or 0; floating point as %g; a vector {x,y,z} (a quaternion {x,y,z,w}), a rectangle
 // {left,top,right,bottom}, and a pointer to a const one as its value; other pointers and output buffers
-// "ptr" or "null"; any other object "{}". A double made with a prefix writes it first ("gui.Render()").
+// "ptr" or "null" (a named object its name, NamePointer); any other object "{}". A double made with a
+// prefix writes it first ("gui.Render()").
 #pragma once
 #include <gtest/gtest.h>
 
@@ -71,6 +72,12 @@ concept RectLike = requires(const T& r) {
 
 std::string NumberText(double value);  // %g
 
+// Objects a test names (a creature double by its prefix, "m7"): a pointer argument that points at one is
+// written as that name instead of "ptr", so that a line says which object a call was given.
+void NamePointer(const void* pointer, const std::string& name);
+void ForgetPointer(const void* pointer);
+std::string PointerName(const void* pointer);  // empty for an unnamed pointer
+
 inline std::string ArgText(const char* text) { return text ? text : "null"; }
 inline std::string ArgText(char* buffer) { return buffer ? "ptr" : "null"; }  // an output buffer
 inline std::string ArgText(std::string_view text) { return std::string(text); }
@@ -92,6 +99,10 @@ std::string ArgText(const T& value) {
         using P = std::remove_pointer_t<T>;
         if (!value) return "null";
         if constexpr (std::is_const_v<P> && (Vector3Like<P> || RectLike<P>)) return ArgText(*value);
+        if constexpr (std::is_object_v<P>) {
+            std::string name = PointerName(static_cast<const void*>(value));
+            if (!name.empty()) return name;
+        }
         return "ptr";
     } else if constexpr (QuaternionLike<T>) {
         return "{" + ArgText(value.x) + "," + ArgText(value.y) + "," + ArgText(value.z) + "," + ArgText(value.w) + "}";

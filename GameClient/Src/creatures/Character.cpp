@@ -173,6 +173,10 @@ BOOL CCharacter::Init(World* pWorld, DWORD dwID, const void* pData) {
 
     delete m_pCharacterAction;
     m_pCharacterAction = new CCharacterAction;
+    if (!m_pCharacterAction) {
+        LOG_ASSERT(m_pCharacterAction);
+        return 0;
+    }
     if (!BuildBodyModels(pInfo)) {
         LOG_ASSERT_MSG(MODEL_LOAD_FAILED);
         return 0;
@@ -213,6 +217,7 @@ BOOL CCharacter::Init(World* pWorld, DWORD dwID, const void* pData) {
         vehicle.wType = pInfo->wVehicle;
         vehicle.nRiderKind = pInfo->btKind;
         Mount(&vehicle);
+        LinkMountAction();
     }
 
     m_pLight = nullptr;

@@ -13,6 +13,7 @@ class Model;
 class Shadow;
 class Light;
 class CCharacterAction;
+class CVehicleAction;
 struct ItemInfo;
 struct TraceInfo;
 struct AnimRecord;
@@ -168,6 +169,9 @@ private:
     BOOL SetEquipModel(int nIndex, const char* szName);
     void ApplyItemInfo(const ItemInfo* pInfo);
     BOOL LoadBoundBox(const char* szPath, const char* szBoundBox);
+    // The mount's action linked to the character's, with the rider's kind and weapon index; null (logged)
+    // without a mount or a mount action.
+    CVehicleAction* LinkMountAction();
     // One step along the current leg and the path's way points; 0 for a dead character.
     BOOL StepMove(DWORD dwElapsedMs);
     // The destination marker of the own character.

@@ -281,6 +281,8 @@ void CCharacterAction::EnterState() {
     if ((entry.eModeChange == BATTLE_FROM_PEACE && m_wMode == ACTION_MODE_PEACE) ||
         (entry.eModeChange == ALWAYS_BATTLE && m_wMode != ACTION_MODE_BATTLE))
         EnterBattleMode();
+    else if (entry.eModeChange == ALWAYS_BATTLE)
+        m_dwBattleIdleTime = 0;  // a skill in the battle stance starts its idle time again
     if (m_wState == ACTION_STRIKE) {
         FireTargets();
         ClearTargets();
@@ -438,7 +440,11 @@ void CCharacterAction::StepState(DWORD dwElapsedMs) {
         StepAttack();
         break;
     case ACTION_DIE:
-        if (IsMotionDone()) HoldLastFrame();
+        // The death plays once: its last frame holds, and the character learns that it is over.
+        if (IsMotionDone()) {
+            HoldLastFrame();
+            m_bFinished = 1;
+        }
         break;
     case ACTION_STRIKE:
         if (IsMotionDone()) ApplyNextState();

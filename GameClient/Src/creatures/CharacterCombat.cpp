@@ -387,6 +387,8 @@ BOOL CCharacter::IsDead() {
 }
 
 void CCharacter::Die() {
+    // A new death: its end is shown again.
+    m_bMotionEnded = 0;
     if (m_pCharacterAction) m_pCharacterAction->Die();
     if (m_bPlayer && m_pHelper) m_pHelper->OnOwnerDead();
     SetTrace(6);

@@ -52,21 +52,30 @@ void CCharacter::Mount(InfoVehicle* pInfo) {
         return;
     }
     if (!m_pCharacterAction) return;
-    CVehicleAction* pActionMgr = m_pVehicle->GetActionMgr();
-    LOG_ASSERT(pActionMgr);
-    m_pCharacterAction->m_pVehicleAction = pActionMgr;
-    WORD wMode = ACTION_MODE_MOUNTED;
-    if (pActionMgr) {
-        pActionMgr->SetKind(m_pCharacterAction->m_nKind);
-        pActionMgr->SetWeaponIndex(m_pCharacterAction->m_wWeaponIndex);
-        wMode = static_cast<WORD>(pActionMgr->GetMode() + ACTION_MODE_MOUNTED);
-    }
+    CVehicleAction* pActionMgr = LinkMountAction();
+    const WORD wMode = static_cast<WORD>(ACTION_MODE_MOUNTED + (pActionMgr ? pActionMgr->GetMode() : 0));
     m_pCharacterAction->SetMode(wMode);
     m_pCharacterAction->Stand();
     if (m_pHelper) {
         m_pHelper->SetHeight(COMPANION_HEIGHT_MOUNTED);
         m_pHelper->SetMoveSpeed(m_fSpeed);
     }
+}
+
+CVehicleAction* CCharacter::LinkMountAction() {
+    if (!m_pVehicle) {
+        LOG_ASSERT(m_pVehicle);
+        return nullptr;
+    }
+    if (!m_pCharacterAction) return nullptr;
+    CVehicleAction* pActionMgr = m_pVehicle->GetActionMgr();
+    if (!pActionMgr) WriteAssertLog(__FILE__, __LINE__, "%s", "m_pActionMgr");
+    m_pCharacterAction->m_pVehicleAction = pActionMgr;
+    if (pActionMgr) {
+        pActionMgr->SetKind(m_pCharacterAction->m_nKind);
+        pActionMgr->SetWeaponIndex(m_pCharacterAction->m_wWeaponIndex);
+    }
+    return pActionMgr;
 }
 
 void CCharacter::Dismount() {

@@ -26,6 +26,7 @@ constexpr float GOAL_LIFT = 0.2f;        // a path's goal sits this far above th
 constexpr float POINTER_LIFT = 0.3f;
 constexpr char POINTER_EFFECT[] = "pointer.fxo";
 constexpr char RIPPLE_EFFECT[] = "pamoon.fxo";
+constexpr char DIE_EFFECT[] = "die.fxo";
 constexpr float PI = 3.141592f;
 
 }  // namespace
@@ -133,27 +134,34 @@ BOOL CCharacter::StepMove(DWORD dwElapsedMs) {
     Vector3 vDelta = m_vDestination - m_vPosition;
     if (vDelta.Length() <= LEG_DONE) {
         m_vPosition = m_vDestination;
+        bool bFollowing = false;
         if (m_dwTargetID) {
             ICreature* pFollowed = m_pWorld->FindCharacter(m_dwTargetID);
             if (pFollowed && (pFollowed->GetPosition() - m_vPosition).Length() > FOLLOW_DISTANCE) {
                 const Vector3 vAt = pFollowed->GetPosition();
                 WalkTo(&vAt);
+                // The walk to the followed character goes on: it is no end of the move.
+                bFollowing = true;
             }
         }
-        if (m_vecPath.empty()) {
-            m_vPosition.z = UpdateGround();
-            if (m_nState != CREATURE_STAND) Stand();
-            m_vGoal = m_vPosition;
-            return 1;
+        // Way points on the spot are passed over: the walk goes on to the next one.
+        while (!bFollowing && (m_vDestination - m_vPosition).Length() < MIN_STEP) {
+            if (m_vecPath.empty()) {
+                m_vPosition.z = UpdateGround();
+                if (m_nState != CREATURE_STAND) Stand();
+                m_vGoal = m_vPosition;
+                return 1;
+            }
+            Vector3 vNext = m_vecPath.front();
+            m_vecPath.erase(m_vecPath.begin());
+            vNext.z = m_pWorld->GetHeight(&vNext);
+            MoveTo(&vNext);
         }
-        Vector3 vNext = m_vecPath.front();
-        m_vecPath.erase(m_vecPath.begin());
-        vNext.z = m_pWorld->GetHeight(&vNext);
-        MoveTo(&vNext);
     }
     vDelta = m_vDestination - m_vPosition;
     const float fDistance = vDelta.Length();
     if (fDistance < MIN_STEP) {
+        // No direction to step in (the followed character stands on the spot): the leg ends here.
         m_vDestination = m_vGoal = m_vPosition;
         Stand();
         return 1;
@@ -216,6 +224,8 @@ BOOL CCharacter::Update(DWORD dwElapsedMs) {
     BOOL bResult = 1;
     switch (m_nState) {
         case CREATURE_STAND:
+            // Stood up from outside (the own character's click lock): the action leaves the death.
+            if (m_pCharacterAction->m_wState == ACTION_DIE) m_pCharacterAction->Stop();
             if (m_vGoal.x != m_vPosition.x || m_vGoal.y != m_vPosition.y || m_vGoal.z != m_vPosition.z)
                 m_pCharacterAction->RequestState(ACTION_MOVE);
             ApplyPendingWeapon();
@@ -229,16 +239,25 @@ BOOL CCharacter::Update(DWORD dwElapsedMs) {
             StepMagic(dwElapsedMs);
             break;
         case CREATURE_HOLD:
+            break;
         case CREATURE_SKILL_ACTION:
             m_bMotionEnded = m_pCharacterAction->m_bFinished;
+            if (m_pCharacterAction->m_wReportedState == CREATURE_SKILL && m_bMotionEnded) {
+                m_pCharacterAction->RequestState(ACTION_STAND);
+                Stand();
+            }
             break;
-        case CREATURE_DEAD:
+        case CREATURE_DEAD: {
+            LOG_ASSERT(m_apModel[UPPER_PART]);
+            // The end of the death motion is shown once; the character lies still in the World after it.
+            const BOOL bWasEnded = m_bMotionEnded;
             m_bMotionEnded = m_pCharacterAction->m_bFinished;
             if (m_bMotionEnded) {
-                m_pWorld->SpawnEffect("die.fxo", m_vPosition, m_qRotation, 0);
+                if (!bWasEnded) m_pWorld->SpawnEffect(DIE_EFFECT, m_vPosition, m_qRotation, 0);
                 bResult = 0;
             }
             break;
+        }
         default:
             m_bMotionEnded = m_pCharacterAction->m_bFinished;
             StepMove(dwElapsedMs);

@@ -24,6 +24,7 @@ namespace {
 // 아이템 메니져 실패 / 아이템 데이터 실패
 constexpr char NO_ITEM_MANAGER[] = "\xbe\xc6\xc0\xcc\xc5\xdb \xb8\xde\xb4\xcf\xc1\xae \xbd\xc7\xc6\xd0";
 constexpr char NO_ITEM_DATA[] = "\xbe\xc6\xc0\xcc\xc5\xdb \xb5\xa5\xc0\xcc\xc5\xcd \xbd\xc7\xc6\xd0";
+constexpr WORD NO_WEAPON_ITEM = 0;  // every message names no weapon with item 0
 // 이미 등록되어 있는 마법을 추가하려 합니다. / 등록되어 있지않은 마법을 끝내려 합니다.
 constexpr char MAGIC_ALREADY_ADDED[] =
     "\xc0\xcc\xb9\xcc \xb5\xee\xb7\xcf\xb5\xc7\xbe\xee \xc0\xd6\xb4\xc2 \xb8\xb6\xb9\xfd\xc0\xbb \xc3\xdf\xb0\xa1\xc7\xcf\xb7\xc1 "
@@ -143,6 +144,11 @@ void CCreature::SetState(int nState) {
 void CCreature::SetWeapon(WORD wItemID) {
     if (!m_pWorld) {
         LOG_ASSERT(m_pWorld);
+        return;
+    }
+    // Item 0 is no weapon: bare hands, whatever was held before.
+    if (wItemID == NO_WEAPON_ITEM) {
+        m_nWeaponClass = 0;
         return;
     }
     ItemInfoMgr* pItemInfoMgr = m_pWorld->GetItemInfoMgr();

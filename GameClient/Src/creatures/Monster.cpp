@@ -152,7 +152,7 @@ const MobInfo* CMonster::GetMobInfo(WORD wType) {
 Model* CMonster::GetModel(WORD wType, const MobInfo* pInfo) {
     auto it = gs_mapMonsterModel.find(wType);
     if (it != gs_mapMonsterModel.end()) {
-        LOG_ASSERT(it->second);
+        if (!it->second) WriteAssertLog(__FILE__, __LINE__, "%s", "pModel");
         return it->second;
     }
     if (!pInfo) return nullptr;
@@ -226,11 +226,11 @@ BOOL CMonster::Init(World* pWorld, DWORD dwID, const void* pData) {
         return 0;
     }
     m_pAnimation = m_pMonsterAction->m_pAction.get();
-    LOG_ASSERT(m_pAnimation);
+    if (!m_pAnimation) WriteAssertLog(__FILE__, __LINE__, "%s", "m_pAction");
     m_pMonsterAction->SetGroup(pInfo->btBattle == 0 ? 1 : 0);
     m_pMonsterAction->GetMotionRecord(&m_HitMotion, 0, MONSTER_HIT_MOTION);
     m_pMonsterAction->m_pSound = m_pSound.Get();
-    LOG_ASSERT(m_pMonsterAction->m_pSound);
+    if (!m_pMonsterAction->m_pSound) WriteAssertLog(__FILE__, __LINE__, "%s", "pSound");
     return 1;
 }
 
@@ -338,7 +338,7 @@ BOOL CMonster::MoveStep(DWORD dwElapsedMs) {
 
 BOOL CMonster::DeathStep(DWORD dwElapsedMs) {
     LOG_ASSERT(m_pWorld);
-    LOG_ASSERT(m_pMonsterModel);
+    if (!m_pMonsterModel) WriteAssertLog(__FILE__, __LINE__, "%s", "m_pModel");
     const DWORD t = m_dwMotionTime + dwElapsedMs;
     m_bDisplay = 0;
     if (m_bMotionEffect == 0) {

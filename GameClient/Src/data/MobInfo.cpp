@@ -1,7 +1,8 @@
 #include "data/MobInfo.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <algorithm>
+#include <cctype>
+#include <climits>
 #include <cstring>
 
 #include "app/ErrLog.h"
@@ -32,14 +33,24 @@ bool ReadWord(FILE* file, char* out, size_t room, bool* pCut) {
     return true;
 }
 
-// A decimal integer word as a 32-bit value (as "%d" keeps it); false when the word is not one.
-bool ParseInteger(const char* word, long long* out) {
-    if (!*word) return false;
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(word, &end, 10);
-    if (*end != '\0' || errno == ERANGE) return false;
-    *out = v;
+// A number as "%d" reads it: blanks, an optional sign and the digits that follow; whatever comes after
+// the digits is left for the next word ("5ms" gives 5, "ms" is read next). A number past the int range
+// is held at its end. False when no digit follows.
+bool ReadNumber(FILE* file, int* out) {
+    int c = std::fgetc(file);
+    while (c != EOF && IsBlank(c)) c = std::fgetc(file);
+    const bool bNegative = c == '-';
+    if (c == '-' || c == '+') c = std::fgetc(file);
+    if (c == EOF || !std::isdigit(c)) {
+        if (c != EOF) std::ungetc(c, file);
+        return false;
+    }
+    long long llValue = 0;
+    for (; c != EOF && std::isdigit(c); c = std::fgetc(file))
+        if (llValue <= INT_MAX) llValue = llValue * 10 + (c - '0');
+    if (c != EOF) std::ungetc(c, file);
+    if (bNegative) llValue = -llValue;
+    *out = static_cast<int>(std::clamp<long long>(llValue, INT_MIN, INT_MAX));
     return true;
 }
 
@@ -50,27 +61,20 @@ bool ReadText(FILE* file, char* out) {
     return true;
 }
 
-bool ReadInteger(FILE* file, long long* out) {
-    // Longer than any 32-bit number: a cut word is no number.
-    char word[24];
-    bool bCut = false;
-    return ReadWord(file, word, sizeof word, &bCut) && !bCut && ParseInteger(word, out);
-}
-
 }  // namespace
 
 int ReadMobInfoRecords(FILE* file, MobInfoTable& table) {
     if (!file) return 0;
     int nEntered = 0;
     for (;;) {
-        long long llType = 0, llTime = 0;
+        int nType = 0, nTime = 0;
         MobInfo info;
-        if (!ReadInteger(file, &llType) || !ReadText(file, info.szName) || !ReadText(file, info.szModel) ||
-            !ReadText(file, info.szEffect) || !ReadInteger(file, &llTime))
+        if (!ReadNumber(file, &nType) || !ReadText(file, info.szName) || !ReadText(file, info.szModel) ||
+            !ReadText(file, info.szEffect) || !ReadNumber(file, &nTime))
             break;
         if (std::strcmp(info.szEffect, MOB_INFO_NO_EFFECT) == 0) info.szEffect[0] = '\0';
-        info.dwEffectTime = static_cast<DWORD>(llTime);
-        if (table.emplace(static_cast<WORD>(llType & 0xFFFF), info).second) ++nEntered;
+        info.dwEffectTime = static_cast<DWORD>(nTime);
+        if (table.emplace(static_cast<WORD>(static_cast<DWORD>(nType) & 0xFFFF), info).second) ++nEntered;
     }
     return nEntered;
 }

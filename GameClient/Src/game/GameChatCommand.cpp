@@ -58,12 +58,13 @@ std::string_view ScanWord(const char* szText) {
     return word;
 }
 
-// As sscanf's "%d" accepts it: an optional sign and at least one digit, whatever follows.
+// As sscanf's "%d" accepts it: an optional sign and at least one digit, whatever follows. A number past
+// the int range is still a number (held at the range's end).
 bool IsNumber(std::string_view word) {
     if (!word.empty() && word.front() == '+') word.remove_prefix(1);
     int value = 0;
     const auto result = std::from_chars(word.data(), word.data() + word.size(), value);
-    return result.ec == std::errc();
+    return result.ec == std::errc() || result.ec == std::errc::result_out_of_range;
 }
 
 // The argument is nullopt when it is too long to be read: it then matches nothing.

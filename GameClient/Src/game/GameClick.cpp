@@ -232,6 +232,8 @@ void CGame::AttackCharacter() {
 
 int CGame::CanAttackPickedCharacter() {
     if (!g_pPickCharacter) return 0;
+    // Item 0 is no weapon: nothing the catalogue is asked for.
+    if (m_dwWeaponItem == 0) return 0;
     ItemInfoMgr* pItems = m_pWorld ? m_pWorld->GetItemInfoMgr() : nullptr;
     if (!pItems) {
         LOG_ASSERT_MSG(NO_ITEM_MANAGER);
