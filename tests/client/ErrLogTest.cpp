@@ -38,6 +38,8 @@ TEST(ErrLogFormat, SourceNameBelowTheRootWithBackslashesAndNoExtension) {
     EXPECT_EQ(ErrLog::SourceName("GameClient/Src/Packet.h"), "GameClient\\Src\\Packet");
     EXPECT_EQ(ErrLog::SourceName("a.b/c"), "a.b\\c");
     EXPECT_EQ(ErrLog::SourceName("Main"), "Main");
+    EXPECT_EQ(ErrLog::SourceName("../GameClient/Src/Packet.cpp"), "GameClient\\Src\\Packet");
+    EXPECT_EQ(ErrLog::SourceName("./../GameClient/Src/Packet.cpp"), "GameClient\\Src\\Packet");
 }
 
 TEST(ErrLogFormat, LinesWithTheLocalTime) {

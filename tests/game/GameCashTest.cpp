@@ -49,18 +49,20 @@ TEST_F(CashTest, TheListIsAddedInMessageOrderAndTheShopOpensOnTabOne) {
 }
 
 TEST_F(CashTest, ACountBeyondTheEntriesSentStopsAtTheMessagesEnd) {
-    // The first list runs out: the second count is read past the end and lists nothing.
+    const size_t lines = Texts().size();
+    // The first list runs out: the second count is the cipher's padding and lists nothing.
     EXPECT_EQ(Deliver(SC_CASH_SHOP_LIST, Fields().Word(3).Dword(7)), Shop({"AddCashShopEntry(7)"}));
-    EXPECT_EQ(Count("Cash shop entries ends after 1 entries"), 1);
+    EXPECT_EQ(Count("Cash shop entries ends after 1 of 3 entries"), 1);
     // The second one runs out after a whole entry.
     EXPECT_EQ(Deliver(SC_CASH_SHOP_LIST, Fields().Word(0).Word(0xFFFF).Dword(1).Dword(2).Dword(3)),
               Shop({"AddCashShopItem(1,2,3)"}));
-    EXPECT_EQ(Count("Cash shop items ends after 1 entries"), 1);
+    EXPECT_EQ(Count("Cash shop items ends after 1 of 65535 entries"), 1);
     // A whole list logs nothing more.
     EXPECT_EQ(Deliver(SC_CASH_SHOP_LIST, CashList({4}, {{5, 6, 7}})),
               Shop({"AddCashShopEntry(4)", "AddCashShopItem(5,6,7)"}));
-    EXPECT_EQ(Count("Cash shop entries ends after 1 entries"), 1);
-    EXPECT_EQ(Count("Cash shop items ends after 1 entries"), 1);
+    EXPECT_EQ(Count("Cash shop entries ends after 1 of 3 entries"), 1);
+    EXPECT_EQ(Count("Cash shop items ends after 1 of 65535 entries"), 1);
+    EXPECT_EQ(Texts().size(), lines + 2);
 }
 
 TEST_F(CashTest, TheTwoGuiValuesKeepTheMessageOrder) {

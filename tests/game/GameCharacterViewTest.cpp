@@ -17,7 +17,7 @@ using namespace game_test;
 
 namespace {
 
-constexpr char CHARACTER_SOURCE[] = "GameClient\\Src\\game\\GamePacketCharacter";
+constexpr char CHARACTER_SOURCE[] = "GameClient\\Src\\game\\GameProcessPacket";
 constexpr DWORD OWN_ID = 1000;  // g_dwMyID of the game tests
 
 // The characters the view World holds now.
@@ -193,16 +193,11 @@ protected:
     ViewCharacter* Held(DWORD id) const { return View().Held(id); }
     void Appears(const Appear& a) { Handle(SC_CHARACTER_APPEAR, a.ToFields()); }
 
-    // The message exactly as given (no cipher blocks behind it), over a buffer wiped clean, handled
-    // by the dispatch; the calls it made.
+    // The message as the server's frame behind an earlier message, handled by the dispatch; the calls
+    // it made.
     std::vector<std::string> Deliver(WORD type, const std::vector<uint8_t>& fields) {
-        std::vector<uint8_t> body = {static_cast<uint8_t>(type), static_cast<uint8_t>(type >> 8)};
-        body.insert(body.end(), fields.begin(), fields.end());
-        Packet& message = CGameTestAccess::MessageOf(*Game());
-        message.Wipe();
-        message.TakeMessage(body.data(), static_cast<int>(body.size()));
         const size_t mark = m_log.Size();
-        Game()->ProcessPacket();
+        DeliverFrame(*Game(), type, fields);
         return m_log.Since(mark);
     }
     int Asserted(const std::string& text) const { return Count(text, CHARACTER_SOURCE); }
@@ -486,32 +481,19 @@ TEST_F(CharacterViewTest, ChecksOnlyLookTheCharacterUpAndLogAnUnknownId) {
 }
 
 TEST_F(CharacterViewTest, EveryShortenedMessageIsLoggedByItsReaderAndHandledWithoutHarm) {
-    const struct {
-        WORD type;
-        std::vector<uint8_t> fields;
-    } messages[] = {
-        {SC_CHARACTER_APPEAR, With([](Appear& a) { a.effect = 1, a.shopFlag = 1, a.ghost = 1, a.hold = 1; })
-                                  .ToFields()
-                                  .Bytes()},
-        {SC_CHARACTER_DISAPPEAR, Fields().Dword(7).Byte(1).Bytes()},
-        {SC_CHARACTER_MOVE, Move(7, 5, 6, 1).Bytes()},
-        {SC_CHARACTER_CHECK, Fields().Dword(7).Byte(0).Bytes()},
-        {SC_OP_103, Fields().Dword(7).Bytes()},
-    };
-    for (const auto& message : messages) {
-        for (size_t length = 0; length < message.fields.size(); ++length) {
-            SCOPED_TRACE(std::to_string(message.type) + " cut to " + std::to_string(length));
+    ExpectCutMessagesLogged(
+        *Game(),
+        {{SC_CHARACTER_APPEAR, With([](Appear& a) { a.effect = 1, a.shopFlag = 1, a.ghost = 1, a.hold = 1; })
+                                   .ToFields()
+                                   .Bytes()},
+         {SC_CHARACTER_DISAPPEAR, Fields().Dword(7).Byte(1).Bytes()},
+         {SC_CHARACTER_MOVE, Move(7, 5, 6, 1).Bytes()},
+         {SC_CHARACTER_CHECK, Fields().Dword(7).Byte(0).Bytes()},
+         {SC_OP_103, Fields().Dword(7).Bytes()}},
+        [this] {
             if (!Held(7)) Appears(Appear());
-            const int before = ReaderLines();
-            Deliver(message.type, std::vector<uint8_t>(message.fields.begin(), message.fields.begin() + length));
-            EXPECT_GT(ReaderLines(), before);
-        }
-        // The whole message reads without a line.
-        if (!Held(7)) Appears(Appear());
-        const int before = ReaderLines();
-        Deliver(message.type, message.fields);
-        EXPECT_EQ(ReaderLines(), before) << message.type;
-    }
+        },
+        [this] { return ReaderLines(); });
 }
 
 TEST_F(CharacterViewTest, AnAppearCutAfterItsIdMakesACharacterOfZeros) {

@@ -10,7 +10,7 @@ using namespace game_test;
 
 namespace {
 
-constexpr char CHAT_SOURCE[] = "GameClient\\Src\\game\\GamePacketChat";
+constexpr char CHAT_SOURCE[] = "GameClient\\Src\\game\\GameProcessPacket";
 constexpr DWORD SPEAKER_ID = 2001;
 // 공지
 const std::string kNoticeSender = "\xb0\xf8\xc1\xf6";

@@ -642,6 +642,62 @@ TEST_F(GameClickTest, AVanishedTargetIsDroppedWithItsBar) {
     }
 }
 
+TEST_F(GameClickTest, ATargetRemovedDuringTheBlowEmptiesTheBarAndThePositionReportsGoOn) {
+    struct Case {
+        const char* what;
+        const char* pick;
+        bool removal;  // told by the World's removal listener; else cleared as a zone change does
+    };
+    CGameTestAccess::AttackRange(*Game()) = 10.0f;
+    CGameTestAccess::WeaponItem(*Game()) = 5;
+    m_player.Returns("CanAttack", 1);
+    m_monster.Returns("GetType", static_cast<int>(CREATURE_MONSTER));
+    m_character.Returns("GetType", static_cast<int>(CREATURE_CHARACTER));
+    g_btPKMode = 1;
+    for (const Case& c : {Case{"a monster removed", "monster", true}, Case{"a character removed", "character", true},
+                          Case{"a zone change", "monster", false}}) {
+        SCOPED_TRACE(c.what);
+        g_pPickWorld->Returns<ICreature*>("FindMonster", &m_monster);
+        g_pPickWorld->m_mapCharacters[m_character.GetId()] = &m_character;
+        m_player.Place(Vector3(100.5f, 200.5f, 0.0f));
+        g_nLastCellX = 100;
+        g_nLastCellY = 200;
+        Pick(c.pick);
+        Game()->OnRightClick();
+        Tick();  // within range: the blow is under way, the reports pause
+        ASSERT_EQ(CGameTestAccess::Attacking(*Game()), 1);
+        Sent();
+
+        if (c.removal) {
+            ICreature* pTarget = std::string(c.pick) == "monster" ? static_cast<ICreature*>(&m_monster) : &m_character;
+            g_pPickWorld->Returns<ICreature*>("FindMonster", nullptr);
+            g_pPickWorld->m_mapCharacters.clear();
+            WorldRemoval removal;
+            removal.pCreature = pTarget;
+            g_pPickWorld->m_pfnListener(g_pPickWorld->m_pContext, removal);
+        } else {
+            g_btTargetType = 0;
+            g_dwTargetID = 0;
+        }
+        ASSERT_TRUE(TargetIs(0, 0));
+        m_log.Clear();
+        Tick();
+        EXPECT_EQ(m_log.Count("SetTargetInfo(0,100,0,null)"), 1);
+        EXPECT_EQ(CGameTestAccess::Attacking(*Game()), 0);
+        EXPECT_EQ(CGameTestAccess::ChaseStarted(*Game()), 0);
+
+        // The player walks on: its new cell is reported.
+        m_player.Place(Vector3(120.5f, 201.5f, 0.0f));
+        g_dwMoveReportTime = 500;
+        Tick();
+        EXPECT_EQ(Sent(), Request(CS_MOVE, Fields().Dword(120).Dword(201).Byte(0)));
+        // Once forgotten, the target stays forgotten: the bar is emptied once.
+        m_log.Clear();
+        Tick();
+        EXPECT_EQ(m_log.Count("SetTargetInfo(0,100,0,null)"), 0);
+    }
+}
+
 TEST_F(GameClickTest, TheAttackClockCountsWhileAttackingAndRestartsAfterTwoSeconds) {
     CGameTestAccess::AttackRange(*Game()) = 10.0f;
     g_btTargetType = 2;

@@ -114,7 +114,7 @@ protected:
     // The message exactly as given, cut short or not; the calls it made.
     std::vector<std::string> Deliver(WORD type, const std::vector<uint8_t>& fields) {
         const size_t mark = m_log.Size();
-        DeliverExact(*Game(), type, fields);
+        DeliverFrame(*Game(), type, fields);
         return m_log.Since(mark);
     }
     int ReaderLines() const { return static_cast<int>(Texts(MESSAGE_SOURCE).size()); }

@@ -10,7 +10,7 @@ using namespace game_test;
 
 namespace {
 
-constexpr char COMBAT_SOURCE[] = "GameClient\\Src\\game\\GamePacketCombat";
+constexpr char COMBAT_SOURCE[] = "GameClient\\Src\\game\\GameProcessPacket";
 constexpr DWORD OWN = 1000;
 
 Fields Attack(DWORD target, DWORD attacker, BYTE kind, DWORD ms) {

@@ -13,7 +13,7 @@ using namespace game_test;
 
 namespace {
 
-constexpr char EFFECT_SOURCE[] = "GameClient\\Src\\game\\GamePacketEffect";
+constexpr char EFFECT_SOURCE[] = "GameClient\\Src\\game\\GameProcessPacket";
 constexpr char NOT_FOUND[] = "!\"Not Found the Creature!\"";
 constexpr char WEATHER_CHECK[] = "btWeather >= 0 && btWeather < 3";
 

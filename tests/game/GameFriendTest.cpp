@@ -11,7 +11,7 @@ using namespace game_test;
 
 namespace {
 
-constexpr char FRIEND_SOURCE[] = "GameClient\\Src\\game\\GamePacketFriend";
+constexpr char FRIEND_SOURCE[] = "GameClient\\Src\\game\\GameProcessPacket";
 
 Fields Names(const std::vector<std::string>& names) {
     Fields f;
@@ -31,7 +31,7 @@ TEST_F(FriendTest, EveryNameOfAListGoesToTheGuiInOrderAndListsAddUp) {
          {"AddFriend(Maren)", "AddFriend(Tobin)", "AddFriend(Odile)"}},
         {SC_FRIEND_LIST, Names({}), {}},
         // Nothing is cleared first: the GUI keeps what it had, and an empty name is passed on.
-        {SC_FRIEND_LIST, Names({"Yara", ""}), {"AddFriend(Yara)", "AddFriend()"}},
+        {SC_FRIEND_LIST, Names({"", "Yara"}), {"AddFriend()", "AddFriend(Yara)"}},
         {SC_FRIEND_ADD, Fields().String("Bram"), {"AddFriend(Bram)"}},
         {SC_FRIEND_ADD, Fields().String(""), {"AddFriend()"}},
         {SC_FRIEND_REMOVE, Fields().String("Tobin"), {"RemoveFriend(Tobin)"}},
@@ -70,10 +70,11 @@ TEST_F(FriendTest, NamesAndTextsAreCutToTheirRoom) {
 TEST_F(FriendTest, ACountBeyondTheNamesSentStopsAtTheMessagesEnd) {
     EXPECT_EQ(Deliver(SC_FRIEND_LIST, Fields().Byte(200).String("Maren").String("Tobin")),
               (std::vector<std::string>{"AddFriend(Maren)", "AddFriend(Tobin)"}));
-    EXPECT_EQ(Count("Friend list ends after 2 entries"), 1);
+    EXPECT_EQ(Count("Friend list ends after 2 of 200 entries"), 1);
     // A whole list logs nothing.
+    const size_t lines = Texts().size();
     EXPECT_EQ(Deliver(SC_FRIEND_LIST, Names({"Odile"})), std::vector<std::string>{"AddFriend(Odile)"});
-    EXPECT_EQ(Count("Friend list ends after 1 entries"), 0);
+    EXPECT_EQ(Texts().size(), lines);
     // Not even the count: nothing is added.
     EXPECT_EQ(Deliver(SC_FRIEND_LIST, Fields()), std::vector<std::string>{});
 }

@@ -13,7 +13,7 @@ using namespace game_test;
 
 namespace {
 
-constexpr char GUILD_SOURCE[] = "GameClient\\Src\\game\\GamePacketGuild";
+constexpr char GUILD_SOURCE[] = "GameClient\\Src\\game\\GameProcessPacket";
 
 Fields GuildInfo(DWORD id, const std::string& guild, WORD value, BYTE rank, DWORD guildId) {
     return Fields().Dword(id).String(guild).Word(value).Byte(rank).Dword(guildId);
@@ -109,15 +109,15 @@ TEST_F(GuildTest, CountsLargerThanTheMessageStopAtItsEnd) {
     const Case cases[] = {
         {SC_GUILD_MEMBER_LIST, Fields().Word(65535).String("Maren").Dword(3).Byte(1),
          {"ClearGuildMembers()", "AddGuildMember(Maren,1,3)", "ShowDialog(DLG_GUILDMEMBERLIST,1,0)"},
-         "Guild member list ends after 1 entries"},
+         "Guild member list ends after 1 of 65535 entries"},
         {SC_CASTLE_LIST, Fields().Word(65535).Dword(8).Dword(9),
          {"SetCastleListItem(0,8)", "SetCastleListItem(1,9)", "ShowDialog(DLG_CASTLELIST,1,0)"},
-         "Castle list ends after 2 entries"},
+         "Castle list ends after 2 of 65535 entries"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         const size_t mark = m_log.Size();
-        DeliverExact(*Game(), c.type, c.fields.Bytes());
+        DeliverFrame(*Game(), c.type, c.fields.Bytes());
         EXPECT_EQ(m_log.Since(mark), c.calls);
         EXPECT_EQ(Count(c.logged), 1);
     }
@@ -134,7 +134,7 @@ TEST_F(GuildTest, TheWarGuildDialogGetsSixRowsWithTheFirstTwoHalvesSwapped) {
     for (int r = 0; r < 6; ++r) cut.push_back(WarRow(r, r < 3));
     cut.push_back("ShowDialog(DLG_WARGUILDINFO,1,0)");
     const size_t mark = m_log.Size();
-    DeliverExact(*Game(), SC_WAR_GUILD_INFO, WarGuild(3).Bytes());
+    DeliverFrame(*Game(), SC_WAR_GUILD_INFO, WarGuild(3).Bytes());
     EXPECT_EQ(m_log.Since(mark), cut);
 }
 

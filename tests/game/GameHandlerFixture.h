@@ -16,10 +16,10 @@ protected:
         m_log.Ignore({"Update", "GetFrameRate", "GetClock"});
         m_log.Clear();
     }
-    // The message exactly as given, without the cipher's padding behind it; the calls it made.
+    // The message as the server sends it, behind an earlier message; the calls it made.
     std::vector<std::string> Deliver(WORD type, const Fields& fields) {
         const size_t mark = m_log.Size();
-        DeliverExact(*Game(), type, fields.Bytes());
+        DeliverFrame(*Game(), type, fields.Bytes());
         return m_log.Since(mark);
     }
 };

@@ -13,7 +13,7 @@ using namespace game_test;
 
 namespace {
 
-constexpr char ITEM_SOURCE[] = "GameClient\\Src\\game\\GamePacketItem";
+constexpr char ITEM_SOURCE[] = "GameClient\\Src\\game\\GameProcessPacket";
 constexpr DWORD OWN_ID = 1000;
 constexpr DWORD OTHER_ID = 2001;
 
@@ -258,7 +258,7 @@ TEST_F(ItemTest, ListsStopWhereTheMessageEndsWithOneLogLine) {
         SCOPED_TRACE(c.name);
         // The message exactly as long as its fields: no cipher block's padding behind them.
         const size_t mark = m_log.Size();
-        DeliverExact(*Game(), c.type, c.fields.Bytes());
+        DeliverFrame(*Game(), c.type, c.fields.Bytes());
         EXPECT_EQ(m_log.Since(mark), c.calls);
         EXPECT_EQ(ListLines(), ++lines);
     }
@@ -267,7 +267,7 @@ TEST_F(ItemTest, ListsStopWhereTheMessageEndsWithOneLogLine) {
 TEST_F(ItemTest, AShortLastEntryIsStillTakenAsTheMessageLeavesIt) {
     // The entry begins inside the message; its last bytes are read past its end.
     const size_t mark = m_log.Size();
-    DeliverExact(*Game(), SC_EQUIPMENT_LIST, Fields().Byte(1).Dword(41).Bytes());
+    DeliverFrame(*Game(), SC_EQUIPMENT_LIST, Fields().Byte(1).Dword(41).Bytes());
     EXPECT_EQ(m_log.Since(mark), (std::vector<std::string>{"EquipItem(41,0)", Dressed(OWN_ID, 0, 1)}));
     EXPECT_EQ(ListLines(), 0);
 }

@@ -12,7 +12,7 @@ using namespace game_test;
 
 namespace {
 
-constexpr char LEVEL_SOURCE[] = "GameClient\\Src\\game\\GamePacketLevel";
+constexpr char LEVEL_SOURCE[] = "GameClient\\Src\\game\\GameProcessPacket";
 // !"내가 없다"
 const std::string NO_PLAYER = "!\"\xb3\xbb\xb0\xa1 \xbe\xf8\xb4\xd9\"";
 constexpr char GREEN[] = "4278255360";  // 0xff00ff00

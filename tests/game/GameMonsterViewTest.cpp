@@ -17,8 +17,8 @@ using namespace game_test;
 
 namespace {
 
-constexpr char MONSTER_SOURCE[] = "GameClient\\Src\\game\\GamePacketMonster";
-constexpr char SPEECH_SOURCE[] = "GameClient\\Src\\game\\GamePacketSpeech";
+constexpr char MONSTER_SOURCE[] = "GameClient\\Src\\game\\GameProcessPacket";
+constexpr char SPEECH_SOURCE[] = "GameClient\\Src\\game\\GameProcessPacket";
 
 // The monsters the view World holds now.
 int g_nLiveMonsters = 0;
@@ -170,15 +170,11 @@ protected:
     // The message exactly as given, cut short or not; the calls it made.
     std::vector<std::string> Deliver(WORD type, const std::vector<uint8_t>& fields) {
         const size_t mark = m_log.Size();
-        DeliverExact(*Game(), type, fields);
+        DeliverFrame(*Game(), type, fields);
         return m_log.Since(mark);
     }
     int ReaderLines() const { return static_cast<int>(Texts(MESSAGE_SOURCE).size()); }
-    std::vector<std::string> HandlerLines() const {
-        std::vector<std::string> lines = Texts(MONSTER_SOURCE);
-        for (const std::string& line : Texts(SPEECH_SOURCE)) lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> HandlerLines() const { return Texts(MONSTER_SOURCE); }
 };
 
 }  // namespace
@@ -456,7 +452,8 @@ TEST_F(MonsterViewTest, AnAppearWithoutItsUnusedLastByteStillMakesTheMonster) {
     EXPECT_EQ(Deliver(SC_MONSTER_APPEAR, fields), Made(33, {"SetHP(80,100)"}));
     ASSERT_NE(Held(33), nullptr);
     EXPECT_EQ(Held(33)->m_Info.wType, 301);
-    EXPECT_EQ(ReaderLines(), 1);
+    // The cipher's padding gives the missing byte.
+    EXPECT_EQ(ReaderLines(), 0);
     // Cut after the id, the monster is made of zeros.
     EXPECT_EQ(Deliver(SC_MONSTER_APPEAR, Fields().Word(34).Bytes()), Made(34, {"SetHP(0,0)"}));
     ASSERT_NE(Held(34), nullptr);

@@ -11,7 +11,7 @@ using namespace game_test;
 
 namespace {
 
-constexpr char MOUNT_SOURCE[] = "GameClient\\Src\\game\\GamePacketMount";
+constexpr char MOUNT_SOURCE[] = "GameClient\\Src\\game\\GameProcessPacket";
 // 없당.
 constexpr char NO_PLAYER[] = "!\"\xbe\xf8\xb4\xe7.\"";
 

@@ -10,7 +10,7 @@ using namespace game_test;
 
 namespace {
 
-constexpr char NOTICE_SOURCE[] = "GameClient\\Src\\game\\GamePacketNotice";
+constexpr char NOTICE_SOURCE[] = "GameClient\\Src\\game\\GameProcessPacket";
 // 您现在有 ... 点数, code page 936.
 const std::string kPointsBefore = "\xc4\xfa\xcf\xd6\xd4\xda\xd3\xd0";
 const std::string kPointsAfter = "\xb5\xe3\xca\xfd";
@@ -105,5 +105,6 @@ TEST_F(NoticeTest, WithoutTheGuiTheLinesAreDroppedAndOnlyTheChannelsOfTheFirstGr
     Handle(SC_SYSTEM_MESSAGE, Fields().String("x"));
     Handle(SC_POINTS_MESSAGE, Fields().Dword(1));
     g_pGUI = &m_services->gui;
-    EXPECT_EQ(Texts(NOTICE_SOURCE), std::vector<std::string>(5, "g_pGUI"));
+    // The network step's own check for each of the nine messages, and the five channels.
+    EXPECT_EQ(Texts(NOTICE_SOURCE), std::vector<std::string>(9 + 5, "g_pGUI"));
 }

@@ -79,7 +79,7 @@ protected:
     }
     std::vector<std::string> Deliver(WORD type, const std::vector<uint8_t>& fields) {
         const size_t mark = m_log.Size();
-        DeliverExact(*Game(), type, fields);
+        DeliverFrame(*Game(), type, fields);
         return m_log.Since(mark);
     }
 
@@ -167,12 +167,12 @@ TEST_F(NpcListTest, CountsLargerThanTheMessageStopAtItsEnd) {
         const char* logged;
     };
     const Case cases[] = {
-        {SC_NPC_LIST, {255, 41, 0, 0, 0, 1, 2, 3}, {"AddNpcListItem(41,1,2,3)", "ShowNpcList(1)"}, "NPC list ends after 1 entries"},
-        {SC_ID_STATE_LIST, {0xFF, 0xFF, 7, 0, 1}, {"SetIDState(7,1)"}, "Id state list ends after 1 entries"},
+        {SC_NPC_LIST, {255, 41, 0, 0, 0, 1, 2, 3}, {"AddNpcListItem(41,1,2,3)", "ShowNpcList(1)"}, "NPC list ends after 1 of 255 entries"},
+        {SC_ID_STATE_LIST, {0xFF, 0xFF, 7, 0, 1}, {"SetIDState(7,1)"}, "Id state list ends after 1 of 65535 entries"},
         {SC_NPC_LINK,
          {200, 1, 0, 0, 0, 5, 0, 6, 0, 1, 2},
          {"world.GetNpc(0)", "n1.SetNpcLink(5,6,1,2)", "world.GetNpc(0)", "AddMapMarker(1,2)", "world.GetNpc(1)"},
-         "NPC link list ends after 1 entries"},
+         "NPC link list ends after 1 of 200 entries"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);

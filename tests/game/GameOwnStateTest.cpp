@@ -11,7 +11,7 @@ using namespace game_test;
 
 namespace {
 
-constexpr char OWN_SOURCE[] = "GameClient\\Src\\game\\GamePacketOwnState";
+constexpr char OWN_SOURCE[] = "GameClient\\Src\\game\\GameProcessPacket";
 // 잘못된 직업 번호
 constexpr char BAD_JOB[] = "!\"\xc0\xdf\xb8\xf8\xb5\xc8 \xc1\xf7\xbe\xf7 \xb9\xf8\xc8\xa3\"";
 

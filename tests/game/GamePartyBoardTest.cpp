@@ -11,7 +11,7 @@ using namespace game_test;
 
 namespace {
 
-constexpr char PARTY_SOURCE[] = "GameClient\\Src\\game\\GamePacketPartyBoard";
+constexpr char PARTY_SOURCE[] = "GameClient\\Src\\game\\GameProcessPacket";
 // 없는 파티장이다
 constexpr char NO_SUCH_CHIEF[] = "!\"\xbe\xf8\xb4\xc2 \xc6\xc4\xc6\xbc\xc0\xe5\xc0\xcc\xb4\xd9\"";
 constexpr char QUESTION[] = "You are invited to join the party \n Agree?";
@@ -56,10 +56,10 @@ TEST_F(PartyBoardTest, TheBoardOpensFirstAndListsItsEntriesInOrder) {
 TEST_F(PartyBoardTest, ABoardCountLargerThanTheMessageStopsAtItsEnd) {
     const std::vector<uint8_t> one = BoardEntry(Fields().Word(40000), "Solo", 1).Bytes();
     const size_t mark = m_log.Size();
-    DeliverExact(*Game(), SC_PARTY_BOARD, one);
+    DeliverFrame(*Game(), SC_PARTY_BOARD, one);
     EXPECT_EQ(m_log.Since(mark),
               (std::vector<std::string>{"ShowDialog(DLG_PARTYBOARD,1,0)", "AddPartyBoardEntry(Solo,1,2,3,4,5)"}));
-    EXPECT_EQ(Count("Party board ends after 1 entries"), 1);
+    EXPECT_EQ(Count("Party board ends after 1 of 40000 entries"), 1);
 }
 
 TEST_F(PartyBoardTest, AHitTurnsTheAttackerAndLeavesTheHitPendingOnTheTarget) {

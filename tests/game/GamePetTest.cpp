@@ -13,7 +13,7 @@ using namespace game_test;
 
 namespace {
 
-constexpr char PET_SOURCE[] = "GameClient\\Src\\game\\GamePacketPet";
+constexpr char PET_SOURCE[] = "GameClient\\Src\\game\\GameProcessPacket";
 constexpr char NO_OWNER[] = "!\"Do Not Exist the Character\"";
 
 // The companion double: whom it is sent at.

@@ -8,7 +8,7 @@ using namespace game_test;
 
 namespace {
 
-constexpr char SHOP_SOURCE[] = "GameClient\\Src\\game\\GamePacketShop";
+constexpr char SHOP_SOURCE[] = "GameClient\\Src\\game\\GameProcessPacket";
 constexpr DWORD STRANGER = 2999;
 
 std::vector<uint8_t> Bytes(const Fields& fields) { return fields.Bytes(); }
@@ -35,7 +35,7 @@ protected:
     // The message exactly as given, without the zero bytes that fill a frame's last cipher block.
     std::vector<std::string> Deliver(WORD type, const Fields& fields) {
         const size_t mark = m_log.Size();
-        DeliverExact(*Game(), type, fields.Bytes());
+        DeliverFrame(*Game(), type, fields.Bytes());
         return m_log.Since(mark);
     }
     int ReaderLines() const { return static_cast<int>(Texts(MESSAGE_SOURCE).size()); }
@@ -120,9 +120,12 @@ TEST_F(GameShopTest, AShopListsCountCannotRunPastTheMessage) {
         std::vector<std::string> calls;
         std::string ends;  // the log line of a list that ends early, "" none
     };
-    // The second entry cut short by 5 bytes: read as far as the message goes.
+    // The second entry cut short by 5 bytes: the cipher's padding completes it with zeros. Cut to its
+    // first bytes so that the frame ends inside it, it is not taken.
     std::vector<uint8_t> cut = Bytes(ShopList(2, 2));
     cut.resize(cut.size() - 5);
+    std::vector<uint8_t> cutToItsEnd = Bytes(ShopList(3, 3));
+    cutToItsEnd.resize(30);  // with the type, two whole blocks
     const Case cases[] = {
         {"the highest count, no entries", ShopList(0xFFFF, 0), {"ShowPlayerShop(1)"},
          "Personal shop list ends after 0 of 65535 entries"},
@@ -130,6 +133,8 @@ TEST_F(GameShopTest, AShopListsCountCannotRunPastTheMessage) {
          "Personal shop list ends after 2 of 5 entries"},
         {"a short last entry", Fields().Raw(cut.data(), cut.size()),
          {"ShowPlayerShop(1)", ShopItem(1), "AddPlayerShopItem(2,20,0,0)"}, ""},
+        {"an entry the frame ends in", Fields().Raw(cutToItsEnd.data(), cutToItsEnd.size()),
+         {"ShowPlayerShop(1)", ShopItem(1), ShopItem(2)}, "Personal shop list ends after 2 of 3 entries"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,7 +144,7 @@ TEST_F(GameShopTest, AShopListsCountCannotRunPastTheMessage) {
             EXPECT_EQ(Count(c.ends), 1);
             EXPECT_EQ(Texts().size(), before.size() + 1);
         } else {
-            EXPECT_GT(Texts().size(), before.size());  // the reader's lines for the missing bytes
+            EXPECT_EQ(Texts().size(), before.size());
         }
     }
 }

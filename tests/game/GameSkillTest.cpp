@@ -10,7 +10,7 @@ using namespace game_test;
 
 namespace {
 
-constexpr char SKILL_SOURCE[] = "GameClient\\Src\\game\\GamePacketSkill";
+constexpr char SKILL_SOURCE[] = "GameClient\\Src\\game\\GameProcessPacket";
 constexpr DWORD OWN = 1000;
 // !"없는 대상"
 const std::string NO_SUCH_TARGET = "!\"\xbe\xf8\xb4\xc2 \xb4\xeb\xbb\xf3\"";
@@ -121,9 +121,10 @@ TEST_F(SkillTest, AListCountBeyondTheMessageStopsWhereTheMessageEnds) {
     const Case cases[] = {
         {"200 named, two there", Fields().Byte(200).Word(11).Word(12).Bytes(),
          {"AddSkill(11)", "AddSkill(12)", "Refresh()"}, 0, true},
+        // The frame's padding completes the half entry and gives the count 0.
         {"two named, one and a half there", Fields().Byte(2).Word(11).Byte(0x0C).Bytes(),
-         {"AddSkill(11)", "AddSkill(12)", "Refresh()"}, 1, false},
-        {"no count", {}, {"Refresh()"}, 1, false},
+         {"AddSkill(11)", "AddSkill(12)", "Refresh()"}, 0, false},
+        {"no count", {}, {"Refresh()"}, 0, false},
         {"255 named, none there", Fields().Byte(255).Bytes(), {"Refresh()"}, 0, true},
     };
     int lists = 0;

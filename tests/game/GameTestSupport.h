@@ -21,6 +21,7 @@
 #include "net/Client.h"
 #include "support/ClientFixture.h"
 #include "support/ErrLog.h"
+#include "support/Frames.h"
 #include "support/StandInCreature.h"
 #include "support/Stubs.h"
 
@@ -464,14 +465,11 @@ using RecordCharacterKinds = support::TestCreatureKinds<RecordCharacter>;
 
 namespace game_test {
 
-// The message exactly as given (no cipher blocks behind it), over a packet wiped clean, handled by the
-// scene's dispatch: what a message cut short leaves the readers.
-inline void DeliverExact(CGame& game, WORD type, const std::vector<uint8_t>& fields) {
-    std::vector<uint8_t> body = {static_cast<uint8_t>(type), static_cast<uint8_t>(type >> 8)};
-    body.insert(body.end(), fields.begin(), fields.end());
-    Packet& message = CGameTestAccess::MessageOf(game);
-    message.Wipe();
-    message.TakeMessage(body.data(), static_cast<int>(body.size()));
+// The message as the server sends it, one enciphered frame padded to whole blocks, taken into the scene's
+// packet behind an earlier message of `earlier` bytes and handled by the scene's dispatch.
+inline void DeliverFrame(CGame& game, WORD type, const std::vector<uint8_t>& fields,
+                         uint8_t earlier = support::EARLIER_MESSAGE_BYTE) {
+    support::TakeServerFrame(CGameTestAccess::MessageOf(game), type, fields, earlier);
     game.ProcessPacket();
 }
 
@@ -481,8 +479,9 @@ struct WholeMessage {
     std::vector<uint8_t> fields;
 };
 
-// Each message cut to every shorter length, then whole, each after prepare(): every cut one adds lines
-// to readerLines(), the whole one none.
+// Each message cut to every shorter length, then whole, each sent as the server's frame behind an earlier
+// message after prepare(): a cut that ends where its frame ends (no padding behind it) adds lines to
+// readerLines(), a cut inside the padding reads zeros, and the whole message adds none.
 inline void ExpectCutMessagesLogged(CGame& game, const std::vector<WholeMessage>& messages,
                                     const std::function<void()>& prepare, const std::function<int()>& readerLines) {
     for (const WholeMessage& message : messages) {
@@ -490,12 +489,13 @@ inline void ExpectCutMessagesLogged(CGame& game, const std::vector<WholeMessage>
             SCOPED_TRACE(std::to_string(message.type) + " cut to " + std::to_string(length));
             prepare();
             const int before = readerLines();
-            DeliverExact(game, message.type,
+            DeliverFrame(game, message.type,
                          std::vector<uint8_t>(message.fields.begin(), message.fields.begin() + length));
-            if (length < message.fields.size())
-                EXPECT_GT(readerLines(), before);
-            else
+            if (length == message.fields.size()) {
                 EXPECT_EQ(readerLines(), before);
+            } else if ((2 + length) % 16 == 0) {
+                EXPECT_GT(readerLines(), before);
+            }
         }
     }
 }

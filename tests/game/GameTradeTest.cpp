@@ -9,7 +9,7 @@ using namespace game_test;
 
 namespace {
 
-constexpr char TRADE_SOURCE[] = "GameClient\\Src\\game\\GamePacketTrade";
+constexpr char TRADE_SOURCE[] = "GameClient\\Src\\game\\GameProcessPacket";
 constexpr DWORD TOBIN = 2002, STRANGER = 2999;
 // 없는 캐릭터, 성립하지 않는 거래 요청이다
 const std::string NO_SUCH_CHARACTER = "!\"\xbe\xf8\xb4\xc2 \xc4\xb3\xb8\xaf\xc5\xcd\"";

@@ -19,7 +19,7 @@ const std::string MARKER_FAILED =
     "!\"\xbc\xb1\xc5\xc3\xc0\xaf\xc1\xf6 \xb0\xfc\xb8\xae\xc0\xda \xbb\xfd\xbc\xba \xbd\xc7\xc6\xd0\"";
 const std::string WITHDRAWN = "!\"\xbb\xe8\xc1\xa6\xc3\xb3\xb8\xae\"";
 constexpr char ZONE_SOURCE[] = "GameClient\\Src\\game\\GameZone";
-constexpr char WORLD_SOURCE[] = "GameClient\\Src\\game\\GamePacketWorld";
+constexpr char WORLD_SOURCE[] = "GameClient\\Src\\game\\GameProcessPacket";
 
 class GameWorldEntryTest : public ZoneFixture {
 protected:
@@ -243,7 +243,9 @@ TEST_F(GameWorldEntryTest, ZoneChangesTakeTheShortcutOnlyFromTheSameZone) {
         {5, 2, "world.LoadIndoorMap(bi_0005)"},
         {12, 2, "world.LoadIndoorMap(bi_0012)"},       // the last outdoor id, from another indoor zone
         {12, 0, "world.LoadMap(land0012,0)"},          // back outdoors: in full after an indoor zone
-        {12, 1, "world.LoadMap(land0012,1)"},          // the same map from outdoors
+        {12, 1, "world.LoadMap(land0012,0)"},          // the same map of the other outdoor kind: in full
+        {12, 1, "world.LoadMap(land0012,1)"},          // the same map and kind from outdoors
+        {12, 0, "world.LoadMap(land0012,0)"},          // and back to the first kind: in full again
         {12, 2, "world.LoadIndoorMap(bi_0012)"},       // indoors again after an outdoor zone
     };
     for (const Step& s : steps) {
@@ -266,6 +268,21 @@ TEST_F(GameWorldEntryTest, ZoneChangesTakeTheShortcutOnlyFromTheSameZone) {
     }
     // Back outdoors after the indoor zone, the indoor light and the terrain switch were undone by a full load.
     EXPECT_TRUE(m_pClient->IsConnected());
+}
+
+TEST_F(GameWorldEntryTest, TheSameOutdoorMapOfTheOtherKindTakesItsOwnLightAndTerrain) {
+    Enter(12, 0);
+    m_log.Clear();
+    Enter(12, 1);
+    EXPECT_EQ(WorldCalls("LoadLight"),
+              (std::vector<std::string>{"world.LoadLight(Light.txt)", "world.LoadLight(indoor.txt)"}));
+    EXPECT_EQ(m_log.Count("terrain.SetEnabled(0)"), 1);
+    m_log.Clear();
+    Enter(12, 0);
+    // The dark kind's light and terrain switch are gone with a full load.
+    EXPECT_EQ(WorldCalls("LoadMap"), std::vector<std::string>{"world.LoadMap(land0012,0)"});
+    EXPECT_EQ(WorldCalls("LoadLight"), std::vector<std::string>{"world.LoadLight(Light.txt)"});
+    EXPECT_EQ(m_log.Count("terrain.SetEnabled(0)"), 0);
 }
 
 TEST_F(GameWorldEntryTest, TheCastleWarIsStoredBeforeTheZoneLoadsSoThePlayerDressesByIt) {

@@ -110,13 +110,92 @@ TEST_F(PacketTest, EmptyStringAdvancesByItsCount) {
 TEST_F(PacketTest, ReadPastTheMessageLogsAndAdvances) {
     Packet packet;
     Receive(packet, {0x07, 0x00, 0x11, 0x22, 0x33, 0x44});
-    packet.SetSize(6);  // the last two bytes are stale ones behind the message
+    packet.SetSize(6);  // the last two bytes are those of an earlier message behind this one
     DWORD d = 0;
     packet.ReadDword(d);
-    EXPECT_EQ(d, 0x44332211u);
+    EXPECT_EQ(d, 0x2211u);
     EXPECT_EQ(packet.GetReadPos(), 8);
     EXPECT_NE(ErrLog().find("m_nReadPos + sizeof( DWORD ) <= *m_pwSize"), std::string::npos);
     EXPECT_NE(ErrLog().find("GameClient\\Src\\net\\Packet"), std::string::npos);
+}
+
+TEST_F(PacketTest, NothingOfAnEarlierMessageIsReadBehindAFrame) {
+    // A long chat line, then a short frame: its string's count passes the frame's end.
+    const Buffer earlier = support::ServerFrame(0x0B, support::Fields().String(std::string(200, 'E')));
+    const Buffer frame = support::ServerFrame(0x9F, support::Fields().Byte(1).Word(100));
+    Packet packet;
+    packet.TakeFrame(earlier.data(), static_cast<int>(earlier.size()));
+    packet.TakeFrame(frame.data(), static_cast<int>(frame.size()));
+    BYTE b = 0;
+    std::string s = "old";
+    DWORD d = 0xFFFFFFFF;
+    packet.ReadByte(b).ReadString(s).ReadDword(d);
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(s, "");
+    EXPECT_EQ(d, 0u);
+    EXPECT_NE(ErrLog().find("m_nReadPos + iLen <= *m_pwSize"), std::string::npos);
+}
+
+// A list of WORD entries read by the one list reader; the entries it took.
+std::vector<WORD> ReadWords(Packet& packet, long long count) {
+    std::vector<WORD> taken;
+    packet.ReadList<WORD>(count, "Word list", [](Packet& p, WORD& w) { p.ReadWord(w); },
+                          [&taken](WORD w) { taken.push_back(w); });
+    return taken;
+}
+
+TEST_F(PacketTest, AListStopsWhereItsFrameEnds) {
+    struct Case {
+        const char* what;
+        support::Fields fields;  // behind the count, which is the test's
+        long long count;
+        std::vector<WORD> taken;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"count as sent", support::Fields().Word(7).Word(8), 2, {7, 8}, false},
+        {"fewer than sent", support::Fields().Word(7).Word(8), 1, {7}, false},
+        {"count 0", support::Fields().Word(7), 0, {}, false},
+        {"padding is no entry", support::Fields().Word(7).Word(8), 255, {7, 8}, true},
+        {"a block of entries, then nothing", support::Fields().Word(1).Word(2).Word(3).Word(4).Word(5).Word(6).Word(7),
+         9, {1, 2, 3, 4, 5, 6, 7}, true},
+        {"padding after a zero entry", support::Fields().Word(9).Word(0), 255, {9}, true},
+        {"bytes that are not zero are entries", support::Fields().Word(9).Byte(0).Byte(1), 255, {9, 0x100}, true},
+    };
+    for (const Case& c : cases) {
+        const Buffer frame = support::ServerFrame(0x71, c.fields);
+        Packet packet;
+        packet.TakeFrame(frame.data(), static_cast<int>(frame.size()));
+        const int before = ErrLogLines();
+        EXPECT_EQ(ReadWords(packet, c.count), c.taken) << c.what;
+        EXPECT_EQ(ErrLogLines() - before, c.logged ? 1 : 0) << c.what;
+        if (c.logged) {
+            const std::string line = "Word list ends after " + std::to_string(c.taken.size()) + " of " +
+                                     std::to_string(c.count) + " entries";
+            EXPECT_NE(ErrLog().find(line), std::string::npos) << c.what;
+        }
+    }
+}
+
+TEST_F(PacketTest, AListEntryCutByTheMessagesEndIsNotTaken) {
+    // The second name's count passes the end: one line, and the first name alone.
+    Packet packet;
+    Receive(packet, {0x9F, 0x00, 0x02, 0x00, 'a', 'b', 0x09, 0x00, 'c'});
+    std::vector<std::string> names;
+    struct Name {
+        std::string text;
+    };
+    const long long taken = packet.ReadList<Name>(
+        5, "Name list", [](Packet& p, Name& n) { p.ReadString(n.text); }, [&names](const Name& n) { names.push_back(n.text); });
+    EXPECT_EQ(taken, 1);
+    EXPECT_EQ(names, (std::vector<std::string>{"ab"}));
+    EXPECT_EQ(ErrLogLines(), 1);
+    EXPECT_NE(ErrLog().find("Name list ends after 1 of 5 entries"), std::string::npos);
+    // Reads after the list are the message's again: logged.
+    BYTE b = 0xEE;
+    packet.ReadByte(b);
+    EXPECT_EQ(b, 0);
+    EXPECT_NE(ErrLog().find("m_nReadPos + sizeof( BYTE ) <= *m_pwSize"), std::string::npos);
 }
 
 TEST_F(PacketTest, StringWithZeroInsideIsCutButSkippedWhole) {

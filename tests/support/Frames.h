@@ -7,6 +7,8 @@
 
 #include "TestServer.h"
 
+class Packet;
+
 namespace support {
 
 // Fields().Byte(1).Word(2).Dword(3).String("name"): B, W, D little-endian, S a WORD count then the bytes.
@@ -15,6 +17,15 @@ using Fields = testserver::Fields;
 // One server frame: WORD size, then the type and the fields padded to whole blocks and enciphered.
 std::vector<uint8_t> ServerFrame(uint16_t type, const Fields& fields = Fields());
 std::vector<uint8_t> ServerFrame(uint16_t type, const std::vector<uint8_t>& fields);
+
+// The byte an earlier message leaves in every place of the packet behind the frames a test takes.
+constexpr uint8_t EARLIER_MESSAGE_BYTE = 0xA5;
+
+// A receive loop's work on one frame from the server: deciphered into the packet behind an earlier
+// message of the largest size whose fields were all `earlier` bytes, so that a reader running past the
+// frame meets what a real client's packet holds there. Read position 4.
+void TakeServerFrame(Packet& packet, uint16_t type, const std::vector<uint8_t>& fields,
+                     uint8_t earlier = EARLIER_MESSAGE_BYTE);
 
 // A message from the server and the calls its handler makes, in order:
 //   {SC_HP, Fields().Dword(120).Dword(200), {"SetProgress(PRG_HP,200,120,0,0)"}}

@@ -106,6 +106,40 @@ TEST_F(CombatProgramTest, AWolfClickedWithTheSecondButtonIsChasedAndAttacked) {
     ExpectRunsAndClosesCleanly();
 }
 
+// A wolf that the first blow kills.
+class OneBlowCombatTest : public CombatProgramTest {
+protected:
+    void ChangeWorld(testserver::WorldOptions& o) override {
+        CombatProgramTest::ChangeWorld(o);
+        o.hitDamage = 1000;
+    }
+};
+
+TEST_F(OneBlowCombatTest, AWolfThatGoesWhileItIsStruckEmptiesTheTargetBarWithoutAClick) {
+    const testserver::Monster wolf = Wolf();
+    ASSERT_NE(wolf.id, 0);
+    const ScreenPoint at = OnScreen(Vector3(kStartX + 0.5f, kStartY + 0.5f, 0.0f),
+                                    Vector3(float(wolf.x), float(wolf.y), 0.5f));
+    // The second button on the wolf; the blow kills it and it is taken away while the attack is under
+    // way. With no click after that, the target bar empties.
+    std::string script = kEnterTown + "sleep 1000\n";
+    for (int i = 0; i < 8; ++i) script += "rightclickat " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n";
+    ASSERT_TRUE(m_client.Start(m_address, script));
+
+    ASSERT_TRUE(Next(CS_ATTACK_MONSTER)) << m_client.Trace() << m_client.Log();
+    ASSERT_TRUE(m_client.WaitTrace("show DLG_TARGET", 30s)) << m_client.Trace();
+    ASSERT_TRUE(Until([](const testserver::WorldCounts& c) { return c.monsterDisappears >= 1; }))
+        << "hits " << m_server.GetWorld().Counts().hits << "\n" << m_client.Trace() << m_client.Log();
+    const auto emptied = [this] {
+        const std::string trace = m_client.Trace();
+        const size_t shown = trace.rfind("show DLG_TARGET");
+        return shown != std::string::npos && trace.find("hide DLG_TARGET", shown) != std::string::npos;
+    };
+    support::WaitFor([&] { return emptied() || Ended(); }, 30s);
+    EXPECT_TRUE(emptied()) << m_client.Trace();
+    ExpectRunsAndClosesCleanly();
+}
+
 TEST_F(CombatProgramTest, AWolfClickedAndStruckWithASkillDiesAndGoesWhileItsStrikesReachTheStatusBar) {
     const testserver::Monster wolf = Wolf();
     ASSERT_NE(wolf.id, 0);
@@ -154,10 +188,7 @@ TEST_F(CombatProgramTest, AWolfClickedAndStruckWithASkillDiesAndGoesWhileItsStri
     // It comes back whole elsewhere in its area, and nothing the client was told went unhandled.
     ASSERT_TRUE(Until([](const testserver::WorldCounts& c) { return c.monsterReturns >= 1; })) << m_client.Log();
     const std::string log = m_client.Log();
-    for (const char* source : {"GameClient\\Src\\game\\GamePacketCombat", "GameClient\\Src\\game\\GamePacketSkill",
-                               "GameClient\\Src\\game\\GamePacketLevel", "GameClient\\Src\\game\\GamePacketMonster",
-                               "GameClient\\Src\\creatures\\MonsterAction"})
+    for (const char* source : {"GameClient\\Src\\game\\GameProcessPacket", "GameClient\\Src\\creatures\\MonsterAction"})
         EXPECT_TRUE(support::LogTexts(log, source).empty()) << source << "\n" << log;
-    EXPECT_EQ(support::CountLogText(log, "0", "GameClient\\Src\\game\\GameProcessPacket"), 0) << log;
     ExpectRunsAndClosesCleanly();
 }

@@ -50,7 +50,7 @@ protected:
         const std::string log = m_client.Log();
         for (const char* text : {"0", "m_pWorld", "pCharacter", "g_pGUI"})
             EXPECT_EQ(support::CountLogText(log, text), 0) << text << "\n" << log;
-        EXPECT_TRUE(support::LogTexts(log, "GameClient\\Src\\game\\GamePacketItem").empty()) << log;
+        EXPECT_TRUE(support::LogTexts(log, "GameClient\\Src\\game\\GameProcessPacket").empty()) << log;
     }
 
     testserver::WorldItems* m_items = nullptr;

@@ -129,9 +129,7 @@ protected:
     void ExpectNothingMissing() {
         const std::string log = m_client.Log();
         for (const char* text : kMountFailures) EXPECT_EQ(support::CountLogText(log, text), 0) << text << "\n" << log;
-        for (const char* source : {"GameClient\\Src\\game\\GamePacketMount", "GameClient\\Src\\game\\GamePacketParty",
-                                   "GameClient\\Src\\game\\GamePacketStorage",
-                                   "GameClient\\Src\\creatures\\CharacterMount"})
+        for (const char* source : {"GameClient\\Src\\game\\GameProcessPacket", "GameClient\\Src\\creatures\\Character"})
             EXPECT_TRUE(support::LogTexts(log, source).empty()) << source << "\n" << log;
     }
 

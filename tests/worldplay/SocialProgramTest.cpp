@@ -20,9 +20,7 @@ using testserver::GAME;
 using worldplay::kEnterTown;
 
 // The handlers' sources: a line of theirs would tell of a creature missing or a value out of range.
-const char* const kSocialSources[] = {"GameClient\\Src\\game\\GamePacketEffect",
-                                      "GameClient\\Src\\game\\GamePacketFriend", "GameClient\\Src\\game\\GamePacketPet",
-                                      "GameClient\\Src\\game\\GamePacketCash"};
+const char* const kSocialSources[] = {"GameClient\\Src\\game\\GameProcessPacket"};
 
 // The names from the first'th on, as the GUI's trace joins a list's lines.
 std::string Joined(const std::vector<std::string>& names, size_t first) {

@@ -33,8 +33,7 @@ protected:
         const std::string log = m_client.Log();
         for (const char* text : {"0", "m_pWorld", "g_pGUI", "Link Failed", "Not Found The ItemInfo", "Not Found The Character"})
             EXPECT_EQ(support::CountLogText(log, text), 0) << text << "\n" << log;
-        for (const char* source : {"GameClient\\Src\\game\\GamePacketNpc", "GameClient\\Src\\game\\GamePacketPartyBoard",
-                                   "GameClient\\Src\\game\\GamePacketOwnState", "GameClient\\Src\\game\\GamePacketGuild"})
+        for (const char* source : {"GameClient\\Src\\game\\GameProcessPacket"})
             EXPECT_TRUE(support::LogTexts(log, source).empty()) << source << "\n" << log;
     }
 

@@ -20,8 +20,7 @@ using worldplay::kEnterTown;
 
 constexpr uint32_t kOwnId = 1000;  // the character of the first slot
 constexpr uint32_t kMaren = testserver::kFirstWalkerId;
-constexpr char kTradeSource[] = "GameClient\\Src\\game\\GamePacketTrade";
-constexpr char kShopSource[] = "GameClient\\Src\\game\\GamePacketShop";
+constexpr char kHandlerSource[] = "GameClient\\Src\\game\\GameProcessPacket";
 
 class TradeProgramTest : public worldplay::WorldPlayTest {
 protected:
@@ -49,8 +48,7 @@ protected:
     void ExpectEveryMessageHandled() {
         const std::string log = m_client.Log();
         EXPECT_EQ(support::CountLogText(log, "0"), 0) << log;
-        EXPECT_TRUE(support::LogTexts(log, kTradeSource).empty()) << log;
-        EXPECT_TRUE(support::LogTexts(log, kShopSource).empty()) << log;
+        EXPECT_TRUE(support::LogTexts(log, kHandlerSource).empty()) << log;
     }
 };
 

@@ -233,7 +233,7 @@ TEST_F(WorldProgramTest, WolvesAppearWanderChaseAndOneGoesWhileTheClientGoesOn) 
     const std::string log = m_client.Log();
     for (const char* text : kMonsterFailures) EXPECT_EQ(log.find(text), std::string::npos) << text << "\n" << log;
     for (const char* source : {"GameClient\\Src\\creatures\\Monster", "GameClient\\Src\\creatures\\MonsterAction",
-                               "GameClient\\Src\\game\\GamePacketMonster"})
+                               "GameClient\\Src\\game\\GameProcessPacket"})
         EXPECT_TRUE(support::LogTexts(log, source).empty()) << source << "\n" << log;
     ExpectEveryMessageHandled();
     ExpectRunsAndClosesCleanly();

@@ -98,6 +98,8 @@ size_t Cp949Prefix(std::string_view text, size_t room) {
 
 std::string SourceName(const char* file) {
     std::string name = file ? file : "";
+    // A compiler cache may hand the compiler a path relative to the build folder.
+    while (name.rfind("../", 0) == 0 || name.rfind("./", 0) == 0) name.erase(0, name.find('/') + 1);
     for (char& c : name)
         if (c == '/') c = '\\';
     const size_t dot = name.rfind('.');

@@ -13,16 +13,24 @@ void WriteAssertLog(const char* file, int line, const char* format, ...) __attri
 // "[YYYY/MM/DD hh:mm:ss] text\n".
 void WriteErrLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The source file an assertion line names: the file itself, unless it carries part of a class whose
+// source file is another one. Such a file names that one once, below its includes:
+//     #undef LOG_SOURCE
+//     #define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
+#ifndef LOG_SOURCE
+#define LOG_SOURCE __FILE__
+#endif
+
 // Logs the expression's own text when it is false, and goes on. A message assertion is written
 // LOG_ASSERT(!"message") and logs !"message".
 #define LOG_ASSERT(expression)                                      \
     do {                                                            \
-        if (!(expression)) WriteAssertLog(__FILE__, __LINE__, "%s", #expression); \
+        if (!(expression)) WriteAssertLog(LOG_SOURCE, __LINE__, "%s", #expression); \
     } while (0)
 
 // A message assertion whose message is a CP949 text spelled with escaped bytes: the stringised
 // expression would keep the escapes, so the message's bytes are logged as !"message".
-#define LOG_ASSERT_MSG(message) WriteAssertLog(__FILE__, __LINE__, "!\"%s\"", message)
+#define LOG_ASSERT_MSG(message) WriteAssertLog(LOG_SOURCE, __LINE__, "!\"%s\"", message)
 
 // System boxes (CP949 texts) owned by g_hWnd once the window exists; they return when OK is pressed.
 void ShowErrorBox(const char* message);    // caption "Error message": the program will be closed

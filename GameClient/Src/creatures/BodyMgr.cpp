@@ -27,7 +27,7 @@ void Hand(BodyModelRequest* pRequest, Model* pModel) {
 
 CBodyMgr::~CBodyMgr() {
     ReleaseModels();
-    if (!Stop()) WriteAssertLog(__FILE__, __LINE__, "%s", STOP_FAILED);
+    if (!Stop()) WriteAssertLog(LOG_SOURCE, __LINE__, "%s", STOP_FAILED);
     std::lock_guard lock(m_csQueue);
     for (BodyModelRequest* pRequest : m_vecRequest) delete pRequest;
     m_vecRequest.clear();
@@ -73,7 +73,7 @@ void CBodyMgr::Load(BodyModelRequest* pRequest) {
     if (!pModel) return;
     const std::string strPath = std::string(pRequest->szSubFolder) + "/" + pRequest->strFile;
     if (!pModel->Load(pRequest->szFolder, strPath.c_str())) {
-        WriteAssertLog(__FILE__, __LINE__, "%s", LOAD_FAILED);
+        WriteAssertLog(LOG_SOURCE, __LINE__, "%s", LOAD_FAILED);
         return;
     }
     std::lock_guard lock(m_csCache);
@@ -92,7 +92,7 @@ void CBodyMgr::ReleaseModels() {
 bool CBodyMgr::Shutdown(int nWaits, int nWaitMs) {
     ReleaseModels();
     if (Stop(nWaits, nWaitMs)) return true;
-    WriteAssertLog(__FILE__, __LINE__, "%s", STOP_FAILED);
+    WriteAssertLog(LOG_SOURCE, __LINE__, "%s", STOP_FAILED);
     return false;
 }
 

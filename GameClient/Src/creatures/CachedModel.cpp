@@ -61,5 +61,5 @@ Shadow* MakeOwnShadow(int nType, int nOption) {
 }
 
 void AssertUnset(bool bEmpty, const char* szText) {
-    if (!bEmpty) WriteAssertLog(__FILE__, __LINE__, "%s", szText);
+    if (!bEmpty) WriteAssertLog(LOG_SOURCE, __LINE__, "%s", szText);
 }

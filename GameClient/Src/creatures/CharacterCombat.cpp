@@ -16,6 +16,9 @@
 #include "data/Skill.h"
 #include "net/Requests.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/creatures/Character.cpp"
+
 namespace {
 
 // 크리티컬 / 자신타격: the effects of a critical hit and of a hit on the own character.

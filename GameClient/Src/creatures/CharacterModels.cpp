@@ -12,6 +12,9 @@
 #include "creatures/CharacterAction.h"
 #include "data/Sword.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/creatures/Character.cpp"
+
 namespace {
 
 // 등록되지 않았다
@@ -100,7 +103,7 @@ Model* CCharacter::LoadBodyModel(const char* szFolder, const char* szFile, const
     const std::string strPath = std::string(szPrefix) + "/" + szFile;
     if (!pModel->Load(szFolder, strPath.c_str())) {
         pModel->Release();
-        WriteAssertLog(__FILE__, __LINE__, BODY_LOAD_FAILED, szFile);
+        WriteAssertLog(LOG_SOURCE, __LINE__, BODY_LOAD_FAILED, szFile);
         return nullptr;
     }
     gs_mapBodyModel[szFile] = pModel;

@@ -15,6 +15,9 @@
 #include "creatures/Vehicle.h"
 #include "creatures/VehicleAction.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/creatures/Character.cpp"
+
 namespace {
 
 constexpr float COMPANION_HEIGHT_MOUNTED = 1.9f;

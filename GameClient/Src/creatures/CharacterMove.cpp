@@ -14,6 +14,9 @@
 #include "creatures/Helper.h"
 #include "creatures/Vehicle.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/creatures/Character.cpp"
+
 namespace {
 
 constexpr float LEG_DONE = 0.1f;         // a leg ends this close to its destination

@@ -19,6 +19,9 @@
 #include "data/MotionTable.h"
 #include "data/Sword.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/creatures/Character.cpp"
+
 namespace {
 
 constexpr int CLOSE_WEAPON = 6;

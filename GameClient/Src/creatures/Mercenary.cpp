@@ -153,7 +153,7 @@ void CMercenary::Cull(DWORD dwElapsedMs) {
 void CMercenary::Follow() {
     ICreature* pOwner = FindOwner();
     if (!pOwner) {
-        WriteAssertLog(__FILE__, __LINE__, "%s", "m_pOwnerChar");
+        WriteAssertLog(LOG_SOURCE, __LINE__, "%s", "m_pOwnerChar");
         return;
     }
     const Vector3 vOwner = pOwner->GetPosition();

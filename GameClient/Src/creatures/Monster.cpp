@@ -187,8 +187,8 @@ BOOL CMonster::Init(World* pWorld, DWORD dwID, const void* pData) {
     const auto* pInfo = static_cast<const MonsterCreateInfo*>(pData);
     LOG_ASSERT(pData);
     LOG_ASSERT(m_pWorld);
-    if (m_pSound) WriteAssertLog(__FILE__, __LINE__, "%s", "NULL == m_pSound");
-    if (m_pMonsterModel) WriteAssertLog(__FILE__, __LINE__, "%s", "NULL == m_pModel");
+    if (m_pSound) WriteAssertLog(LOG_SOURCE, __LINE__, "%s", "NULL == m_pSound");
+    if (m_pMonsterModel) WriteAssertLog(LOG_SOURCE, __LINE__, "%s", "NULL == m_pModel");
     if (!pInfo || !m_pWorld) return 0;
     if (!MakeShadow()) return 0;
 

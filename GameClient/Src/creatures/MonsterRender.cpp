@@ -11,6 +11,9 @@
 #include "app/Global.h"
 #include "creatures/Monster.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/creatures/Monster.cpp"
+
 namespace {
 
 constexpr float SHADOW_LIFT = 0.1f;

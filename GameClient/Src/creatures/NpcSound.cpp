@@ -8,6 +8,9 @@
 #include "Platform/Files.h"
 #include "app/ErrLog.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/creatures/NPC.cpp"
+
 namespace {
 
 // "sscanf 오류"

@@ -7,6 +7,9 @@
 #include "Platform/Files.h"
 #include "app/ErrLog.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/creatures/May.cpp"
+
 namespace {
 
 // "sscanf 오류"

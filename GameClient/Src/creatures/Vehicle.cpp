@@ -28,7 +28,7 @@ std::map<DWORD, Model*> s_mapVehicleModel;
 
 const char* VehicleModelName(DWORD dwType) {
     if (dwType >= 1 && dwType <= NUM_VEHICLE_MODELS) return VEHICLE_MODEL_NAMES[dwType - 1];
-    WriteAssertLog(__FILE__, __LINE__, "%s", "dwType < 6 && dwType >= 0");
+    WriteAssertLog(LOG_SOURCE, __LINE__, "%s", "dwType < 6 && dwType >= 0");
     return VEHICLE_MODEL_NAMES[0];
 }
 

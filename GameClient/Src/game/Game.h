@@ -267,6 +267,8 @@ private:
     // The indoor zone last loaded, so that only the same one again is cleared instead of loaded.
     WORD m_wIndoorMapID = 0xFFFF;
     BYTE m_btIndoorKind = 0;
+    // The kind of m_wMapID's full load: the same map of the other outdoor kind loads in full.
+    BYTE m_btOutdoorKind = 0;
     // m_bIndoor as the zone before this entry left it.
     int m_bPrevIndoor = 0;
 
@@ -348,9 +350,6 @@ private:
     void OnNpcLink();
     void OnOp262();
     void OnMyInfo2();
-    // A count-driven list of the message has reached the message's end (logged with the entries read);
-    // the list handlers of every theme stop there.
-    bool ListEnded(const char* szList, int nRead) const;
 
     // Trades: GamePacketTrade.cpp
     void OnDealRequest();
@@ -507,6 +506,8 @@ private:
     void UseDoor();
     // No target, and the target bar empty.
     void DropTarget();
+    // The target is gone: no target, the bar empty, no attack and no chase under way.
+    void ForgetGoneTarget();
 
     // The types and handlers of the dispatch table, which InitFuncArray spreads over m_FuncArray.
     static const PacketEntry<CGame> s_aPacketTable[];
@@ -528,6 +529,9 @@ private:
     int m_bIndoor = 0;
     int m_bAttacking = 0;
     int m_bChaseStarted = 0;
+    // The tick has a target of a click to chase or attack; when something else clears the current
+    // target (its creature removed, a death, a zone change), the tick forgets it as a gone one.
+    int m_bTargetHeld = 0;
     DWORD m_dwWeaponItem = 0;
     float m_fAttackRange = 0.0f;
     int m_nPickPhase = 0;

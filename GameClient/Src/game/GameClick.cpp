@@ -187,6 +187,7 @@ void CGame::AttackMonster() {
     SetCurrentTarget(TARGET_MONSTER, dwID);
     m_bAttacking = 0;
     m_bChaseStarted = 0;
+    m_bTargetHeld = 1;
     int nHP = 0, nMaxHP = 0;
     pMonster->GetHP(&nHP, &nMaxHP);
     if (g_pGUI) g_pGUI->SetTargetInfo(dwID, nMaxHP, nHP, pMonster->GetName());
@@ -228,6 +229,7 @@ void CGame::AttackCharacter() {
     SetCurrentTarget(TARGET_CHARACTER, dwID);
     m_bAttacking = 0;
     m_bChaseStarted = 0;
+    m_bTargetHeld = 1;
 }
 
 int CGame::CanAttackPickedCharacter() {
@@ -303,6 +305,13 @@ void CGame::UseDoor() {
 void CGame::DropTarget() {
     if (g_pGUI) g_pGUI->SetTargetInfo(0, 100, 0, nullptr);
     ClearCurrentTarget();
+    m_bTargetHeld = 0;
+}
+
+void CGame::ForgetGoneTarget() {
+    DropTarget();
+    m_bAttacking = 0;
+    m_bChaseStarted = 0;
 }
 
 void CGame::MoveToGround(const Vector3* pGround, ICreature* pPlayer) {
@@ -341,6 +350,10 @@ void CGame::UpdateTarget(DWORD dwElapsed) {
     if (g_btTargetType) {
         if (m_bAttacking) m_dwAttackTime += dwElapsed;
         ChaseTarget();
+    } else if (m_bTargetHeld || m_bAttacking || m_bChaseStarted) {
+        // Cleared while its creature was removed: as when the chase finds it gone, so that the bar
+        // empties and the position reports go on.
+        ForgetGoneTarget();
     }
 
     if (g_dwMoveReportTime > MOVE_REPORT_MS && !m_bAttacking) {
@@ -365,9 +378,7 @@ void CGame::ChaseTarget() {
         else if (g_btTargetType == TARGET_CHARACTER) pTarget = m_pWorld->FindCharacter(g_dwTargetID);
     }
     if (!pTarget) {
-        DropTarget();
-        m_bAttacking = 0;
-        m_bChaseStarted = 0;
+        ForgetGoneTarget();
         return;
     }
     if (m_bAttackSent && m_dwAttackTime >= ATTACK_CYCLE_MS) m_dwAttackTime = 0;
@@ -390,6 +401,7 @@ void CGame::ChaseTarget() {
     if (!m_pPlayer->CanAttack()) {
         if (g_pGUI) g_pGUI->AddChatLine("", RIDING_NO_ATTACK, 0, 0, 0);
         ClearCurrentTarget();
+        m_bTargetHeld = 0;
         return;
     }
     if (vDelta == Vector3()) {

@@ -5,6 +5,9 @@
 #include "game/Game.h"
 #include "net/Packet.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
+
 namespace {
 
 constexpr char DLG_CASH[] = "DLG_CASH";
@@ -22,6 +25,7 @@ struct Op246Msg {
     DWORD dwValue1, dwValue2;
 };
 
+void ReadCashEntry(Packet& packet, DWORD& dwValue) { packet.ReadDword(dwValue); }
 void ReadCashItem(Packet& packet, CashItem& m) {
     packet.ReadDword(m.dwValue1).ReadDword(m.dwValue2).ReadDword(m.dwValue3);
 }
@@ -35,18 +39,13 @@ void CGame::OnCashShopList() {
     g_pGUI->ClearCashShop();
     WORD wEntries = 0;
     m_Packet.ReadWord(wEntries);
-    for (int i = 0; i < wEntries && !ListEnded("Cash shop entries", i); ++i) {
-        DWORD dwValue = 0;
-        m_Packet.ReadDword(dwValue);
-        g_pGUI->AddCashShopEntry(dwValue);
-    }
+    m_Packet.ReadList<DWORD>(wEntries, "Cash shop entries", ReadCashEntry,
+                             [](DWORD dwValue) { g_pGUI->AddCashShopEntry(dwValue); });
     WORD wItems = 0;
     m_Packet.ReadWord(wItems);
-    for (int i = 0; i < wItems && !ListEnded("Cash shop items", i); ++i) {
-        CashItem item{};
-        ReadCashItem(m_Packet, item);
+    m_Packet.ReadList<CashItem>(wItems, "Cash shop items", ReadCashItem, [](const CashItem& item) {
         g_pGUI->AddCashShopItem(item.dwValue1, item.dwValue2, item.dwValue3);
-    }
+    });
     g_pGUI->ShowDialog(DLG_CASH, 1, 0);
     g_pGUI->SelectTab(CHK_CASH_TAB, CASHITEM_IN, CASH_FIRST_TAB);
 }

@@ -13,6 +13,9 @@
 #include "game/SpecialBody.h"
 #include "net/Messages.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
+
 namespace {
 
 constexpr char ARRIVAL_EFFECT[] = "loading.fxo";  // arriving and leaving
@@ -61,7 +64,7 @@ Quaternion EffectRotation() { return Vector3(0.0f, 1.0f, 0.0f).GetQuaternion(); 
 template <class Msg>
 bool ReadWithWorld(Packet& packet, void (*read)(Packet&, Msg&), Msg& m, const World* pWorld) {
     read(packet, m);
-    if (!pWorld) WriteAssertLog(__FILE__, __LINE__, "%s", "m_pWorld");
+    if (!pWorld) WriteAssertLog(LOG_SOURCE, __LINE__, "%s", "m_pWorld");
     return pWorld != nullptr;
 }
 

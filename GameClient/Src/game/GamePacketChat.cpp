@@ -9,6 +9,9 @@
 #include "app/Global.h"
 #include "game/Game.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
+
 namespace {
 
 constexpr int CHAT_TAB = 0;

@@ -11,6 +11,9 @@
 #include "game/Game.h"
 #include "net/Packet.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
+
 namespace {
 
 constexpr BYTE KIND_CHARACTER = 0;
@@ -81,7 +84,6 @@ void CGame::OnMonsterHp() {
 }
 
 void CGame::OnCharacterHitMonster() {
-    LOG_ASSERT(m_pWorld);
     CharacterHitMonsterMsg m{};
     ReadCharacterHitMonster(m_Packet, m);
     if (!m_pWorld) return;
@@ -99,7 +101,6 @@ void CGame::OnCharacterHitMonster() {
 }
 
 void CGame::OnMonsterHitCharacter() {
-    LOG_ASSERT(m_pWorld);
     MonsterHitCharacterMsg m{};
     ReadMonsterHitCharacter(m_Packet, m);
     if (!m_pWorld) return;
@@ -153,10 +154,7 @@ void CGame::OnTargetHp() {
 void CGame::OnCharacterAttack() {
     CharacterAttackMsg m{};
     ReadCharacterAttack(m_Packet, m);
-    if (!m_pWorld) {
-        LOG_ASSERT(m_pWorld);
-        return;
-    }
+    if (!m_pWorld) return;
     ICreature* pAttacker = m_pWorld->FindCharacter(m.dwAttackerID);
     ICreature* pTarget = nullptr;
     if (m.btTargetKind == KIND_CHARACTER)

@@ -9,6 +9,9 @@
 #include "game/Game.h"
 #include "net/Packet.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
+
 namespace {
 
 constexpr BYTE WEATHER_KINDS = 3;  // clear, rain, snow
@@ -101,7 +104,7 @@ void PlayOn(World& world, const char* szEffect, ICreature* pCreature) {
 void CGame::OnWeather() {
     WeatherMsg m{};
     ReadWeather(m_Packet, m);
-    if (m.btWeather >= WEATHER_KINDS) WriteAssertLog(__FILE__, __LINE__, "%s", WEATHER_CHECK);
+    if (m.btWeather >= WEATHER_KINDS) WriteAssertLog(LOG_SOURCE, __LINE__, "%s", WEATHER_CHECK);
     // A value the client does not know is still the World's to show.
     if (m_pWorld) m_pWorld->SetWeather(m.btWeather);
 }

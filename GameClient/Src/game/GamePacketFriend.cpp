@@ -5,6 +5,9 @@
 #include "game/Game.h"
 #include "net/Packet.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
+
 namespace {
 
 // The room the server's strings are given.
@@ -14,6 +17,9 @@ constexpr size_t FRIEND_CHAT_FIRST_ROOM = 128;
 constexpr size_t FRIEND_CHAT_SECOND_ROOM = 1024;
 constexpr size_t OP165_TEXT_ROOM = 256;
 
+struct FriendListName {
+    char szName[LIST_NAME_ROOM];
+};
 struct FriendNameMsg {
     char szName[NAME_ROOM];
 };
@@ -27,6 +33,7 @@ struct Op165Msg {
     DWORD dwValue;
 };
 
+void ReadFriendListName(Packet& packet, FriendListName& m) { packet.ReadString(m.szName); }
 void ReadFriendName(Packet& packet, FriendNameMsg& m) { packet.ReadString(m.szName); }
 void ReadFriendChat(Packet& packet, FriendChatMsg& m) { packet.ReadString(m.szFirst).ReadString(m.szSecond); }
 void ReadOp165(Packet& packet, Op165Msg& m) { packet.ReadWord(m.wValue).ReadString(m.szText).ReadDword(m.dwValue); }
@@ -36,11 +43,9 @@ void ReadOp165(Packet& packet, Op165Msg& m) { packet.ReadWord(m.wValue).ReadStri
 void CGame::OnFriendList() {
     BYTE btCount = 0;
     m_Packet.ReadByte(btCount);
-    for (int i = 0; i < btCount && !ListEnded("Friend list", i); ++i) {
-        char szName[LIST_NAME_ROOM];
-        m_Packet.ReadString(szName);
-        if (g_pGUI) g_pGUI->AddFriend(szName);
-    }
+    m_Packet.ReadList<FriendListName>(btCount, "Friend list", ReadFriendListName, [](const FriendListName& m) {
+        if (g_pGUI) g_pGUI->AddFriend(m.szName);
+    });
 }
 
 void CGame::OnFriendAdd() {

@@ -1,5 +1,7 @@
 // Guilds and the castle war: a character's guild and name colour, the guild member list, the castles,
 // the war guilds, the tax rate and the guilds that every guild title takes its colour from.
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "Common/Interface/Creature.h"
@@ -8,6 +10,9 @@
 #include "app/ErrLog.h"
 #include "app/Global.h"
 #include "game/Game.h"
+
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
 
 namespace {
 
@@ -70,6 +75,8 @@ void ShowTax(Packet& packet) {
     g_pGUI->ShowDialog("DLG_TEX", 1, 0);
 }
 
+void ReadCastle(Packet& p, DWORD& dwValue) { p.ReadDword(dwValue); }
+
 }  // namespace
 
 void CGame::OnGuildInfo() {
@@ -93,11 +100,9 @@ void CGame::OnGuildMemberList() {
     WORD wCount = 0;
     m_Packet.ReadWord(wCount);
     if (g_pGUI) g_pGUI->ClearGuildMembers();
-    for (int i = 0; i < wCount && !ListEnded("Guild member list", i); ++i) {
-        GuildMemberEntry entry{};
-        Read(m_Packet, entry);
+    m_Packet.ReadList<GuildMemberEntry>(wCount, "Guild member list", Read, [](const GuildMemberEntry& entry) {
         if (g_pGUI) g_pGUI->AddGuildMember(entry.strName.c_str(), entry.btValue, entry.dwValue);
-    }
+    });
     if (g_pGUI) g_pGUI->ShowDialog("DLG_GUILDMEMBERLIST", 1, 0);
 }
 
@@ -116,11 +121,11 @@ void CGame::OnNameColor() {
 void CGame::OnCastleList() {
     WORD wCount = 0;
     m_Packet.ReadWord(wCount);
-    for (int i = 0; i < wCount && !ListEnded("Castle list", i); ++i) {
-        DWORD dwValue = 0;
-        m_Packet.ReadDword(dwValue);
-        if (g_pGUI) g_pGUI->SetCastleListItem(i, dwValue);
-    }
+    int nIndex = 0;
+    m_Packet.ReadList<DWORD>(wCount, "Castle list", ReadCastle, [&nIndex](DWORD dwValue) {
+        if (g_pGUI) g_pGUI->SetCastleListItem(nIndex, dwValue);
+        ++nIndex;
+    });
     if (g_pGUI) g_pGUI->ShowDialog("DLG_CASTLELIST", 1, 0);
 }
 
@@ -144,7 +149,9 @@ void CGame::OnTax() { ShowTax(m_Packet); }
 void CGame::OnTax235() { ShowTax(m_Packet); }
 
 void CGame::OnColorGuild() {
-    for (int i = 0; i < COLOR_GUILDS; ++i) m_Packet.ReadDword(g_adwColorGuild[i]);
+    DWORD adwGuild[COLOR_GUILDS] = {};
+    for (DWORD& dwGuild : adwGuild) m_Packet.ReadDword(dwGuild);
+    std::copy(std::begin(adwGuild), std::end(adwGuild), g_adwColorGuild);
     if (!m_pWorld) return;
     for (ICreature* pCharacter = m_pWorld->GetFirstCharacter(); pCharacter; pCharacter = m_pWorld->GetNextCharacter())
         pCharacter->UpdateGuildColor();

@@ -10,6 +10,9 @@
 #include "creatures/Creature.h"
 #include "game/Game.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
+
 namespace {
 
 struct GroundItemAppearMsg {
@@ -83,27 +86,18 @@ void ReadCharacterEquip(Packet& packet, CharacterEquipMsg& m) {
     packet.ReadDword(m.dwID).ReadWord(m.wType).ReadByte(m.btOn);
 }
 
-// count entries, or as many as begin inside the message: a count larger than the message is logged once
-// and the entries that are there are kept. False when the message ran out.
+// The lists' entries, in message order.
 template <class Entry>
-bool ReadEntries(Packet& packet, long long llCount, void (*read)(Packet&, Entry&), std::vector<Entry>& out,
-                 const char* szList) {
-    for (long long i = 0; i < llCount; ++i) {
-        if (packet.AtEnd()) {
-            WriteErrLog("%s ends after %lld of %lld entries", szList, i, llCount);
-            return false;
-        }
-        Entry e{};
-        read(packet, e);
-        out.push_back(e);
-    }
-    return true;
+long long ReadEntries(Packet& packet, long long llCount, void (*read)(Packet&, Entry&), std::vector<Entry>& out,
+                      const char* szList) {
+    return packet.ReadList(llCount, szList, read, [&out](const Entry& e) { out.push_back(e); });
 }
 
 void ReadInventoryList(Packet& packet, InventoryListMsg& m) {
     WORD wCount = 0;
     packet.ReadWord(wCount);
-    if (!ReadEntries(packet, wCount, ReadInventoryEntry, m.vecItems, "Inventory list")) return;
+    // A list that stopped short leaves no worn items behind it.
+    if (ReadEntries(packet, wCount, ReadInventoryEntry, m.vecItems, "Inventory list") < wCount) return;
     BYTE btWorn = 0;
     packet.ReadByte(btWorn);
     ReadEntries(packet, btWorn, ReadWornEntry, m.vecWorn, "Worn item list");

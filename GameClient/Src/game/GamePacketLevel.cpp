@@ -12,6 +12,9 @@
 #include "game/Game.h"
 #include "net/Packet.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
+
 namespace {
 
 constexpr int NUM_CLASS = 4;
@@ -161,7 +164,9 @@ void CGame::OnHp() {
 
 void CGame::OnMp() {
     LOG_ASSERT(g_pGUI);
-    m_Packet.ReadDword(g_dwMyMP);
+    DWORD dwMP = 0;
+    m_Packet.ReadDword(dwMP);
+    g_dwMyMP = dwMP;
     if (g_pGUI) g_pGUI->SetMP(static_cast<int>(g_dwMyMaxMP), static_cast<int>(g_dwMyMP));
 }
 
@@ -195,7 +200,7 @@ void CGame::OnTypeValue() {
     WORD wValue = 0;
     m_Packet.ReadByte(btType).ReadWord(wValue);
     // Still handed on: the GUI checks its own bounds.
-    if (btType >= NUM_TYPE_VALUE) WriteAssertLog(__FILE__, __LINE__, "%s", "0 <= btType && btType < 3");
+    if (btType >= NUM_TYPE_VALUE) WriteAssertLog(LOG_SOURCE, __LINE__, "%s", "0 <= btType && btType < 3");
     if (g_pGUI) g_pGUI->SetTypeValue(btType, wValue);
 }
 

@@ -8,6 +8,9 @@
 #include "game/Game.h"
 #include "net/Messages.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
+
 namespace {
 
 // A pick naming the id goes, also when the World holds no monster under it; asked before the monster
@@ -67,7 +70,6 @@ void CGame::OnMonsterMove() {
 }
 
 void CGame::OnMonsterBattle() {
-    LOG_ASSERT(m_pWorld);
     MonsterBattleMsg m{};
     ReadMonsterBattle(m_Packet, m);
     if (!m_pWorld) return;

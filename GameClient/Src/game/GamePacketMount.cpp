@@ -7,6 +7,9 @@
 #include "app/Global.h"
 #include "game/Game.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
+
 namespace {
 
 constexpr DWORD GHOST_MS = 30000;
@@ -26,7 +29,6 @@ void Read(Packet& p, MountMsg& m) { p.ReadDword(m.dwID).ReadWord(m.wKind).ReadBy
 void CGame::OnMount() {
     MountMsg m{};
     Read(m_Packet, m);
-    LOG_ASSERT(m_pWorld);
     ICreature* pPlayer = m_pWorld ? m_pWorld->FindCharacter(m.dwID) : nullptr;
     if (!pPlayer) {
         LOG_ASSERT(pPlayer);

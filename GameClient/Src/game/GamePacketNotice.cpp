@@ -8,6 +8,9 @@
 #include "app/Global.h"
 #include "game/Game.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
+
 namespace {
 
 // A channel line: the sender and the text, in message order.

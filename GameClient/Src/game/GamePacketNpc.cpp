@@ -9,6 +9,9 @@
 #include "app/Global.h"
 #include "game/Game.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
+
 namespace {
 
 constexpr BYTE MAP_KIND_WITH_CLOCK = 0;
@@ -58,17 +61,9 @@ DWORD ReadDword(Packet& packet) {
 
 }  // namespace
 
-// Counts come from the server: a list stops where its message ends, whatever the count said.
-bool CGame::ListEnded(const char* szList, int nRead) const {
-    if (!m_Packet.AtEnd()) return false;
-    WriteErrLog("%s ends after %d entries", szList, nRead);
-    return true;
-}
-
 void CGame::OnOp64() {
     ClockMsg m{};
     Read(m_Packet, m);
-    LOG_ASSERT(m_pWorld);
     // Indoor zones and the other outdoor kinds keep their own light.
     if (!m_pWorld || m_bIndoor || m_btMapKind != MAP_KIND_WITH_CLOCK) return;
     m_pWorld->SetClock(m.btFirst, m.btSecond, m.dwValue);
@@ -84,18 +79,15 @@ void CGame::OnNpcList() {
     LOG_ASSERT(g_pGUI);
     BYTE btCount = 0;
     m_Packet.ReadByte(btCount);
-    for (int i = 0; i < btCount && !ListEnded("NPC list", i); ++i) {
-        NpcListEntry entry{};
-        Read(m_Packet, entry);
+    m_Packet.ReadList<NpcListEntry>(btCount, "NPC list", Read, [](const NpcListEntry& entry) {
         if (g_pGUI) g_pGUI->AddNpcListItem(entry.dwValue, entry.btValue1, entry.btValue2, entry.btValue3);
-    }
+    });
     if (g_pGUI) g_pGUI->ShowNpcList(1);
 }
 
 void CGame::OnOp102() {
     DwordByteMsg m{};
     Read(m_Packet, m);
-    LOG_ASSERT(m_pWorld);
     if (m_pWorld) m_pWorld->SetValue(m.btValue, m.dwValue);
 }
 
@@ -121,29 +113,24 @@ void CGame::OnOp115() {
 void CGame::OnIdStateList() {
     WORD wCount = 0;
     m_Packet.ReadWord(wCount);
-    for (int i = 0; i < wCount && !ListEnded("Id state list", i); ++i) {
-        IdStateEntry entry{};
-        Read(m_Packet, entry);
+    m_Packet.ReadList<IdStateEntry>(wCount, "Id state list", Read, [](const IdStateEntry& entry) {
         // The first state of an id stays for the whole run; the GUI hears every one.
         g_mapIDState.emplace(entry.wID, entry.btState);
         if (g_pGUI) g_pGUI->SetIDState(entry.wID, entry.btState);
-    }
+    });
 }
 
 void CGame::OnNpcLink() {
-    LOG_ASSERT(m_pWorld);
     BYTE btCount = 0;
     m_Packet.ReadByte(btCount);
-    for (int i = 0; i < btCount && !ListEnded("NPC link list", i); ++i) {
-        NpcLinkEntry entry{};
-        Read(m_Packet, entry);
+    m_Packet.ReadList<NpcLinkEntry>(btCount, "NPC link list", Read, [this](const NpcLinkEntry& entry) {
         ICreature* pNpc = m_pWorld ? FindNpc(*m_pWorld, entry.dwNpcID) : nullptr;
         WriteErrLog("NPC Link %d, %d, %d", static_cast<int>(entry.dwNpcID), entry.wLink1, entry.btLinkByte);
         if (pNpc)
             pNpc->SetNpcLink(entry.wLink1, entry.wLink2, entry.btLinkByte, entry.btFunction);
         else
             WriteErrLog("Link Failed");
-    }
+    });
     AddNpcMapMarkers();
 }
 

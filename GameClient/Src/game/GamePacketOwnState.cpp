@@ -12,6 +12,9 @@
 #include "creatures/Creature.h"
 #include "game/Game.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
+
 namespace {
 
 constexpr BYTE MAX_JOB = 16;

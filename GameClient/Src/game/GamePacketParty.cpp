@@ -11,6 +11,9 @@
 #include "creatures/Helper.h"
 #include "game/Game.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
+
 namespace {
 
 constexpr char BOX_PARTYCREATEOK[] = "PARTYCREATEOK";

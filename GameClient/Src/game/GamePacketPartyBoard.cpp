@@ -9,6 +9,9 @@
 #include "app/Global.h"
 #include "game/Game.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
+
 namespace {
 
 constexpr char DLG_PARTYBOARD[] = "DLG_PARTYBOARD";
@@ -49,12 +52,10 @@ void CGame::OnPartyBoard() {
     WORD wCount = 0;
     m_Packet.ReadWord(wCount);
     if (g_pGUI) g_pGUI->ShowDialog(DLG_PARTYBOARD, 1, 0);
-    for (int i = 0; i < wCount && !ListEnded("Party board", i); ++i) {
-        PartyBoardEntry entry{};
-        Read(m_Packet, entry);
+    m_Packet.ReadList<PartyBoardEntry>(wCount, "Party board", Read, [](const PartyBoardEntry& entry) {
         const DWORD* v = entry.adwValue;
         if (g_pGUI) g_pGUI->AddPartyBoardEntry(entry.szTitle, v[0], v[1], v[2], v[3], v[4]);
-    }
+    });
 }
 
 void CGame::OnCharacterHitCharacter() {

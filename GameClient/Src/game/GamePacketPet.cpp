@@ -12,6 +12,9 @@
 #include "game/Game.h"
 #include "net/Packet.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
+
 DWORD g_dwMyPetExp = 0;
 DWORD g_dwMyPetMaxExp = 0;
 

@@ -11,6 +11,9 @@
 #include "creatures/Creature.h"
 #include "game/Game.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
+
 namespace {
 
 constexpr char BTN_MYSHOP_BEGIN[] = "BTN_MYSHOP_BEGIN";
@@ -125,15 +128,9 @@ void CGame::OnPersonalshopList() {
     m_Packet.ReadWord(wCount);
     // An empty shop still opens its window.
     if (g_pGUI) g_pGUI->ShowPlayerShop(1);
-    for (int i = 0; i < wCount; ++i) {
-        // The count cannot run the list past the message.
-        if (m_Packet.AtEnd()) {
-            WriteErrLog("Personal shop list ends after %d of %d entries", i, wCount);
-            break;
-        }
-        const PersonalShopEntry e = Read(m_Packet, ReadPersonalShopEntry);
+    m_Packet.ReadList(wCount, "Personal shop list", ReadPersonalShopEntry, [](const PersonalShopEntry& e) {
         if (g_pGUI) g_pGUI->AddPlayerShopItem(e.dwValue1, e.dwValue2, e.dwValue3, e.btValue4);
-    }
+    });
 }
 
 void CGame::OnPersonalshopState() {

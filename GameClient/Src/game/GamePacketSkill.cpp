@@ -8,6 +8,9 @@
 #include "game/Game.h"
 #include "net/Packet.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
+
 namespace {
 
 constexpr BYTE KIND_CHARACTER = 0;
@@ -40,15 +43,14 @@ void ReadSkillCast2(Packet& packet, SkillCast2Msg& m) {
     packet.ReadDword(m.dwCasterID).ReadWord(m.wSkill).ReadDword(m.dwTargetID).ReadByte(m.btTargetKind);
 }
 
+void ReadSkillId(Packet& packet, WORD& wSkill) { packet.ReadWord(wSkill); }
+
 }  // namespace
 
 void CGame::OnSkillCast() {
     SkillCastMsg m{};
     ReadSkillCast(m_Packet, m);
-    if (!m_pWorld) {
-        LOG_ASSERT(m_pWorld);
-        return;
-    }
+    if (!m_pWorld) return;
     ICreature* pTarget = nullptr;
     if (m.btTargetKind == KIND_CHARACTER) {
         pTarget = m_pWorld->FindCharacter(m.dwTargetID);
@@ -76,10 +78,7 @@ void CGame::OnSkillCast() {
 void CGame::OnSkillCast2() {
     SkillCast2Msg m{};
     ReadSkillCast2(m_Packet, m);
-    if (!m_pWorld) {
-        LOG_ASSERT(m_pWorld);
-        return;
-    }
+    if (!m_pWorld) return;
     ICreature* pCaster = m_pWorld->FindCharacter(m.dwCasterID);
     ICreature* pTarget = m.btTargetKind != KIND_CHARACTER ? m_pWorld->FindMonster(static_cast<WORD>(m.dwTargetID))
                                                           : m_pWorld->FindCharacter(m.dwTargetID);
@@ -113,15 +112,6 @@ void CGame::OnSkillList() {
     BYTE btCount = 0;
     m_Packet.ReadByte(btCount);
     if (!g_pGUI) return;
-    for (int i = 0; i < btCount; ++i) {
-        // A count beyond the message adds nothing made of stale bytes.
-        if (m_Packet.AtEnd()) {
-            WriteErrLog("Skill list ends after %d of %d entries", i, btCount);
-            break;
-        }
-        WORD wSkill = 0;
-        m_Packet.ReadWord(wSkill);
-        g_pGUI->AddSkill(wSkill);
-    }
+    m_Packet.ReadList<WORD>(btCount, "Skill list", ReadSkillId, [](WORD wSkill) { g_pGUI->AddSkill(wSkill); });
     if (!g_pGUI->Refresh()) g_pGUI->Refresh();
 }

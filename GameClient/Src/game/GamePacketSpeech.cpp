@@ -6,6 +6,9 @@
 #include "game/Game.h"
 #include "net/Messages.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
+
 namespace {
 
 // The message carries no speeds: the monster walks at these until the server says more. A speed of 0
@@ -16,7 +19,6 @@ constexpr BYTE APPEAR2_BATTLE_SPEED = 30;  // battle motion group
 }  // namespace
 
 void CGame::OnMonsterAppear2() {
-    LOG_ASSERT(m_pWorld);
     MonsterAppear2Msg m{};
     ReadMonsterAppear2(m_Packet, m);
     if (!m_pWorld) return;
@@ -31,7 +33,6 @@ void CGame::OnMonsterAppear2() {
 }
 
 void CGame::OnEntitySpeech() {
-    LOG_ASSERT(m_pWorld);
     EntitySpeechMsg m{};
     ReadEntitySpeech(m_Packet, m);
     if (!m_pWorld) return;

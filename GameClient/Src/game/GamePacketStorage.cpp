@@ -5,6 +5,9 @@
 #include "app/Global.h"
 #include "game/Game.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
+
 namespace {
 
 constexpr char TXT_STORAGE_GOLD[] = "TXT_STORAGE_GOLD";
@@ -30,11 +33,8 @@ void AddToServerStorage(DWORD dwItem, WORD wValue, BYTE btValue) {
 DWORD CGame::ReadStorageList(const char* szList, void (*pfnAdd)(DWORD dwItem, WORD wValue, BYTE btValue)) {
     WORD wCount = 0;
     m_Packet.ReadWord(wCount);
-    for (int i = 0; i < wCount && !ListEnded(szList, i); ++i) {
-        StorageEntry entry{};
-        Read(m_Packet, entry);
-        pfnAdd(entry.dwItem, entry.wValue, entry.btValue);
-    }
+    m_Packet.ReadList<StorageEntry>(wCount, szList, Read,
+                                    [pfnAdd](const StorageEntry& e) { pfnAdd(e.dwItem, e.wValue, e.btValue); });
     DWORD dwGold = 0;
     m_Packet.ReadDword(dwGold);
     return dwGold;

@@ -11,6 +11,9 @@
 #include "game/Game.h"
 #include "net/Requests.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
+
 namespace {
 
 constexpr char DLG_SHOPINVENTORY[] = "DLG_SHOPINVENTORY";

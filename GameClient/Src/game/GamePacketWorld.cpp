@@ -10,6 +10,9 @@
 #include "net/Requests.h"
 #include "scenes/SelectCharacterTexts.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
+
 namespace {
 
 constexpr BYTE FIRST_INDOOR_KIND = 2;

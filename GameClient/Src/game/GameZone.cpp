@@ -217,8 +217,9 @@ int CGame::LoadOutdoorMap(WORD wMapID) {
     char szName[16];
     FormatName(szName, OUTDOOR_NAME, wMapID);
 
-    // The same outdoor map again, straight from itself: its creatures go, its zone stays.
-    if (wMapID == m_wMapID && !m_bPrevIndoor) {
+    // The same outdoor map of the same kind again, straight from itself: its creatures go, its zone
+    // stays. The other outdoor kind has its own light and terrain, so it loads in full.
+    if (wMapID == m_wMapID && !m_bPrevIndoor && m_btMapKind == m_btOutdoorKind) {
         m_pCamera->SetMode(CAMERA_MODE_FOLLOW);
         m_pCamera->SetAngle(CAMERA_ANGLE);
         m_pWorld->SetMapKind(m_btMapKind);
@@ -254,6 +255,7 @@ int CGame::LoadOutdoorMap(WORD wMapID) {
     m_pCamera->SetWorld(m_pWorld);
     LoadMapSettings(wMapID);
     m_wMapID = wMapID;
+    m_btOutdoorKind = m_btMapKind;
     if (g_pGUI) g_pGUI->SetMapID(wMapID);
     if (g_pMediaPlayer) g_pMediaPlayer->Stop();
     if (g_bWarCastle)

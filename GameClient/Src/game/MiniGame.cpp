@@ -69,7 +69,7 @@ void CMiniGame::LoadSprites() {
     for (const SpriteFile& file : files) {
         *file.ppSprite = MakeComponentAs<Sprite>("Sprite");
         if (!*file.ppSprite) {
-            WriteAssertLog(__FILE__, __LINE__, "%s", file.szMember);
+            WriteAssertLog(LOG_SOURCE, __LINE__, "%s", file.szMember);
             return;
         }
         if (!(*file.ppSprite)->Load(file.szFile, file.nWidth, file.nHeight, 0)) {

@@ -13,7 +13,7 @@ static_assert(std::endian::native == std::endian::little, "fields are copied as 
 // Logs the check's text (the assertion line of the failed check) when it is false.
 #define PACKET_CHECK(condition, text) \
     do {                              \
-        if (!(condition)) WriteAssertLog(__FILE__, __LINE__, "%s", text); \
+        if (!(condition)) WriteAssertLog(LOG_SOURCE, __LINE__, "%s", text); \
     } while (0)
 
 namespace {
@@ -53,7 +53,7 @@ Packet& Packet::Write(const void* data, int length, const char* roomCheck) {
     const int size = *m_pwSize;
     if (size + length > BUFFER_SIZE) {
         // Dropped whole, so the size never claims bytes the buffer does not hold.
-        WriteAssertLog(__FILE__, __LINE__, "%s", roomCheck);
+        WriteAssertLog(LOG_SOURCE, __LINE__, "%s", roomCheck);
         return *this;
     }
     std::memcpy(m_btBuffer + size, data, static_cast<size_t>(length));
@@ -72,7 +72,7 @@ Packet& Packet::WriteString(const char* text) {
     PACKET_CHECK(*m_pwSize >= 4, "*m_pwSize >= 4");
     const size_t size = *m_pwSize;
     if (size + sizeof(WORD) + nLen > static_cast<size_t>(BUFFER_SIZE)) {
-        WriteAssertLog(__FILE__, __LINE__, "%s", "*m_pwSize + sizeof( WORD ) + nLen <= BUFFER_SIZE");
+        WriteAssertLog(LOG_SOURCE, __LINE__, "%s", "*m_pwSize + sizeof( WORD ) + nLen <= BUFFER_SIZE");
         return *this;
     }
     const WORD count = static_cast<WORD>(nLen);
@@ -123,18 +123,38 @@ void ClearSecret(void* pData, size_t nSize) {
     for (size_t i = 0; i < nSize; ++i) p[i] = 0;
 }
 
+BYTE Packet::At(long long pos) const {
+    return pos < *m_pwSize && InBuffer(pos) ? m_btBuffer[pos] : 0;
+}
+
+void Packet::CheckFits(long long end, const char* sizeCheck) {
+    if (end <= *m_pwSize) return;
+    if (m_bInEntry)
+        m_bEntryCut = true;
+    else
+        WriteAssertLog(LOG_SOURCE, __LINE__, "%s", sizeCheck);
+}
+
 void Packet::Read(void* value, int length, const char* sizeCheck, const char* bufferCheck) {
     PACKET_CHECK(m_nReadPos >= 4, "m_nReadPos >= 4");
-    PACKET_CHECK(static_cast<long long>(m_nReadPos) + length <= *m_pwSize, sizeCheck);
-    BYTE* out = static_cast<BYTE*>(value);
     const long long pos = m_nReadPos;
-    if (InBuffer(pos) && InBuffer(pos + length - 1)) {
-        std::memcpy(out, m_btBuffer + pos, static_cast<size_t>(length));
-    } else {
-        WriteAssertLog(__FILE__, __LINE__, "%s", bufferCheck);
-        for (int i = 0; i < length; ++i) out[i] = InBuffer(pos + i) ? m_btBuffer[pos + i] : 0;
-    }
+    CheckFits(pos + length, sizeCheck);
+    PACKET_CHECK(pos + length <= BUFFER_SIZE, bufferCheck);
+    BYTE* out = static_cast<BYTE*>(value);
+    for (int i = 0; i < length; ++i) out[i] = At(pos + i);
     m_nReadPos = Advance(m_nReadPos, length);
+}
+
+bool Packet::RestIsPadding() const {
+    const int rest = Remaining();
+    if (rest >= 16) return false;
+    for (int i = 0; i < rest; ++i)
+        if (At(static_cast<long long>(m_nReadPos) + i) != 0) return false;
+    return true;
+}
+
+void Packet::LogListEnd(const char* szList, long long llTaken, long long llCount) {
+    WriteErrLog("%s ends after %lld of %lld entries", szList, llTaken, llCount);
 }
 
 Packet& Packet::ReadByte(BYTE& value) {
@@ -155,20 +175,19 @@ Packet& Packet::ReadDword(DWORD& value) {
 Packet& Packet::ReadString(char* destination, size_t room) {
     WORD iLen = 0;
     ReadWord(iLen);
-    PACKET_CHECK(static_cast<long long>(m_nReadPos) + iLen <= *m_pwSize, "m_nReadPos + iLen <= *m_pwSize");
     const long long pos = m_nReadPos;
+    CheckFits(pos + iLen, "m_nReadPos + iLen <= *m_pwSize");
     PACKET_CHECK(pos + iLen <= BUFFER_SIZE, "m_nReadPos + iLen <= BUFFER_SIZE");
     PACKET_CHECK(destination && room > 0, "pszDest && nRoom > 0");
     if (destination && room > 0) {
-        // Bytes past the buffer read as 0, which ends the text there.
-        auto at = [&](size_t i) -> BYTE { return InBuffer(pos + static_cast<long long>(i)) ? m_btBuffer[pos + i] : 0; };
+        // Bytes past the message read as 0, which ends the text there.
         size_t n = 0;
-        while (n < iLen && n + 1 < room && at(n) != 0) {
-            destination[n] = static_cast<char>(at(n));
+        while (n < iLen && n + 1 < room && At(pos + static_cast<long long>(n)) != 0) {
+            destination[n] = static_cast<char>(At(pos + static_cast<long long>(n)));
             ++n;
         }
         destination[n] = '\0';
-        PACKET_CHECK(n == iLen || at(n) == 0, "iLen < nRoom");
+        PACKET_CHECK(n == iLen || At(pos + static_cast<long long>(n)) == 0, "iLen < nRoom");
     }
     m_nReadPos = Advance(m_nReadPos, iLen);
     return *this;

@@ -44,8 +44,8 @@ public:
     // Overwrites the whole buffer, for a request that held a password or the hand-over strings.
     void Wipe();
 
-    // Reads past the message's size log and return what the buffer holds there; past the buffer
-    // they give 0. The read position always advances by the field's full length.
+    // Reads past the message's size log and give 0 there, never bytes of an earlier message that the
+    // buffer still holds. The read position always advances by the field's full length.
     Packet& ReadByte(BYTE& value);
     Packet& ReadWord(WORD& value);
     Packet& ReadDword(DWORD& value);
@@ -57,13 +57,42 @@ public:
     // At most 255 bytes, cut at the first zero byte.
     Packet& ReadString(std::string& value);
 
+    // A list of llCount entries, each read by read (packet, entry) and then handed to take (entry), in
+    // message order. The count is the server's: the list stops at the first entry that does not fit
+    // whole before the message's end, and a rest of fewer than 16 zero bytes is the cipher's padding,
+    // not an entry. A list that stops short writes one line naming szList. Returns the entries taken.
+    template <class Entry, class Take>
+    long long ReadList(long long llCount, const char* szList, void (*read)(Packet&, Entry&), Take&& take) {
+        long long n = 0;
+        for (; n < llCount && !RestIsPadding(); ++n) {
+            Entry entry{};
+            m_bInEntry = true;
+            m_bEntryCut = false;
+            read(*this, entry);
+            m_bInEntry = false;
+            if (m_bEntryCut) break;
+            take(entry);
+        }
+        if (n < llCount) LogListEnd(szList, n, llCount);
+        return n;
+    }
+
 private:
     Packet& Write(const void* data, int length, const char* roomCheck);
     void Read(void* value, int length, const char* sizeCheck, const char* bufferCheck);
+    // A read that passes the message's end: logged, or inside a list entry only marked.
+    void CheckFits(long long end, const char* sizeCheck);
+    // The byte at pos, 0 past the message and past the buffer.
+    BYTE At(long long pos) const;
+    // Nothing left, or fewer than one block of zeros.
+    bool RestIsPadding() const;
+    static void LogListEnd(const char* szList, long long llTaken, long long llCount);
 
     alignas(4) BYTE m_btBuffer[BUFFER_SIZE];
     WORD* m_pwSize;
     int m_nReadPos;
+    bool m_bInEntry = false;
+    bool m_bEntryCut = false;
 };
 
 // Overwrites bytes that held a secret, so that no copy stays behind once they are used.
