@@ -300,7 +300,8 @@ uint64_t CUdtExtractor::Room() const {
 bool CUdtExtractor::CheckOutputSize(IUdtSource& source) {
     CReader r(source);
     Header h;
-    if (!FindMainHeader(r) || ReadHeader(r, true, &h) != kHeaderOk) return true;  // the reading pass reports it
+    m_bFoundArchive = FindMainHeader(r);
+    if (!m_bFoundArchive || ReadHeader(r, true, &h) != kHeaderOk) return true;  // the reading pass reports it
     const uint64_t room = Room();
     uint64_t total = 0;
     for (;;) {
