@@ -147,7 +147,7 @@ inline void CopyMatch(uint8_t* d, size_t dist, size_t len) {
 // without wrapping. Flushed in large blocks.
 class COutWindow {
 public:
-    explicit COutWindow(IOutput& out) : m_out(out), m_buf(new uint8_t[kBufSize]) {}
+    COutWindow(IOutput& out, bool crc) : m_out(out), m_buf(new uint8_t[kBufSize]), m_bCrc(crc) {}
 
     inline void Put(uint8_t b) { m_buf[m_pos++] = b; }
     // A valid match: 1 <= dist <= Dictionary(), len <= kMaxMatch.
@@ -170,7 +170,7 @@ public:
     bool Flush() {
         if (m_pos > m_start) {
             if (!m_out.Write(m_buf.get() + m_start, m_pos - m_start)) return false;
-            m_crc = Crc32(m_buf.get() + m_start, m_pos - m_start, m_crc);
+            if (m_bCrc) m_crc = Crc32(m_buf.get() + m_start, m_pos - m_start, m_crc);
         }
         if (m_pos > kDicSize) {
             std::memmove(m_buf.get(), m_buf.get() + m_pos - kDicSize, kDicSize);
@@ -188,6 +188,7 @@ private:
     std::unique_ptr<uint8_t[]> m_buf;
     size_t m_pos = 0;
     size_t m_start = 0;
+    bool m_bCrc;
     uint32_t m_crc = 0;
 };
 
@@ -492,7 +493,7 @@ DecodeResult DecodeStored(const DecodeJob& job, IInput& in, IOutput& out, uint32
         size_t got = in.Read(buf.get(), static_cast<size_t>(std::min<uint64_t>(left, kFlushSize)), &failed);
         if (got == 0 || failed) return DecodeResult::ReadFailed;
         if (!out.Write(buf.get(), got)) return DecodeResult::WriteFailed;
-        c = Crc32(buf.get(), got, c);
+        if (job.crc) c = Crc32(buf.get(), got, c);
         left -= got;
         if (job.cancel && job.cancel->load(std::memory_order_relaxed)) return DecodeResult::Canceled;
     }
@@ -506,7 +507,7 @@ DecodeResult Decode(const DecodeJob& job, IInput& in, IOutput& out, uint32_t* cr
     *crc = 0;
     if (job.method == 0) return DecodeStored(job, in, out, crc);
     CBitReader br(in, job.compressedSize);
-    COutWindow win(out);
+    COutWindow win(out, job.crc);
     DecodeResult r;
     if (job.method == 4) {
         r = DecodeFast(br, win, job.originalSize, job.cancel);

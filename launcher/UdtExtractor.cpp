@@ -1,10 +1,15 @@
 #include "launcher/UdtExtractor.h"
 #include <algorithm>
 #include <cstdio>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <system_error>
+#include <thread>
 #include "Platform/Files.h"
 #include "launcher/UdtDecoder.h"
 #include "launcher/UdtFormat.h"
@@ -74,15 +79,6 @@ public:
 private:
     std::FILE* m_f;
     uint64_t m_nLength;
-};
-
-class CFileOutput : public Udt::IOutput {
-public:
-    explicit CFileOutput(std::FILE* f) : m_f(f) {}
-    bool Write(const uint8_t* data, size_t size) override { return std::fwrite(data, 1, size, m_f) == size; }
-
-private:
-    std::FILE* m_f;
 };
 
 const char* DecodeText(Udt::DecodeResult r) {
@@ -191,6 +187,139 @@ private:
     uint64_t m_nDataLeft = 0;
     bool m_bFailed = false;
 };
+
+// Writes the staged files and reckons their CRC-32 on a thread of its own, so that the next bytes are
+// decoded meanwhile. Jobs run in the order given; the first failure is kept, and later blocks are
+// dropped (their files are still closed). Without a thread it does the work at once.
+class CUdtExtractor::CWriter {
+public:
+    CWriter() {
+        try {
+            m_thread = std::thread([this] { Run(); });
+        } catch (const std::system_error&) {
+        }
+    }
+    ~CWriter() { Finish(); }
+    CWriter(const CWriter&) = delete;
+    CWriter& operator=(const CWriter&) = delete;
+
+    // A block of the file (copied); false once a job has failed.
+    bool Write(std::FILE* f, const uint8_t* data, size_t size) {
+        Job job{f, TakeBuffer(), false, 0, {}};
+        job.data.assign(data, data + size);
+        return Push(std::move(job));
+    }
+    // The file is whole: closed, and its CRC compared with crc when check is set.
+    void Close(std::FILE* f, bool check, uint32_t crc, const std::string& entry) { Push(Job{f, {}, true, check ? 1 : 0, crc, entry}); }
+    bool Failed() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return !m_strError.empty();
+    }
+    // Waits for every job; the first failure's text and entry ("" when none).
+    void Finish(std::string* error = nullptr, std::string* entry = nullptr) {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_bDone = true;
+            m_cv.notify_all();
+        }
+        if (m_thread.joinable()) m_thread.join();
+        if (error) *error = m_strError;
+        if (entry) *entry = m_strEntry;
+    }
+
+private:
+    struct Job {
+        std::FILE* f;
+        std::vector<uint8_t> data;
+        bool close;
+        int check;
+        uint32_t crc;
+        std::string entry;
+    };
+    // Blocks in flight at most; the decoder waits for room beyond that.
+    static constexpr size_t kMaxQueued = 8;
+
+    std::vector<uint8_t> TakeBuffer() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_free.empty()) return {};
+        std::vector<uint8_t> b = std::move(m_free.back());
+        m_free.pop_back();
+        return b;
+    }
+    bool Push(Job job) {
+        if (!m_thread.joinable()) {
+            Do(job);
+            return m_strError.empty();
+        }
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_cv.wait(lock, [this] { return m_jobs.size() < kMaxQueued; });
+        m_jobs.push_back(std::move(job));
+        m_cv.notify_all();
+        return m_strError.empty();
+    }
+    void Run() {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_cv.wait(lock, [this] { return !m_jobs.empty() || m_bDone; });
+                if (m_jobs.empty()) return;
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+                m_cv.notify_all();
+            }
+            Do(job);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (job.data.capacity() && m_free.size() < kMaxQueued) m_free.push_back(std::move(job.data));
+        }
+    }
+    // Runs on the writer's thread (or the caller's); m_strError is changed only here, under the lock.
+    void Do(Job& job) {
+        bool failed;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            failed = !m_strError.empty();
+        }
+        const char* error = nullptr;
+        if (!job.close) {
+            if (!failed) {
+                if (std::fwrite(job.data.data(), 1, job.data.size(), job.f) != job.data.size()) error = UdtText::kDiskFull;
+                m_crc = Udt::Crc32(job.data.data(), job.data.size(), m_crc);
+            }
+        } else {
+            if (std::fclose(job.f) != 0) error = UdtText::kDiskFull;
+            else if (job.check && m_crc != job.crc) error = UdtText::kCrcError;
+            m_crc = 0;
+        }
+        if (error && !failed) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_strError = error;
+            m_strEntry = job.entry;
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::deque<Job> m_jobs;
+    std::vector<std::vector<uint8_t>> m_free;
+    bool m_bDone = false;
+    std::string m_strError;
+    std::string m_strEntry;
+    uint32_t m_crc = 0;  // of the file being written; the writer's thread only
+    std::thread m_thread;
+};
+
+// One staged file's bytes, handed to the writer.
+class CUdtExtractor::CStagedOutput : public Udt::IOutput {
+public:
+    CStagedOutput(CWriter& writer, std::FILE* f) : m_writer(writer), m_f(f) {}
+    bool Write(const uint8_t* data, size_t size) override { return m_writer.Write(m_f, data, size); }
+
+private:
+    CWriter& m_writer;
+    std::FILE* m_f;
+};
+
 
 // Mode 'X' writes only entries of a format version, method and file type it knows; the rest are skipped.
 bool CUdtExtractor::Extractable(const Header& h) {
@@ -319,7 +448,7 @@ bool CUdtExtractor::CheckOutputSize(IUdtSource& source) {
     }
 }
 
-bool CUdtExtractor::ExtractEntry(CReader& r, const Header& h) {
+bool CUdtExtractor::ExtractEntry(CReader& r, const Header& h, CWriter& writer) {
     std::string name = SafeName(h.name);
     if (name.empty()) return Fail(UdtText::kBadName, h.name);
     if (h.originalSize > m_options.maxEntrySize) return Fail(UdtText::kTooLarge, h.name);
@@ -334,19 +463,20 @@ bool CUdtExtractor::ExtractEntry(CReader& r, const Header& h) {
         if (m_staging.empty()) return Fail(UdtText::kCantCreate, h.name);
     }
     std::string temp = m_staging + "/" + std::to_string(m_staged.size());
-    FilePtr out(std::fopen(temp.c_str(), "wb"));
+    std::FILE* out = std::fopen(temp.c_str(), "wb");
     if (!out) return Fail(UdtText::kCantCreate, h.name);
     bool unixMode = h.hostOs == Udt::kHostUnix || h.hostOs == Udt::kHostNext;
     m_staged.push_back({temp, name, unixMode && (h.accessMode & kOwnerExecute) != 0});
 
-    CFileOutput output(out.get());
-    Udt::DecodeJob job{h.method, h.compressedSize, h.originalSize, m_options.cancel};
+    // The writer writes the file, closes it and checks its CRC; its failures count at the next entry
+    // and at the end of the archive.
+    CStagedOutput output(writer, out);
+    Udt::DecodeJob job{h.method, h.compressedSize, h.originalSize, m_options.cancel, false};
     uint32_t crc = 0;
     Udt::DecodeResult result = Udt::Decode(job, r, output, &crc);
-    if (result != Udt::DecodeResult::Ok) return Fail(DecodeText(result), h.name);
-    if (std::fclose(out.release()) != 0) return Fail(UdtText::kDiskFull, h.name);
-    if (crc != h.fileCrc) return Fail(UdtText::kCrcError, h.name);
-    return true;
+    writer.Close(out, result == Udt::DecodeResult::Ok, h.fileCrc, h.name);
+    if (result != Udt::DecodeResult::Ok && !writer.Failed()) return Fail(DecodeText(result), h.name);
+    return !WriterFailed(writer);
 }
 
 // Moves every staged entry onto its file, spelled as the file on disk already is. A file it replaces is
@@ -470,6 +600,14 @@ int CUdtExtractor::IsArchive(const std::string& path) {
     return FindMainHeader(r) ? 1 : 0;
 }
 
+// The writer's first failure, if any, becomes the run's.
+bool CUdtExtractor::WriterFailed(CWriter& writer) {
+    if (!writer.Failed()) return false;
+    std::string error, entry;
+    writer.Finish(&error, &entry);
+    return !Fail(error.c_str(), entry);
+}
+
 // Reads the archive to its end: counts the entries (mode 'L') or stages them (mode 'X'). False when
 // anything in it is wrong.
 int CUdtExtractor::ReadEntries(IUdtSource& source, int mode) {
@@ -487,6 +625,7 @@ int CUdtExtractor::ReadEntries(IUdtSource& source, int mode) {
     const uint64_t room = extract ? Room() : 0;
     uint64_t total = 0;
     int count = 0;
+    CWriter writer;
     for (;;) {
         int result = ReadHeader(r, false, &h);
         if (result == kHeaderEnd) break;
@@ -502,12 +641,15 @@ int CUdtExtractor::ReadEntries(IUdtSource& source, int mode) {
                 return Fail(overBound ? UdtText::kTooLarge : UdtText::kDiskFull, h.name), -1;
             }
             total += h.originalSize;
-            if (!ExtractEntry(r, h)) return -1;
+            if (!ExtractEntry(r, h, writer)) return -1;
             ++count;
         }
         if (m_options.cancel && m_options.cancel->load()) return Fail(UdtText::kCanceled), -1;
         if (!r.SkipData()) return Fail(UdtText::kCantRead), -1;
     }
+    std::string error, entry;
+    writer.Finish(&error, &entry);
+    if (!error.empty()) return Fail(error.c_str(), entry), -1;
     return count;
 }
 

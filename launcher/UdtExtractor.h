@@ -99,6 +99,8 @@ private:
     };
 
     class CReader;
+    class CWriter;
+    class CStagedOutput;
 
     bool Fail(const char* text, const std::string& entry = {});
     void Reset();
@@ -108,7 +110,8 @@ private:
     static bool Extractable(const Header& h);
     bool CheckOutputSize(IUdtSource& source);
     int ReadEntries(IUdtSource& source, int mode);
-    bool ExtractEntry(CReader& r, const Header& h);
+    bool ExtractEntry(CReader& r, const Header& h, CWriter& writer);
+    bool WriterFailed(CWriter& writer);
     bool Commit();
     bool Install(const Staged& s, const std::string& target, const std::string& backup);
     void Rollback();
