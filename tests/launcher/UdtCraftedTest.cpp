@@ -71,21 +71,68 @@ struct RefusedCase {
 void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.label; }
 
 
-class UdtRefusedTest : public ::testing::TestWithParam<RefusedCase> {};
+// An archive handed out in pieces of changing sizes, as a download delivers it; it can fail part-way.
+class CPieceSource : public IUdtSource {
+public:
+    explicit CPieceSource(std::string bytes, size_t failAt = std::string::npos)
+        : m_bytes(std::move(bytes)), m_nFailAt(std::min(failAt, m_bytes.size())), m_bFails(failAt < m_bytes.size()) {}
+    size_t Read(uint8_t* dst, size_t min, size_t max, bool* failed) override {
+        static const size_t kPieces[] = {1, 7, 300, 4096, 65537, 2};
+        size_t n = std::min({std::max(min, kPieces[m_nRead++ % 6]), max, m_nFailAt - m_nPos});
+        if (n < min && m_bFails) *failed = true;
+        std::memcpy(dst, m_bytes.data() + m_nPos, n);
+        m_nPos += n;
+        return n;
+    }
+    bool Skip(uint64_t n) override {
+        if (n > m_nFailAt - m_nPos) return false;
+        m_nPos += n;
+        return true;
+    }
+    uint64_t Length() const override { return m_bytes.size(); }
+
+private:
+    std::string m_bytes;
+    size_t m_nFailAt;
+    bool m_bFails;
+    size_t m_nPos = 0;
+    size_t m_nRead = 0;
+};
+
+class UdtRefusedTest : public ::testing::TestWithParam<RefusedCase> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(WriteFile(m_tmp / "out/keep.txt", "installed"));
+        ASSERT_TRUE(WriteFile(m_tmp / "out/good.txt", "old good"));
+        std::filesystem::create_directories(m_tmp / "out/folder");
+        m_before = Snapshot(m_tmp / "out");
+    }
+    // The case's report, and the output folder as it was.
+    void ExpectRefused(const CUdtExtractor& extractor) {
+        std::string error = GetParam().error;
+        if (error.find("%s") != std::string::npos) error.replace(error.find("%s"), 2, m_tmp / "a.udt");
+        EXPECT_EQ(error, extractor.GetError());
+        EXPECT_EQ(m_before, Snapshot(m_tmp / "out"));
+    }
+
+    CTempFolder m_tmp;
+    std::map<std::string, std::string> m_before;
+};
 
 TEST_P(UdtRefusedTest, ChangesNothing) {
-    CTempFolder tmp;
-    ASSERT_TRUE(WriteFile(tmp / "out/keep.txt", "installed"));
-    ASSERT_TRUE(WriteFile(tmp / "out/good.txt", "old good"));
-    std::filesystem::create_directories(tmp / "out/folder");
-    auto before = Snapshot(tmp / "out");
-    ASSERT_TRUE(WriteFile(tmp / "a.udt", GetParam().make()));
-    CUdtExtractor extractor({tmp / "out"});
-    EXPECT_EQ(0, extractor.Extract(tmp / "a.udt", UDT_MODE_EXTRACT));
-    std::string error = GetParam().error;
-    if (error.find("%s") != std::string::npos) error.replace(error.find("%s"), 2, tmp / "a.udt");
-    EXPECT_EQ(error, extractor.GetError());
-    EXPECT_EQ(before, Snapshot(tmp / "out"));
+    ASSERT_TRUE(WriteFile(m_tmp / "a.udt", GetParam().make()));
+    CUdtExtractor extractor({m_tmp / "out"});
+    EXPECT_EQ(0, extractor.Extract(m_tmp / "a.udt", UDT_MODE_EXTRACT));
+    ExpectRefused(extractor);
+}
+
+// The same archives read as they arrive, staged and committed: the same report, and nothing changed.
+TEST_P(UdtRefusedTest, StagedAsItArrivesChangesNothing) {
+    CPieceSource source(GetParam().make());
+    CUdtExtractor extractor({m_tmp / "out"});
+    extractor.Stage(source, m_tmp / "a.udt");  // a target that cannot take its file fails only the commit
+    EXPECT_EQ(0, extractor.CommitStaged());
+    ExpectRefused(extractor);
 }
 
 std::vector<RefusedCase> RefusedCases() {
@@ -194,51 +241,6 @@ std::vector<RefusedCase> RefusedCases() {
                  ""});
     c.push_back({"NoEntries", [] { return Archive({}); }, ""});
     return c;
-}
-
-// An archive handed out in pieces of changing sizes, as a download delivers it; it can fail part-way.
-class CPieceSource : public IUdtSource {
-public:
-    explicit CPieceSource(std::string bytes, size_t failAt = std::string::npos)
-        : m_bytes(std::move(bytes)), m_nFailAt(std::min(failAt, m_bytes.size())), m_bFails(failAt < m_bytes.size()) {}
-    size_t Read(uint8_t* dst, size_t min, size_t max, bool* failed) override {
-        static const size_t kPieces[] = {1, 7, 300, 4096, 65537, 2};
-        size_t n = std::min({std::max(min, kPieces[m_nRead++ % 6]), max, m_nFailAt - m_nPos});
-        if (n < min && m_bFails) *failed = true;
-        std::memcpy(dst, m_bytes.data() + m_nPos, n);
-        m_nPos += n;
-        return n;
-    }
-    bool Skip(uint64_t n) override {
-        if (n > m_nFailAt - m_nPos) return false;
-        m_nPos += n;
-        return true;
-    }
-    uint64_t Length() const override { return m_bytes.size(); }
-
-private:
-    std::string m_bytes;
-    size_t m_nFailAt;
-    bool m_bFails;
-    size_t m_nPos = 0;
-    size_t m_nRead = 0;
-};
-
-// The same archives read as they arrive, staged and committed: the same report, and nothing changed.
-TEST_P(UdtRefusedTest, StagedAsItArrivesChangesNothing) {
-    CTempFolder tmp;
-    ASSERT_TRUE(WriteFile(tmp / "out/keep.txt", "installed"));
-    ASSERT_TRUE(WriteFile(tmp / "out/good.txt", "old good"));
-    std::filesystem::create_directories(tmp / "out/folder");
-    auto before = Snapshot(tmp / "out");
-    CPieceSource source(GetParam().make());
-    CUdtExtractor extractor({tmp / "out"});
-    extractor.Stage(source, tmp / "a.udt");  // a target that cannot take its file fails only the commit
-    EXPECT_EQ(0, extractor.CommitStaged());
-    std::string error = GetParam().error;
-    if (error.find("%s") != std::string::npos) error.replace(error.find("%s"), 2, tmp / "a.udt");
-    EXPECT_EQ(error, extractor.GetError());
-    EXPECT_EQ(before, Snapshot(tmp / "out"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Crafted, UdtRefusedTest, ::testing::ValuesIn(RefusedCases()),
