@@ -290,17 +290,14 @@ bool CPatchWorker::CJob::ApplyPatch(const CPatchEntry& entry) {
     } catch (const std::system_error&) {
         // No second thread: the archive is read once it is whole.
     }
-    auto stageAll = [&] {
-        if (staging.joinable()) staging.join();
-        else extractor.Stage(arriving, path);
-    };
     if (!Download(cfg.baseUrl + name, true, &arriving)) {
         if (staging.joinable()) staging.join();
         return !Stopped() && Fail(PatchText::kTransferFailed);
     }
     Report(PatchText::kExtracting);
     bool waited = Wait(cfg.reportWaitMs);
-    stageAll();
+    if (staging.joinable()) staging.join();
+    else if (waited) extractor.Stage(arriving, path);
     bool extracted = waited && Installed(extractor, extractor.CommitStaged(), path);
     Platform::DeleteFile(path);
     if (!extracted) return false;
