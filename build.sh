@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 
 packages=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-nanum liblua5.4-dev libcurl4-openssl-dev libssl-dev zlib1g-dev
-  libgtest-dev libgmock-dev libbenchmark-dev arj python3 xvfb imagemagick locales
+  libgtest-dev libgmock-dev libbenchmark-dev arj curl python3 xvfb imagemagick locales
   libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libglx-mesa0 libassimp-dev libsdl2-image-dev libx11-dev xclip liblitehtml-dev)
 missing=()
 for p in "${packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done

@@ -54,6 +54,11 @@ size_t OnWrite(char* data, size_t size, size_t count, void* user) {
         t->result->canceled = true;
         return 0;
     }
+    // The block is in the file before anyone hears of it, so that the file can be read as it grows.
+    if (*t->onBlock && keep && std::fflush(t->file) != 0) {
+        t->writeFailed = true;
+        return 0;
+    }
     if (*t->onBlock && keep && !(*t->onBlock)(data, keep, t->result->bytes)) {
         t->result->canceled = true;
         return 0;
@@ -104,6 +109,7 @@ bool HttpDownload(const std::string& url, const std::string& path, const HttpBlo
     curl_easy_setopt(t.easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(t.easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!options.caFile.empty()) curl_easy_setopt(t.easy, CURLOPT_CAINFO, options.caFile.c_str());
+    curl_easy_setopt(t.easy, CURLOPT_BUFFERSIZE, kHttpBlockBytes);
     curl_easy_setopt(t.easy, CURLOPT_WRITEFUNCTION, OnWrite);
     curl_easy_setopt(t.easy, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(t.easy, CURLOPT_ERRORBUFFER, errorBuffer);

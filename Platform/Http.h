@@ -37,7 +37,11 @@ struct HttpResult {
     std::string error;        // empty on success
 };
 
-// Called after each block of the body with the block and the body bytes so far; false cancels.
+// The largest block of the body handed on at once.
+inline constexpr long kHttpBlockBytes = 128 * 1024;
+
+// Called after each block of the body with the block and the body bytes so far, once the block is in the
+// file (so that another reader can follow the file as it grows); false cancels.
 using HttpBlockFn = std::function<bool(const void* data, size_t size, int64_t received)>;
 
 // Fetches url into the file at path (created or truncated). True only for a whole 2xx answer; on any

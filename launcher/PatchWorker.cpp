@@ -1,4 +1,5 @@
 #include "launcher/PatchWorker.h"
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -43,6 +44,82 @@ bool StartsWithNoCase(const std::string& s, const char* prefix) {
         if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
     return true;
 }
+
+// A patch archive as it downloads: the extractor reads the part file up to what has arrived and waits
+// for the rest, until the download ends. A download that ends short fails the reading at once.
+class CArrivingArchive : public IUdtSource {
+public:
+    CArrivingArchive(std::string path, uint64_t length) : m_path(std::move(path)), m_nLength(length) {}
+    ~CArrivingArchive() {
+        if (m_f) std::fclose(m_f);
+    }
+    CArrivingArchive(const CArrivingArchive&) = delete;
+    CArrivingArchive& operator=(const CArrivingArchive&) = delete;
+
+    // The download's bytes so far, all of them in the file.
+    void Arrived(int64_t bytes) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            // Opened with the first block, while the file has its download name; unbuffered, so that
+            // every read sees the file as it is now.
+            if (!m_f && (m_f = Platform::OpenFile(m_path, "rb"))) std::setvbuf(m_f, nullptr, _IONBF, 0);
+            m_nArrived = static_cast<uint64_t>(bytes);
+        }
+        m_cv.notify_all();
+    }
+    // The download has ended; whole: with every byte of the listed size.
+    void End(bool whole) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_bEnded = true;
+            m_bWhole = whole && m_nArrived == m_nLength;
+        }
+        m_cv.notify_all();
+    }
+
+    size_t Read(uint8_t* dst, size_t min, size_t max, bool* failed) override {
+        uint64_t have = 0;
+        if (!WaitFor(min, &have)) {
+            *failed = true;
+            return 0;
+        }
+        size_t n = static_cast<size_t>(std::min<uint64_t>(max, have));
+        if (n == 0) return 0;
+        size_t got = m_f ? std::fread(dst, 1, n, m_f) : 0;
+        m_nPos += got;
+        if (got < n) *failed = true;
+        return got;
+    }
+    bool Skip(uint64_t n) override {
+        uint64_t have = 0;
+        if (!WaitFor(n, &have) || have < n || !m_f) return false;
+        if (std::fseek(m_f, static_cast<long>(n), SEEK_CUR) != 0) return false;
+        m_nPos += n;
+        return true;
+    }
+    uint64_t Length() const override { return m_nLength; }
+
+private:
+    // Waits until n bytes after the reading position have arrived or the download has ended; false when
+    // it ended short. *have: the bytes there are after the position.
+    bool WaitFor(uint64_t n, uint64_t* have) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_cv.wait(lock, [&] { return m_bEnded || m_nArrived - m_nPos >= n; });
+        if (m_bEnded && !m_bWhole) return false;
+        *have = m_nArrived - m_nPos;
+        return true;
+    }
+
+    const std::string m_path;
+    const uint64_t m_nLength;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::FILE* m_f = nullptr;  // read only by the extractor's thread once opened
+    uint64_t m_nArrived = 0;
+    uint64_t m_nPos = 0;
+    bool m_bEnded = false;
+    bool m_bWhole = false;
+};
 
 }  // namespace
 
@@ -128,8 +205,9 @@ struct CPatchWorker::CJob {
     bool ReadVersionList(std::vector<CPatchEntry>* entries);
     bool ApplyPatch(const CPatchEntry& entry);
     bool ExtractMusic();
-    bool Download(const std::string& url, bool archive);
+    bool Download(const std::string& url, bool archive, CArrivingArchive* arriving = nullptr);
     bool Extract(const std::string& path);
+    bool Installed(CUdtExtractor& extractor, int count, const std::string& path);
 };
 
 void CPatchWorker::CJob::Run() {
@@ -201,14 +279,26 @@ bool CPatchWorker::CJob::ApplyPatch(const CPatchEntry& entry) {
     expectedSize = entry.m_nSize;
     if (entry.m_nVersion <= installed) return true;
     std::string name = entry.m_strVersion + kArchiveSuffix;
-    if (!Download(cfg.baseUrl + name, true)) return !Stopped() && Fail(PatchText::kTransferFailed);
     std::string path = Path(name);
-    Report(PatchText::kExtracting);
-    if (!Wait(cfg.reportWaitMs)) {
-        Platform::DeleteFile(path);
-        return false;
+    // The archive is decoded and checked while it downloads; nothing of it leaves its temporary names
+    // before the download has ended at the listed size and the extraction has been reported.
+    CArrivingArchive arriving(path + kPartSuffix, static_cast<uint64_t>(expectedSize));
+    CUdtExtractor extractor({cfg.installFolder, &stop});
+    std::thread staging;
+    try {
+        staging = std::thread([&] { extractor.Stage(arriving, path); });
+    } catch (const std::system_error&) {
+        // No second thread: the archive is read once it is whole.
     }
-    bool extracted = Extract(path);
+    if (!Download(cfg.baseUrl + name, true, &arriving)) {
+        if (staging.joinable()) staging.join();
+        return !Stopped() && Fail(PatchText::kTransferFailed);
+    }
+    Report(PatchText::kExtracting);
+    bool waited = Wait(cfg.reportWaitMs);
+    if (staging.joinable()) staging.join();
+    else if (waited) extractor.Stage(arriving, path);
+    bool extracted = waited && Installed(extractor, extractor.CommitStaged(), path);
     Platform::DeleteFile(path);
     if (!extracted) return false;
     if (!WriteVersion(cfg.installFolder, entry.m_nVersion))
@@ -229,9 +319,15 @@ bool CPatchWorker::CJob::ExtractMusic() {
 bool CPatchWorker::CJob::Extract(const std::string& path) {
     CUdtExtractor extractor({cfg.installFolder, &stop});
     if (!extractor.IsArchive(path)) return Fail(PatchText::kNotArchive);
-    int count = extractor.Extract(path, UDT_MODE_EXTRACT);
+    return Installed(extractor, extractor.Extract(path, UDT_MODE_EXTRACT), path);
+}
+
+// The outcome of an extraction that installed count entries: the archive not found, or nothing installed,
+// is reported.
+bool CPatchWorker::CJob::Installed(CUdtExtractor& extractor, int count, const std::string& path) {
+    if (Stopped()) return false;  // canceled before anything moved into place
+    if (!extractor.FoundArchive()) return Fail(PatchText::kNotArchive);
     if (count == 0) {
-        if (Stopped()) return false;  // canceled before anything moved into place
         std::fprintf(stderr, "%s: %s %s\n", path.c_str(), extractor.GetError().c_str(), extractor.GetErrorEntry().c_str());
         return Fail(PatchText::kExtractFailed);
     }
@@ -239,7 +335,7 @@ bool CPatchWorker::CJob::Extract(const std::string& path) {
 }
 
 // Fetches url into the installation folder, under a temporary name until it is whole.
-bool CPatchWorker::CJob::Download(const std::string& url, bool archive) {
+bool CPatchWorker::CJob::Download(const std::string& url, bool archive, CArrivingArchive* arriving) {
     std::string name = LastSegment(url);
     std::string path = Path(name);
     std::string temp = path + kPartSuffix;
@@ -259,6 +355,7 @@ bool CPatchWorker::CJob::Download(const std::string& url, bool archive) {
             status.m_strStatus2 = line2;
         }
         Post(WM_PATCH_STATUS);
+        if (arriving) arriving->Arrived(received);
         return !Stopped();
     };
     // An archive is cut off as soon as it passes the size the list gives it.
@@ -266,6 +363,7 @@ bool CPatchWorker::CJob::Download(const std::string& url, bool archive) {
     options.maxBytes = archive ? expectedSize : kMaxVersionListBytes;
     Platform::HttpResult result;
     bool ok = Platform::HttpDownload(url, temp, onBlock, &result, options);
+    if (arriving) arriving->End(ok && !Stopped() && result.bytes == expectedSize);
     if (Stopped()) {
         Platform::DeleteFile(temp);
         return false;

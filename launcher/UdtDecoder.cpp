@@ -57,6 +57,29 @@ public:
         Refill();
         return Get(n);
     }
+    // The hot loops keep the reader's state in registers (stores into the output would otherwise make the
+    // compiler reload it after every byte) and put it back before the next call of the reader.
+    struct State {
+        uint64_t buf;
+        int bits;
+        const uint8_t* p;
+    };
+    State Load() const { return {m_buf, m_nBits, m_p}; }
+    void Save(const State& s) {
+        m_nLoaded += static_cast<uint64_t>(s.p - m_p);
+        m_buf = s.buf;
+        m_nBits = s.bits;
+        m_p = s.p;
+    }
+    // Bytes of the current chunk not yet loaded into the window.
+    size_t Buffered(const State& s) const { return static_cast<size_t>(m_pEnd - s.p); }
+    // At least 56 valid bits afterwards; needs Buffered(s) >= 8.
+    static inline void RefillFast(State& s) {
+        s.buf |= LoadBigEndian64(s.p) >> s.bits;
+        int bytes = (63 - s.bits) >> 3;
+        s.p += bytes;
+        s.bits += bytes * 8;
+    }
     bool Failed() const { return m_bFailed; }
     bool RanAway() const { return m_nPad > kMaxPadBytes; }
     // True when the decoder used no bit beyond the entry's data.
@@ -104,35 +127,50 @@ private:
     bool m_bFailed = false;
 };
 
+// Copies a match of len bytes from dist bytes back, in 8-byte steps; writes up to 7 bytes past the end.
+inline void CopyMatch(uint8_t* d, size_t dist, size_t len) {
+    const uint8_t* s = d - dist;
+    if (dist >= 8) {
+        for (size_t i = 0; i < len; i += 8) std::memcpy(d + i, s + i, 8);
+        return;
+    }
+    // A short period: the first bytes one by one, then 8-byte steps from a whole number of periods back
+    // (at least 8 bytes, at most 14, all written by then).
+    size_t head = std::min<size_t>(len, 16);
+    size_t i = 0;
+    for (; i < head; ++i) d[i] = s[i];
+    const size_t period = dist * ((8 + dist - 1) / dist);
+    for (; i < len; i += 8) std::memcpy(d + i, d + i - period, 8);
+}
+
 // The decoded data: the dictionary followed by the bytes not yet written, so that matches copy forward
 // without wrapping. Flushed in large blocks.
 class COutWindow {
 public:
-    explicit COutWindow(IOutput& out) : m_out(out), m_buf(new uint8_t[kBufSize]) {}
+    COutWindow(IOutput& out, bool crc) : m_out(out), m_buf(new uint8_t[kBufSize]), m_bCrc(crc) {}
 
     inline void Put(uint8_t b) { m_buf[m_pos++] = b; }
     // A valid match: 1 <= dist <= Dictionary(), len <= kMaxMatch.
     inline size_t Dictionary() const { return std::min<size_t>(m_pos, kDicSize); }
     inline void Copy(size_t dist, size_t len) {
-        uint8_t* d = m_buf.get() + m_pos;
-        const uint8_t* s = d - dist;
-        if (dist >= 8) {
-            for (size_t i = 0; i < len; i += 8) std::memcpy(d + i, s + i, 8);
-        } else {
-            for (size_t i = 0; i < len; ++i) d[i] = s[i];
-        }
+        CopyMatch(m_buf.get() + m_pos, dist, len);
         m_pos += len;
     }
+    // For the hot loops: the buffer, the write position and where the window counts as full.
+    uint8_t* Base() { return m_buf.get(); }
+    size_t Pos() const { return m_pos; }
+    void SetPos(size_t pos) { m_pos = pos; }
+    static constexpr size_t kLimit = kDicSize + kFlushSize;
     inline void PutBlock(const uint8_t* p, size_t n) {
         std::memcpy(m_buf.get() + m_pos, p, n);
         m_pos += n;
     }
-    inline bool Full() const { return m_pos >= kDicSize + kFlushSize; }
+    inline bool Full() const { return m_pos >= kLimit; }
     size_t Room() const { return kDicSize + kFlushSize - m_pos; }
     bool Flush() {
         if (m_pos > m_start) {
             if (!m_out.Write(m_buf.get() + m_start, m_pos - m_start)) return false;
-            m_crc = Crc32(m_buf.get() + m_start, m_pos - m_start, m_crc);
+            if (m_bCrc) m_crc = Crc32(m_buf.get() + m_start, m_pos - m_start, m_crc);
         }
         if (m_pos > kDicSize) {
             std::memmove(m_buf.get(), m_buf.get() + m_pos - kDicSize, kDicSize);
@@ -150,6 +188,7 @@ private:
     std::unique_ptr<uint8_t[]> m_buf;
     size_t m_pos = 0;
     size_t m_start = 0;
+    bool m_bCrc;
     uint32_t m_crc = 0;
 };
 
@@ -201,22 +240,38 @@ public:
 
     // Needs 16 valid bits.
     inline int Decode(CBitReader& br) const {
-        uint32_t v = br.Peek(kMaxCodeLength);
+        int len;
+        int sym = Lookup(br.Peek(kMaxCodeLength), &len);
+        br.Skip(len);
+        return sym;
+    }
+    // The same on a reader's state of the hot loops.
+    inline int Decode(CBitReader::State& s) const {
+        int len;
+        int sym = Lookup(static_cast<uint32_t>(s.buf >> (64 - kMaxCodeLength)), &len);
+        s.buf <<= len;
+        s.bits -= len;
+        return sym;
+    }
+
+private:
+    // The symbol of the code at the top of the next 16 bits, and its length.
+    inline int Lookup(uint32_t v, int* length) const {
         uint16_t e = m_table[v >> (kMaxCodeLength - kTableBits)];
         if (!(e & kLong)) {
-            br.Skip(e >> 10);
+            *length = e >> 10;
             return e & 0x3FF;
         }
         for (int len = kTableBits + 1; len <= kMaxCodeLength; ++len) {
             if (v < m_limit[len]) {
-                br.Skip(len);
+                *length = len;
                 return m_sorted[m_base[len] + ((v - m_first[len]) >> (kMaxCodeLength - len))];
             }
         }
+        *length = 0;
         return 0;  // not reached for a complete code
     }
 
-private:
     static constexpr uint16_t kLong = 0x8000;
     uint16_t m_table[1u << kTableBits] = {};
     uint32_t m_first[kMaxCodeLength + 1] = {};
@@ -240,18 +295,22 @@ public:
                     !ReadLengthTable(m_pLengths, kNP, kPBit, -1, m_p))
                     return m_br.RanAway() ? DecodeResult::ReadFailed : DecodeResult::BadTable;
             }
-            --blockLeft;
-            m_br.Refill();
-            int c = m_c.Decode(m_br);
-            if (c < 256) {
-                m_win.Put(static_cast<uint8_t>(c));
-                --size;
-            } else {
-                size_t len = static_cast<size_t>(c - (256 - kThreshold));
-                size_t dist = DecodePosition() + 1;
-                if (len > size || dist > m_win.Dictionary()) return DecodeResult::BadData;
-                m_win.Copy(dist, len);
-                size -= len;
+            if (!RunFast(&blockLeft, &size)) return DecodeResult::BadData;
+            // Near the end of an input chunk, of the data or of the window: one symbol the careful way.
+            if (size > 0 && blockLeft > 0 && !m_win.Full()) {
+                --blockLeft;
+                m_br.Refill();
+                int c = m_c.Decode(m_br);
+                if (c < 256) {
+                    m_win.Put(static_cast<uint8_t>(c));
+                    --size;
+                } else {
+                    size_t len = static_cast<size_t>(c - (256 - kThreshold));
+                    size_t dist = DecodePosition() + 1;
+                    if (len > size || dist > m_win.Dictionary()) return DecodeResult::BadData;
+                    m_win.Copy(dist, len);
+                    size -= len;
+                }
             }
             if (m_win.Full()) {
                 if (!m_win.Flush()) return DecodeResult::WriteFailed;
@@ -263,6 +322,50 @@ public:
     }
 
 private:
+    // Symbols of the current block while the input chunk holds a whole symbol's bits (at most 16 + 16 + 15)
+    // and the window has room for a whole match. False on a match that the data cannot hold.
+    bool RunFast(uint16_t* blockLeftIo, uint64_t* sizeIo) {
+        CBitReader::State s = m_br.Load();
+        uint8_t* out = m_win.Base();
+        size_t pos = m_win.Pos();
+        uint64_t size = *sizeIo;
+        uint16_t blockLeft = *blockLeftIo;
+        bool ok = true;
+        while (blockLeft > 0 && size > 0 && pos < COutWindow::kLimit && m_br.Buffered(s) >= 8) {
+            CBitReader::RefillFast(s);
+            --blockLeft;
+            int c = m_c.Decode(s);
+            if (c < 256) {
+                out[pos++] = static_cast<uint8_t>(c);
+                --size;
+                continue;
+            }
+            size_t len = static_cast<size_t>(c - (256 - kThreshold));
+            int j = m_p.Decode(s);
+            size_t dist = 1;
+            if (j > 0) {
+                dist += size_t{1} << (j - 1);
+                if (j > 1) {
+                    dist += static_cast<size_t>(s.buf >> (64 - (j - 1)));
+                    s.buf <<= (j - 1);
+                    s.bits -= j - 1;
+                }
+            }
+            if (len > size || dist > std::min<size_t>(pos, kDicSize)) {
+                ok = false;
+                break;
+            }
+            CopyMatch(out + pos, dist, len);
+            pos += len;
+            size -= len;
+        }
+        m_br.Save(s);
+        m_win.SetPos(pos);
+        *sizeIo = size;
+        *blockLeftIo = blockLeft;
+        return ok;
+    }
+
     inline size_t DecodePosition() {
         int j = m_p.Decode(m_br);
         if (j == 0) return 0;
@@ -390,7 +493,7 @@ DecodeResult DecodeStored(const DecodeJob& job, IInput& in, IOutput& out, uint32
         size_t got = in.Read(buf.get(), static_cast<size_t>(std::min<uint64_t>(left, kFlushSize)), &failed);
         if (got == 0 || failed) return DecodeResult::ReadFailed;
         if (!out.Write(buf.get(), got)) return DecodeResult::WriteFailed;
-        c = Crc32(buf.get(), got, c);
+        if (job.crc) c = Crc32(buf.get(), got, c);
         left -= got;
         if (job.cancel && job.cancel->load(std::memory_order_relaxed)) return DecodeResult::Canceled;
     }
@@ -404,7 +507,7 @@ DecodeResult Decode(const DecodeJob& job, IInput& in, IOutput& out, uint32_t* cr
     *crc = 0;
     if (job.method == 0) return DecodeStored(job, in, out, crc);
     CBitReader br(in, job.compressedSize);
-    COutWindow win(out);
+    COutWindow win(out, job.crc);
     DecodeResult r;
     if (job.method == 4) {
         r = DecodeFast(br, win, job.originalSize, job.cancel);

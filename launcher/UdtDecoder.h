@@ -35,6 +35,7 @@ struct DecodeJob {
     uint64_t compressedSize = 0;
     uint64_t originalSize = 0;
     const std::atomic<bool>* cancel = nullptr;
+    bool crc = true;  // false: the output reckons the CRC itself, and *crc stays 0
 };
 
 // Decodes exactly job.originalSize bytes into out. *crc gets the CRC-32 of what was written.

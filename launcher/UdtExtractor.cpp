@@ -1,9 +1,15 @@
 #include "launcher/UdtExtractor.h"
+#include <algorithm>
 #include <cstdio>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <system_error>
+#include <thread>
 #include "Platform/Files.h"
 #include "launcher/UdtDecoder.h"
 #include "launcher/UdtFormat.h"
@@ -25,7 +31,6 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-bool ReadExact(std::FILE* f, void* dst, size_t n) { return std::fread(dst, 1, n, f) == n; }
 
 long long FileLength(std::FILE* f) {
     if (std::fseek(f, 0, SEEK_END) != 0) return -1;
@@ -59,30 +64,21 @@ std::string SafeName(const std::string& raw) {
     return out;
 }
 
-class CFileInput : public Udt::IInput {
+// A whole archive file.
+class CFileSource : public IUdtSource {
 public:
-    CFileInput(std::FILE* f, uint64_t size) : m_f(f), m_nLeft(size) {}
-    size_t Read(uint8_t* dst, size_t size, bool* failed) override {
-        if (m_nLeft == 0) return 0;
-        size_t want = static_cast<size_t>(std::min<uint64_t>(size, m_nLeft));
-        size_t got = std::fread(dst, 1, want, m_f);
-        if (got < want) *failed = true;
-        m_nLeft -= got;
+    CFileSource(std::FILE* f, uint64_t length) : m_f(f), m_nLength(length) {}
+    size_t Read(uint8_t* dst, size_t, size_t max, bool* failed) override {
+        size_t got = std::fread(dst, 1, max, m_f);
+        if (got < max && std::ferror(m_f)) *failed = true;
         return got;
     }
+    bool Skip(uint64_t n) override { return std::fseek(m_f, static_cast<long>(n), SEEK_CUR) == 0; }
+    uint64_t Length() const override { return m_nLength; }
 
 private:
     std::FILE* m_f;
-    uint64_t m_nLeft;
-};
-
-class CFileOutput : public Udt::IOutput {
-public:
-    explicit CFileOutput(std::FILE* f) : m_f(f) {}
-    bool Write(const uint8_t* data, size_t size) override { return std::fwrite(data, 1, size, m_f) == size; }
-
-private:
-    std::FILE* m_f;
+    uint64_t m_nLength;
 };
 
 const char* DecodeText(Udt::DecodeResult r) {
@@ -118,6 +114,213 @@ struct CUdtExtractor::Header {
 
 enum { kHeaderOk, kHeaderEnd, kHeaderError };
 
+// The archive through a buffer, front to back: headers are read from it and each entry's data passes
+// through it to the decoder.
+class CUdtExtractor::CReader : public Udt::IInput {
+public:
+    explicit CReader(IUdtSource& source) : m_source(source), m_buf(new uint8_t[kBufferSize]) {}
+
+    // Buffers at least n bytes (n <= kBufferSize) from the position when the archive has them; the
+    // number buffered.
+    size_t Ensure(size_t n) {
+        if (m_end - m_at >= n || m_bFailed) return m_end - m_at;
+        std::memmove(m_buf.get(), m_buf.get() + m_at, m_end - m_at);
+        m_end -= m_at;
+        m_at = 0;
+        while (m_end < n) {
+            size_t got = m_source.Read(m_buf.get() + m_end, n - m_end, kBufferSize - m_end, &m_bFailed);
+            m_end += got;
+            if (got == 0 || m_bFailed) break;
+        }
+        return m_end - m_at;
+    }
+    const uint8_t* Data() const { return m_buf.get() + m_at; }
+    void Advance(size_t n) {
+        m_at += n;
+        m_nPos += n;
+    }
+    bool ReadExact(void* dst, size_t n) {
+        if (Ensure(n) < n) return false;
+        std::memcpy(dst, Data(), n);
+        Advance(n);
+        return true;
+    }
+    bool Skip(uint64_t n) {
+        size_t have = m_end - m_at;
+        if (n <= have) {
+            Advance(static_cast<size_t>(n));
+            return true;
+        }
+        m_nPos += n;
+        m_at = m_end = 0;
+        if (!m_source.Skip(n - have)) m_bFailed = true;
+        return !m_bFailed;
+    }
+    // Bytes of the archive after the position.
+    uint64_t Left() const { return m_nPos < m_source.Length() ? m_source.Length() - m_nPos : 0; }
+
+    // The next entry's data, for the decoder; SkipData passes over what it left unread.
+    void BeginData(uint64_t size) { m_nDataLeft = size; }
+    bool SkipData() {
+        uint64_t n = m_nDataLeft;
+        m_nDataLeft = 0;
+        return Skip(n);
+    }
+    size_t Read(uint8_t* dst, size_t size, bool* failed) override {
+        if (m_nDataLeft == 0) return 0;
+        size_t want = static_cast<size_t>(std::min<uint64_t>({uint64_t{size}, m_nDataLeft, uint64_t{kBufferSize}}));
+        size_t n = std::min(Ensure(want), want);
+        if (n < want) *failed = true;
+        std::memcpy(dst, Data(), n);
+        Advance(n);
+        m_nDataLeft -= n;
+        return n;
+    }
+
+private:
+    static constexpr size_t kBufferSize = 1 << 18;
+    IUdtSource& m_source;
+    std::unique_ptr<uint8_t[]> m_buf;
+    size_t m_at = 0;
+    size_t m_end = 0;
+    uint64_t m_nPos = 0;
+    uint64_t m_nDataLeft = 0;
+    bool m_bFailed = false;
+};
+
+// Writes the staged files and reckons their CRC-32 on a thread of its own, so that the next bytes are
+// decoded meanwhile. Jobs run in the order given; the first failure is kept, and later blocks are
+// dropped (their files are still closed). Without a thread it does the work at once.
+class CUdtExtractor::CWriter {
+public:
+    CWriter() {
+        try {
+            m_thread = std::thread([this] { Run(); });
+        } catch (const std::system_error&) {
+        }
+    }
+    ~CWriter() { Finish(); }
+    CWriter(const CWriter&) = delete;
+    CWriter& operator=(const CWriter&) = delete;
+
+    // A block of the file (copied); false once a job has failed.
+    bool Write(std::FILE* f, const uint8_t* data, size_t size) {
+        Job job{f, TakeBuffer(), false, 0, {}};
+        job.data.assign(data, data + size);
+        return Push(std::move(job));
+    }
+    // The file is whole: closed, and its CRC compared with crc when check is set.
+    void Close(std::FILE* f, bool check, uint32_t crc, const std::string& entry) { Push(Job{f, {}, true, check ? 1 : 0, crc, entry}); }
+    bool Failed() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return !m_strError.empty();
+    }
+    // Waits for every job; the first failure's text and entry ("" when none).
+    void Finish(std::string* error = nullptr, std::string* entry = nullptr) {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_bDone = true;
+            m_cv.notify_all();
+        }
+        if (m_thread.joinable()) m_thread.join();
+        if (error) *error = m_strError;
+        if (entry) *entry = m_strEntry;
+    }
+
+private:
+    struct Job {
+        std::FILE* f;
+        std::vector<uint8_t> data;
+        bool close;
+        int check;
+        uint32_t crc;
+        std::string entry;
+    };
+    // Blocks in flight at most; the decoder waits for room beyond that.
+    static constexpr size_t kMaxQueued = 8;
+
+    std::vector<uint8_t> TakeBuffer() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_free.empty()) return {};
+        std::vector<uint8_t> b = std::move(m_free.back());
+        m_free.pop_back();
+        return b;
+    }
+    bool Push(Job job) {
+        if (!m_thread.joinable()) {
+            Do(job);
+            return m_strError.empty();
+        }
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_cv.wait(lock, [this] { return m_jobs.size() < kMaxQueued; });
+        m_jobs.push_back(std::move(job));
+        m_cv.notify_all();
+        return m_strError.empty();
+    }
+    void Run() {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_cv.wait(lock, [this] { return !m_jobs.empty() || m_bDone; });
+                if (m_jobs.empty()) return;
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+                m_cv.notify_all();
+            }
+            Do(job);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (job.data.capacity() && m_free.size() < kMaxQueued) m_free.push_back(std::move(job.data));
+        }
+    }
+    // Runs on the writer's thread (or the caller's); m_strError is changed only here, under the lock.
+    void Do(Job& job) {
+        bool failed;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            failed = !m_strError.empty();
+        }
+        const char* error = nullptr;
+        if (!job.close) {
+            if (!failed) {
+                if (std::fwrite(job.data.data(), 1, job.data.size(), job.f) != job.data.size()) error = UdtText::kDiskFull;
+                m_crc = Udt::Crc32(job.data.data(), job.data.size(), m_crc);
+            }
+        } else {
+            if (std::fclose(job.f) != 0) error = UdtText::kDiskFull;
+            else if (job.check && m_crc != job.crc) error = UdtText::kCrcError;
+            m_crc = 0;
+        }
+        if (error && !failed) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_strError = error;
+            m_strEntry = job.entry;
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::deque<Job> m_jobs;
+    std::vector<std::vector<uint8_t>> m_free;
+    bool m_bDone = false;
+    std::string m_strError;
+    std::string m_strEntry;
+    uint32_t m_crc = 0;  // of the file being written; the writer's thread only
+    std::thread m_thread;
+};
+
+// One staged file's bytes, handed to the writer.
+class CUdtExtractor::CStagedOutput : public Udt::IOutput {
+public:
+    CStagedOutput(CWriter& writer, std::FILE* f) : m_writer(writer), m_f(f) {}
+    bool Write(const uint8_t* data, size_t size) override { return m_writer.Write(m_f, data, size); }
+
+private:
+    CWriter& m_writer;
+    std::FILE* m_f;
+};
+
+
 // Mode 'X' writes only entries of a format version, method and file type it knows; the rest are skipped.
 bool CUdtExtractor::Extractable(const Header& h) {
     return h.minVersion <= Udt::kMaxExtractVersion && !(h.flags & Udt::kFlagGarbled) && h.method <= 4 &&
@@ -136,30 +339,34 @@ std::string CUdtExtractor::OutputFolder() const {
     return out;
 }
 
-// The first position with the header id, a basic-header size of at most 2600 and a matching CRC.
-long long CUdtExtractor::FindMainHeader(std::FILE* f, long long fileSize) {
+// The first position with the header id, a basic-header size of at most 2600 and a matching CRC; the
+// reader is left there.
+bool CUdtExtractor::FindMainHeader(CReader& r) {
     constexpr size_t kStep = 1 << 16;
     constexpr size_t kOverlap = 4 + Udt::kMaxBasicHeader + 4;
-    std::vector<uint8_t> buf(kStep + kOverlap);
-    for (long long base = 0; base + 2 < fileSize; base += kStep) {
-        if (std::fseek(f, base, SEEK_SET) != 0) return -1;
-        size_t n = std::fread(buf.data(), 1, buf.size(), f);
-        size_t scan = std::min(n, kStep);
+    for (;;) {
+        size_t n = r.Ensure(kStep + kOverlap);
+        const uint8_t* buf = r.Data();
+        bool last = n < kStep + kOverlap;  // the archive ends within this window
+        size_t scan = last ? n : kStep;
         for (size_t i = 0; i < scan && i + 1 < n; ++i) {
             if (buf[i] != Udt::kHeaderId0 || buf[i + 1] != Udt::kHeaderId1) continue;
             if (i + 4 > n) continue;
             size_t size = Udt::Get16(&buf[i + 2]);
             if (size > static_cast<size_t>(Udt::kMaxBasicHeader) || i + 4 + size + 4 > n) continue;
-            if (Udt::Crc32(&buf[i + 4], size) == Udt::Get32(&buf[i + 4 + size])) return base + static_cast<long long>(i);
+            if (Udt::Crc32(&buf[i + 4], size) == Udt::Get32(&buf[i + 4 + size])) {
+                r.Advance(i);
+                return true;
+            }
         }
-        if (n < buf.size()) break;
+        if (last) return false;
+        r.Advance(kStep);
     }
-    return -1;
 }
 
-int CUdtExtractor::ReadHeader(std::FILE* f, long long fileSize, bool main, Header* h) {
+int CUdtExtractor::ReadHeader(CReader& r, bool main, Header* h) {
     uint8_t head[4];
-    if (!ReadExact(f, head, 4)) return Fail(UdtText::kCantRead), kHeaderError;
+    if (!r.ReadExact(head, 4)) return Fail(UdtText::kCantRead), kHeaderError;
     if (Udt::Get16(head) != Udt::kHeaderId) return Fail(main ? UdtText::kNotArchive : UdtText::kBadHeader), kHeaderError;
     size_t size = Udt::Get16(head + 2);
     if (size == 0) {
@@ -168,7 +375,7 @@ int CUdtExtractor::ReadHeader(std::FILE* f, long long fileSize, bool main, Heade
     }
     if (size > static_cast<size_t>(Udt::kMaxBasicHeader)) return Fail(UdtText::kBadHeader), kHeaderError;
     uint8_t b[Udt::kMaxBasicHeader + 4];
-    if (!ReadExact(f, b, size + 4)) return Fail(UdtText::kCantRead), kHeaderError;
+    if (!r.ReadExact(b, size + 4)) return Fail(UdtText::kCantRead), kHeaderError;
     if (Udt::Crc32(b, size) != Udt::Get32(b + size)) return Fail(UdtText::kHeaderCrc), kHeaderError;
 
     size_t first = b[Udt::kOffFirstHeaderSize];
@@ -196,32 +403,40 @@ int CUdtExtractor::ReadHeader(std::FILE* f, long long fileSize, bool main, Heade
     std::vector<uint8_t> ext;
     for (;;) {
         uint8_t sz[2];
-        if (!ReadExact(f, sz, 2)) return Fail(UdtText::kCantRead), kHeaderError;
+        if (!r.ReadExact(sz, 2)) return Fail(UdtText::kCantRead), kHeaderError;
         size_t n = Udt::Get16(sz);
         if (n == 0) break;
         ext.resize(n + 4);
-        if (!ReadExact(f, ext.data(), n + 4)) return Fail(UdtText::kCantRead), kHeaderError;
+        if (!r.ReadExact(ext.data(), n + 4)) return Fail(UdtText::kCantRead), kHeaderError;
         if (Udt::Crc32(ext.data(), n) != Udt::Get32(&ext[n])) return Fail(UdtText::kHeaderCrc), kHeaderError;
     }
     if (main) return kHeaderOk;  // its size fields hold dates and the archive size
-    long long pos = std::ftell(f);
-    if (pos < 0 || static_cast<long long>(h->compressedSize) > fileSize - pos) return Fail(UdtText::kCantRead), kHeaderError;
+    if (h->compressedSize > r.Left()) return Fail(UdtText::kCantRead), kHeaderError;
     return kHeaderOk;
 }
 
-// The decoders write exactly the sizes the headers give, so their sum bounds the run's output; it is
-// checked over all the headers before the first entry is written.
-bool CUdtExtractor::CheckOutputSize(std::FILE* f, long long fileSize) {
+// What the run may write: the bound of the options, and no more than the file system has free.
+uint64_t CUdtExtractor::Room() const {
     long long free = Platform::FreeSpace(m_out);
     uint64_t room = m_options.maxTotalSize;
     if (free >= 0 && static_cast<uint64_t>(free) < room) room = static_cast<uint64_t>(free);
-    uint64_t total = 0;
+    return room;
+}
+
+// The decoders write exactly the sizes the headers give, so their sum bounds the run's output. A whole
+// file is checked over all its headers before the first entry is written; an archive that is still
+// arriving, entry by entry as it is read.
+bool CUdtExtractor::CheckOutputSize(IUdtSource& source) {
+    CReader r(source);
     Header h;
+    m_bFoundArchive = FindMainHeader(r);
+    if (!m_bFoundArchive || ReadHeader(r, true, &h) != kHeaderOk) return true;  // the reading pass reports it
+    const uint64_t room = Room();
+    uint64_t total = 0;
     for (;;) {
-        int r = ReadHeader(f, fileSize, false, &h);
-        if (r == kHeaderEnd) return true;
-        if (r == kHeaderError) return false;
-        long long next = std::ftell(f) + h.compressedSize;
+        int result = ReadHeader(r, false, &h);
+        if (result == kHeaderEnd) return true;
+        if (result == kHeaderError) return false;
         if (Extractable(h)) {
             if (h.originalSize > room - total) {
                 bool overBound = h.originalSize > m_options.maxTotalSize - total;
@@ -229,11 +444,11 @@ bool CUdtExtractor::CheckOutputSize(std::FILE* f, long long fileSize) {
             }
             total += h.originalSize;
         }
-        if (std::fseek(f, next, SEEK_SET) != 0) return Fail(UdtText::kCantRead);
+        if (!r.Skip(h.compressedSize)) return Fail(UdtText::kCantRead);
     }
 }
 
-bool CUdtExtractor::ExtractEntry(std::FILE* f, const Header& h, long long dataPos) {
+bool CUdtExtractor::ExtractEntry(CReader& r, const Header& h, CWriter& writer) {
     std::string name = SafeName(h.name);
     if (name.empty()) return Fail(UdtText::kBadName, h.name);
     if (h.originalSize > m_options.maxEntrySize) return Fail(UdtText::kTooLarge, h.name);
@@ -248,21 +463,20 @@ bool CUdtExtractor::ExtractEntry(std::FILE* f, const Header& h, long long dataPo
         if (m_staging.empty()) return Fail(UdtText::kCantCreate, h.name);
     }
     std::string temp = m_staging + "/" + std::to_string(m_staged.size());
-    FilePtr out(std::fopen(temp.c_str(), "wb"));
+    std::FILE* out = std::fopen(temp.c_str(), "wb");
     if (!out) return Fail(UdtText::kCantCreate, h.name);
     bool unixMode = h.hostOs == Udt::kHostUnix || h.hostOs == Udt::kHostNext;
     m_staged.push_back({temp, name, unixMode && (h.accessMode & kOwnerExecute) != 0});
 
-    if (std::fseek(f, dataPos, SEEK_SET) != 0) return Fail(UdtText::kCantRead, h.name);
-    CFileInput input(f, h.compressedSize);
-    CFileOutput output(out.get());
-    Udt::DecodeJob job{h.method, h.compressedSize, h.originalSize, m_options.cancel};
+    // The writer writes the file, closes it and checks its CRC; its failures count at the next entry
+    // and at the end of the archive.
+    CStagedOutput output(writer, out);
+    Udt::DecodeJob job{h.method, h.compressedSize, h.originalSize, m_options.cancel, false};
     uint32_t crc = 0;
-    Udt::DecodeResult r = Udt::Decode(job, input, output, &crc);
-    if (r != Udt::DecodeResult::Ok) return Fail(DecodeText(r), h.name);
-    if (std::fclose(out.release()) != 0) return Fail(UdtText::kDiskFull, h.name);
-    if (crc != h.fileCrc) return Fail(UdtText::kCrcError, h.name);
-    return true;
+    Udt::DecodeResult result = Udt::Decode(job, r, output, &crc);
+    writer.Close(out, result == Udt::DecodeResult::Ok, h.fileCrc, h.name);
+    if (result != Udt::DecodeResult::Ok && !writer.Failed()) return Fail(DecodeText(result), h.name);
+    return !WriterFailed(writer);
 }
 
 // Moves every staged entry onto its file, spelled as the file on disk already is. A file it replaces is
@@ -365,69 +579,117 @@ void CUdtExtractor::RemoveLeftovers() {
     }
 }
 
-int CUdtExtractor::IsArchive(const std::string& path) {
-    FilePtr f(Platform::OpenFile(path, "rb"));
-    if (!f) return 0;
-    return FindMainHeader(f.get(), FileLength(f.get())) >= 0 ? 1 : 0;
-}
+CUdtExtractor::~CUdtExtractor() { Discard(); }
 
-int CUdtExtractor::Extract(const std::string& path, int mode) {
+void CUdtExtractor::Reset() {
+    Discard();
     m_strError.clear();
     m_strErrorEntry.clear();
     m_nSkipped = 0;
+    m_nStaged = 0;
+    m_bFoundArchive = false;
     m_written.clear();
     m_out = OutputFolder();
-    if (mode == UDT_MODE_EXTRACT) RemoveLeftovers();
-    FilePtr f(Platform::OpenFile(path, "rb"));
-    if (!f) return Fail(UdtText::kCantRead, path), 0;
-    long long fileSize = FileLength(f.get());
-    long long at = FindMainHeader(f.get(), fileSize);
-    if (at < 0 || std::fseek(f.get(), at, SEEK_SET) != 0) {
-        char text[600];
-        std::snprintf(text, sizeof text, UdtText::kNotArchive, path.c_str());
-        m_strError = text;
-        return 0;
-    }
-    Header h;
-    if (ReadHeader(f.get(), fileSize, true, &h) != kHeaderOk) return 0;
-    if (mode == UDT_MODE_EXTRACT) {
-        long long first = std::ftell(f.get());
-        if (!CheckOutputSize(f.get(), fileSize)) return 0;
-        if (first < 0 || std::fseek(f.get(), first, SEEK_SET) != 0) return Fail(UdtText::kCantRead), 0;
-    }
+}
 
+int CUdtExtractor::IsArchive(const std::string& path) {
+    FilePtr f(Platform::OpenFile(path, "rb"));
+    if (!f) return 0;
+    CFileSource source(f.get(), static_cast<uint64_t>(std::max(0ll, FileLength(f.get()))));
+    CReader r(source);
+    return FindMainHeader(r) ? 1 : 0;
+}
+
+// The writer's first failure, if any, becomes the run's.
+bool CUdtExtractor::WriterFailed(CWriter& writer) {
+    if (!writer.Failed()) return false;
+    std::string error, entry;
+    writer.Finish(&error, &entry);
+    return !Fail(error.c_str(), entry);
+}
+
+// Reads the archive to its end: counts the entries (mode 'L') or stages them (mode 'X'). False when
+// anything in it is wrong.
+int CUdtExtractor::ReadEntries(IUdtSource& source, int mode) {
+    CReader r(source);
+    if (!FindMainHeader(r)) {
+        char text[600];
+        std::snprintf(text, sizeof text, UdtText::kNotArchive, m_strArchive.c_str());
+        m_strError = text;
+        return -1;
+    }
+    m_bFoundArchive = true;
+    Header h;
+    if (ReadHeader(r, true, &h) != kHeaderOk) return -1;
+    const bool extract = mode == UDT_MODE_EXTRACT;
+    const uint64_t room = extract ? Room() : 0;
+    uint64_t total = 0;
     int count = 0;
-    bool ok = true;
+    CWriter writer;
     for (;;) {
-        int r = ReadHeader(f.get(), fileSize, false, &h);
-        if (r == kHeaderEnd) break;
-        if (r == kHeaderError) {
-            ok = false;
-            break;
-        }
-        long long dataPos = std::ftell(f.get());
-        long long next = dataPos + h.compressedSize;
-        if (mode != UDT_MODE_EXTRACT) {
+        int result = ReadHeader(r, false, &h);
+        if (result == kHeaderEnd) break;
+        if (result == kHeaderError) return -1;
+        r.BeginData(h.compressedSize);
+        if (!extract) {
             ++count;
         } else if (!Extractable(h)) {
             ++m_nSkipped;
-        } else if (ExtractEntry(f.get(), h, dataPos)) {
-            ++count;
         } else {
-            ok = false;
-            break;
+            if (h.originalSize > room - total) {
+                bool overBound = h.originalSize > m_options.maxTotalSize - total;
+                return Fail(overBound ? UdtText::kTooLarge : UdtText::kDiskFull, h.name), -1;
+            }
+            total += h.originalSize;
+            if (!ExtractEntry(r, h, writer)) return -1;
+            ++count;
         }
-        if (m_options.cancel && m_options.cancel->load()) {
-            ok = Fail(UdtText::kCanceled);
-            break;
-        }
-        if (std::fseek(f.get(), next, SEEK_SET) != 0) {
-            ok = Fail(UdtText::kCantRead);
-            break;
-        }
+        if (m_options.cancel && m_options.cancel->load()) return Fail(UdtText::kCanceled), -1;
+        if (!r.SkipData()) return Fail(UdtText::kCantRead), -1;
     }
+    std::string error, entry;
+    writer.Finish(&error, &entry);
+    if (!error.empty()) return Fail(error.c_str(), entry), -1;
+    return count;
+}
+
+int CUdtExtractor::Extract(const std::string& path, int mode) {
+    Reset();
+    m_strArchive = path;
+    if (mode == UDT_MODE_EXTRACT) RemoveLeftovers();
+    FilePtr f(Platform::OpenFile(path, "rb"));
+    if (!f) return Fail(UdtText::kCantRead, path), 0;
+    const uint64_t length = static_cast<uint64_t>(std::max(0ll, FileLength(f.get())));
+    if (mode == UDT_MODE_EXTRACT) {
+        CFileSource headers(f.get(), length);
+        if (!CheckOutputSize(headers)) return 0;
+        std::rewind(f.get());
+    }
+    CFileSource source(f.get(), length);
+    int count = ReadEntries(source, mode);
     f.reset();
+    bool ok = count >= 0;
     if (ok && mode == UDT_MODE_EXTRACT) ok = Commit();
+    Discard();
+    return ok ? count : 0;
+}
+
+int CUdtExtractor::Stage(IUdtSource& source, const std::string& name) {
+    Reset();
+    m_strArchive = name;
+    RemoveLeftovers();
+    int count = ReadEntries(source, UDT_MODE_EXTRACT);
+    if (count <= 0) {
+        Discard();
+        return 0;
+    }
+    return m_nStaged = count;
+}
+
+int CUdtExtractor::CommitStaged() {
+    int count = m_nStaged;
+    m_nStaged = 0;
+    bool ok = count > 0 && Commit();
     Discard();
     return ok ? count : 0;
 }

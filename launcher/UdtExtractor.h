@@ -33,6 +33,19 @@ inline constexpr uint64_t kMaxArchiveOutput = uint64_t{1} << 30;
 inline constexpr int UDT_MODE_EXTRACT = 'X';
 inline constexpr int UDT_MODE_LIST = 'L';
 
+// Where the extractor reads an archive from, front to back: a whole file, or one still arriving.
+class IUdtSource {
+public:
+    virtual ~IUdtSource() = default;
+    // Up to max bytes into dst, and at least min of them unless the archive ends first. Sets *failed
+    // when the bytes cannot be read.
+    virtual size_t Read(uint8_t* dst, size_t min, size_t max, bool* failed) = 0;
+    // Passes over n bytes; false when they cannot be read.
+    virtual bool Skip(uint64_t n) = 0;
+    // The archive's length in bytes (for one that arrives, the length it will have).
+    virtual uint64_t Length() const = 0;
+};
+
 class CUdtExtractor {
 public:
     struct Options {
@@ -46,12 +59,24 @@ public:
 
     CUdtExtractor() = default;
     explicit CUdtExtractor(Options options) : m_options(std::move(options)) {}
+    ~CUdtExtractor();  // takes away what was staged and not committed
+    CUdtExtractor(const CUdtExtractor&) = delete;
+    CUdtExtractor& operator=(const CUdtExtractor&) = delete;
 
     // 1 when the file holds a valid main header, else 0.
     int IsArchive(const std::string& path);
     // Mode 'X' extracts, 'L' only counts the entries. Returns the number of entries extracted (or
     // counted); 0 when the archive is damaged, refused or cannot be opened.
     int Extract(const std::string& path, int mode);
+
+    // Mode 'X' in two steps, so that an archive can be read while it arrives and installed only once it
+    // is known to be whole: Stage decodes and checks every entry under temporary names and returns their
+    // count (0 when the archive is damaged, refused or canceled; nothing is then kept); CommitStaged moves
+    // them into place all together and returns the count, or 0 with nothing changed.
+    int Stage(IUdtSource& source, const std::string& name);
+    int CommitStaged();
+    // Whether the last run found a main header (IsArchive of what it read).
+    bool FoundArchive() const { return m_bFoundArchive; }
 
     // The report of the last run ("" after a clean one) and the entry it concerns.
     const std::string& GetError() const { return m_strError; }
@@ -73,12 +98,20 @@ private:
         std::string backup;  // empty: there was no file before
     };
 
+    class CReader;
+    class CWriter;
+    class CStagedOutput;
+
     bool Fail(const char* text, const std::string& entry = {});
-    long long FindMainHeader(std::FILE* f, long long fileSize);
-    int ReadHeader(std::FILE* f, long long fileSize, bool main, Header* h);
+    void Reset();
+    uint64_t Room() const;
+    bool FindMainHeader(CReader& r);
+    int ReadHeader(CReader& r, bool main, Header* h);
     static bool Extractable(const Header& h);
-    bool CheckOutputSize(std::FILE* f, long long fileSize);
-    bool ExtractEntry(std::FILE* f, const Header& h, long long dataPos);
+    bool CheckOutputSize(IUdtSource& source);
+    int ReadEntries(IUdtSource& source, int mode);
+    bool ExtractEntry(CReader& r, const Header& h, CWriter& writer);
+    bool WriterFailed(CWriter& writer);
     bool Commit();
     bool Install(const Staged& s, const std::string& target, const std::string& backup);
     void Rollback();
@@ -90,6 +123,9 @@ private:
     std::string m_strError;
     std::string m_strErrorEntry;
     int m_nSkipped = 0;
+    int m_nStaged = 0;
+    std::string m_strArchive;
+    bool m_bFoundArchive = false;
     std::string m_out;
     std::string m_staging;
     std::vector<Staged> m_staged;

@@ -1,5 +1,5 @@
-// The launcher's CRC-32 against zlib's: every length up to a few blocks, every alignment, and chained in
-// pieces, so that the archives' checksums do not rest on the code they check.
+// The launcher's CRC-32 (zlib's, behind the format's interface) against zlib called directly and the
+// format's check value: every length up to a few blocks, every alignment, and chained in pieces.
 #include <gtest/gtest.h>
 #include "LauncherTestSupport.h"
 #include "launcher/UdtFormat.h"

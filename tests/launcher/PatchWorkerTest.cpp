@@ -255,6 +255,36 @@ std::vector<FailureCase> FailureCases() {
                      f.Serve("patch1.txt", "6 " + std::to_string(std::stoll(line.substr(2)) + 10) + "\n");
                  },
                  {PatchText::kIncorrectSize, PatchText::kTransferFailed, failed}, 5});
+    // Whole entries have arrived, and are decoded, before the download breaks off.
+    c.push_back({"CutOffAfterWholeEntries",
+                 [](T& t) {
+                     auto& f = t;
+                     std::string line = f.ServePatch(6, {{"bad.txt", TextData(6, 200000)}, {"Data/more.txt", TextData(7, 200000)},
+                                                         {"last.bin", RandomData(8, 100000)}});
+                     f.Serve("patch1.txt", line);
+                     long long size = std::stoll(line.substr(2));
+                     f.m_server.SetRules(R"({"6.patch": {"rate": 2000000, "truncate": )" + std::to_string(size * 3 / 4) + "}}");
+                 },
+                 {PatchText::kIncorrectSize, PatchText::kTransferFailed, failed}, 5});
+    // The last entry is damaged: found while the archive arrives, reported after the download.
+    c.push_back({"DamagedWhileArriving",
+                 [](T& t) {
+                     auto& f = t;
+                     UdtMake::CUdtWriter w;
+                     UdtMake::Entry good{"bad.txt", RandomData(9, 300000)}, more{"Data/more.txt", TextData(10, 300000)},
+                         bad{"last.txt", "damaged"};
+                     good.crc = ZlibCrc32(good.data);
+                     more.crc = ZlibCrc32(more.data);
+                     bad.crc = 1;
+                     w.Add(good);
+                     w.Add(more);
+                     w.Add(bad);
+                     std::string a = w.Finish();
+                     f.Serve("6.patch", a);
+                     f.Serve("patch1.txt", "6 " + std::to_string(a.size()) + "\n");
+                     f.m_server.SetRules(R"({"6.patch": {"rate": 2000000}})");
+                 },
+                 {PatchText::kExtracting, PatchText::kExtractFailed, failed}, 5});
     c.push_back({"DamagedArchive",
                  [](T& t) {
                      auto& f = t;
@@ -389,6 +419,48 @@ TEST_F(PatchWorkerTest, AStalledServerFailsTheTransfer) {
         EXPECT_FALSE(Exists(m_install + "/bad.txt"));
         EXPECT_TRUE(Leftovers().empty());
     }
+}
+
+// The archive is decoded while it downloads (its staging folder is there before the download ends), but
+// nothing of it is installed before the download has ended whole and the extraction has been reported.
+TEST_F(PatchWorkerTest, ExtractionOverlapsTheDownloadButInstallsAfterIt) {
+    SetVersion(5);
+    Files files;
+    for (int i = 0; i < 6; ++i) files.push_back({"Data/part" + std::to_string(i) + ".bin", RandomData(40 + i, 100000)});
+    Serve("patch1.txt", ServePatch(6, files));
+    m_server.SetRules(R"({"6.patch": {"rate": 400000}})");
+    auto staging = [this] {
+        for (const auto& e : std::filesystem::directory_iterator(m_install))
+            if (e.path().filename().string().rfind(".udt-", 0) == 0) return true;
+        return false;
+    };
+    CPatchWorker worker(Config());
+    ASSERT_TRUE(worker.Start());
+    bool stagedWhileDownloading = false, installedWhileDownloading = false, reportedWhileDownloading = false;
+    while (worker.IsRunning()) {
+        bool staged = staging();
+        bool installed = Exists(m_install + "/Data/part0.bin") || Record(5) != Version();
+        std::vector<std::string> reports = worker.GetReports();
+        bool reported = std::count(reports.begin(), reports.end(), PatchText::kExtracting) > 0;
+        // The bar only grows, so what was seen above was seen during the download.
+        CPatchStatus s = worker.GetStatus();
+        if (s.m_fileBar.m_nMax > 0 && s.m_fileBar.m_nPos < s.m_fileBar.m_nMax) {
+            stagedWhileDownloading |= staged;
+            installedWhileDownloading |= installed;
+            reportedWhileDownloading |= reported;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    CPatchStatus s = worker.GetStatus();
+    EXPECT_TRUE(s.m_bSucceeded);
+    EXPECT_TRUE(stagedWhileDownloading);
+    EXPECT_FALSE(installedWhileDownloading);
+    EXPECT_FALSE(reportedWhileDownloading);
+    for (const auto& [name, data] : files) EXPECT_TRUE(ReadFile(m_install + "/" + name) == data) << name;
+    EXPECT_EQ(Record(6), Version());
+    EXPECT_EQ((std::vector<std::string>{PatchText::kConnecting, PatchText::kExtracting, PatchText::kCompleted}),
+              worker.GetReports());
+    EXPECT_TRUE(Leftovers().empty());
 }
 
 TEST_F(PatchWorkerTest, CancelDuringDownload) {

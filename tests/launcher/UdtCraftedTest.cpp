@@ -1,7 +1,9 @@
 // Archives the arj program cannot make: damaged, hostile and unusual ones, made with the UDT writer.
 #include <gtest/gtest.h>
 #include <ostream>
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -69,21 +71,68 @@ struct RefusedCase {
 void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.label; }
 
 
-class UdtRefusedTest : public ::testing::TestWithParam<RefusedCase> {};
+// An archive handed out in pieces of changing sizes, as a download delivers it; it can fail part-way.
+class CPieceSource : public IUdtSource {
+public:
+    explicit CPieceSource(std::string bytes, size_t failAt = std::string::npos)
+        : m_bytes(std::move(bytes)), m_nFailAt(std::min(failAt, m_bytes.size())), m_bFails(failAt < m_bytes.size()) {}
+    size_t Read(uint8_t* dst, size_t min, size_t max, bool* failed) override {
+        static const size_t kPieces[] = {1, 7, 300, 4096, 65537, 2};
+        size_t n = std::min({std::max(min, kPieces[m_nRead++ % 6]), max, m_nFailAt - m_nPos});
+        if (n < min && m_bFails) *failed = true;
+        std::memcpy(dst, m_bytes.data() + m_nPos, n);
+        m_nPos += n;
+        return n;
+    }
+    bool Skip(uint64_t n) override {
+        if (n > m_nFailAt - m_nPos) return false;
+        m_nPos += n;
+        return true;
+    }
+    uint64_t Length() const override { return m_bytes.size(); }
+
+private:
+    std::string m_bytes;
+    size_t m_nFailAt;
+    bool m_bFails;
+    size_t m_nPos = 0;
+    size_t m_nRead = 0;
+};
+
+class UdtRefusedTest : public ::testing::TestWithParam<RefusedCase> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(WriteFile(m_tmp / "out/keep.txt", "installed"));
+        ASSERT_TRUE(WriteFile(m_tmp / "out/good.txt", "old good"));
+        std::filesystem::create_directories(m_tmp / "out/folder");
+        m_before = Snapshot(m_tmp / "out");
+    }
+    // The case's report, and the output folder as it was.
+    void ExpectRefused(const CUdtExtractor& extractor) {
+        std::string error = GetParam().error;
+        if (error.find("%s") != std::string::npos) error.replace(error.find("%s"), 2, m_tmp / "a.udt");
+        EXPECT_EQ(error, extractor.GetError());
+        EXPECT_EQ(m_before, Snapshot(m_tmp / "out"));
+    }
+
+    CTempFolder m_tmp;
+    std::map<std::string, std::string> m_before;
+};
 
 TEST_P(UdtRefusedTest, ChangesNothing) {
-    CTempFolder tmp;
-    ASSERT_TRUE(WriteFile(tmp / "out/keep.txt", "installed"));
-    ASSERT_TRUE(WriteFile(tmp / "out/good.txt", "old good"));
-    std::filesystem::create_directories(tmp / "out/folder");
-    auto before = Snapshot(tmp / "out");
-    ASSERT_TRUE(WriteFile(tmp / "a.udt", GetParam().make()));
-    CUdtExtractor extractor({tmp / "out"});
-    EXPECT_EQ(0, extractor.Extract(tmp / "a.udt", UDT_MODE_EXTRACT));
-    std::string error = GetParam().error;
-    if (error.find("%s") != std::string::npos) error.replace(error.find("%s"), 2, tmp / "a.udt");
-    EXPECT_EQ(error, extractor.GetError());
-    EXPECT_EQ(before, Snapshot(tmp / "out"));
+    ASSERT_TRUE(WriteFile(m_tmp / "a.udt", GetParam().make()));
+    CUdtExtractor extractor({m_tmp / "out"});
+    EXPECT_EQ(0, extractor.Extract(m_tmp / "a.udt", UDT_MODE_EXTRACT));
+    ExpectRefused(extractor);
+}
+
+// The same archives read as they arrive, staged and committed: the same report, and nothing changed.
+TEST_P(UdtRefusedTest, StagedAsItArrivesChangesNothing) {
+    CPieceSource source(GetParam().make());
+    CUdtExtractor extractor({m_tmp / "out"});
+    extractor.Stage(source, m_tmp / "a.udt");  // a target that cannot take its file fails only the commit
+    EXPECT_EQ(0, extractor.CommitStaged());
+    ExpectRefused(extractor);
 }
 
 std::vector<RefusedCase> RefusedCases() {
@@ -417,6 +466,70 @@ TEST(UdtCraftedTest, DuplicateEntriesLastWins) {
     auto tree = Snapshot(tmp / "out");
     ASSERT_EQ(1u, tree.size());
     EXPECT_EQ("second", tree.begin()->second);
+}
+
+// An archive read in pieces as it arrives installs what a whole file installs, and only when committed.
+TEST(UdtStageTest, StagedAsItArrivesThenCommitted) {
+    CTempFolder tmp;
+    ASSERT_TRUE(WriteFile(tmp / "out/Data/old.txt", "old"));
+    CUdtWriter w;
+    w.Prefix("MZ not a header \x60\xEA either");
+    std::vector<std::pair<std::string, std::string>> files = {
+        {"Data/old.txt", TextData(13, 200000)}, {"Deep/er/bin.bin", BinaryData(14, 300000)}, {"empty.dat", ""},
+        {"noise.bin", RandomData(15, 70000)}, {"run.bin", std::string(2100000, 'r')}};
+    for (size_t i = 0; i < files.size(); ++i) w.Add(File(files[i].first, files[i].second, i % 2 ? 0 : 4));
+    std::string archive = w.Finish();
+    ASSERT_TRUE(WriteFile(tmp / "a.udt", archive));
+
+    CPieceSource source(archive);
+    CUdtExtractor extractor({tmp / "out"});
+    EXPECT_EQ(5, extractor.Stage(source, tmp / "a.udt")) << extractor.GetError();
+    EXPECT_TRUE(extractor.FoundArchive());
+    EXPECT_EQ("old", ReadFile(tmp / "out/Data/old.txt"));  // staged only
+    EXPECT_FALSE(Exists(tmp / "out/noise.bin"));
+    EXPECT_EQ(5, extractor.CommitStaged()) << extractor.GetError();
+    for (auto& [name, data] : files) EXPECT_TRUE(ReadFile(tmp / ("out/" + name)) == data) << name;
+    EXPECT_EQ(5u, extractor.GetWrittenFiles().size());
+    auto staged = Snapshot(tmp / "out");
+
+    CTempFolder whole;
+    CUdtExtractor fromFile({whole.Path()});
+    ASSERT_TRUE(WriteFile(whole / "Data/old.txt", "old"));
+    EXPECT_EQ(5, fromFile.Extract(tmp / "a.udt", UDT_MODE_EXTRACT));
+    EXPECT_EQ(staged, Snapshot(whole.Path()));
+}
+
+// Staged and never committed, or cut off as it arrives, or past the bound: nothing is left behind.
+TEST(UdtStageTest, NotCommittedOrCutOffChangesNothing) {
+    CTempFolder tmp;
+    ASSERT_TRUE(WriteFile(tmp / "out/keep.txt", "installed"));
+    auto before = Snapshot(tmp / "out");
+    std::string archive = Archive({File("keep.txt", "new"), File("a.txt", TextData(16, 300000), 4),
+                                   File("b.txt", TextData(17, 300000), 4)});
+    {
+        CPieceSource source(archive);
+        CUdtExtractor extractor({tmp / "out"});
+        EXPECT_EQ(3, extractor.Stage(source, "a.udt"));
+    }
+    EXPECT_EQ(before, Snapshot(tmp / "out"));
+    const std::string notArchive = "a.udt is not an UDT archive";
+    for (auto [cut, error] : {std::pair{size_t{3}, notArchive}, std::pair{archive.size() / 2, std::string(UdtText::kCantRead)},
+                              std::pair{archive.size() - 1, std::string(UdtText::kCantRead)}}) {
+        CPieceSource source(archive, cut);
+        CUdtExtractor extractor({tmp / "out"});
+        EXPECT_EQ(0, extractor.Stage(source, "a.udt")) << cut;
+        EXPECT_EQ(error, extractor.GetError()) << cut;
+        EXPECT_EQ(0, extractor.CommitStaged());
+        EXPECT_EQ(before, Snapshot(tmp / "out")) << cut;
+    }
+    CPieceSource source(archive);
+    CUdtExtractor::Options options{tmp / "out"};
+    options.maxTotalSize = 300003;
+    CUdtExtractor bounded(options);
+    EXPECT_EQ(0, bounded.Stage(source, "a.udt"));
+    EXPECT_EQ(UdtText::kTooLarge, bounded.GetError());
+    EXPECT_EQ("b.txt", bounded.GetErrorEntry());
+    EXPECT_EQ(before, Snapshot(tmp / "out"));
 }
 
 TEST(UdtCraftedTest, CanceledRunChangesNothing) {

@@ -2,7 +2,7 @@
 """Update server for the launcher's tests: serves ROOT under /update/ on 127.0.0.1 at an ephemeral port.
 
 The port goes to --port-file once the socket listens. Per-file behaviour comes from the JSON --rules file,
-read again on every request: {"6.patch": {"status": 404} | {"truncate": N} | {"rate": BYTES_PER_S} |
+read again on every request: {"6.patch": {"status": 404} | {"truncate": N} | {"rate": BYTES_PER_S} (both may be given) |
 {"raw": "TEXT"} (that answer byte for byte, no status line of ours) | {"stall": N} (N bytes, then silence on the open connection) | {"length": "TEXT" or null} (the Content-Length
 header's text instead of the true one, or none at all: the body then ends when the connection closes) |
 {"hold": true} (no answer until the rules no longer hold the file back, then the file's answer)}.
@@ -82,14 +82,13 @@ def main():
                 self.wfile.flush()
                 time.sleep(args.lifetime)
                 return
-            if "truncate" in rule:
-                self.wfile.write(body[: int(rule["truncate"])])
-                self.wfile.flush()
+            if "truncate" in rule:  # the first N bytes (at the rate, if one is given), then the connection closes
+                body = body[: int(rule["truncate"])]
                 self.close_connection = True
-                return
             rate = float(rule.get("rate", 0))
             if rate <= 0:
                 self.wfile.write(body)
+                self.wfile.flush()
                 return
             chunk = max(1, int(rate / 20))
             for i in range(0, len(body), chunk):
