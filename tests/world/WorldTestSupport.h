@@ -11,6 +11,7 @@
 #include "Common/Component.h"
 #include "Common/Interface/Scene.h"
 #include "Common/Interface/World.h"
+#include "GltfWriter.h"
 #include "support/CreatureKinds.h"
 #include "support/Folders.h"
 #include "support/Packages.h"
@@ -150,7 +151,7 @@ public:
 };
 
 // The unit shape the World draws its ground and effects with.
-constexpr char UNIT_SHAPE[] = "VDMODEL 1\nbox -0.5 -0.5 -0.5 0.5 0.5 0.5\ncolour FFFFFFFF\n";
+inline const std::string UNIT_SHAPE = gltf::BoxFile({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f});
 
 // The creature kinds registered, a fresh World bound to a PickScene, the events cleared and the current
 // folder private; all of it undone at the end.
