@@ -131,7 +131,7 @@ public:
 inline const ComponentInfo* const g_aTestCreatureKinds = support::TestCreatureKinds<TestCreature>::list;
 inline TestCreature* AsTest(ICreature* creature) { return support::TestCreatureKinds<TestCreature>::As(creature); }
 
-// A scene that gives the pick ray the test sets and counts the texts drawn.
+// A scene that gives the pick ray the test sets, counts the texts drawn and keeps the background set.
 class PickScene : public StubScene {
 public:
     PickScene() { _ComponentReference(this); }
@@ -144,8 +144,10 @@ public:
     void DrawText(int, int, DWORD, const char* text) override { m_vecTexts.push_back(text); }
     const Matrix4& GetViewMatrix() override { return m_matView; }
     void SetShadowMatrix(const Matrix4& shadow) override { m_matShadow = shadow; }
+    void SetBackground(DWORD colour) override { m_dwBackground = colour; }
 
     Vector3 m_vOrigin, m_vDirection{0.0f, 0.0f, -1.0f};
+    DWORD m_dwBackground = 0xDEADBEEF;  // none set
     Matrix4 m_matView, m_matShadow;
     std::vector<std::string> m_vecTexts;
 };
