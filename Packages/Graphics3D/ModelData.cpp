@@ -10,7 +10,6 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <thread>
 #include <unordered_map>
 #include "Packages/Graphics/GltfCheck.h"
