@@ -8,16 +8,7 @@
 namespace render_test {
 namespace {
 
-class InstallationWorldShapes : public ModelDraw {
-protected:
-    void SetUp() override {
-        ModelDraw::SetUp();
-        if (HasFatalFailure()) return;
-        m_stage = support::StageFolder();
-    }
-    std::string In(const char* folder) const { return m_stage + "/" + folder; }
-    std::string m_stage;
-};
+using InstallationWorldShapes = StagedModelDraw;
 
 TEST_F(InstallationWorldShapes, EveryShapeHasTheSizeTheWorldDrawsItAt) {
     const struct {
