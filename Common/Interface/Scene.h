@@ -22,6 +22,9 @@ public:
     virtual int BeginScene() = 0;
     // Ends the frame (the frame-rate overlay last) and presents it.
     virtual void EndScene() = 0;
+    // The colour (RGB) the next frame begins with, behind everything drawn: the World's sky. A frame that
+    // sets none is followed by a black one, so the sky goes with the World.
+    virtual void SetBackground(DWORD colour) { (void)colour; }
 
     // One line of CP949 text, top-left at (x, y), drawn as plain text.
     virtual void DrawText(int x, int y, DWORD colour, const char* text) = 0;

@@ -1,4 +1,4 @@
-// The package's own text files (box models, billboards): a header word and a version on the first line,
+// The package's own text files (billboards): a header word and a version on the first line,
 // then lines of a keyword and its values; '#' starts a comment line. Numbers read in the C locale.
 #pragma once
 #include <locale>

@@ -10,10 +10,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <thread>
 #include <unordered_map>
-#include "KeywordText.h"
 #include "Packages/Graphics/GltfCheck.h"
 #include "Platform/Files.h"
 #include "SceneAccess.h"
@@ -21,11 +19,6 @@
 namespace graphics3d {
 namespace {
 
-constexpr char BOX_HEADER[] = "VDMODEL";
-constexpr int BOX_VERSION = 1;
-const Vector3 DEFAULT_BOX_MIN(-0.4f, -0.4f, 0.0f);
-const Vector3 DEFAULT_BOX_MAX(0.4f, 0.4f, 1.8f);
-constexpr DWORD DEFAULT_COLOUR = 0xFFB4B4B4;
 constexpr char GLTF_MAGIC[] = "glTF";
 constexpr long long MAX_FILE_SIZE = 64LL << 20;
 constexpr size_t MAX_VERTICES = 1u << 20;
@@ -81,32 +74,6 @@ void Sample(const AnimTrack& track, float frame, Vector3* position, Quaternion* 
     *rotation = Quaternion::Slerp(a.qRotation, b.qRotation, t);
 }
 
-// The box's 24 corners (four per face, with the face's normal) and 12 triangles.
-void AddBox(const Vector3& lo, const Vector3& hi, ModelMesh* mesh) {
-    struct Face {
-        int corner[4];
-        float normal[3];
-    };
-    // Corner bits: 1 x, 2 y, 4 z at the maximum.
-    static constexpr Face FACES[6] = {
-        {{0, 2, 6, 4}, {-1, 0, 0}}, {{1, 5, 7, 3}, {1, 0, 0}}, {{0, 4, 5, 1}, {0, -1, 0}},
-        {{2, 3, 7, 6}, {0, 1, 0}},  {{0, 1, 3, 2}, {0, 0, -1}}, {{4, 6, 7, 5}, {0, 0, 1}},
-    };
-    for (const Face& face : FACES) {
-        const uint32_t first = static_cast<uint32_t>(mesh->vecVertices.size());
-        for (int c : face.corner) {
-            Platform::MeshVertex v{};
-            v.position[0] = (c & 1) ? hi.x : lo.x;
-            v.position[1] = (c & 2) ? hi.y : lo.y;
-            v.position[2] = (c & 4) ? hi.z : lo.z;
-            std::memcpy(v.normal, face.normal, sizeof v.normal);
-            v.weights[0] = 255;
-            mesh->vecVertices.push_back(v);
-        }
-        for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) mesh->vecIndices.push_back(first + k);
-    }
-}
-
 // The pictures of embedded textures ("*n"), decoded once.
 bool ReadPicture(const aiTexture* texture, ModelPicture* out) {
     if (!texture) return false;
@@ -149,42 +116,12 @@ ModelData::~ModelData() {
 }
 
 bool ModelData::Parse(const std::string& bytes, std::string* reason) {
-    bool ok = false;
-    if (bytes.compare(0, sizeof BOX_HEADER - 1, BOX_HEADER) == 0)
-        ok = ParseBox(bytes, reason);
-    else if (bytes.compare(0, sizeof GLTF_MAGIC - 1, GLTF_MAGIC) == 0)
-        ok = ParseGltf(bytes, reason);
-    else
+    if (bytes.compare(0, sizeof GLTF_MAGIC - 1, GLTF_MAGIC) != 0) {
         *reason = "not a model file";
-    if (ok) Finish();
-    return ok;
-}
-
-bool ModelData::ParseBox(const std::string& text, std::string* reason) {
-    Vector3 lo = DEFAULT_BOX_MIN, hi = DEFAULT_BOX_MAX;
-    DWORD colour = DEFAULT_COLOUR;
-    const bool read = ReadKeywordText(text, BOX_HEADER, BOX_VERSION, [&](const std::string& keyword, std::istream& fields) {
-        if (keyword == "box") {
-            Vector3 a, b;
-            if (!(fields >> a.x >> a.y >> a.z >> b.x >> b.y >> b.z)) return false;
-            lo = Vector3(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
-            hi = Vector3(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
-        } else if (keyword == "colour") {
-            unsigned long value = 0;
-            if (!(fields >> std::hex >> value)) return false;
-            colour = static_cast<DWORD>(value);
-        }
-        return true;  // other keywords belong to later versions of the format
-    });
-    if (!read) {
-        *reason = "not a box of this version";
         return false;
     }
-    vecNodes.push_back(ModelNode{"", -1, Matrix4::Identity()});
-    ModelMesh mesh;
-    mesh.dwColour = colour;
-    AddBox(lo, hi, &mesh);
-    vecMeshes.push_back(std::move(mesh));
+    if (!ParseGltf(bytes, reason)) return false;
+    Finish();
     return true;
 }
 

@@ -2,13 +2,8 @@
 // model's space, materials (a colour, or a picture modulated by it) and the bounds. One is shared by
 // every Model component that loaded the same file.
 //
-// Files are glTF 2.0 binary content (read with assimp; glTF's y-up space is turned to this one's z-up,
-// the model's front (+z there) facing +y here) or, for simple stand-ins, a text box of this format
-// ('#' starts a comment line):
-//
-//   VDMODEL 1
-//   box <min x> <min y> <min z> <max x> <max y> <max z>     model space, z up (optional)
-//   colour <AARRGGBB in hex>                               (optional)
+// Files are glTF 2.0 binary content, read with assimp; glTF's y-up space is turned to this one's z-up,
+// the model's front (+z there) facing +y here.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -65,7 +60,7 @@ public:
     size_t nSkeleton = 0;
     uint64_t qwSkeleton = 0;
 
-    // Reads a file's bytes; false (with the reason) for anything that is not a model of these forms.
+    // Reads a file's bytes; false (with the reason) for anything that is not a glTF model.
     bool Parse(const std::string& bytes, std::string* reason);
 
     int FindNode(const char* name) const;
@@ -90,7 +85,6 @@ public:
     const Gpu* Upload(Platform::Renderer* renderer);
 
 private:
-    bool ParseBox(const std::string& text, std::string* reason);
     bool ParseGltf(const std::string& bytes, std::string* reason);
     std::vector<bool> m_vecHolder;  // nodes that only hold meshes (set by ParseGltf)
     void Finish();

@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 #include "Platform/Files.h"
 #include "Platform/Render.h"
@@ -90,9 +91,11 @@ public:
 
     int BeginScene() override {
         Platform::Renderer* renderer = GetRenderer();
-        m_bInFrame = renderer && renderer->BeginFrame(CLEAR_COLOUR);
+        m_bInFrame = renderer && renderer->BeginFrame(std::exchange(m_dwBackground, CLEAR_COLOUR));
         return m_bInFrame ? 1 : 0;
     }
+
+    void SetBackground(DWORD colour) override { m_dwBackground = 0xFF000000u | colour; }
 
     void EndScene() override {
         Platform::Renderer* renderer = GetRenderer();
@@ -278,6 +281,7 @@ private:
     Platform::FontId m_font = 0;
     int m_nLineHeight = FONT_PIXELS;
     bool m_bInFrame = false;
+    DWORD m_dwBackground = CLEAR_COLOUR;  // for the next frame
     std::deque<DWORD> m_dqFrameTicks;
     BOOL m_bShowFrameRate = 0;
     BYTE m_btOption = 0;

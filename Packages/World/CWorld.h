@@ -192,6 +192,7 @@ private:
     bool CellOf(const Vector3& p, int* x, int* y, const char* what);
     bool OnGrid(int x, int y, const char* what);
     bool OutdoorZone() const { return m_btMapKind < 2; }
+    uint32_t SkyColour() const;
     float ViewDistance() const;
     void UpdateClock(DWORD elapsed);
     void ApplyLights();

@@ -29,8 +29,9 @@ bool ParseState(const TextFile& in, LightState* state) {
 }  // namespace
 
 DayLight::DayLight()
-    : m_day{0x606060, 0xFFF4E0, Vector3(0.3f, 0.5f, -1.0f).Normalized()},
-      m_night{0x283048, 0x405078, Vector3(-0.3f, 0.4f, -1.0f).Normalized()} {}
+    : m_day{0x606060, 0xFFF4E0, Vector3(0.3f, 0.5f, -1.0f).Normalized(), 0x8CB8E8},
+      m_night{0x283048, 0x405078, Vector3(-0.3f, 0.4f, -1.0f).Normalized(), 0x0A1022},
+      m_dwDusk(0xD88C64) {}
 
 bool DayLight::Parse(std::string_view text, std::string* error) {
     TextFile in(text);
@@ -39,9 +40,17 @@ bool DayLight::Parse(std::string_view text, std::string* error) {
         return false;
     }
     LightState day = m_day, night = m_night;
+    uint32_t dusk = m_dwDusk;
     bool haveDay = false, haveNight = false;
     while (in.NextLine()) {
         const std::string_view key = in.Word(0);
+        if (key == "sky") {
+            if (in.Count() != 4 || !in.Colour(1, &day.dwSky) || !in.Colour(2, &dusk) || !in.Colour(3, &night.dwSky)) {
+                if (error) *error = in.Error("not a sky line of three colours");
+                return false;
+            }
+            continue;
+        }
         LightState* target = key == "day" ? &day : key == "night" ? &night : nullptr;
         if (!target || !ParseState(in, target)) {
             if (error) *error = in.Error("not a day or night line of two colours and a direction");
@@ -55,6 +64,9 @@ bool DayLight::Parse(std::string_view text, std::string* error) {
     }
     m_day = day;
     m_night = night;
+    m_day.dwSky &= 0xFFFFFF;
+    m_night.dwSky &= 0xFFFFFF;
+    m_dwDusk = dusk & 0xFFFFFF;
     m_bNight = haveNight;
     return true;
 }
@@ -74,6 +86,7 @@ LightState DayLight::At(DWORD minute) const {
     s.dwSun = Mix(m_night.dwSun, m_day.dwSun, t);
     s.vDirection = (m_night.vDirection * (1.0f - t) + m_day.vDirection * t).Normalized();
     if (s.vDirection == Vector3()) s.vDirection = m_day.vDirection;
+    s.dwSky = t < 0.5f ? Mix(m_night.dwSky, m_dwDusk, t * 2.0f) : Mix(m_dwDusk, m_day.dwSky, t * 2.0f - 1.0f);
     return s;
 }
 

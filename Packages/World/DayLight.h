@@ -6,9 +6,13 @@
 //                                               the light of the day, the sun shining along (x, y, z)
 //   night <ambient> <sun> <x> <y> <z>           the light of the night; without it the light is the
 //                                               day's at every hour (indoor light)
+//   sky <day 0xRRGGBB> <dusk> <night>           the colour behind the world by day, at dawn and dusk
+//                                               (6:00 and 18:00) and by night (optional; without a
+//                                               night line the day's at every hour)
 //
 // The clock counts the minutes of the day: day light from 7:00 to 17:00, night light from 19:00 to 5:00,
-// and the one turning into the other in the two hours between.
+// and the one turning into the other in the two hours between; the sky passes through its dusk colour
+// half-way.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -26,6 +30,7 @@ struct LightState {
     uint32_t dwAmbient;  // RGB
     uint32_t dwSun;      // RGB
     Vector3 vDirection;  // unit
+    uint32_t dwSky;      // RGB, behind the world
 };
 
 class DayLight {
@@ -42,6 +47,7 @@ public:
 
 private:
     LightState m_day, m_night;
+    uint32_t m_dwDusk;
     bool m_bNight = true;
 };
 

@@ -211,6 +211,7 @@ void CWorld::Render() {
     m_bRendering = true;
     m_painter.BeginFrame(m_terrain.GetViewPosition(), ViewDistance());
     ApplyLights();
+    if (m_pScene) m_pScene->SetBackground(SkyColour());
     if (m_terrain.IsEnabled()) m_painter.DrawGround();
     m_painter.DrawObjects();
     DrawPlaces();
@@ -269,6 +270,16 @@ void CWorld::ApplyLights() {
         lamp->Apply(index++);
     }
     m_painter.Counts().nLights = index;
+}
+
+// The sky of the hour, greyed under rain and snow outdoors.
+uint32_t CWorld::SkyColour() const {
+    const uint32_t sky = m_lightApplied.dwSky;
+    if (!OutdoorZone() || (m_btWeather != 1 && m_btWeather != 2)) return sky;
+    const float r = static_cast<float>((sky >> 16) & 0xFF), g = static_cast<float>((sky >> 8) & 0xFF), b = static_cast<float>(sky & 0xFF);
+    const float grey = r * 0.3f + g * 0.59f + b * 0.11f;
+    auto channel = [&](float c) { return static_cast<uint32_t>(c + (grey - c) * 0.6f + 0.5f) & 0xFF; };
+    return (channel(r) << 16) | (channel(g) << 8) | channel(b);
 }
 
 // Rain and snow fall in a box that follows the view, each drop on its own track.

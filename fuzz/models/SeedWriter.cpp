@@ -1,4 +1,4 @@
-// Writes the model fuzzer's seeds: a skinned figure with a picture, its clip, a plain box, the box text
+// Writes the model fuzzer's seeds: a skinned figure with a picture, its clip, a plain box
 // and a clip file of our own layout.
 #include <cstdio>
 #include <cstring>
@@ -78,7 +78,6 @@ int main(int argc, char** argv) {
 
     const bool ok = Save(folder / "figure.mod", gltf::Write(figure)) && Save(folder / "walk.ani", gltf::Write(clip)) &&
                     Save(folder / "box.mod", gltf::Write(box)) &&
-                    Save(folder / "box.txt", "VDMODEL 1\nbox -1 -1 0 1 1 2\ncolour ff8090a0\n") &&
                     Save(folder / "ours.ani", ours);
     return ok ? 0 : 1;
 }

@@ -7,12 +7,13 @@
 #include "creatures/BodyMgr.h"
 #include "Common/Interface/Model.h"
 #include "CreatureTestSupport.h"
+#include "GltfWriter.h"
 #include "support/Wait.h"
 
 namespace creatures_test {
 namespace {
 
-constexpr char BOX_MODEL[] = "VDMODEL 1\nbox -1 -1 0 1 1 2\n";
+const std::string BOX_MODEL = gltf::BoxFile({-1, -1, 0}, {1, 1, 2});
 
 using support::WaitFor;
 

@@ -5,6 +5,7 @@
 #include "Common/Interface/Model.h"
 #include "Common/Interface/Rectangle.h"
 #include "CreatureTestSupport.h"
+#include "GltfWriter.h"
 #include "Platform/Render.h"
 #include "Platform/Window.h"
 
@@ -27,10 +28,12 @@ protected:
 TEST_F(ModelComponent, StartsWithOneReference) { EXPECT_EQ(m_pModel->GetRefCount(), 1); }
 
 TEST_F(ModelComponent, LoadsOnlyModelFiles) {
-    m_dir.Write("Equip/Sword.MOD", "VDMODEL 1\n# a blade\nbox -0.1 -0.1 0 0.1 0.1 1.2\ncolour ff8090a0\nfuture 1 2\n");
-    m_dir.Write("Equip/old.mod", "VDMODEL 0\n");
+    const std::string blade = gltf::BoxFile({-0.1f, -0.1f, 0}, {0.1f, 0.1f, 1.2f}, 0xff8090a0);
+    m_dir.Write("Equip/Sword.MOD", blade);
+    // The text boxes of early stand-ins are no models any more.
+    m_dir.Write("Equip/old.mod", "VDMODEL 1\nbox -0.1 -0.1 0 0.1 0.1 1.2\ncolour ff8090a0\n");
     m_dir.Write("Equip/junk.mod", "box 1 1 1 2 2 2\n");
-    m_dir.Write("Equip/short.mod", "VDMODEL 1\nbox 1 2\n");
+    m_dir.Write("Equip/short.mod", blade.substr(0, blade.size() / 2));
     EXPECT_EQ(m_pModel->Load("Equip", "missing.mod"), 0);
     EXPECT_EQ(m_pModel->Load("Equip", "old.mod"), 0);
     EXPECT_EQ(m_pModel->Load("Equip", "junk.mod"), 0);
@@ -47,7 +50,7 @@ TEST_F(ModelComponent, LoadsOnlyModelFiles) {
 }
 
 TEST_F(ModelComponent, RaysHitTheBoxWhereTheTransformPutsIt) {
-    m_dir.Write("Monster/m.mod", "VDMODEL 1\nbox -0.5 -0.5 0 0.5 0.5 2\n");
+    m_dir.Write("Monster/m.mod", gltf::BoxFile({-0.5f, -0.5f, 0}, {0.5f, 0.5f, 2}));
     ASSERT_EQ(m_pModel->Load("Monster", "m.mod"), 1);
     const Vector3 position(10.0f, 0.0f, 0.0f);
     m_pModel->SetTransform(position, Quaternion::RotationZ(0.7f));
@@ -85,7 +88,7 @@ TEST_F(ModelComponent, AnimationLengthFollowsTheRecordSetLast) {
 }
 
 TEST_F(ModelComponent, RenderingWithoutAWindowDrawsNothing) {
-    m_dir.Write("Object/box.mod", "VDMODEL 1\n");
+    m_dir.Write("Object/box.mod", gltf::BoxFile({-0.4f, -0.4f, 0}, {0.4f, 0.4f, 1.8f}));
     ASSERT_EQ(m_pModel->Load("Object", "box.mod"), 1);
     m_pModel->SetColour(0x80ffffff);
     EXPECT_EQ(m_pModel->Render(1234, 0, 1), 0);
@@ -146,7 +149,7 @@ protected:
 };
 
 TEST_F(ModelDrawing, DrawsAShadedBoxWhereTheCameraSeesIt) {
-    m_dir.Write("Object/box.mod", "VDMODEL 1\nbox -1 -1 0 1 1 2\ncolour ffc0c0c0\n");
+    m_dir.Write("Object/box.mod", gltf::BoxFile({-1, -1, 0}, {1, 1, 2}, 0xffc0c0c0));
     ASSERT_EQ(m_pModel->Load("Object", "box.mod"), 1);
     m_pModel->SetTransform(Vector3(), Quaternion());
     EXPECT_TRUE(m_pModel->IsVisible());

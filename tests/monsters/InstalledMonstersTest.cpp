@@ -10,6 +10,7 @@
 #include "Common/Interface/Model.h"
 #include "Common/Interface/World.h"
 #include "MonsterTestSupport.h"
+#include "creatures/MonsterAction.h"
 #include "data/MobInfo.h"
 #include "data/MonsterState.h"
 #include "support/ErrLog.h"
@@ -33,18 +34,65 @@ TEST(InstalledMonsters, EveryTypeHasItsModelAndItsMotions) {
         EXPECT_EQ(model->Load("Monster", (std::string(info.szModel) + ".mod").c_str()), 1);
         const MonsterMotion* motion = motions->GetMonsterMotion(wType);
         ASSERT_NE(motion, nullptr);
-        // Standing and moving in peace, attacking and dying in battle (a monster always fights in the battle
-        // group; a missing item keeps the motion before it).
-        for (int state : {0, 1}) EXPECT_NE(motion->aGroup[0].aItem[state].dwAnimation, 0u) << state;
-        EXPECT_NE(motion->aGroup[1].aItem[8].dwAnimation, 0u);
-        const MonsterMotionItem& attack = motion->aGroup[1].aItem[2];
-        ASSERT_NE(attack.dwAnimation, 0u);
-        const AnimRecord record{attack.dwStartFrame, attack.dwEndFrame, attack.dwEndFrame - attack.dwStartFrame + 1,
-                                attack.dwAnimation};
-        model->SetAnimation(&record);
-        EXPECT_GT(model->GetAnimationLength(), 0u);
+        // Every motion the monster asks for, in both groups: it attacks in the battle group and then stands,
+        // chases and dies in it; a missing item would keep the motion before it (a wolf frozen in its bite).
+        for (int group : {0, 1})
+            for (WORD state : {MONSTER_ACTION_STAND, MONSTER_ACTION_MOVE, MONSTER_ACTION_ATTACK, MONSTER_ACTION_DIE}) {
+                const MonsterMotionItem& item = motion->aGroup[group].aItem[state];
+                EXPECT_NE(item.dwAnimation, 0u) << "group " << group << " state " << state;
+                EXPECT_GT(item.dwEndFrame, item.dwStartFrame) << "group " << group << " state " << state;
+                if (!item.dwAnimation) continue;
+                const AnimRecord record{item.dwStartFrame, item.dwEndFrame, item.dwEndFrame - item.dwStartFrame + 1,
+                                        item.dwAnimation};
+                model->SetAnimation(&record);
+                EXPECT_GT(model->GetAnimationLength(), 0u) << "group " << group << " state " << state;
+            }
         model->Release();
     }
+    EXPECT_EQ(folder.ErrLog(), "");
+}
+
+// After its bite a monster chases and stands in the battle group: with the motions of that group, not
+// frozen in the last frame of the bite.
+TEST(InstalledMonsters, AfterItsBiteEachTypeChasesAndStandsWithItsOwnMotions) {
+    support::WorkFolder folder("vd-monsters-installed");
+    ASSERT_TRUE(support::LinkStageData(folder.Path(), {"Monster"}));
+    MobInfoTable table;
+    ASSERT_EQ(ReadMobInfoFile(MOB_INFO_FILE, table), MOB_INFO_READ);
+    g_pMonsterState = new CMonsterState;
+    ASSERT_EQ(g_pMonsterState->Load("Monster/monster.pkz"), 1);
+    for (const auto& [wType, info] : table) {
+        SCOPED_TRACE(info.szName);
+        Model* model = MakeComponentAs<Model>("Model");
+        ASSERT_NE(model, nullptr);
+        ASSERT_EQ(model->Load("Monster", (std::string(info.szModel) + ".mod").c_str()), 1);
+        RecordingICreature self{support::Calls(), "self."};
+        self.Returns("GetId", 3);
+        {
+            CMonsterAction action;
+            action.Init(model, &self);
+            ASSERT_EQ(action.SetMonster(wType), 1);
+            action.m_bArmed = 1;
+            action.SetGroup(0);
+            action.m_wNextState = MONSTER_ACTION_ATTACK;
+            const MonsterMotionGroup& battle = g_pMonsterState->GetMonsterMotion(wType)->aGroup[1];
+            int frames = 0;
+            do {
+                action.Update(33);
+            } while (!(action.GetState() == MONSTER_ACTION_ATTACK && action.m_bFinished) && ++frames < 300);
+            EXPECT_EQ(action.m_pAction->dwHandle, battle.aItem[MONSTER_ACTION_ATTACK].dwAnimation);
+            for (WORD state : {MONSTER_ACTION_MOVE, MONSTER_ACTION_STAND}) {
+                action.m_wNextState = state;
+                action.Update(33);
+                ASSERT_EQ(action.GetState(), state);
+                EXPECT_NE(action.m_pAction->dwHandle, battle.aItem[MONSTER_ACTION_ATTACK].dwAnimation) << state;
+                EXPECT_EQ(action.m_pAction->dwHandle, battle.aItem[state].dwAnimation) << state;
+                EXPECT_EQ(action.m_pAction->dwStartFrame, battle.aItem[state].dwStartFrame) << state;
+            }
+        }
+        model->Release();
+    }
+    delete std::exchange(g_pMonsterState, nullptr);
     EXPECT_EQ(folder.ErrLog(), "");
 }
 

@@ -176,6 +176,32 @@ TEST_F(CharacterWalkShot, TheTownsGroundIsDrawnInItsColourByDayAndDarkerAtNight)
     EXPECT_EQ(m_folder.ErrLog(), "");
 }
 
+// Behind the town the sky of the hour, as the ground has its light: blue at noon, a warm glow at dusk,
+// dark at midnight (the top of the frame, above the ground the World draws).
+TEST_F(CharacterWalkShot, BehindTheTownTheSkyFollowsTheDayLight) {
+    m_pWorld->LoadLight("Light.txt");
+    const Vector3 square(250.5f, 250.5f, 0.0f);
+    m_pWorld->GetTerrain()->SetViewPosition(square);
+    m_pCamera->ResetView(square);
+    m_pCamera->Update(1000);
+    // The sky a frame sets is what the next one begins with.
+    auto sky = [&](BYTE hour) {
+        m_pWorld->SetClock(hour, 0, 60000);
+        m_pWorld->Update(16);
+        Draw();
+        const std::vector<uint32_t>& frame = Draw();
+        return Rgb(frame, W, W / 2, 0);
+    };
+    const uint32_t noon = sky(12), dusk = sky(18), midnight = sky(0);
+    auto sum = [](uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF); };
+    EXPECT_GT(sum(noon), 0x1C0u) << std::hex << noon;
+    EXPECT_GT(noon & 0xFF, (noon >> 16) & 0xFF) << std::hex << noon;  // blue
+    EXPECT_GT((dusk >> 16) & 0xFF, dusk & 0xFF) << std::hex << dusk;  // red
+    EXPECT_LT(sum(midnight), 0x60u) << std::hex << midnight;
+    EXPECT_NE(midnight & 0xFFFFFF, 0u) << "not black";
+    EXPECT_EQ(m_folder.ErrLog(), "");
+}
+
 // The lake south-east of the square with its footbridge: the deck in its wood over the blue water, also
 // where a wide water tile reaches into the view from outside it.
 TEST_F(CharacterWalkShot, TheFootbridgeIsDrawnOverTheLakesWater) {

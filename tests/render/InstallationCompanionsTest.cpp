@@ -16,21 +16,14 @@ namespace {
 
 float Largest(const Vector3& v) { return std::max({v.x, v.y, v.z}); }
 
-class InstallationCompanions : public ModelDraw {
+class InstallationCompanions : public StagedModelDraw {
 protected:
-    void SetUp() override {
-        ModelDraw::SetUp();
-        if (HasFatalFailure()) return;
-        m_stage = support::StageFolder();
-    }
-    std::string In(const char* folder) const { return m_stage + "/" + folder; }
     // The clip keeps the root bone at its model's height above the ground and moves it by a later time.
     void ExpectRootMoves(const char* what, float height, DWORD later) {
         const Matrix4 first = m_pModel->GetBoneMatrix("Bip01", 0);
         EXPECT_NEAR(first.GetTranslation().z, height, 0.01f) << what;
         EXPECT_NE(m_pModel->GetBoneMatrix("Bip01", later), first) << what;
     }
-    std::string m_stage;
 };
 
 TEST_F(InstallationCompanions, TheSpiritGuideIsASmallFloatingModelWithItsClipBillboardAndTalk) {

@@ -125,4 +125,16 @@ protected:
     AnimationMgr* m_pAnimations = nullptr;
 };
 
+// The same, for models the makers staged: In("Folder") is that folder of the stage.
+class StagedModelDraw : public ModelDraw {
+protected:
+    void SetUp() override {
+        ModelDraw::SetUp();
+        if (HasFatalFailure()) return;
+        m_stage = support::StageFolder();
+    }
+    std::string In(const char* folder) const { return m_stage + "/" + folder; }
+    std::string m_stage;
+};
+
 }  // namespace render_test

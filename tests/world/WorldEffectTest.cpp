@@ -227,7 +227,7 @@ TEST_F(WorldEffects, DamageNumbersFloatForASecondInTheirColour) {
 
 TEST_F(WorldEffects, AFrameDrawsTheGroundWaterObjectsAndThingsNearTheView) {
     m_dir.Write("Map/unit.mod", UNIT_SHAPE);
-    m_dir.Write("Object/tree.mod", "VDMODEL 1\nbox -0.5 -0.5 0 0.5 0.5 3\ncolour FF208020\n");
+    m_dir.Write("Object/tree.mod", gltf::BoxFile({-0.5f, -0.5f, 0}, {0.5f, 0.5f, 3}, 0xFF208020));
     m_dir.Write("Object/door.mod", UNIT_SHAPE);
     // 100 x 100 cells of flat ground at 1 with a pit under the water level; trees near and far.
     std::string text = "VDMAP 1\nsize 100 100\nwater 0.5\nheights\n";

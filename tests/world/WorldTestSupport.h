@@ -11,6 +11,7 @@
 #include "Common/Component.h"
 #include "Common/Interface/Scene.h"
 #include "Common/Interface/World.h"
+#include "GltfWriter.h"
 #include "support/CreatureKinds.h"
 #include "support/Folders.h"
 #include "support/Packages.h"
@@ -130,7 +131,7 @@ public:
 inline const ComponentInfo* const g_aTestCreatureKinds = support::TestCreatureKinds<TestCreature>::list;
 inline TestCreature* AsTest(ICreature* creature) { return support::TestCreatureKinds<TestCreature>::As(creature); }
 
-// A scene that gives the pick ray the test sets and counts the texts drawn.
+// A scene that gives the pick ray the test sets, counts the texts drawn and keeps the background set.
 class PickScene : public StubScene {
 public:
     PickScene() { _ComponentReference(this); }
@@ -143,14 +144,16 @@ public:
     void DrawText(int, int, DWORD, const char* text) override { m_vecTexts.push_back(text); }
     const Matrix4& GetViewMatrix() override { return m_matView; }
     void SetShadowMatrix(const Matrix4& shadow) override { m_matShadow = shadow; }
+    void SetBackground(DWORD colour) override { m_dwBackground = colour; }
 
     Vector3 m_vOrigin, m_vDirection{0.0f, 0.0f, -1.0f};
+    DWORD m_dwBackground = 0xDEADBEEF;  // none set
     Matrix4 m_matView, m_matShadow;
     std::vector<std::string> m_vecTexts;
 };
 
 // The unit shape the World draws its ground and effects with.
-constexpr char UNIT_SHAPE[] = "VDMODEL 1\nbox -0.5 -0.5 -0.5 0.5 0.5 0.5\ncolour FFFFFFFF\n";
+inline const std::string UNIT_SHAPE = gltf::BoxFile({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f});
 
 // The creature kinds registered, a fresh World bound to a PickScene, the events cleared and the current
 // folder private; all of it undone at the end.

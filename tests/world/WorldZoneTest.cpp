@@ -289,6 +289,51 @@ TEST_F(WorldZone, TheLightFollowsTheClockOutdoorsAndStaysIndoors) {
     EXPECT_EQ(m_pWorld->GetAmbientColour(), 0x505050u);
 }
 
+// Behind the world the sky of the hour: the day colour from 7:00 to 17:00, the dusk colour at 6:00 and
+// 18:00, the night colour from 19:00 to 5:00 and mixed between; greyed by rain and snow outdoors, and the
+// day's at every hour indoors.
+TEST_F(WorldZone, TheSkyFollowsTheDayLightThroughDawnAndDusk) {
+    m_dir.Write("Map/Light.txt", "VDLIGHT 1\nday 0x808080 0xFFFFFF 0 0 -1\nnight 0x101020 0x202040 0 0 -1\n"
+                                 "sky 0x80C0F0 0xE08040 0x000010\n");
+    m_dir.Write("Map/indoor.txt", "VDLIGHT 1\nsky 0x201810 0x000000 0x000000\nday 0x505050 0xC0C0C0 0 1 -1\n");
+    m_pWorld->LoadLight("Light.txt");
+    const struct {
+        BYTE hour, minute;
+        DWORD sky;
+    } hours[] = {
+        {12, 0, 0x80C0F0}, {7, 0, 0x80C0F0}, {17, 0, 0x80C0F0},   // day
+        {0, 0, 0x000010},  {19, 0, 0x000010}, {5, 0, 0x000010},   // night
+        {6, 0, 0xE08040},  {18, 0, 0xE08040},                    // dawn and dusk
+        {6, 30, 0xB0A098}, {17, 30, 0xB0A098},                   // half way from dusk to day
+        {5, 30, 0x704028},                                       // half way from night to dawn
+    };
+    for (const auto& h : hours) {
+        m_pWorld->SetClock(h.hour, h.minute, 0);
+        m_pWorld->Render();
+        EXPECT_EQ(m_scene.m_dwBackground, h.sky) << int(h.hour) << ":" << int(h.minute) << " " << std::hex << m_scene.m_dwBackground;
+    }
+    // Rain greys the sky towards its own brightness.
+    m_pWorld->SetClock(12, 0, 0);
+    m_pWorld->SetWeather(1);
+    m_pWorld->Render();
+    const DWORD rain = m_scene.m_dwBackground;
+    EXPECT_LT((rain & 0xFF) - ((rain >> 16) & 0xFF), 0xF0u - 0x80u) << std::hex << rain;
+    EXPECT_GT(rain & 0xFF, (rain >> 16) & 0xFF) << std::hex << rain;
+    m_pWorld->SetWeather(0);
+    // Indoors the day's sky at any hour.
+    m_pWorld->LoadLight("indoor.txt");
+    m_pWorld->SetClock(0, 0, 0);
+    m_pWorld->Render();
+    EXPECT_EQ(m_scene.m_dwBackground, 0x201810u);
+    // A sky line that is not three colours refuses the file.
+    m_dir.Write("Map/bad.txt", "VDLIGHT 1\nday 0x808080 0xFFFFFF 0 0 -1\nsky 0x80C0F0 0xE08040\n");
+    const int logs = m_pWorld->GetLogCount();
+    m_pWorld->LoadLight("bad.txt");
+    EXPECT_EQ(m_pWorld->GetLogCount(), logs + 1);
+    m_pWorld->Render();
+    EXPECT_EQ(m_scene.m_dwBackground, 0x201810u);
+}
+
 TEST_F(WorldZone, ProjectedShadowsLieOnTheFloorUnderTheCreature) {
     ASSERT_TRUE(LoadZone("land0001", TOWN));
     m_dir.Write("Map/Light.txt", "VDLIGHT 1\nday 0x808080 0xFFFFFF 1 0 -1\n");

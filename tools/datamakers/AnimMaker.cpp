@@ -4,10 +4,13 @@
 //   [Body/Animation/stand.ani]
 //   frames <start> <end>          (default 0 0)
 //   fps <frames per second>       (default 30)
+//   space game                    the keys that follow are in the game's space (z up, the front +y)
+//                                 and are written in glTF's, as a model's top node takes them
 //   track <bone name>             then its keys:
 //   key <frame> <x> <y> <z> <qx> <qy> <qz> <qw>
 #include <cstdio>
 #include "Description.h"
+#include "GltfWriter.h"
 #include "Packages/Graphics/AnimationFile.h"
 
 namespace {
@@ -15,6 +18,7 @@ namespace {
 struct Output {
     std::string path;
     AnimationData data{};
+    bool gameSpace = false;
 };
 
 bool Build(const DataMaker::Description& d, std::vector<Output>* outputs) {
@@ -34,6 +38,10 @@ bool Build(const DataMaker::Description& d, std::vector<Output>* outputs) {
             if (!d.Words(line, 2) ||
                 !d.Integer(line, 1, 1, AnimationFile::MAX_FRAMES_PER_SECOND, &a.dwFramesPerSecond))
                 return false;
+        } else if (key == "space") {
+            if (!d.Words(line, 2)) return false;
+            if (line.words[1] != "game") return d.Fail(line, "the only space to name is \"game\"");
+            outputs->back().gameSpace = true;
         } else if (key == "track") {
             if (!d.Words(line, 2)) return false;
             if (line.words[1].size() > AnimationFile::MAX_BONE_NAME) return d.Fail(line, "bone name too long");
@@ -48,6 +56,12 @@ bool Build(const DataMaker::Description& d, std::vector<Output>* outputs) {
                 !d.Float(line, 5, &k.qRotation.x) || !d.Float(line, 6, &k.qRotation.y) ||
                 !d.Float(line, 7, &k.qRotation.z) || !d.Float(line, 8, &k.qRotation.w))
                 return false;
+            if (outputs->back().gameSpace) {
+                const gltf::Vec3 p = gltf::FromGame(gltf::Vec3{k.vPosition.x, k.vPosition.y, k.vPosition.z});
+                const gltf::Quat q = gltf::FromGame(gltf::Quat{k.qRotation.x, k.qRotation.y, k.qRotation.z, k.qRotation.w});
+                k.vPosition = Vector3(p.x, p.y, p.z);
+                k.qRotation = Quaternion(q.x, q.y, q.z, q.w);
+            }
             auto& keys = a.vecTracks.back().vecKeys;
             if (!keys.empty() && k.dwFrame <= keys.back().dwFrame) return d.Fail(line, "key frames must ascend");
             if (keys.size() >= AnimationFile::MAX_KEYS) return d.Fail(line, "too many keys");

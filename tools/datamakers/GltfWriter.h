@@ -1,6 +1,7 @@
 // A small writer of glTF 2.0 binary files (".glb" content, which the game's ".mod" models and ".ani"
 // clips hold): nodes, meshes skinned to one skin (or fixed to their node), materials of a colour and an
-// optional picture (stored as PNG), and animations of node translations and rotations.
+// optional picture (stored as PNG), and animations of node translations and rotations; and models made
+// of boxes.
 //
 // Everything is given in glTF's own space (y up, the front +z). The game's space (z up, the front +y)
 // turns into it with FromGame, which is its own inverse.
@@ -436,6 +437,44 @@ inline void AddGameBox(Mesh* mesh, const Vec3& lo, const Vec3& hi, uint8_t joint
         }
         for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) mesh->indices.push_back(first + k);
     }
+}
+
+// A box of a model made of boxes, in the game's space, in one colour (0xAARRGGBB).
+struct BoxPiece {
+    Vec3 lo, hi;
+    uint32_t colour;
+};
+
+// A model of boxes: one mesh per colour, each on a node of its own named prefix and its number, under a
+// root node of that name when one is given (a clip that moves the root moves the whole model).
+inline Document BoxModel(const std::vector<BoxPiece>& pieces, const std::string& prefix, const std::string& root = "") {
+    Document doc;
+    const int parent = root.empty() ? -1 : doc.AddNode(root, -1);
+    std::vector<uint32_t> colours;
+    std::vector<Mesh> meshes;
+    for (const BoxPiece& p : pieces) {
+        size_t i = 0;
+        while (i < colours.size() && colours[i] != p.colour) ++i;
+        if (i == colours.size()) {
+            colours.push_back(p.colour);
+            meshes.emplace_back();
+            for (int c = 0; c < 4; ++c)
+                meshes.back().colour[c] = static_cast<float>((p.colour >> (c == 3 ? 24 : 16 - 8 * c)) & 0xFF) / 255.0f;
+        }
+        const Vec3 lo{std::fmin(p.lo.x, p.hi.x), std::fmin(p.lo.y, p.hi.y), std::fmin(p.lo.z, p.hi.z)};
+        const Vec3 hi{std::fmax(p.lo.x, p.hi.x), std::fmax(p.lo.y, p.hi.y), std::fmax(p.lo.z, p.hi.z)};
+        AddGameBox(&meshes[i], lo, hi);
+    }
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        doc.meshes.push_back(meshes[i]);
+        doc.nodes[doc.AddNode(prefix + std::to_string(i), parent)].mesh = static_cast<int>(i);
+    }
+    return doc;
+}
+
+// The file of a model of one box (for stand-ins and fixtures).
+inline std::string BoxFile(const Vec3& lo, const Vec3& hi, uint32_t colour = 0xFFFFFFFF) {
+    return Write(BoxModel({{lo, hi, colour}}, "box"));
 }
 
 }  // namespace gltf

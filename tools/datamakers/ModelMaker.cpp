@@ -7,9 +7,10 @@
 //        a motion of that skeleton (weaponattack: the right hand's path through attack, for a held model)
 //   equip <file> <sword|bow|staff|rod|helmet|shield> <look 1-4>   a piece of equipment held or worn
 //   scenery <file> <floor|backdrop>   the selection stage's dais or its lit back wall (Stage.h)
-//   box <file> <min x> <min y> <min z> <max x> <max y> <max z> <AARRGGBB>    a one-box model
-#include <algorithm>
+//   box <file> <min x> <min y> <min z> <max x> <max y> <max z> <AARRGGBB>    a box of a model of boxes
+//        (the lines naming one file make one model)
 #include <cstdio>
+#include "BoxModels.h"
 #include "Description.h"
 #include "GltfWriter.h"
 #include "Humanoid.h"
@@ -18,6 +19,7 @@
 namespace {
 
 bool Build(const DataMaker::Description& d, std::vector<DataMaker::Output>* outputs) {
+    DataMaker::BoxModels boxes;
     for (const DataMaker::Line& line : d.Lines()) {
         const std::string& key = line.words[0];
         gltf::Document doc;
@@ -49,15 +51,8 @@ bool Build(const DataMaker::Description& d, std::vector<DataMaker::Output>* outp
             if (kind != "floor" && kind != "backdrop") return d.Fail(line, "the scenery is floor or backdrop");
             doc = stage::Scenery(kind == "floor" ? stage::FloorPieces() : stage::BackdropPieces());
         } else if (key == "box") {
-            float v[6];
-            long long colour = 0;
-            if (!d.Box(line, v, &colour)) return false;
-            gltf::Mesh mesh;
-            for (int c = 0; c < 4; ++c) mesh.colour[c] = static_cast<float>((colour >> (c == 3 ? 24 : 16 - 8 * c)) & 0xFF) / 255.0f;
-            gltf::AddGameBox(&mesh, {std::min(v[0], v[3]), std::min(v[1], v[4]), std::min(v[2], v[5])},
-                             {std::max(v[0], v[3]), std::max(v[1], v[4]), std::max(v[2], v[5])});
-            doc.meshes.push_back(mesh);
-            doc.nodes[doc.AddNode("box", -1)].mesh = 0;
+            if (!boxes.Add(d, line)) return false;
+            continue;
         } else {
             return d.Fail(line, "unknown word \"" + key + "\"");
         }
@@ -65,7 +60,7 @@ bool Build(const DataMaker::Description& d, std::vector<DataMaker::Output>* outp
         if (bytes.empty()) return d.Fail(line, "the model does not hold together");
         outputs->push_back(DataMaker::Output{line.words[1], std::move(bytes)});
     }
-    return true;
+    return boxes.Write(d, outputs);
 }
 
 }  // namespace

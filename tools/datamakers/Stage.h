@@ -10,10 +10,7 @@
 
 namespace stage {
 
-struct Piece {
-    gltf::Vec3 lo, hi;
-    uint32_t colour;  // 0xAARRGGBB
-};
+using Piece = gltf::BoxPiece;
 
 // The slots' places on the dais (x, y), as the selection scene puts its characters.
 constexpr float SLOT_X[3] = {2.344f, 0.207f, -1.93f};
@@ -58,27 +55,7 @@ inline std::vector<Piece> BackdropPieces() {
     };
 }
 
-// A document of boxes: one mesh per colour, each on a node of its own.
-inline gltf::Document Scenery(const std::vector<Piece>& pieces) {
-    gltf::Document doc;
-    std::vector<uint32_t> colours;
-    std::vector<gltf::Mesh> meshes;
-    for (const Piece& p : pieces) {
-        size_t i = 0;
-        while (i < colours.size() && colours[i] != p.colour) ++i;
-        if (i == colours.size()) {
-            colours.push_back(p.colour);
-            meshes.emplace_back();
-            for (int c = 0; c < 4; ++c)
-                meshes.back().colour[c] = static_cast<float>((p.colour >> (c == 3 ? 24 : 16 - 8 * c)) & 0xFF) / 255.0f;
-        }
-        gltf::AddGameBox(&meshes[i], p.lo, p.hi);
-    }
-    for (size_t i = 0; i < meshes.size(); ++i) {
-        doc.meshes.push_back(meshes[i]);
-        doc.nodes[doc.AddNode("scenery" + std::to_string(i), -1)].mesh = static_cast<int>(i);
-    }
-    return doc;
-}
+// The scenery: one mesh per colour, each on a node of its own.
+inline gltf::Document Scenery(const std::vector<Piece>& pieces) { return gltf::BoxModel(pieces, "scenery"); }
 
 }  // namespace stage

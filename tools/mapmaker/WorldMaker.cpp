@@ -1,10 +1,11 @@
-// worldmaker: writes the World's own files from a short description: the shapes it draws with (one-box
-// models), the light of the zones ("Map/Light.txt", "Map/indoor.txt", see Packages/World/DayLight.h),
+// worldmaker: writes the World's own files from a short description: the shapes it draws with (models of
+// boxes, glTF binary content), the light of the zones ("Map/Light.txt", "Map/indoor.txt", see Packages/World/DayLight.h),
 // and the named effects with their index (see Packages/World/EffectFile.h). Each light and effect is read
 // back with the World's own reader before anything is written.
 //   worldmaker <description> <output folder>
 // Lines (paths below the output folder):
-//   shape <file> <min x> <min y> <min z> <max x> <max y> <max z> <0xAARRGGBB>   a one-box model
+//   shape <file> <min x> <min y> <min z> <max x> <max y> <max z> <0xAARRGGBB>   a box of a shape (the
+//                                lines naming one file make one shape)
 //   light <file>                 a light file; its "day" and "night" lines follow
 //   index <file>                 where the index of effect names goes
 //   effect <file>                an effect file; its lines follow ("length", "speed", "particles",
@@ -18,6 +19,7 @@
 
 #include "Packages/World/DayLight.h"
 #include "Packages/World/EffectFile.h"
+#include "tools/datamakers/BoxModels.h"
 #include "tools/datamakers/Description.h"
 
 namespace {
@@ -28,10 +30,8 @@ using DataMaker::Line;
 struct Output {
     std::string path;
     std::string text;
-    enum { Shape, Light, Effect } kind;
+    enum { Light, Effect } kind;
 };
-
-constexpr char SHAPE_HEADER[] = "VDMODEL 1\n";
 
 // The rest of the line with its \xNN escapes turned into bytes.
 bool Unescape(const std::string& text, std::string* out) {
@@ -52,17 +52,13 @@ bool Unescape(const std::string& text, std::string* out) {
     return !out->empty();
 }
 
-bool Build(const Description& d, std::vector<Output>* outputs, std::string* index, std::string* indexFile) {
+bool Build(const Description& d, DataMaker::BoxModels* shapes, std::vector<Output>* outputs, std::string* index,
+           std::string* indexFile) {
     Output* open = nullptr;
     for (const Line& line : d.Lines()) {
         const std::string& key = line.words[0];
         if (key == "shape") {
-            float v[6];
-            long long colour = 0;
-            if (!d.Box(line, v, &colour)) return false;
-            char body[256];
-            std::snprintf(body, sizeof body, "box %g %g %g %g %g %g\ncolour %08llX\n", v[0], v[1], v[2], v[3], v[4], v[5], colour);
-            outputs->push_back(Output{line.words[1], std::string(SHAPE_HEADER) + body, Output::Shape});
+            if (!shapes->Add(d, line)) return false;
             open = nullptr;
         } else if (key == "light" || key == "effect") {
             if (!d.Words(line, 2)) return false;
@@ -111,8 +107,9 @@ bool Check(const std::vector<Output>& outputs) {
 // The files in the order written, the index of effect names last.
 bool Make(const Description& d, std::vector<DataMaker::Output>* files) {
     std::vector<Output> outputs;
+    DataMaker::BoxModels shapes;
     std::string names, indexFile;
-    if (!Build(d, &outputs, &names, &indexFile) || !Check(outputs)) return false;
+    if (!Build(d, &shapes, &outputs, &names, &indexFile) || !Check(outputs) || !shapes.Write(d, files)) return false;
     for (Output& o : outputs) files->push_back(DataMaker::Output{std::move(o.path), std::move(o.text)});
     if (!indexFile.empty())
         files->push_back(DataMaker::Output{indexFile, "# Made by worldmaker: <file below Effect/> <name>.\n" + names});
