@@ -15,45 +15,6 @@ namespace fs = std::filesystem;
 
 namespace LauncherTest {
 
-CTempFolder::CTempFolder() {
-    std::random_device rd;
-    for (;;) {
-        char name[64];
-        std::snprintf(name, sizeof name, "vd-launcher-%08x%08x", rd(), rd());
-        fs::path p = fs::temp_directory_path() / name;
-        std::error_code ec;
-        if (fs::create_directory(p, ec)) {
-            m_path = p.string();
-            return;
-        }
-    }
-}
-
-CTempFolder::~CTempFolder() {
-    std::error_code ec;
-    fs::remove_all(m_path, ec);
-}
-
-bool WriteFile(const std::string& path, const std::string& bytes) {
-    std::error_code ec;
-    fs::create_directories(fs::path(path).parent_path(), ec);
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(f);
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-bool Exists(const std::string& path) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec));
-}
-
 std::map<std::string, std::string> Snapshot(const std::string& folder) {
     std::map<std::string, std::string> out;
     std::error_code ec;

@@ -1,4 +1,4 @@
-// Shared helpers of the launcher tests: temporary folders, files, folder snapshots, test data, the `arj`
+// Shared helpers of the launcher tests: folder snapshots, test data, the `arj`
 // program and the loopback update server.
 #pragma once
 #include <cstdint>
@@ -6,25 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "support/Folders.h"
+
 namespace LauncherTest {
 
-// A fresh folder below the system's temporary folder, removed with everything in it at the end.
-class CTempFolder {
-public:
-    CTempFolder();
-    ~CTempFolder();
-    CTempFolder(const CTempFolder&) = delete;
-    CTempFolder& operator=(const CTempFolder&) = delete;
-    const std::string& Path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
-
-bool WriteFile(const std::string& path, const std::string& bytes);  // makes the parent folders
-std::string ReadFile(const std::string& path);                      // "" when missing
-bool Exists(const std::string& path);
+// Temporary folders and whole files are the test library's.
+using CTempFolder = support::TempFolder;
+using support::Exists;
+using support::ReadFile;
+using support::WriteFile;
 
 // Every file below the folder: relative path -> contents ("<dir>" for a folder).
 std::map<std::string, std::string> Snapshot(const std::string& folder);

@@ -56,9 +56,9 @@ TempFolder::~TempFolder() {
     if (!m_path.empty()) fs::remove_all(m_path, error);
 }
 
-bool TempFolder::Exists(const std::string& name) const {
+bool Exists(const std::string& path) {
     std::error_code error;
-    return fs::exists(fs::symlink_status(*this / name, error));
+    return fs::exists(fs::symlink_status(path, error));
 }
 
 InFolder::InFolder(const std::string& folder) {

@@ -21,6 +21,8 @@ std::string ReadFile(const std::string& path);
 std::vector<std::string> ReadLines(const std::string& path);
 // Replaces the file with the bytes, making its folders first.
 bool WriteFile(const std::string& path, const std::string& bytes);
+// Whether anything (a dangling link too) stands at the path.
+bool Exists(const std::string& path);
 
 // A fresh folder below the system's temporary folder ("<prefix>-XXXXXX"), removed with everything in it.
 class TempFolder {
@@ -35,7 +37,7 @@ public:
     std::string operator/(const std::string& name) const { return m_path + "/" + name; }
     bool Write(const std::string& name, const std::string& bytes) const { return WriteFile(*this / name, bytes); }
     std::string Read(const std::string& name) const { return ReadFile(*this / name); }
-    bool Exists(const std::string& name) const;
+    bool Exists(const std::string& name) const { return support::Exists(*this / name); }
 
 private:
     std::string m_path;
