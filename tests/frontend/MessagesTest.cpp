@@ -5,6 +5,10 @@
 #include "FrontendTest.h"
 #include "support/Frames.h"
 #include "net/Messages.h"
+#include "net/MessagesCharacter.h"
+#include "net/MessagesMonster.h"
+#include "net/MessagesSpeech.h"
+#include "net/MessagesWorld.h"
 #include "net/Packet.h"
 #include "net/Protocol.h"
 

@@ -4,6 +4,7 @@
 
 #include "creatures/BodyMgr.h"
 #include "net/Client.h"
+#include "net/Requests.h"
 #include "Common/Interface/Camera.h"
 #include "Common/Interface/Input.h"
 #include "Common/Interface/MediaPlayer.h"
@@ -67,6 +68,7 @@ CGame::~CGame() {
     // The game-server connection ends with the game scene; the next selection scene connects again.
     LOG_ASSERT(g_pClient);
     if (g_pClient) g_pClient->Close();
+    SetAttackRequest(nullptr);
     g_BodyMgr.ReleaseModels();
     delete g_pSelectCreature;
     g_pSelectCreature = nullptr;
@@ -118,6 +120,7 @@ int CGame::Init() {
 
     WriteErrLog("== Skill Init ==");
     g_Skill.SetEffectPlayer(PlaySkillEffect);
+    SetAttackRequest(SendTargetAttack);
     g_Skill.Init(m_pWorld);
     g_BodyMgr.OnGameStart();
 

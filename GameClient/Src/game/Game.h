@@ -90,6 +90,9 @@ extern int g_nLastCellX;
 extern int g_nLastCellY;
 // The globals above back to a program's start.
 void ResetClickGlobals();
+// The attack request for the current target (g_btTargetType 1 or 2, g_dwTargetID); nothing without one.
+// The game scene makes it the one SendAttackRequest sends.
+void SendTargetAttack();
 // Where the own character was placed by the last zone entry (GameZone.cpp).
 extern Vector3 g_vPlayerStart;
 // The own pet's experience and its maximum as the pet messages last gave them (GamePacketPet.cpp).

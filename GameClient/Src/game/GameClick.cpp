@@ -99,7 +99,7 @@ void CellOf(const Vector3& v, int* pX, int* pY) {
 
 }  // namespace
 
-void SendAttackRequest() {
+void SendTargetAttack() {
     if (g_btTargetType == TARGET_CHARACTER) SendAttackCharacter(g_dwTargetID);
     else if (g_btTargetType == TARGET_MONSTER) SendAttackMonster(g_dwTargetID);
 }

@@ -3,6 +3,7 @@
 #include "Common/Interface/UInterface.h"
 #include "app/Global.h"
 #include "game/Game.h"
+#include "net/MessagesCash.h"
 #include "net/Packet.h"
 
 #undef LOG_SOURCE
@@ -14,23 +15,6 @@ constexpr char DLG_CASH[] = "DLG_CASH";
 constexpr char CHK_CASH_TAB[] = "CHK_CASH_TAB";
 constexpr char CASHITEM_IN[] = "CASHITEM_IN_";
 constexpr int CASH_FIRST_TAB = 1;
-
-struct CashItem {
-    DWORD dwValue1, dwValue2, dwValue3;
-};
-struct Cash242Msg {
-    DWORD dwValue;
-};
-struct Op246Msg {
-    DWORD dwValue1, dwValue2;
-};
-
-void ReadCashEntry(Packet& packet, DWORD& dwValue) { packet.ReadDword(dwValue); }
-void ReadCashItem(Packet& packet, CashItem& m) {
-    packet.ReadDword(m.dwValue1).ReadDword(m.dwValue2).ReadDword(m.dwValue3);
-}
-void ReadCash242(Packet& packet, Cash242Msg& m) { packet.ReadDword(m.dwValue); }
-void ReadOp246(Packet& packet, Op246Msg& m) { packet.ReadDword(m.dwValue1).ReadDword(m.dwValue2); }
 
 }  // namespace
 

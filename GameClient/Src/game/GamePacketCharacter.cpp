@@ -11,7 +11,7 @@
 #include "creatures/Creature.h"
 #include "game/Game.h"
 #include "game/SpecialBody.h"
-#include "net/Messages.h"
+#include "net/MessagesCharacter.h"
 
 #undef LOG_SOURCE
 #define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"

@@ -8,6 +8,7 @@
 #include "app/ErrLog.h"
 #include "app/Global.h"
 #include "game/Game.h"
+#include "net/MessagesChat.h"
 
 #undef LOG_SOURCE
 #define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
@@ -26,24 +27,6 @@ constexpr char NOTICE_SENDER[] = "\xb0\xf8\xc1\xf6";
 // A sender of one blank: the server's other announcements.
 constexpr char BLANK_SENDER[] = " ";
 constexpr char WHISPER_FAIL[] = "Whisper fail";
-
-struct ChatMsg {
-    DWORD dwID;
-    std::string strText;
-};
-
-struct WhisperMsg {
-    std::string strSender;
-    std::string strText;
-};
-
-struct WhisperResultMsg {
-    BYTE btResult;
-};
-
-void ReadChat(Packet& packet, ChatMsg& m) { packet.ReadDword(m.dwID).ReadString(m.strText); }
-void ReadWhisper(Packet& packet, WhisperMsg& m) { packet.ReadString(m.strSender).ReadString(m.strText); }
-void ReadWhisperResult(Packet& packet, WhisperResultMsg& m) { packet.ReadByte(m.btResult); }
 
 void AddLine(std::string_view name, std::string_view text, DWORD colour) {
     if (g_pGUI) g_pGUI->AddChatLine(name, text, colour, 0, CHAT_TAB);

@@ -9,6 +9,7 @@
 #include "creatures/Creature.h"
 #include "creatures/Helper.h"
 #include "game/Game.h"
+#include "net/MessagesCombat.h"
 #include "net/Packet.h"
 
 #undef LOG_SOURCE
@@ -19,51 +20,6 @@ namespace {
 constexpr BYTE KIND_CHARACTER = 0;
 constexpr BYTE KIND_MONSTER = 1;
 constexpr BYTE TARGET_MONSTER = 2;  // g_btTargetType of a monster
-
-// SC_MONSTER_HP.
-struct MonsterHpMsg {
-    WORD wID;
-    DWORD dwHP, dwMaxHP;
-};
-void ReadMonsterHp(Packet& packet, MonsterHpMsg& m) { packet.ReadWord(m.wID).ReadDword(m.dwHP).ReadDword(m.dwMaxHP); }
-
-// SC_CHARACTER_HIT_MONSTER.
-struct CharacterHitMonsterMsg {
-    WORD wMonsterID;
-    DWORD dwCharacterID;
-    WORD wDamage;
-    BYTE btCritical;
-};
-void ReadCharacterHitMonster(Packet& packet, CharacterHitMonsterMsg& m) {
-    packet.ReadWord(m.wMonsterID).ReadDword(m.dwCharacterID).ReadWord(m.wDamage).ReadByte(m.btCritical);
-}
-
-// SC_MONSTER_HIT_CHARACTER: two words the client has no use for.
-struct MonsterHitCharacterMsg {
-    WORD wMonsterID;
-    DWORD dwCharacterID;
-    WORD wDamage;
-    BYTE btCritical;
-    WORD wUnused1, wUnused2;
-    DWORD dwAttackTime;  // milliseconds
-};
-void ReadMonsterHitCharacter(Packet& packet, MonsterHitCharacterMsg& m) {
-    packet.ReadWord(m.wMonsterID).ReadDword(m.dwCharacterID).ReadWord(m.wDamage).ReadByte(m.btCritical);
-    packet.ReadWord(m.wUnused1).ReadWord(m.wUnused2).ReadDword(m.dwAttackTime);
-}
-
-// SC_CHARACTER_ATTACK: one word the client has no use for.
-struct CharacterAttackMsg {
-    DWORD dwTargetID;
-    DWORD dwAttackerID;
-    WORD wUnused;
-    BYTE btTargetKind;   // 0 character, 1 monster
-    DWORD dwAttackTime;  // milliseconds
-};
-void ReadCharacterAttack(Packet& packet, CharacterAttackMsg& m) {
-    packet.ReadDword(m.dwTargetID).ReadDword(m.dwAttackerID).ReadWord(m.wUnused).ReadByte(m.btTargetKind);
-    packet.ReadDword(m.dwAttackTime);
-}
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "app/ErrLog.h"
 #include "app/Global.h"
 #include "game/Game.h"
+#include "net/MessagesEffect.h"
 #include "net/Packet.h"
 
 #undef LOG_SOURCE
@@ -64,36 +65,6 @@ const char* EffectOf(const char* const (&table)[N], WORD wKind) {
     return wKind < N ? table[wKind] : nullptr;
 }
 
-struct WeatherMsg {
-    BYTE btWeather;
-};
-struct KindMsg {
-    WORD wKind;
-};
-struct UseOnTargetMsg {
-    WORD wItemID;
-    DWORD dwUserID;
-    DWORD dwTargetID;
-    BYTE btTargetKind;
-};
-struct GhostMsg {
-    DWORD dwID;
-    BYTE btGhost;
-};
-// SC_MONSTER_STATUS_EFFECT and SC_CASH_EFFECT: a creature and an effect kind.
-struct CreatureEffectMsg {
-    DWORD dwID;
-    WORD wKind;
-};
-
-void ReadWeather(Packet& packet, WeatherMsg& m) { packet.ReadByte(m.btWeather); }
-void ReadKind(Packet& packet, KindMsg& m) { packet.ReadWord(m.wKind); }
-void ReadUseOnTarget(Packet& packet, UseOnTargetMsg& m) {
-    packet.ReadWord(m.wItemID).ReadDword(m.dwUserID).ReadDword(m.dwTargetID).ReadByte(m.btTargetKind);
-}
-void ReadGhost(Packet& packet, GhostMsg& m) { packet.ReadDword(m.dwID).ReadByte(m.btGhost); }
-void ReadCreatureEffect(Packet& packet, CreatureEffectMsg& m) { packet.ReadDword(m.dwID).ReadWord(m.wKind); }
-
 // The effect on the creature alone (both ends the same creature).
 void PlayOn(World& world, const char* szEffect, ICreature* pCreature) {
     if (szEffect) world.PlayEffect(szEffect, pCreature, pCreature, EFFECT_FLAG);
@@ -110,8 +81,8 @@ void CGame::OnWeather() {
 }
 
 void CGame::OnPotionEffect() {
-    KindMsg m{};
-    ReadKind(m_Packet, m);
+    EffectKindMsg m{};
+    ReadEffectKind(m_Packet, m);
     // Before the own creature exists there is nothing to play on.
     if (!m_pWorld || !m_pPlayer) return;
     PlayOn(*m_pWorld, EffectOf(POTION_EFFECTS, m.wKind), m_pPlayer);

@@ -10,6 +10,7 @@
 #include "app/ErrLog.h"
 #include "app/Global.h"
 #include "game/Game.h"
+#include "net/MessagesGuild.h"
 
 #undef LOG_SOURCE
 #define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
@@ -17,52 +18,9 @@
 namespace {
 
 constexpr DWORD NAME_ALPHA = 0xFF000000;
-constexpr int WAR_GUILD_ROWS = 6;
 // The first rows give the GUI the row's second half first.
 constexpr int WAR_GUILD_SWAPPED_ROWS = 2;
-constexpr int COLOR_GUILDS = sizeof g_adwColorGuild / sizeof g_adwColorGuild[0];
-
-struct GuildInfoMsg {
-    DWORD dwCharacterID;
-    std::string strGuild;
-    WORD wValue;
-    BYTE btRank;
-    DWORD dwGuildID;
-};
-struct GuildMemberEntry {
-    std::string strName;
-    DWORD dwValue;
-    BYTE btValue;
-};
-struct NameColorMsg {
-    DWORD dwCharacterID;
-    BYTE btRed, btGreen, btBlue;
-};
-// One half of a war guild row, as the GUI takes it: text, byte, value.
-struct WarGuildHalf {
-    std::string strText;
-    BYTE btValue;
-    DWORD dwValue;
-};
-struct WarGuildMsg {
-    std::string strFirst, strSecond;
-    DWORD dwUnused1, dwUnused2;
-    WarGuildHalf aRow[WAR_GUILD_ROWS][2];
-};
-
-void Read(Packet& p, GuildInfoMsg& m) {
-    p.ReadDword(m.dwCharacterID).ReadString(m.strGuild).ReadWord(m.wValue).ReadByte(m.btRank).ReadDword(m.dwGuildID);
-}
-void Read(Packet& p, GuildMemberEntry& m) { p.ReadString(m.strName).ReadDword(m.dwValue).ReadByte(m.btValue); }
-void Read(Packet& p, NameColorMsg& m) {
-    p.ReadDword(m.dwCharacterID).ReadByte(m.btRed).ReadByte(m.btGreen).ReadByte(m.btBlue);
-}
-// Every row is read, also past a message cut short: the dialog always gets all six.
-void Read(Packet& p, WarGuildMsg& m) {
-    p.ReadString(m.strFirst).ReadString(m.strSecond).ReadDword(m.dwUnused1).ReadDword(m.dwUnused2);
-    for (auto& row : m.aRow)
-        for (WarGuildHalf& half : row) p.ReadByte(half.btValue).ReadString(half.strText).ReadDword(half.dwValue);
-}
+static_assert(COLOR_GUILDS == sizeof g_adwColorGuild / sizeof g_adwColorGuild[0]);
 
 void ShowTax(Packet& packet) {
     DWORD dwRate = 0;
@@ -75,13 +33,11 @@ void ShowTax(Packet& packet) {
     g_pGUI->ShowDialog("DLG_TEX", 1, 0);
 }
 
-void ReadCastle(Packet& p, DWORD& dwValue) { p.ReadDword(dwValue); }
-
 }  // namespace
 
 void CGame::OnGuildInfo() {
     GuildInfoMsg m{};
-    Read(m_Packet, m);
+    ReadGuildInfo(m_Packet, m);
     ICreature* pCharacter = m_pWorld ? m_pWorld->FindCharacter(m.dwCharacterID) : nullptr;
     if (!pCharacter) return;
     pCharacter->SetGuild(m.strGuild.c_str(), m.dwGuildID, m.btRank, m.wValue);
@@ -100,7 +56,7 @@ void CGame::OnGuildMemberList() {
     WORD wCount = 0;
     m_Packet.ReadWord(wCount);
     if (g_pGUI) g_pGUI->ClearGuildMembers();
-    m_Packet.ReadList<GuildMemberEntry>(wCount, "Guild member list", Read, [](const GuildMemberEntry& entry) {
+    m_Packet.ReadList<GuildMemberEntry>(wCount, "Guild member list", ReadGuildMemberEntry, [](const GuildMemberEntry& entry) {
         if (g_pGUI) g_pGUI->AddGuildMember(entry.strName.c_str(), entry.btValue, entry.dwValue);
     });
     if (g_pGUI) g_pGUI->ShowDialog("DLG_GUILDMEMBERLIST", 1, 0);
@@ -108,7 +64,7 @@ void CGame::OnGuildMemberList() {
 
 void CGame::OnNameColor() {
     NameColorMsg m{};
-    Read(m_Packet, m);
+    ReadNameColor(m_Packet, m);
     ICreature* pCharacter = m_pWorld ? m_pWorld->FindCharacter(m.dwCharacterID) : nullptr;
     if (!pCharacter) {
         LOG_ASSERT(!"Not Found The Character");
@@ -131,7 +87,7 @@ void CGame::OnCastleList() {
 
 void CGame::OnWarGuildInfo() {
     WarGuildMsg m{};
-    Read(m_Packet, m);
+    ReadWarGuild(m_Packet, m);
     if (!g_pGUI) return;
     // The first text is not shown.
     g_pGUI->SetControlText("TXT_WARGUILDINFO_NAME", m.strSecond.c_str(), 0);
@@ -149,9 +105,9 @@ void CGame::OnTax() { ShowTax(m_Packet); }
 void CGame::OnTax235() { ShowTax(m_Packet); }
 
 void CGame::OnColorGuild() {
-    DWORD adwGuild[COLOR_GUILDS] = {};
-    for (DWORD& dwGuild : adwGuild) m_Packet.ReadDword(dwGuild);
-    std::copy(std::begin(adwGuild), std::end(adwGuild), g_adwColorGuild);
+    ColorGuildMsg m{};
+    ReadColorGuild(m_Packet, m);
+    std::copy(std::begin(m.adwGuild), std::end(m.adwGuild), g_adwColorGuild);
     if (!m_pWorld) return;
     for (ICreature* pCharacter = m_pWorld->GetFirstCharacter(); pCharacter; pCharacter = m_pWorld->GetNextCharacter())
         pCharacter->UpdateGuildColor();

@@ -9,118 +9,12 @@
 #include "app/Global.h"
 #include "creatures/Creature.h"
 #include "game/Game.h"
+#include "net/MessagesItem.h"
 
 #undef LOG_SOURCE
 #define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
 
 namespace {
-
-struct GroundItemAppearMsg {
-    DWORD dwID;
-    WORD wType;
-    DWORD dwX, dwY, dwZ;
-    WORD wValue;
-};
-
-struct ItemIdMsg {
-    DWORD dwID;
-};
-
-// An inventory item: the four bytes behind the type are the GUI's, in message order.
-struct InventoryEntry {
-    DWORD dwUid;
-    DWORD dwType;
-    BYTE abValue[4];
-};
-
-struct WornEntry {
-    DWORD dwUid;
-    WORD wType;
-};
-
-struct CharacterWeaponMsg {
-    DWORD dwID;
-    WORD wItem;
-};
-
-struct CharacterEquipMsg {
-    DWORD dwID;
-    WORD wType;
-    BYTE btOn;
-};
-
-struct InventoryListMsg {
-    std::vector<InventoryEntry> vecItems;
-    std::vector<WornEntry> vecWorn;
-};
-
-void ReadGroundItemAppear(Packet& packet, GroundItemAppearMsg& m) {
-    packet.ReadDword(m.dwID).ReadWord(m.wType).ReadDword(m.dwX).ReadDword(m.dwY).ReadDword(m.dwZ).ReadWord(m.wValue);
-}
-
-void ReadItemId(Packet& packet, ItemIdMsg& m) { packet.ReadDword(m.dwID); }
-
-void ReadValueBytes(Packet& packet, InventoryEntry& e) {
-    for (BYTE& b : e.abValue) packet.ReadByte(b);
-}
-
-// SC_ITEM_ADD carries the type as a D.
-void ReadItemAdd(Packet& packet, InventoryEntry& e) {
-    packet.ReadDword(e.dwUid).ReadDword(e.dwType);
-    ReadValueBytes(packet, e);
-}
-
-// The list entries carry it as a W.
-void ReadInventoryEntry(Packet& packet, InventoryEntry& e) {
-    WORD wType = 0;
-    packet.ReadDword(e.dwUid).ReadWord(wType);
-    e.dwType = wType;
-    ReadValueBytes(packet, e);
-}
-
-void ReadWornEntry(Packet& packet, WornEntry& e) { packet.ReadDword(e.dwUid).ReadWord(e.wType); }
-
-void ReadCharacterWeapon(Packet& packet, CharacterWeaponMsg& m) { packet.ReadDword(m.dwID).ReadWord(m.wItem); }
-
-void ReadCharacterEquip(Packet& packet, CharacterEquipMsg& m) {
-    packet.ReadDword(m.dwID).ReadWord(m.wType).ReadByte(m.btOn);
-}
-
-// The lists' entries, in message order.
-template <class Entry>
-long long ReadEntries(Packet& packet, long long llCount, void (*read)(Packet&, Entry&), std::vector<Entry>& out,
-                      const char* szList) {
-    return packet.ReadList(llCount, szList, read, [&out](const Entry& e) { out.push_back(e); });
-}
-
-void ReadInventoryList(Packet& packet, InventoryListMsg& m) {
-    WORD wCount = 0;
-    packet.ReadWord(wCount);
-    // A list that stopped short leaves no worn items behind it.
-    if (ReadEntries(packet, wCount, ReadInventoryEntry, m.vecItems, "Inventory list") < wCount) return;
-    BYTE btWorn = 0;
-    packet.ReadByte(btWorn);
-    ReadEntries(packet, btWorn, ReadWornEntry, m.vecWorn, "Worn item list");
-}
-
-void ReadEquipmentList(Packet& packet, std::vector<WornEntry>& out) {
-    BYTE btCount = 0;
-    packet.ReadByte(btCount);
-    ReadEntries(packet, btCount, ReadWornEntry, out, "Equipment list");
-}
-
-// A D count that is signed: 0 and below name no entry.
-void ReadItemRemoveList(Packet& packet, std::vector<ItemIdMsg>& out) {
-    DWORD dwCount = 0;
-    packet.ReadDword(dwCount);
-    ReadEntries(packet, static_cast<int>(dwCount), ReadItemId, out, "Item removal list");
-}
-
-void ReadItemList(Packet& packet, std::vector<InventoryEntry>& out) {
-    WORD wCount = 0;
-    packet.ReadWord(wCount);
-    ReadEntries(packet, wCount, ReadInventoryEntry, out, "Item list");
-}
 
 // The pick goes before the item it names, so it never outlives it.
 void ForgetPickedItem(DWORD dwID) {

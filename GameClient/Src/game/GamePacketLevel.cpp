@@ -10,6 +10,7 @@
 #include "app/Global.h"
 #include "creatures/Helper.h"
 #include "game/Game.h"
+#include "net/MessagesLevel.h"
 #include "net/Packet.h"
 
 #undef LOG_SOURCE
@@ -17,16 +18,17 @@
 
 namespace {
 
-constexpr int NUM_CLASS = 4;
-constexpr int NUM_TYPE_VALUE = 3;
-constexpr int TOTAL_LEVEL_BAR = 400;
-constexpr DWORD EXP_LINE_COLOUR = 0xff00ff00;
-
 struct ClassTexts {
     const char* szEffect;  // the level-up effect
     const char* szWord;    // what the companion is told
     const char* szName;    // the chat line's name of the class
 };
+
+constexpr int NUM_CLASS = 4;
+constexpr int NUM_TYPE_VALUE = 3;
+constexpr int TOTAL_LEVEL_BAR = 400;
+constexpr DWORD EXP_LINE_COLOUR = 0xff00ff00;
+
 // Close attack, range attack, dark magic, white magic.
 constexpr ClassTexts CLASS_TEXTS[NUM_CLASS] = {
     {"Close class level up", "_SHORT_SKILL_UP_", "Close Attack"},
@@ -43,37 +45,39 @@ constexpr char EXP_LINE_FORMAT[] = "%s Exp:%d";
 // 레벨업
 constexpr char LEVEL_UP_EFFECT[] = "\xb7\xb9\xba\xa7\xbe\xf7";
 
-// SC_CLASS_LEVEL_UP: one experience maximum for every class.
-struct ClassLevelUpMsg {
-    BYTE btClass;
-    WORD wLevel;
-    DWORD dwExpMax;
-    DWORD dwExp;
-};
-void ReadClassLevelUp(Packet& packet, ClassLevelUpMsg& m) {
-    packet.ReadByte(m.btClass).ReadWord(m.wLevel).ReadDword(m.dwExpMax).ReadDword(m.dwExp);
-}
-
-// SC_CLASS_EXP (a signed gain) and SC_CLASS_EXP_SET (the experience itself).
-struct ClassValueMsg {
-    BYTE btClass;
-    DWORD dwValue;
-};
-void ReadClassValue(Packet& packet, ClassValueMsg& m) { packet.ReadByte(m.btClass).ReadDword(m.dwValue); }
-
-// SC_TOTAL_LEVEL.
-struct TotalLevelMsg {
-    DWORD dwTotal;
-    DWORD dwBar, dwBarMax;
-};
-void ReadTotalLevel(Packet& packet, TotalLevelMsg& m) {
-    packet.ReadDword(m.dwTotal).ReadDword(m.dwBar).ReadDword(m.dwBarMax);
-}
-
 // The class tables have four entries: any other class byte is logged and its message dropped.
 bool KnownClass(BYTE btClass) {
     LOG_ASSERT(btClass < NUM_CLASS);
     return btClass < NUM_CLASS;
+}
+
+// The one writer of the own class levels and experience in the game: a level-up also sets the class's
+// level and every class's experience maximum.
+void SetOwnClass(BYTE btClass, DWORD dwExp, const ClassLevelUpMsg* pLevelUp = nullptr) {
+    if (pLevelUp) {
+        g_awMyClassLevel[btClass] = pLevelUp->wLevel;
+        for (ClassExp& exp : g_aMyClassExp) exp.dwExpMax = pLevelUp->dwExpMax;
+    }
+    g_aMyClassExp[btClass].dwExp = dwExp;
+}
+
+// The own hit points and mana; the hit points are there only while the selection scene's pair is.
+struct OwnVitals {
+    DWORD dwHP, dwMaxHP, dwMP, dwMaxMP;
+};
+
+OwnVitals OwnVitalsNow() {
+    return {g_pdwMyHP ? g_pdwMyHP[0] : 0, g_pdwMyHP ? g_pdwMyHP[1] : 0, g_dwMyMP, g_dwMyMaxMP};
+}
+
+// The one writer of the own hit points and mana in the game.
+void SetOwnVitals(const OwnVitals& v) {
+    if (g_pdwMyHP) {
+        g_pdwMyHP[0] = v.dwHP;
+        g_pdwMyHP[1] = v.dwMaxHP;
+    }
+    g_dwMyMP = v.dwMP;
+    g_dwMyMaxMP = v.dwMaxMP;
 }
 
 void ShowClassExp(int nClass, int nFlag) {
@@ -100,9 +104,7 @@ void CGame::OnClassLevelUp() {
     ClassLevelUpMsg m{};
     ReadClassLevelUp(m_Packet, m);
     if (!KnownClass(m.btClass)) return;
-    g_awMyClassLevel[m.btClass] = m.wLevel;
-    for (ClassExp& exp : g_aMyClassExp) exp.dwExpMax = m.dwExpMax;
-    g_aMyClassExp[m.btClass].dwExp = m.dwExp;
+    SetOwnClass(m.btClass, m.dwExp, &m);
     for (int c = 0; c < NUM_CLASS; ++c) ShowClassExp(c, 0);
     if (m_pPlayer) {
         if (m_pWorld) m_pWorld->PlayEffect(CLASS_TEXTS[m.btClass].szEffect, m_pPlayer, m_pPlayer, 1);
@@ -118,7 +120,7 @@ void CGame::OnClassExp() {
     ReadClassValue(m_Packet, m);
     if (!KnownClass(m.btClass)) return;
     const int nGain = static_cast<int>(m.dwValue);
-    g_aMyClassExp[m.btClass].dwExp += m.dwValue;
+    SetOwnClass(m.btClass, g_aMyClassExp[m.btClass].dwExp + m.dwValue);
     ShowClassExp(m.btClass, 1);
     char szText[64];
     std::snprintf(szText, sizeof szText, EXP_LINE_FORMAT, CLASS_TEXTS[m.btClass].szName, nGain);
@@ -131,16 +133,16 @@ void CGame::OnClassExpSet() {
     ClassValueMsg m{};
     ReadClassValue(m_Packet, m);
     if (!KnownClass(m.btClass)) return;
-    g_aMyClassExp[m.btClass].dwExp = m.dwValue;
+    SetOwnClass(m.btClass, m.dwValue);
     ShowClassExp(m.btClass, 1);
 }
 
 void CGame::OnLevelUpEffect() {
     LOG_ASSERT(m_pWorld);
-    DWORD dwID = 0;
-    m_Packet.ReadDword(dwID);
+    LevelUpEffectMsg m{};
+    ReadLevelUpEffect(m_Packet, m);
     if (!m_pWorld) return;
-    ICreature* pCharacter = m_pWorld->FindCharacter(dwID);
+    ICreature* pCharacter = m_pWorld->FindCharacter(m.dwID);
     // Anyone's level-up shows, once the own creature is in the scene.
     if (pCharacter && m_pPlayer && m_pPlayer->GetId() == g_dwMyID)
         m_pWorld->PlayEffect(LEVEL_UP_EFFECT, pCharacter, pCharacter, 1);
@@ -148,13 +150,15 @@ void CGame::OnLevelUpEffect() {
 
 void CGame::OnHp() {
     LOG_ASSERT(g_pGUI);
-    DWORD dwHP = 0;
-    m_Packet.ReadDword(dwHP);
+    HpMsg m{};
+    ReadHp(m_Packet, m);
     if (!g_pdwMyHP) {
         LOG_ASSERT(g_pdwMyHP);
         return;
     }
-    g_pdwMyHP[0] = dwHP;
+    OwnVitals v = OwnVitalsNow();
+    v.dwHP = m.dwHP;
+    SetOwnVitals(v);
     // The own character raises the bar itself when the hit points grow; a fall shows with the hit.
     if (m_pPlayer)
         m_pPlayer->SetHP(static_cast<int>(g_pdwMyHP[0]), static_cast<int>(g_pdwMyHP[1]));
@@ -164,24 +168,28 @@ void CGame::OnHp() {
 
 void CGame::OnMp() {
     LOG_ASSERT(g_pGUI);
-    DWORD dwMP = 0;
-    m_Packet.ReadDword(dwMP);
-    g_dwMyMP = dwMP;
+    MpMsg m{};
+    ReadMp(m_Packet, m);
+    OwnVitals v = OwnVitalsNow();
+    v.dwMP = m.dwMP;
+    SetOwnVitals(v);
     if (g_pGUI) g_pGUI->SetMP(static_cast<int>(g_dwMyMaxMP), static_cast<int>(g_dwMyMP));
 }
 
 void CGame::OnMaxHpMp() {
-    DWORD dwMaxHP = 0, dwMaxMP = 0;
-    m_Packet.ReadDword(dwMaxHP).ReadDword(dwMaxMP);
+    MaxHpMpMsg m{};
+    ReadMaxHpMp(m_Packet, m);
     if (!g_pdwMyHP) {
         LOG_ASSERT(g_pdwMyHP);
         return;
     }
-    g_pdwMyHP[1] = dwMaxHP;
-    g_dwMyMaxMP = dwMaxMP;
+    OwnVitals v = OwnVitalsNow();
+    v.dwMaxHP = m.dwMaxHP;
+    v.dwMaxMP = m.dwMaxMP;
     // Compared as the signed numbers they are.
-    if (static_cast<int>(g_pdwMyHP[0]) > static_cast<int>(g_pdwMyHP[1])) g_pdwMyHP[0] = g_pdwMyHP[1];
-    if (static_cast<int>(g_dwMyMP) > static_cast<int>(g_dwMyMaxMP)) g_dwMyMP = g_dwMyMaxMP;
+    if (static_cast<int>(v.dwHP) > static_cast<int>(v.dwMaxHP)) v.dwHP = v.dwMaxHP;
+    if (static_cast<int>(v.dwMP) > static_cast<int>(v.dwMaxMP)) v.dwMP = v.dwMaxMP;
+    SetOwnVitals(v);
     if (!m_pPlayer) {
         // The GUI keeps its bars until the own creature is there.
         LOG_ASSERT_MSG(GameScene::NO_ME);
@@ -196,12 +204,11 @@ void CGame::OnMaxHpMp() {
 }
 
 void CGame::OnTypeValue() {
-    BYTE btType = 0;
-    WORD wValue = 0;
-    m_Packet.ReadByte(btType).ReadWord(wValue);
+    TypeValueMsg m{};
+    ReadTypeValue(m_Packet, m);
     // Still handed on: the GUI checks its own bounds.
-    if (btType >= NUM_TYPE_VALUE) WriteAssertLog(LOG_SOURCE, __LINE__, "%s", "0 <= btType && btType < 3");
-    if (g_pGUI) g_pGUI->SetTypeValue(btType, wValue);
+    if (m.btType >= NUM_TYPE_VALUE) WriteAssertLog(LOG_SOURCE, __LINE__, "%s", "0 <= btType && btType < 3");
+    if (g_pGUI) g_pGUI->SetTypeValue(m.btType, m.wValue);
 }
 
 void CGame::OnTotalLevel() {

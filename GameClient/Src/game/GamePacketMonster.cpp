@@ -6,7 +6,7 @@
 #include "app/ErrLog.h"
 #include "creatures/Creature.h"
 #include "game/Game.h"
-#include "net/Messages.h"
+#include "net/MessagesMonster.h"
 
 #undef LOG_SOURCE
 #define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"

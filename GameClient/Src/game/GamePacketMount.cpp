@@ -6,6 +6,7 @@
 #include "app/ErrLog.h"
 #include "app/Global.h"
 #include "game/Game.h"
+#include "net/MessagesMount.h"
 
 #undef LOG_SOURCE
 #define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
@@ -16,19 +17,11 @@ constexpr DWORD GHOST_MS = 30000;
 
 constexpr WORD MOUNT_NONE = 0;  // the mount kind that gets off
 
-struct MountMsg {
-    DWORD dwID;
-    WORD wKind;
-    BYTE btSpeed;
-};
-
-void Read(Packet& p, MountMsg& m) { p.ReadDword(m.dwID).ReadWord(m.wKind).ReadByte(m.btSpeed); }
-
 }  // namespace
 
 void CGame::OnMount() {
     MountMsg m{};
-    Read(m_Packet, m);
+    ReadMount(m_Packet, m);
     ICreature* pPlayer = m_pWorld ? m_pWorld->FindCharacter(m.dwID) : nullptr;
     if (!pPlayer) {
         LOG_ASSERT(pPlayer);

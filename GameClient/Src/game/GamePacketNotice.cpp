@@ -7,40 +7,12 @@
 #include "app/ErrLog.h"
 #include "app/Global.h"
 #include "game/Game.h"
+#include "net/MessagesNotice.h"
 
 #undef LOG_SOURCE
 #define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
 
 namespace {
-
-// A channel line: the sender and the text, in message order.
-struct ChannelChatMsg {
-    std::string strName;
-    std::string strText;
-};
-
-// SC_CHAT_TAB1 also says how the line is coloured.
-struct ModeChatMsg {
-    std::string strName;
-    std::string strText;
-    DWORD dwMode;
-};
-
-constexpr size_t SYSTEM_TEXT_SIZE = 1024;
-struct SystemMessageMsg {
-    char szText[SYSTEM_TEXT_SIZE];
-};
-
-struct PointsMsg {
-    DWORD dwPoints;
-};
-
-void ReadChannelChat(Packet& packet, ChannelChatMsg& m) { packet.ReadString(m.strName).ReadString(m.strText); }
-void ReadModeChat(Packet& packet, ModeChatMsg& m) {
-    packet.ReadString(m.strName).ReadString(m.strText).ReadDword(m.dwMode);
-}
-void ReadSystemMessage(Packet& packet, SystemMessageMsg& m) { packet.ReadString(m.szText); }
-void ReadPoints(Packet& packet, PointsMsg& m) { packet.ReadDword(m.dwPoints); }
 
 constexpr DWORD TAB0_COLOUR = 0;
 constexpr DWORD TAB1_MODE1_COLOUR = 0xffff1414;

@@ -8,6 +8,7 @@
 #include "app/ErrLog.h"
 #include "app/Global.h"
 #include "game/Game.h"
+#include "net/MessagesNpc.h"
 
 #undef LOG_SOURCE
 #define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
@@ -15,37 +16,6 @@
 namespace {
 
 constexpr BYTE MAP_KIND_WITH_CLOCK = 0;
-
-struct ClockMsg {
-    BYTE btFirst, btSecond;
-    DWORD dwValue;
-};
-struct NpcListEntry {
-    DWORD dwValue;
-    BYTE btValue1, btValue2, btValue3;
-};
-struct IdStateEntry {
-    WORD wID;
-    BYTE btState;
-};
-struct NpcLinkEntry {
-    DWORD dwNpcID;
-    WORD wLink1, wLink2;
-    BYTE btLinkByte, btFunction;
-};
-// The double word and the byte of SC_OP_102, SC_OP_115 and SC_OP_262.
-struct DwordByteMsg {
-    DWORD dwValue;
-    BYTE btValue;
-};
-
-void Read(Packet& p, ClockMsg& m) { p.ReadByte(m.btFirst).ReadByte(m.btSecond).ReadDword(m.dwValue); }
-void Read(Packet& p, NpcListEntry& m) { p.ReadDword(m.dwValue).ReadByte(m.btValue1).ReadByte(m.btValue2).ReadByte(m.btValue3); }
-void Read(Packet& p, IdStateEntry& m) { p.ReadWord(m.wID).ReadByte(m.btState); }
-void Read(Packet& p, NpcLinkEntry& m) {
-    p.ReadDword(m.dwNpcID).ReadWord(m.wLink1).ReadWord(m.wLink2).ReadByte(m.btLinkByte).ReadByte(m.btFunction);
-}
-void Read(Packet& p, DwordByteMsg& m) { p.ReadDword(m.dwValue).ReadByte(m.btValue); }
 
 ICreature* FindNpc(World& world, DWORD dwID) {
     for (int i = 0; ICreature* pNpc = world.GetNpc(i); ++i)
@@ -63,7 +33,7 @@ DWORD ReadDword(Packet& packet) {
 
 void CGame::OnOp64() {
     ClockMsg m{};
-    Read(m_Packet, m);
+    ReadClock(m_Packet, m);
     // Indoor zones and the other outdoor kinds keep their own light.
     if (!m_pWorld || m_bIndoor || m_btMapKind != MAP_KIND_WITH_CLOCK) return;
     m_pWorld->SetClock(m.btFirst, m.btSecond, m.dwValue);
@@ -79,7 +49,7 @@ void CGame::OnNpcList() {
     LOG_ASSERT(g_pGUI);
     BYTE btCount = 0;
     m_Packet.ReadByte(btCount);
-    m_Packet.ReadList<NpcListEntry>(btCount, "NPC list", Read, [](const NpcListEntry& entry) {
+    m_Packet.ReadList<NpcListEntry>(btCount, "NPC list", ReadNpcListEntry, [](const NpcListEntry& entry) {
         if (g_pGUI) g_pGUI->AddNpcListItem(entry.dwValue, entry.btValue1, entry.btValue2, entry.btValue3);
     });
     if (g_pGUI) g_pGUI->ShowNpcList(1);
@@ -87,7 +57,7 @@ void CGame::OnNpcList() {
 
 void CGame::OnOp102() {
     DwordByteMsg m{};
-    Read(m_Packet, m);
+    ReadDwordByte(m_Packet, m);
     if (m_pWorld) m_pWorld->SetValue(m.btValue, m.dwValue);
 }
 
@@ -106,14 +76,14 @@ void CGame::OnOp109() {
 
 void CGame::OnOp115() {
     DwordByteMsg m{};
-    Read(m_Packet, m);
+    ReadDwordByte(m_Packet, m);
     if (g_pGUI) g_pGUI->HandleMessage115(m.dwValue, m.btValue);
 }
 
 void CGame::OnIdStateList() {
     WORD wCount = 0;
     m_Packet.ReadWord(wCount);
-    m_Packet.ReadList<IdStateEntry>(wCount, "Id state list", Read, [](const IdStateEntry& entry) {
+    m_Packet.ReadList<IdStateEntry>(wCount, "Id state list", ReadIdStateEntry, [](const IdStateEntry& entry) {
         // The first state of an id stays for the whole run; the GUI hears every one.
         g_mapIDState.emplace(entry.wID, entry.btState);
         if (g_pGUI) g_pGUI->SetIDState(entry.wID, entry.btState);
@@ -123,7 +93,7 @@ void CGame::OnIdStateList() {
 void CGame::OnNpcLink() {
     BYTE btCount = 0;
     m_Packet.ReadByte(btCount);
-    m_Packet.ReadList<NpcLinkEntry>(btCount, "NPC link list", Read, [this](const NpcLinkEntry& entry) {
+    m_Packet.ReadList<NpcLinkEntry>(btCount, "NPC link list", ReadNpcLinkEntry, [this](const NpcLinkEntry& entry) {
         ICreature* pNpc = m_pWorld ? FindNpc(*m_pWorld, entry.dwNpcID) : nullptr;
         WriteErrLog("NPC Link %d, %d, %d", static_cast<int>(entry.dwNpcID), entry.wLink1, entry.btLinkByte);
         if (pNpc)
@@ -136,7 +106,7 @@ void CGame::OnNpcLink() {
 
 void CGame::OnOp262() {
     DwordByteMsg m{};
-    Read(m_Packet, m);
+    ReadDwordByte(m_Packet, m);
     if (g_pGUI) g_pGUI->HandleMessage115(m.dwValue, m.btValue);
 }
 

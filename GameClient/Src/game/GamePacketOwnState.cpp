@@ -11,11 +11,17 @@
 #include "app/Global.h"
 #include "creatures/Creature.h"
 #include "game/Game.h"
+#include "net/MessagesOwnState.h"
 
 #undef LOG_SOURCE
 #define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
 
 namespace {
+
+struct PkMode {
+    const char* szChat;
+    WORD wPictureItem;
+};
 
 constexpr BYTE MAX_JOB = 16;
 // 잘못된 직업 번호: a job the game does not have.
@@ -28,10 +34,6 @@ constexpr DWORD WEIGHT_FULL = 0xffc80000;
 constexpr DWORD WEIGHT_NEARLY_FULL = 0xff960a0a;
 constexpr DWORD WEIGHT_LIGHT = 0xff0ac80a;
 
-struct PkMode {
-    const char* szChat;
-    WORD wPictureItem;
-};
 constexpr PkMode PK_MODES[] = {
     {"Can not PK", 10452},
     {"Can Pk, but G/E would reduce", 10453},
@@ -39,10 +41,6 @@ constexpr PkMode PK_MODES[] = {
     {"Party PK", 10455},
 };
 constexpr BYTE PK_MODE_COUNT = sizeof PK_MODES / sizeof PK_MODES[0];
-
-struct WeightMsg {
-    int nCurrWeight, nMaxWeight;
-};
 
 BYTE ReadByte(Packet& packet) {
     BYTE btValue = 0;
@@ -54,11 +52,6 @@ DWORD ReadDword(Packet& packet) {
     DWORD dwValue = 0;
     packet.ReadDword(dwValue);
     return dwValue;
-}
-
-void Read(Packet& p, WeightMsg& m) {
-    m.nCurrWeight = static_cast<int>(ReadDword(p));
-    m.nMaxWeight = static_cast<int>(ReadDword(p));
 }
 
 // current / maximum x 100 truncated towards zero, exact (no floating-point step that could show 29 of
@@ -82,7 +75,9 @@ std::string PicturePath(const ItemInfo& info) {
 }  // namespace
 
 void CGame::OnCinfoCha() {
-    g_dwMyCha = ReadDword(m_Packet);
+    ChaMsg m{};
+    ReadCha(m_Packet, m);
+    g_dwMyCha = m.dwCha;
     if (g_pGUI) g_pGUI->SetControlNumber("TXT_CINFO_CHA", g_dwMyCha, 0);
 }
 
@@ -119,7 +114,7 @@ void CGame::OnClickLock() {
 
 void CGame::OnWeight() {
     WeightMsg m{};
-    Read(m_Packet, m);
+    ReadWeight(m_Packet, m);
     int nCurrWeight = m.nCurrWeight, nMaxWeight = m.nMaxWeight;
     LOG_ASSERT(nMaxWeight >= nCurrWeight);
     if (nMaxWeight < nCurrWeight) nCurrWeight = nMaxWeight = OVERWEIGHT_SHOWN;

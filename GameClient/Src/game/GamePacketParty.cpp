@@ -10,11 +10,18 @@
 #include "creatures/Creature.h"
 #include "creatures/Helper.h"
 #include "game/Game.h"
+#include "net/MessagesParty.h"
 
 #undef LOG_SOURCE
 #define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
 
 namespace {
+
+// The join results: the box text and the companion's event.
+struct JoinResult {
+    const char* szText;
+    int nEvent;
+};
 
 constexpr char BOX_PARTYCREATEOK[] = "PARTYCREATEOK";
 constexpr char BOX_PARTYRESULT[] = "PARTYRESULT";
@@ -29,41 +36,11 @@ constexpr int PARTY_EVENT_FULL = 2;
 constexpr int PARTY_EVENT_LEFT = 3;
 constexpr int NO_PARTY_EVENT = -1;
 
-// The join results: the box text and the companion's event.
-struct JoinResult {
-    const char* szText;
-    int nEvent;
-};
 constexpr JoinResult JOIN_RESULTS[] = {
     {"Not the chief", NO_PARTY_EVENT},
     {"Party member out of limit", PARTY_EVENT_FULL},
     {"Join the party succesful", PARTY_EVENT_JOINED},
 };
-
-struct PartyMemberJoinMsg {
-    DWORD dwID;
-    std::string strName;
-    DWORD adwValue[4];
-};
-struct PartyMemberStatsMsg {
-    DWORD adwValue[5];
-};
-struct PartyMemberStats2Msg {
-    DWORD dwValue1;
-    WORD wValue;
-    DWORD dwValue2, dwValue3;
-};
-
-void Read(Packet& p, PartyMemberJoinMsg& m) {
-    p.ReadDword(m.dwID).ReadString(m.strName);
-    for (DWORD& dwValue : m.adwValue) p.ReadDword(dwValue);
-}
-void Read(Packet& p, PartyMemberStatsMsg& m) {
-    for (DWORD& dwValue : m.adwValue) p.ReadDword(dwValue);
-}
-void Read(Packet& p, PartyMemberStats2Msg& m) {
-    p.ReadDword(m.dwValue1).ReadWord(m.wValue).ReadDword(m.dwValue2).ReadDword(m.dwValue3);
-}
 
 void TellCompanion(int nEvent) {
     if (g_pHelper && nEvent != NO_PARTY_EVENT) g_pHelper->OnPartyEvent(nEvent);
@@ -95,7 +72,7 @@ void CGame::OnPartyJoinResult() {
 
 void CGame::OnPartyMemberJoin() {
     PartyMemberJoinMsg m{};
-    Read(m_Packet, m);
+    ReadPartyMemberJoin(m_Packet, m);
     const DWORD* v = m.adwValue;
     if (g_pGUI) g_pGUI->AddPartyMember(m.dwID, m.strName.c_str(), v[0], v[1], v[2], v[3]);
     // Only a member in view is marked and announced.
@@ -120,13 +97,13 @@ void CGame::OnPartyMemberLeave() {
 
 void CGame::OnPartyMemberStats() {
     PartyMemberStatsMsg m{};
-    Read(m_Packet, m);
+    ReadPartyMemberStats(m_Packet, m);
     const DWORD* v = m.adwValue;
     if (g_pGUI) g_pGUI->HandleMessage97(v[0], v[1], v[2], v[3], v[4]);
 }
 
 void CGame::OnPartyMemberStats2() {
     PartyMemberStats2Msg m{};
-    Read(m_Packet, m);
+    ReadPartyMemberStats2(m_Packet, m);
     if (g_pGUI) g_pGUI->HandleMessage98(m.dwValue1, m.wValue, m.dwValue2, m.dwValue3);
 }

@@ -8,6 +8,7 @@
 #include "app/ErrLog.h"
 #include "app/Global.h"
 #include "game/Game.h"
+#include "net/MessagesPartyBoard.h"
 
 #undef LOG_SOURCE
 #define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
@@ -19,26 +20,7 @@ constexpr char BOX_PARTYINVIT[] = "PARTYINVIT";
 constexpr char INVITE_QUESTION[] = "You are invited to join the party \n Agree?";
 // 없는 파티장이다: the inviter is not in view.
 constexpr char NO_SUCH_CHIEF[] = "\xbe\xf8\xb4\xc2 \xc6\xc4\xc6\xbc\xc0\xe5\xc0\xcc\xb4\xd9";
-constexpr size_t PARTY_TEXT_SIZE = 128;  // a board title and the invitation text, terminator included
 constexpr size_t INVITER_NAME_ROOM = PARTY_TEXT_SIZE - 1 - (sizeof INVITE_QUESTION - 1);
-
-struct PartyBoardEntry {
-    char szTitle[PARTY_TEXT_SIZE];
-    DWORD adwValue[5];
-};
-struct CharacterHitMsg {
-    DWORD dwTargetID, dwAttackerID;
-    WORD wDamage;
-    BYTE btHitFlag;
-};
-
-void Read(Packet& p, PartyBoardEntry& m) {
-    p.ReadString(m.szTitle);
-    for (DWORD& dwValue : m.adwValue) p.ReadDword(dwValue);
-}
-void Read(Packet& p, CharacterHitMsg& m) {
-    p.ReadDword(m.dwTargetID).ReadDword(m.dwAttackerID).ReadWord(m.wDamage).ReadByte(m.btHitFlag);
-}
 
 // The name, cut on a character boundary where it would crowd out the question, then the question.
 std::string InvitationText(const char* szName) {
@@ -52,7 +34,7 @@ void CGame::OnPartyBoard() {
     WORD wCount = 0;
     m_Packet.ReadWord(wCount);
     if (g_pGUI) g_pGUI->ShowDialog(DLG_PARTYBOARD, 1, 0);
-    m_Packet.ReadList<PartyBoardEntry>(wCount, "Party board", Read, [](const PartyBoardEntry& entry) {
+    m_Packet.ReadList<PartyBoardEntry>(wCount, "Party board", ReadPartyBoardEntry, [](const PartyBoardEntry& entry) {
         const DWORD* v = entry.adwValue;
         if (g_pGUI) g_pGUI->AddPartyBoardEntry(entry.szTitle, v[0], v[1], v[2], v[3], v[4]);
     });
@@ -60,7 +42,7 @@ void CGame::OnPartyBoard() {
 
 void CGame::OnCharacterHitCharacter() {
     CharacterHitMsg m{};
-    Read(m_Packet, m);
+    ReadCharacterHit(m_Packet, m);
     if (!m_pWorld) return;
     ICreature* pAttacker = m_pWorld->FindCharacter(m.dwAttackerID);
     ICreature* pTarget = m_pWorld->FindCharacter(m.dwTargetID);

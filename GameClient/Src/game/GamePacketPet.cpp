@@ -10,6 +10,7 @@
 #include "app/Global.h"
 #include "creatures/Helper.h"
 #include "game/Game.h"
+#include "net/MessagesPet.h"
 #include "net/Packet.h"
 
 #undef LOG_SOURCE
@@ -30,58 +31,6 @@ constexpr int PET_POWER_MAXIMUM = 1000;
 constexpr int PROGRESS_FLAG = 1;
 constexpr int PET_ARG = 0;
 constexpr BYTE TARGET_CHARACTER = 0;
-
-constexpr size_t PET_NAME_ROOM = 256;
-constexpr int PET_INFO_WORDS = 8;
-
-struct PetInfoMsg {
-    BYTE btValue;
-    DWORD dwValue;
-    DWORD dwExp;
-    DWORD dwExpMax;
-    WORD awValue[PET_INFO_WORDS];  // value 1, then values 2 to 8 behind the name
-    char szName[PET_NAME_ROOM];
-};
-struct PetSummonMsg {
-    DWORD dwOwnerID;
-    BYTE btType;
-    char szName[PET_NAME_ROOM];
-};
-struct PetOwnerMsg {
-    DWORD dwOwnerID;
-};
-struct PetPowerMsg {
-    DWORD dwOwnerID;
-    WORD wPower;
-};
-struct PetTargetMsg {
-    DWORD dwUnused;
-    DWORD dwTargetID;
-    BYTE btTargetKind;
-};
-struct PetRenameMsg {
-    DWORD dwOwnerID;
-    char szName[PET_NAME_ROOM];
-};
-struct PetExpMsg {
-    DWORD dwExp;
-};
-
-void ReadPetInfo(Packet& packet, PetInfoMsg& m) {
-    packet.ReadByte(m.btValue).ReadDword(m.dwValue).ReadDword(m.dwExp).ReadDword(m.dwExpMax);
-    packet.ReadWord(m.awValue[0]).ReadString(m.szName);
-    for (int i = 1; i < PET_INFO_WORDS; ++i) packet.ReadWord(m.awValue[i]);
-}
-void ReadPetSummon(Packet& packet, PetSummonMsg& m) {
-    packet.ReadDword(m.dwOwnerID).ReadByte(m.btType).ReadString(m.szName);
-}
-void ReadPetOwner(Packet& packet, PetOwnerMsg& m) { packet.ReadDword(m.dwOwnerID); }
-void ReadPetPower(Packet& packet, PetPowerMsg& m) { packet.ReadDword(m.dwOwnerID).ReadWord(m.wPower); }
-void ReadPetTarget(Packet& packet, PetTargetMsg& m) {
-    packet.ReadDword(m.dwUnused).ReadDword(m.dwTargetID).ReadByte(m.btTargetKind);
-}
-void ReadPetRename(Packet& packet, PetRenameMsg& m) { packet.ReadDword(m.dwOwnerID).ReadString(m.szName); }
-void ReadPetExp(Packet& packet, PetExpMsg& m) { packet.ReadDword(m.dwExp); }
 
 void SetControlText(const char* szControl, const char* szText) {
     if (g_pGUI) g_pGUI->SetControlText(szControl, szText, 0);

@@ -10,6 +10,7 @@
 #include "app/Global.h"
 #include "creatures/Creature.h"
 #include "game/Game.h"
+#include "net/MessagesShop.h"
 
 #undef LOG_SOURCE
 #define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
@@ -21,47 +22,6 @@ constexpr char TXT_MYSHOP_PRICE[] = "TXT_MYSHOP_PRICE";
 // The button's caption while the own shop is open for business, and while it is not.
 constexpr char MYSHOP_END_TEXT[] = "End";
 constexpr char MYSHOP_START_TEXT[] = "StartSaling";
-
-struct NameMsg {
-    std::string strText;
-};
-
-struct ValueMsg {
-    DWORD dwValue;
-};
-
-struct Value2Msg {
-    DWORD dwValue1, dwValue2;
-};
-
-struct Value3Msg {
-    DWORD dwValue1, dwValue2, dwValue3;
-};
-
-struct PersonalShopEntry {
-    DWORD dwValue1, dwValue2, dwValue3;
-    BYTE btValue4;
-};
-
-struct PersonalShopStateMsg {
-    DWORD dwID;
-    BYTE btOpen;  // nonzero: open
-    std::string strTitle;
-};
-
-// Names and titles keep at most 255 bytes; the character cuts a title to its own room.
-void ReadName(Packet& packet, NameMsg& m) { packet.ReadString(m.strText); }
-void ReadValue(Packet& packet, ValueMsg& m) { packet.ReadDword(m.dwValue); }
-void ReadValue2(Packet& packet, Value2Msg& m) { packet.ReadDword(m.dwValue1).ReadDword(m.dwValue2); }
-void ReadValue3(Packet& packet, Value3Msg& m) {
-    packet.ReadDword(m.dwValue1).ReadDword(m.dwValue2).ReadDword(m.dwValue3);
-}
-void ReadPersonalShopEntry(Packet& packet, PersonalShopEntry& m) {
-    packet.ReadDword(m.dwValue1).ReadDword(m.dwValue2).ReadDword(m.dwValue3).ReadByte(m.btValue4);
-}
-void ReadPersonalShopState(Packet& packet, PersonalShopStateMsg& m) {
-    packet.ReadDword(m.dwID).ReadByte(m.btOpen).ReadString(m.strTitle);
-}
 
 template <class Msg>
 Msg Read(Packet& packet, void (*read)(Packet&, Msg&)) {
@@ -78,12 +38,12 @@ void CGame::OnDealOpen() {
 }
 
 void CGame::OnNameFlagOn() {
-    const NameMsg m = Read(m_Packet, ReadName);
+    const ShopNameMsg m = Read(m_Packet, ReadShopName);
     if (g_pGUI) g_pGUI->SetNameFlag(m.strText.c_str(), 1);
 }
 
 void CGame::OnNameFlagOff() {
-    const NameMsg m = Read(m_Packet, ReadName);
+    const ShopNameMsg m = Read(m_Packet, ReadShopName);
     if (g_pGUI) g_pGUI->SetNameFlag(m.strText.c_str(), 0);
 }
 
@@ -96,17 +56,17 @@ void CGame::OnMyshopTitle() {
         LOG_ASSERT(g_pPlayer);
         return;
     }
-    const NameMsg m = Read(m_Packet, ReadName);
+    const ShopNameMsg m = Read(m_Packet, ReadShopName);
     g_pPlayer->SetShopTitle(m.strText.c_str());
 }
 
 void CGame::OnMyshop204() {
-    const Value2Msg m = Read(m_Packet, ReadValue2);
+    const ShopValue2Msg m = Read(m_Packet, ReadShopValue2);
     if (g_pGUI) g_pGUI->HandleMessage204(m.dwValue1, m.dwValue2);
 }
 
 void CGame::OnMyshop206() {
-    const ValueMsg m = Read(m_Packet, ReadValue);
+    const ShopValueMsg m = Read(m_Packet, ReadShopValue);
     if (g_pGUI) g_pGUI->HandleMessage206(m.dwValue);
 }
 
@@ -150,12 +110,12 @@ void CGame::OnPersonalshopState() {
 }
 
 void CGame::OnPersonalshop215() {
-    const ValueMsg m = Read(m_Packet, ReadValue);
+    const ShopValueMsg m = Read(m_Packet, ReadShopValue);
     if (g_pGUI) g_pGUI->HandleMessage215(m.dwValue);
 }
 
 void CGame::OnMyshopPrice() {
-    const ValueMsg m = Read(m_Packet, ReadValue);
+    const ShopValueMsg m = Read(m_Packet, ReadShopValue);
     if (g_pGUI) g_pGUI->SetControlNumber(TXT_MYSHOP_PRICE, m.dwValue, 0);
 }
 
@@ -164,11 +124,11 @@ void CGame::OnOp256() {
 }
 
 void CGame::OnOp260() {
-    const Value3Msg m = Read(m_Packet, ReadValue3);
+    const ShopValue3Msg m = Read(m_Packet, ReadShopValue3);
     if (g_pGUI) g_pGUI->HandleMessage260(m.dwValue1, m.dwValue2, m.dwValue3);
 }
 
 void CGame::OnOp261() {
-    const ValueMsg m = Read(m_Packet, ReadValue);
+    const ShopValueMsg m = Read(m_Packet, ReadShopValue);
     if (g_pGUI) g_pGUI->HandleMessage261(m.dwValue);
 }

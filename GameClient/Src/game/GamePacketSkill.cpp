@@ -6,6 +6,7 @@
 #include "app/ErrLog.h"
 #include "app/Global.h"
 #include "game/Game.h"
+#include "net/MessagesSkill.h"
 #include "net/Packet.h"
 
 #undef LOG_SOURCE
@@ -18,32 +19,6 @@ constexpr BYTE KIND_MONSTER = 1;
 constexpr BYTE OWN_MAGIC_KIND = 0;
 // 없는 대상
 constexpr char NO_SUCH_TARGET[] = "\xbe\xf8\xb4\xc2 \xb4\xeb\xbb\xf3";
-
-// SC_SKILL_CAST.
-struct SkillCastMsg {
-    WORD wSkill;
-    DWORD dwCasterID;
-    DWORD dwTargetID;
-    BYTE btTargetKind;  // 0 character, 1 monster
-    WORD wValue;
-};
-void ReadSkillCast(Packet& packet, SkillCastMsg& m) {
-    packet.ReadWord(m.wSkill).ReadDword(m.dwCasterID).ReadDword(m.dwTargetID).ReadByte(m.btTargetKind);
-    packet.ReadWord(m.wValue);
-}
-
-// SC_SKILL_CAST2.
-struct SkillCast2Msg {
-    DWORD dwCasterID;
-    WORD wSkill;
-    DWORD dwTargetID;
-    BYTE btTargetKind;  // 0 character, any other value monster
-};
-void ReadSkillCast2(Packet& packet, SkillCast2Msg& m) {
-    packet.ReadDword(m.dwCasterID).ReadWord(m.wSkill).ReadDword(m.dwTargetID).ReadByte(m.btTargetKind);
-}
-
-void ReadSkillId(Packet& packet, WORD& wSkill) { packet.ReadWord(wSkill); }
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 #include "Common/Interface/World.h"
 #include "app/ErrLog.h"
 #include "game/Game.h"
-#include "net/Messages.h"
+#include "net/MessagesSpeech.h"
 
 #undef LOG_SOURCE
 #define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"

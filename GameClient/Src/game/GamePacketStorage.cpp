@@ -4,6 +4,7 @@
 #include "Common/Interface/UInterface.h"
 #include "app/Global.h"
 #include "game/Game.h"
+#include "net/MessagesStorage.h"
 
 #undef LOG_SOURCE
 #define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
@@ -12,14 +13,6 @@ namespace {
 
 constexpr char TXT_STORAGE_GOLD[] = "TXT_STORAGE_GOLD";
 constexpr char TXT_SERVER_STORAGE_GOLD[] = "TXT_SERVER_STORAGE_GOLD";
-
-struct StorageEntry {
-    WORD wValue;
-    DWORD dwItem;
-    BYTE btValue;
-};
-
-void Read(Packet& p, StorageEntry& m) { p.ReadWord(m.wValue).ReadDword(m.dwItem).ReadByte(m.btValue); }
 
 void AddToStorage(DWORD dwItem, WORD wValue, BYTE btValue) {
     if (g_pGUI) g_pGUI->AddStorageItem(dwItem, wValue, btValue);
@@ -33,7 +26,7 @@ void AddToServerStorage(DWORD dwItem, WORD wValue, BYTE btValue) {
 DWORD CGame::ReadStorageList(const char* szList, void (*pfnAdd)(DWORD dwItem, WORD wValue, BYTE btValue)) {
     WORD wCount = 0;
     m_Packet.ReadWord(wCount);
-    m_Packet.ReadList<StorageEntry>(wCount, szList, Read,
+    m_Packet.ReadList<StorageEntry>(wCount, szList, ReadStorageEntry,
                                     [pfnAdd](const StorageEntry& e) { pfnAdd(e.dwItem, e.wValue, e.btValue); });
     DWORD dwGold = 0;
     m_Packet.ReadDword(dwGold);
@@ -51,7 +44,7 @@ void CGame::OnStorageList() {
 
 void CGame::OnStorageItemAdd() {
     StorageEntry entry{};
-    Read(m_Packet, entry);
+    ReadStorageEntry(m_Packet, entry);
     AddToStorage(entry.dwItem, entry.wValue, entry.btValue);
 }
 

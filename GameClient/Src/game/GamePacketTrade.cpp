@@ -9,6 +9,7 @@
 #include "app/ErrLog.h"
 #include "app/Global.h"
 #include "game/Game.h"
+#include "net/MessagesTrade.h"
 #include "net/Requests.h"
 
 #undef LOG_SOURCE
@@ -33,30 +34,6 @@ constexpr char NO_SUCH_CHARACTER[] = "\xbe\xf8\xb4\xc2 \xc4\xb3\xb8\xaf\xc5\xcd"
 // 성립하지 않는 거래 요청이다
 constexpr char NOT_OUR_TRADE[] =
     "\xbc\xba\xb8\xb3\xc7\xcf\xc1\xf6 \xbe\xca\xb4\xc2 \xb0\xc5\xb7\xa1 \xbf\xe4\xc3\xbb\xc0\xcc\xb4\xd9";
-
-struct DealRequestMsg {
-    DWORD dwRequester;
-    DWORD dwTarget;
-};
-
-struct DealItemMsg {
-    DWORD dwSide;  // the character that offers
-    DWORD dwItem;
-    WORD wValue;
-    BYTE btValue1, btValue2;
-};
-
-// SC_DEAL_81 and SC_DEAL_83.
-struct DealValueMsg {
-    DWORD dwSide;
-    DWORD dwValue;
-};
-
-void ReadDealRequest(Packet& packet, DealRequestMsg& m) { packet.ReadDword(m.dwRequester).ReadDword(m.dwTarget); }
-void ReadDealItem(Packet& packet, DealItemMsg& m) {
-    packet.ReadDword(m.dwSide).ReadDword(m.dwItem).ReadWord(m.wValue).ReadByte(m.btValue1).ReadByte(m.btValue2);
-}
-void ReadDealValue(Packet& packet, DealValueMsg& m) { packet.ReadDword(m.dwSide).ReadDword(m.dwValue); }
 
 std::string NameOf(ICreature* pCreature) {
     const char* szName = pCreature->GetName();

@@ -6,7 +6,7 @@
 #include "creatures/Character.h"
 #include "game/Game.h"
 #include "net/Client.h"
-#include "net/Messages.h"
+#include "net/MessagesWorld.h"
 #include "net/Requests.h"
 #include "scenes/SelectCharacterTexts.h"
 

@@ -121,6 +121,16 @@ void SendMagicAttack(DWORD dwTargetID, BYTE btMonster) { SendDwordByte(CS_MAGIC_
 
 void SendAttackCharacter(DWORD dwID) { SendDword(CS_ATTACK_CHARACTER, dwID); }
 
+namespace {
+AttackRequest s_pfnAttackRequest = nullptr;
+}  // namespace
+
+void SetAttackRequest(AttackRequest request) { s_pfnAttackRequest = request; }
+
+void SendAttackRequest() {
+    if (s_pfnAttackRequest) s_pfnAttackRequest();
+}
+
 void SendSkillCast(WORD wSkill, DWORD dwTargetID, BYTE btMonster) {
     Packet request;
     Send(request.Begin(CS_SKILL_CAST).WriteWord(wSkill).WriteDword(dwTargetID).WriteByte(btMonster));

@@ -38,8 +38,10 @@ void SendMagicAttack(DWORD dwTargetID, BYTE btMonster);
 void SendAttackCharacter(DWORD dwID);
 void SendSkillCast(WORD wSkill, DWORD dwTargetID, BYTE btMonster);
 void SendFuncEntityUse();
-// The attack request for the current target (g_btTargetType 1 or 2, g_dwTargetID); nothing without one.
-// Made with the game scene's click actions; the player character repeats it after each swing.
+// The attack request for the current target, as the game scene sets it with its click actions; nothing
+// while no scene has set one. The player character repeats it after each swing.
+using AttackRequest = void (*)();
+void SetAttackRequest(AttackRequest request);
 void SendAttackRequest();
 // The fishing game's action (FISHING_CAST, FISHING_PULL) and its cast point, each coordinate cut toward zero.
 void SendFishing(BYTE btAction);

@@ -1,0 +1,20 @@
+// The cash shop's content and the two values only the GUI reads.
+#pragma once
+#include "net/Messages.h"
+
+struct CashItem {
+    DWORD dwValue1, dwValue2, dwValue3;
+};
+void ReadCashItem(Packet& packet, CashItem& m);
+
+struct Cash242Msg {
+    DWORD dwValue;
+};
+void ReadCash242(Packet& packet, Cash242Msg& m);
+
+struct Op246Msg {
+    DWORD dwValue1, dwValue2;
+};
+void ReadOp246(Packet& packet, Op246Msg& m);
+
+void ReadCashEntry(Packet& packet, DWORD& dwValue);

@@ -1,0 +1,54 @@
+// Guilds, name colours, the castles and the war guilds.
+#pragma once
+#include <string>
+
+#include "net/Messages.h"
+
+constexpr int WAR_GUILD_ROWS = 6;
+
+struct GuildInfoMsg {
+    DWORD dwCharacterID;
+    std::string strGuild;
+    WORD wValue;
+    BYTE btRank;
+    DWORD dwGuildID;
+};
+void ReadGuildInfo(Packet& packet, GuildInfoMsg& m);
+
+struct GuildMemberEntry {
+    std::string strName;
+    DWORD dwValue;
+    BYTE btValue;
+};
+void ReadGuildMemberEntry(Packet& packet, GuildMemberEntry& m);
+
+struct NameColorMsg {
+    DWORD dwCharacterID;
+    BYTE btRed, btGreen, btBlue;
+};
+void ReadNameColor(Packet& packet, NameColorMsg& m);
+
+// One half of a war guild row, as the GUI takes it: text, byte, value.
+struct WarGuildHalf {
+    std::string strText;
+    BYTE btValue;
+    DWORD dwValue;
+};
+
+struct WarGuildMsg {
+    std::string strFirst, strSecond;
+    DWORD dwUnused1, dwUnused2;
+    WarGuildHalf aRow[WAR_GUILD_ROWS][2];
+};
+
+// Every row is read, also past a message cut short: the dialog always gets all six.
+void ReadWarGuild(Packet& packet, WarGuildMsg& m);
+
+void ReadCastle(Packet& packet, DWORD& dwValue);
+
+// SC_COLOR_GUILD: the guilds whose titles are coloured.
+constexpr int COLOR_GUILDS = 6;
+struct ColorGuildMsg {
+    DWORD adwGuild[COLOR_GUILDS];
+};
+void ReadColorGuild(Packet& packet, ColorGuildMsg& m);

@@ -1,0 +1,35 @@
+// The clock, the NPC lists and the id states.
+#pragma once
+#include "net/Messages.h"
+
+struct ClockMsg {
+    BYTE btFirst, btSecond;
+    DWORD dwValue;
+};
+void ReadClock(Packet& packet, ClockMsg& m);
+
+struct NpcListEntry {
+    DWORD dwValue;
+    BYTE btValue1, btValue2, btValue3;
+};
+void ReadNpcListEntry(Packet& packet, NpcListEntry& m);
+
+struct IdStateEntry {
+    WORD wID;
+    BYTE btState;
+};
+void ReadIdStateEntry(Packet& packet, IdStateEntry& m);
+
+struct NpcLinkEntry {
+    DWORD dwNpcID;
+    WORD wLink1, wLink2;
+    BYTE btLinkByte, btFunction;
+};
+void ReadNpcLinkEntry(Packet& packet, NpcLinkEntry& m);
+
+// The double word and the byte of SC_OP_102, SC_OP_115 and SC_OP_262.
+struct DwordByteMsg {
+    DWORD dwValue;
+    BYTE btValue;
+};
+void ReadDwordByte(Packet& packet, DwordByteMsg& m);
