@@ -13,6 +13,7 @@
 #include <cstring>
 #include <thread>
 #include <unordered_map>
+#include "Common/PackageLog.h"
 #include "KeywordText.h"
 #include "Packages/Graphics/GltfCheck.h"
 #include "Platform/Files.h"
@@ -532,7 +533,7 @@ std::shared_ptr<ModelData> LoadModelData(const std::string& path) {
         registry.models[onDisk] = data;
         return data;
     }
-    std::fprintf(stderr, "Model: cannot load %s: %s\n", path.c_str(), reason.c_str());
+    WritePackageLogOnce(("Model " + path).c_str(), "Model: cannot load %s: %s", path.c_str(), reason.c_str());
     return nullptr;
 }
 

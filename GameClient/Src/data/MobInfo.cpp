@@ -1,6 +1,7 @@
 #include "data/MobInfo.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -57,17 +58,35 @@ bool ReadInteger(FILE* file, long long* out) {
     return ReadWord(file, word, sizeof word, &bCut) && !bCut && ParseInteger(word, out);
 }
 
+// Passes over blanks; false when nothing but blanks is left.
+bool MoreThanBlanks(FILE* file) {
+    int c = std::fgetc(file);
+    while (c != EOF && IsBlank(c)) c = std::fgetc(file);
+    return c != EOF && std::ungetc(c, file) != EOF;
+}
+
+// The records end at a damaged one: the log names where, as what the table leaves out.
+void LogDamagedRecord(long long llAt) {
+    char szText[96];
+    std::snprintf(szText, sizeof szText,
+                  "MobInfo.dat: a damaged record at byte %lld; it and the rest of the file are left out", llAt);
+    LOG_ASSERT_MSG(szText);
+}
+
 }  // namespace
 
 int ReadMobInfoRecords(FILE* file, MobInfoTable& table) {
     if (!file) return 0;
     int nEntered = 0;
-    for (;;) {
+    while (MoreThanBlanks(file)) {
+        const long long llAt = std::ftell(file);
         long long llType = 0, llTime = 0;
         MobInfo info;
         if (!ReadInteger(file, &llType) || !ReadText(file, info.szName) || !ReadText(file, info.szModel) ||
-            !ReadText(file, info.szEffect) || !ReadInteger(file, &llTime))
+            !ReadText(file, info.szEffect) || !ReadInteger(file, &llTime)) {
+            LogDamagedRecord(llAt);
             break;
+        }
         if (std::strcmp(info.szEffect, MOB_INFO_NO_EFFECT) == 0) info.szEffect[0] = '\0';
         info.dwEffectTime = static_cast<DWORD>(llTime);
         if (table.emplace(static_cast<WORD>(llType & 0xFFFF), info).second) ++nEntered;
