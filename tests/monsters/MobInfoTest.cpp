@@ -25,7 +25,17 @@ struct RecordsRow {
     int nCut;  // cut words logged
 };
 
-class MobInfoTest : public MonsterFixture {};
+class MobInfoTest : public MonsterFixture {
+protected:
+    // The table read from a file of these records behind the header, with a fresh error log.
+    std::string ReadRecords(const std::string& records) {
+        ClearErrLog();
+        EXPECT_TRUE(m_folder.Write(MOB_INFO_FILE, MobInfoBytes(records)));
+        MobInfoTable table;
+        EXPECT_EQ(ReadMobInfoFile(MOB_INFO_FILE, table), MOB_INFO_READ);
+        return TableText(table);
+    }
+};
 
 TEST_F(MobInfoTest, TheRecordsTable) {
     const std::string word31(31, 'a'), word40(40, 'b');
@@ -49,11 +59,7 @@ TEST_F(MobInfoTest, TheRecordsTable) {
     };
     for (const RecordsRow& row : rows) {
         SCOPED_TRACE(row.what);
-        ClearErrLog();
-        ASSERT_TRUE(m_folder.Write(MOB_INFO_FILE, MobInfoBytes(row.records)));
-        MobInfoTable table;
-        EXPECT_EQ(ReadMobInfoFile(MOB_INFO_FILE, table), MOB_INFO_READ);
-        EXPECT_EQ(TableText(table), row.table);
+        EXPECT_EQ(ReadRecords(row.records), row.table);
         EXPECT_EQ(CountLog(FIELD_CUT), row.nCut);
     }
 }
@@ -92,11 +98,7 @@ TEST_F(MobInfoTest, TheRecordsEndingInDamageIsLoggedWithItsPlace) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        ClearErrLog();
-        ASSERT_TRUE(m_folder.Write(MOB_INFO_FILE, MobInfoBytes(row.records)));
-        MobInfoTable table;
-        EXPECT_EQ(ReadMobInfoFile(MOB_INFO_FILE, table), MOB_INFO_READ);
-        EXPECT_EQ(TableText(table), row.table);
+        EXPECT_EQ(ReadRecords(row.records), row.table);
         const std::string log = m_folder.ErrLog();
         const size_t first = log.find("a damaged record");
         if (row.llDamageAt < 0) {
