@@ -1,13 +1,13 @@
 #include "Common/Component.h"
 
 #include <atomic>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "Common/PackageLog.h"
 #include "Platform/Files.h"
 #include "Platform/Library.h"
 #include "Settings.h"
@@ -81,7 +81,7 @@ void _ComponentRelease(IComponent* component) {
     if (left == 0)
         delete component;
     else if (left < 0)
-        std::fprintf(stderr, "Common: a component was released more often than referenced\n");
+        WritePackageLog("Common: a component was released more often than referenced");
 }
 
 int AddComponent(const ComponentInfo* list) {
@@ -152,13 +152,13 @@ int LoadComponentPackage(const char* name) {
     std::string error;
     void* library = Platform::OpenLibrary(path, &error);
     if (!library) {
-        std::fprintf(stderr, "Common: package %s: %s\n", path.c_str(), error.c_str());
+        WritePackageLog("Common: package %s: %s", path.c_str(), error.c_str());
         return 0;
     }
     auto entry = reinterpret_cast<VD_GetComponentPackageFn>(Platform::FindLibrarySymbol(library, VD_PACKAGE_ENTRY));
     const ComponentPackage* package = entry ? entry() : nullptr;
     if (!package) {
-        std::fprintf(stderr, "Common: package %s: no %s\n", path.c_str(), VD_PACKAGE_ENTRY);
+        WritePackageLog("Common: package %s: no %s", path.c_str(), VD_PACKAGE_ENTRY);
         Platform::CloseLibrary(library);
         return 0;
     }

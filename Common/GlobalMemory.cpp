@@ -1,8 +1,9 @@
 #include "Common/GlobalMemory.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+
+#include "Common/PackageLog.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void MemoryMgr::Free(void* block) {
     if (!block) return;
     BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
     if (header->mark != kLiveMark) {
-        std::fprintf(stderr, "Common: MemoryMgr::Free of a block that is not live\n");
+        WritePackageLog("Common: MemoryMgr::Free of a block that is not live");
         return;
     }
     header->mark = kFreedMark;

@@ -1,26 +1,23 @@
 #include "Common/PackageLog.h"
 
-#include <atomic>
 #include <cstdarg>
-#include <cstdio>
 
-namespace {
+#include "Platform/Log.h"
 
-std::atomic<PackageLogWriter> s_writer{nullptr};
-
-}  // namespace
-
-void SetPackageLogWriter(PackageLogWriter writer) { s_writer.store(writer); }
+// One writer for the packages and the platform layer below them: the platform's loaders report the
+// files they refuse to the same log.
+void SetPackageLogWriter(PackageLogWriter writer) { Platform::SetLogWriter(writer); }
 
 void WritePackageLog(const char* format, ...) {
-    char text[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format ? format : "", args);
+    Platform::WriteLogV(format, args);
     va_end(args);
-    if (PackageLogWriter writer = s_writer.load()) {
-        writer(text);
-        return;
-    }
-    std::fprintf(stderr, "%s\n", text);
+}
+
+void WritePackageLogOnce(const char* key, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    Platform::WriteLogOnceV(key ? key : "", format, args);
+    va_end(args);
 }

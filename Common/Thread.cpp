@@ -1,12 +1,13 @@
 #include "Common/Thread.h"
 
 #include <chrono>
-#include <cstdio>
 #include <system_error>
+
+#include "Common/PackageLog.h"
 
 IThread::~IThread() {
     if (IsRunning() && !Stop())
-        std::fprintf(stderr, "Common: a thread did not stop before its object ended\n");
+        WritePackageLog("Common: a thread did not stop before its object ended");
 }
 
 void IThread::Body() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/Files.h"
+#include "Platform/Log.h"
 
 namespace Platform {
 namespace {
@@ -109,6 +110,11 @@ std::shared_ptr<const std::vector<int16_t>> Converted(const SDL_AudioSpec& spec,
     return samples;
 }
 
+void RefuseSound(const std::string& path, const std::string& onDisk, const char* reason) {
+    WriteLogOnce("sound " + onDisk, "Platform: cannot load sound %s: %s", path.c_str(),
+                 reason && *reason ? reason : "not a sound");
+}
+
 }  // namespace
 
 bool OpenAudio() {
@@ -161,13 +167,22 @@ SoundId LoadSound(const std::string& wavPath) {
     SDL_AudioSpec spec;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(ResolvePath(wavPath).c_str(), &spec, &data, &length)) return 0;
+    const std::string onDisk = ResolvePath(wavPath);
+    SDL_ClearError();
+    if (!SDL_LoadWAV(onDisk.c_str(), &spec, &data, &length)) {
+        // A missing sound is for the caller to report; one that is there is named with the reason.
+        if (FileSize(onDisk) >= 0) RefuseSound(wavPath, onDisk, SDL_GetError());
+        return 0;
+    }
     Audio& a = A();
     std::lock_guard<std::mutex> guard(a.mutex);
     Sound sound{wavPath, nullptr};
     if (a.device) sound.samples = Converted(spec, data, length);
     SDL_FreeWAV(data);
-    if (a.device && !sound.samples) return 0;
+    if (a.device && !sound.samples) {
+        RefuseSound(wavPath, onDisk, SDL_GetError());
+        return 0;
+    }
     SoundId id = a.nextSound++;
     a.sounds[id] = std::move(sound);
     return id;

@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "Platform/Log.h"
 #include "Platform/Render.h"
 #include "Platform/Window.h"
 
@@ -31,7 +33,9 @@ void GLAPIENTRY OnDebugMessage(GLenum source, GLenum type, GLuint id, GLenum sev
                                const GLchar* message, const void* user) {
     if (type != GL_DEBUG_TYPE_ERROR) return;
     ++g_errors;
-    std::fprintf(stderr, "GL error: %.*s\n", length > 0 ? static_cast<int>(length) : 512, message ? message : "");
+    // The same error may come every frame: each kind is written once.
+    WriteLogOnce("gl debug " + std::to_string(source) + " " + std::to_string(id), "GL error: %.*s",
+                 length > 0 ? static_cast<int>(length) : 512, message ? message : "");
 }
 
 // ---- a context of an SDL window made for OpenGL
@@ -193,7 +197,8 @@ void PrepareCurrentContext() {
 
 void CountGlError(const char* where, unsigned code) {
     ++g_errors;
-    std::fprintf(stderr, "GL error 0x%04x in %s\n", code, where);
+    WriteLogOnce("gl " + std::to_string(code) + " " + (where ? where : ""), "GL error 0x%04x in %s", code,
+                 where ? where : "");
 }
 
 }  // namespace Internal

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Platform/GlContext.h"
+#include "Platform/Log.h"
 #include "Platform/Render.h"
 #include "Platform/RenderInternal.h"
 #include "Platform/Text.h"
@@ -133,12 +134,12 @@ void main() {
 }
 )";
 
-// The info log of a shader or program that failed, to standard error.
+// The info log of a shader or program that failed, to the log.
 template <class GetLog>
 void Report(const char* what, GLuint object, GetLog getLog) {
     char log[1024] = {};
     getLog(object, sizeof log - 1, nullptr, log);
-    std::fprintf(stderr, "GL %s: %s\n", what, log);
+    WriteLog("GL %s: %s", what, log);
 }
 
 GLuint Compile(GLenum kind, const char* source) {

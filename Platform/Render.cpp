@@ -13,6 +13,7 @@
 #include "Platform/BmpCheck.h"
 #include "Platform/Files.h"
 #include "Platform/Internal.h"
+#include "Platform/Log.h"
 #include "Platform/RenderInternal.h"
 #include "Platform/Text.h"
 #include "Platform/Window.h"
@@ -121,6 +122,15 @@ bool TgaComplete(const std::string& bytes) {
     return true;
 }
 
+// A picture file that is there but cannot be loaded is named with the reason, once; a missing one is
+// for the caller to report.
+bool RefusePicture(const std::string& path, const std::string& onDisk, const char* reason) {
+    if (FileSize(onDisk) >= 0)
+        WriteLogOnce("picture " + onDisk, "Platform: cannot load picture %s: %s", path.c_str(),
+                     reason && *reason ? reason : "not a picture");
+    return false;
+}
+
 // A surface as ARGB rows; false when it cannot be converted.
 bool ToPixels(SDL_Surface* surface, Internal::Pixels* out) {
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -145,11 +155,20 @@ FontId OpenFont(int pixelSize, bool bold, bool italic) {
     for (size_t i = 0; i < g_fonts.size(); ++i)
         if (g_fonts[i].pixelSize == pixelSize && g_fonts[i].bold == bold && g_fonts[i].italic == italic)
             return static_cast<FontId>(i + 1);
-    if (!TTF_WasInit() && TTF_Init() != 0) return 0;
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        WriteLogOnce("font library", "Platform: no text can be drawn: %s", TTF_GetError());
+        return 0;
+    }
     const FontFile& file = FindFontFile(bold);
-    if (file.path.empty()) return 0;
+    if (file.path.empty()) {
+        WriteLogOnce(bold ? "font bold" : "font", "Platform: no %sfont found for the text", bold ? "bold " : "");
+        return 0;
+    }
     TTF_Font* ttf = TTF_OpenFont(file.path.c_str(), pixelSize);
-    if (!ttf) return 0;
+    if (!ttf) {
+        WriteLogOnce("font " + file.path, "Platform: cannot load font %s: %s", file.path.c_str(), TTF_GetError());
+        return 0;
+    }
     // The Korean fonts have no italic faces: SDL2_ttf slants the upright one.
     TTF_SetFontStyle(ttf, (bold && !file.boldFace ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));
     g_fonts.push_back(Font{ttf, pixelSize, bold, italic});
@@ -180,26 +199,30 @@ bool LoadPicture(const std::string& path, bool bmpOnly, bool colourKeyBlack, Pix
     const std::string onDisk = ResolvePath(path);
     // TGA has no signature: the name says what it is.
     const bool tga = !bmpOnly && EndsWithTga(onDisk);
+    SDL_ClearError();
     SDL_Surface* loaded = nullptr;
     if (tga) {
         std::string bytes;
-        if (!ReadWholeFile(onDisk, &bytes) || !TgaComplete(bytes)) return false;
+        if (!ReadWholeFile(onDisk, &bytes)) return RefusePicture(path, onDisk, "it cannot be read");
+        if (!TgaComplete(bytes)) return RefusePicture(path, onDisk, "not a whole TGA picture");
         SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        if (!memory) return false;
+        if (!memory) return RefusePicture(path, onDisk, SDL_GetError());
         loaded = IMG_LoadTGA_RW(memory);
         SDL_RWclose(memory);
+        if (!loaded) return RefusePicture(path, onDisk, IMG_GetError());
     } else {
-        if (!BmpFileSizeCredible(onDisk)) return false;
+        if (!BmpFileSizeCredible(onDisk))
+            return RefusePicture(path, onDisk, "its header announces more pixels than the file holds");
         SDL_RWops* file = SDL_RWFromFile(onDisk.c_str(), "rb");
-        if (!file) return false;
+        if (!file) return RefusePicture(path, onDisk, SDL_GetError());
         loaded = SDL_LoadBMP_RW(file, 0);
         SDL_RWclose(file);
+        if (!loaded) return RefusePicture(path, onDisk, SDL_GetError());
     }
-    if (!loaded) return false;
     Pixels pixels;
     bool ok = ToPixels(loaded, &pixels);
     SDL_FreeSurface(loaded);
-    if (!ok) return false;
+    if (!ok) return RefusePicture(path, onDisk, SDL_GetError());
     if (colourKeyBlack) {
         // Black pixels become transparent, whatever the file's palette holds.
         for (uint32_t& p : pixels.argb) p = (p & 0xFFFFFF) == 0 ? 0 : (p | 0xFF000000u);
@@ -228,12 +251,19 @@ bool DecodePicture(const void* bytes, size_t size, std::vector<uint32_t>* argb, 
     if (!bytes || size == 0 || size > static_cast<size_t>(INT32_MAX) || !argb) return false;
     SDL_RWops* memory = SDL_RWFromConstMem(bytes, static_cast<int>(size));
     if (!memory) return false;
+    SDL_ClearError();
     SDL_Surface* loaded = IMG_LoadTyped_RW(memory, 1, typeHint);
-    if (!loaded) return false;
+    if (!loaded) {
+        WriteLog("Platform: cannot decode a picture of %zu bytes: %s", size, IMG_GetError());
+        return false;
+    }
     Internal::Pixels pixels;
     const bool ok = ToPixels(loaded, &pixels);
     SDL_FreeSurface(loaded);
-    if (!ok) return false;
+    if (!ok) {
+        WriteLog("Platform: cannot decode a picture of %zu bytes: %s", size, SDL_GetError());
+        return false;
+    }
     *argb = std::move(pixels.argb);
     if (width) *width = pixels.width;
     if (height) *height = pixels.height;

@@ -8,8 +8,10 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <string>
 #include <unordered_map>
 #include <vector>
+#include "Common/PackageLog.h"
 #include "Packages/Graphics/AnimationFile.h"
 #include "Packages/Graphics/GltfClip.h"
 #include "Platform/Files.h"
@@ -46,14 +48,23 @@ DWORD Acquire(const std::string& name, const AnimationData** data) {
         *data = registry.animations[known->second - 1].get();
         return known->second;
     }
-    if (Platform::FileSize(onDisk) > static_cast<long long>(AnimationFile::MAX_FILE_SIZE)) return 0;
-    std::string bytes;
+    const long long size = Platform::FileSize(onDisk);
+    if (size < 0) return 0;  // a missing clip is for the caller to report
+    std::string bytes, reason;
     auto animation = std::make_unique<AnimationData>();
-    if (!Platform::ReadWholeFile(onDisk, &bytes)) return 0;
-    std::string reason;
-    if (Graphics::LooksLikeGltf(bytes) ? !Graphics::ReadGltfClip(bytes, animation.get(), &reason)
-                                       : !AnimationFile::Decode(bytes, animation.get())) {
-        std::fprintf(stderr, "AnimationMgr: cannot load %s: %s\n", name.c_str(), reason.empty() ? "not a clip" : reason.c_str());
+    bool read = false;
+    if (size > static_cast<long long>(AnimationFile::MAX_FILE_SIZE))
+        reason = "larger than " + std::to_string(AnimationFile::MAX_FILE_SIZE) + " bytes";
+    else if (!Platform::ReadWholeFile(onDisk, &bytes))
+        reason = "cannot read the file";
+    else
+        read = Graphics::LooksLikeGltf(bytes) ? Graphics::ReadGltfClip(bytes, animation.get(), &reason)
+                                              : AnimationFile::Decode(bytes, animation.get());
+    if (!read) {
+        if (reason.empty()) reason = "not a clip";
+        // Asked for again with every load: written once.
+        WritePackageLogOnce(("AnimationMgr " + onDisk).c_str(), "AnimationMgr: cannot load %s: %s", name.c_str(),
+                            reason.c_str());
         return 0;
     }
     animation->strPath = name;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "Common/Interface/Billboard.h"
+#include "Common/PackageLog.h"
 #include "KeywordText.h"
 #include "Platform/Files.h"
 #include "Platform/Render.h"
@@ -72,8 +73,10 @@ public:
         if (!Platform::FileExists(path)) path = FALLBACK_FOLDER + path;
         std::string text;
         BillboardFile file;
-        if (!Platform::ReadWholeFile(path, &text) || !Parse(text, &file)) {
-            std::fprintf(stderr, "Billboard: cannot load %s\n", name);
+        const bool read = Platform::ReadWholeFile(path, &text);
+        if (!read || !Parse(text, &file)) {
+            WritePackageLogOnce(("Billboard " + path).c_str(), "Billboard: cannot load %s: %s", name,
+                                read ? "not a billboard" : "cannot read the file");
             return 0;
         }
         const size_t slash = path.find_last_of("/\\");
@@ -85,7 +88,8 @@ public:
         SceneAccess scene;
         if (Platform::Renderer* renderer = scene.GetRenderer()) {
             if (!Upload(renderer)) {
-                std::fprintf(stderr, "Billboard: cannot load %s\n", m_strPicture.c_str());
+                WritePackageLogOnce(("Billboard " + m_strPicture).c_str(), "Billboard: cannot load %s: its picture %s",
+                                    name, m_strPicture.c_str());
                 Drop();
                 return 0;
             }

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <thread>
 #include <unordered_map>
+#include "Common/PackageLog.h"
 #include "Packages/Graphics/GltfCheck.h"
 #include "Platform/Files.h"
 #include "SceneAccess.h"
@@ -469,7 +470,7 @@ std::shared_ptr<ModelData> LoadModelData(const std::string& path) {
         registry.models[onDisk] = data;
         return data;
     }
-    std::fprintf(stderr, "Model: cannot load %s: %s\n", path.c_str(), reason.c_str());
+    WritePackageLogOnce(("Model " + path).c_str(), "Model: cannot load %s: %s", path.c_str(), reason.c_str());
     return nullptr;
 }
 

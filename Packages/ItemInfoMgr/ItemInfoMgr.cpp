@@ -1,5 +1,6 @@
 // The item catalogue: the records of "Item/ItemInfo.dat", one shared instance.
 #include "Common/Interface/ItemInfoMgr.h"
+#include "Common/PackageLog.h"
 #include <cstring>
 #include <memory>
 #include <new>
@@ -38,7 +39,11 @@ public:
         std::string bytes;
         if (!file || !Platform::ReadWholeFile(file, &bytes)) return 0;
         std::vector<ItemCatalogue::Entry> entries;
-        if (!ItemCatalogue::Read(bytes, &entries, nullptr)) return 0;
+        std::string error;
+        if (!ItemCatalogue::Read(bytes, &entries, &error)) {
+            WritePackageLog("ItemInfoMgr: %s: %s", file, error.c_str());
+            return 0;
+        }
         for (const ItemCatalogue::Entry& e : entries) {
             auto record = std::make_unique<ItemRecord>();
             record->info = e.info;

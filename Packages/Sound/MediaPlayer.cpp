@@ -1,5 +1,6 @@
 // The music player: tracks and zone music on two looping layers, and the ambient values of areas and maps.
 #include "Common/Interface/MediaPlayer.h"
+#include "Common/PackageLog.h"
 #include <cstdio>
 #include <map>
 #include "Packages/Sound/SoundObjects.h"
@@ -160,16 +161,21 @@ private:
         std::string text;
         if (!Platform::ReadWholeFile(MAP_SOUND_FILE, &text)) return;
         size_t pos = 0;
+        int lineNo = 0, skipped = 0;
         while (pos < text.size()) {
             size_t end = text.find('\n', pos);
             if (end == std::string::npos) end = text.size();
             std::string line = text.substr(pos, end - pos);
             pos = end + 1;
+            ++lineNo;
             if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
             unsigned map = 0, value = 0;
             char extra = 0;
-            if (std::sscanf(line.c_str(), "%u %u %c", &map, &value, &extra) == 2 && map <= 0xFFFF)
+            const int words = std::sscanf(line.c_str(), "%u %u %c", &map, &value, &extra);
+            if (words == 2 && map <= 0xFFFF)
                 m_mapMapSound[static_cast<WORD>(map)] = value;
+            else if (words != EOF && ++skipped == 1)
+                WritePackageLog("MediaPlayer: %s: line %d not understood", MAP_SOUND_FILE, lineNo);
         }
     }
 

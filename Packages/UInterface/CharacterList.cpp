@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Common/ComponentRef.h"
+#include "Common/PackageLog.h"
 #include "Common/Interface/ItemInfoMgr.h"
 
 #include "GuiText.h"
@@ -38,7 +39,7 @@ void CharacterList::Clear() {
 void CharacterList::SetSlot(const char* name, DWORD total, DWORD b, DWORD a, DWORD c, DWORD d, BYTE v1, WORD look1,
                             WORD look2, WORD look4, WORD look5, WORD look7, WORD look6, BYTE v2, BYTE slot) {
     if (slot >= kSlots) {
-        std::fprintf(stderr, "GUI: character slot %d out of range\n", slot);
+        WritePackageLog("GUI: character slot %d out of range", slot);
         return;
     }
     GuiCharacterSlot& s = m_slots[slot];
@@ -90,15 +91,15 @@ void CharacterList::PartModels(int kind, const WORD looks[6], std::string models
     ComponentRef<ItemInfoMgr> catalogue(MakeComponentAs<ItemInfoMgr>("ItemInfoMgr"));
     if (!catalogue && !m_bNoCatalogueLogged) {
         m_bNoCatalogueLogged = true;
-        std::fprintf(stderr, "GUI: no item catalogue; the characters' models are left out\n");
+        WritePackageLog("GUI: no item catalogue; the characters' models are left out");
     }
     const ItemInfo* items[6] = {};
     for (int i = 0; i < 6; ++i) {
         const WORD id = looks[i] || !kDefaultParts[i] ? looks[i] : kDefaultParts[i];
         items[i] = catalogue ? catalogue->GetItemInfo(id) : nullptr;
         if (!items[i] && catalogue && m_unknownLooks.insert(id).second)
-            std::fprintf(stderr, "GUI: look %u is not in the item catalogue; its model is left out\n",
-                         static_cast<unsigned>(id));
+            WritePackageLog("GUI: look %u is not in the item catalogue; its model is left out",
+                            static_cast<unsigned>(id));
     }
     // The face's variant digit, 7 places before the end of its model name, replaces a digit in the name
     // of every part whose colour flag is set: 7 before the end when the name's second letter is 'b',

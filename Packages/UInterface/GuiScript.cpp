@@ -49,6 +49,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Common/PackageLog.h"
 #include "GuiToolkit.h"
 #include "Platform/Files.h"
 #include "Platform/System.h"
@@ -171,7 +172,7 @@ bool HasButtonBox(Toolkit& gui) {
 bool GuiScript::Load(const std::string& path) {
     std::string text;
     if (!Platform::ReadWholeFile(path, &text)) {
-        std::fprintf(stderr, "GUI script: cannot read %s\n", path.c_str());
+        WritePackageLog("GUI script: cannot read %s", path.c_str());
         return false;
     }
     return Parse(text);
@@ -219,7 +220,7 @@ bool GuiScript::Parse(const std::string& text) {
         }
         if (ok && c.op == "answer") ok = c.args[1] == "OK" || c.args[1] == "YES" || c.args[1] == "NO";
         if (!ok) {
-            std::fprintf(stderr, "GUI script: line %d not understood: %s\n", lineNo, line.c_str());
+            WritePackageLog("GUI script: line %d not understood: %s", lineNo, line.c_str());
             continue;
         }
         m_commands.push_back(std::move(c));

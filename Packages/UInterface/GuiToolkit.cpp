@@ -447,7 +447,9 @@ void Toolkit::Raise(const std::string& name, int code, DWORD p1, DWORD p2) {
           std::to_string(p1) + " " + std::to_string(p2));
     if (m_pScript) m_pScript->OnEvent(e.name);
     if (m_events.size() >= kMaxQueuedEvents) {
-        std::fprintf(stderr, "GUI: event queue full, event %d dropped\n", code);
+        // A full queue stays full while nobody takes the events: each code is named once.
+        WritePackageLogOnce(("GUI event queue full " + std::to_string(code)).c_str(),
+                            "GUI: event queue full, event %d dropped", code);
         return;
     }
     m_events.push_back(std::move(e));

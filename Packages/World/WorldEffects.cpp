@@ -64,11 +64,18 @@ std::shared_ptr<const EffectDesc> CWorld::FindEffectDesc(const char* name) {
     if (!m_bEffectIndexRead) {
         m_bEffectIndexRead = true;
         std::string text;
-        if (Platform::FileSize(EFFECT_INDEX) <= MAX_EFFECT_FILE && Platform::ReadWholeFile(EFFECT_INDEX, &text)) {
+        const long long size = Platform::FileSize(EFFECT_INDEX);
+        if (size < 0) {
+            m_log.Write(std::string("no effect index ") + EFFECT_INDEX);
+        } else if (size > MAX_EFFECT_FILE) {
+            m_log.Write(std::string(EFFECT_INDEX) + ": larger than " + std::to_string(MAX_EFFECT_FILE) + " bytes, not read");
+        } else if (!Platform::ReadWholeFile(EFFECT_INDEX, &text)) {
+            m_log.Write(std::string("cannot read ") + EFFECT_INDEX);
+        } else {
             m_effectIndex.Parse(text);
             if (m_effectIndex.nBadLines) m_log.Write(std::string(EFFECT_INDEX) + ": " + std::to_string(m_effectIndex.nBadLines) + " lines skipped");
-        } else {
-            m_log.Write(std::string("no effect index ") + EFFECT_INDEX);
+            // An index without a name (an empty file, say) is damaged: the effects go by their own file names.
+            if (m_effectIndex.mapFile.empty()) m_log.Write(std::string(EFFECT_INDEX) + ": names no effect");
         }
     }
     auto indexed = m_effectIndex.mapFile.find(name);

@@ -1,20 +1,21 @@
-// The World's log lines ("World: ..." on standard error); a line that would repeat every frame is written
-// once per key.
+// The World's log lines ("World: ...", through the package log to the program's error log); a line that
+// would repeat every frame is written once per key.
 #pragma once
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <set>
 #include <string>
 #include <string_view>
 
+#include "Common/PackageLog.h"
+
 namespace world {
 
 class WorldLog {
 public:
     void Write(const std::string& text) {
-        std::fprintf(stderr, "World: %s\n", text.c_str());
+        WritePackageLog("World: %s", text.c_str());
         m_strLast = text;
         ++m_nCount;
     }

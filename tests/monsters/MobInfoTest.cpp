@@ -25,7 +25,17 @@ struct RecordsRow {
     int nCut;  // cut words logged
 };
 
-class MobInfoTest : public MonsterFixture {};
+class MobInfoTest : public MonsterFixture {
+protected:
+    // The table read from a file of these records behind the header, with a fresh error log.
+    std::string ReadRecords(const std::string& records) {
+        ClearErrLog();
+        EXPECT_TRUE(m_folder.Write(MOB_INFO_FILE, MobInfoBytes(records)));
+        MobInfoTable table;
+        EXPECT_EQ(ReadMobInfoFile(MOB_INFO_FILE, table), MOB_INFO_READ);
+        return TableText(table);
+    }
+};
 
 TEST_F(MobInfoTest, TheRecordsTable) {
     const std::string word31(31, 'a'), word40(40, 'b');
@@ -57,12 +67,54 @@ TEST_F(MobInfoTest, TheRecordsTable) {
     };
     for (const RecordsRow& row : rows) {
         SCOPED_TRACE(row.what);
-        ClearErrLog();
-        ASSERT_TRUE(m_folder.Write(MOB_INFO_FILE, MobInfoBytes(row.records)));
-        MobInfoTable table;
-        EXPECT_EQ(ReadMobInfoFile(MOB_INFO_FILE, table), MOB_INFO_READ);
-        EXPECT_EQ(TableText(table), row.table);
+        EXPECT_EQ(ReadRecords(row.records), row.table);
         EXPECT_EQ(CountLog(FIELD_CUT), row.nCut);
+    }
+}
+
+// Bytes that are no record: none of them a digit or a sign, so that no reading of numbers takes them.
+std::string Garbage(size_t size) {
+    std::string bytes(size, '\0');
+    uint32_t state = 12345;
+    for (char& c : bytes) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(0x80 | (state >> 24));
+    }
+    return bytes;
+}
+
+TEST_F(MobInfoTest, TheRecordsEndingInDamageIsLoggedWithItsPlace) {
+    const std::string two = "1 Wolf wolf NULL 0\r\n2 Bear bear Claw 200\r\n";
+    const long long header = 12, end = header + static_cast<long long>(two.size());
+    const auto damaged = [](long long at) {
+        return "!\"MobInfo.dat: a damaged record at byte " + std::to_string(at) +
+               "; it and the rest of the file are left out\"";
+    };
+    struct Row {
+        const char* what;
+        std::string records;
+        std::string table;
+        long long llDamageAt;  // -1: no line
+    };
+    const Row rows[] = {
+        {"64 MB of garbage behind the records", two + Garbage(64 << 20), "1:Wolf/wolf//0 2:Bear/bear/Claw/200", end},
+        {"garbage after blanks", two + " \n\t" + Garbage(100), "1:Wolf/wolf//0 2:Bear/bear/Claw/200", end + 3},
+        {"a file that ends inside a record", two + "3 Imp", "1:Wolf/wolf//0 2:Bear/bear/Claw/200", end},
+        {"damage at the first record", Garbage(10) + " " + two, "", header},
+        {"whole records and blanks", two + "\r\n\r\n", "1:Wolf/wolf//0 2:Bear/bear/Claw/200", -1},
+        {"no records", "", "", -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(ReadRecords(row.records), row.table);
+        const std::string log = m_folder.ErrLog();
+        const size_t first = log.find("a damaged record");
+        if (row.llDamageAt < 0) {
+            EXPECT_EQ(first, std::string::npos) << log;
+        } else {
+            EXPECT_EQ(CountLog(damaged(row.llDamageAt)), 1) << log;
+            EXPECT_EQ(log.find("a damaged record", first + 1), std::string::npos) << log;
+        }
     }
 }
 

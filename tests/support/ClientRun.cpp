@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <strings.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,32 @@ ClientRun::ClientRun() {
         fs::create_symlink(entry.path(), root / name);
     }
     fs::copy_file(from / "VorlaneDararo", root / "VorlaneDararo");
+}
+
+bool ClientRun::ReplaceFile(const std::string& name, const std::string& bytes) {
+    std::error_code ec;
+    fs::path at = m_root.Path();
+    const fs::path relative(name);
+    for (auto part = relative.begin(); part != relative.end(); ++part) {
+        fs::path next = at / *part;
+        for (const fs::directory_entry& entry : fs::directory_iterator(at, ec))
+            if (strcasecmp(entry.path().filename().c_str(), part->c_str()) == 0) next = entry.path();
+        if (std::next(part) == relative.end()) {
+            fs::remove(next, ec);
+            return WriteFile(next.string(), bytes);
+        }
+        if (fs::is_symlink(next, ec)) {
+            // A folder of the stage's: one of the run's own, with links to what the stage's holds.
+            const fs::path target = fs::read_symlink(next, ec);
+            fs::remove(next, ec);
+            if (!fs::create_directory(next, ec)) return false;
+            for (const fs::directory_entry& entry : fs::directory_iterator(target, ec))
+                fs::create_symlink(entry.path(), next / entry.path().filename(), ec);
+        }
+        if (!fs::is_directory(next, ec)) return false;
+        at = next;
+    }
+    return false;
 }
 
 ClientRun::~ClientRun() {

@@ -31,6 +31,11 @@ public:
 
     const std::string& Root() const { return m_root.Path(); }
 
+    // Puts bytes in place of the installation's file name (a path below the root; each part matched
+    // without regard to case, as the program finds its files): the linked folders on the way become
+    // folders of their own whose entries link to the stage's. Before Start.
+    bool ReplaceFile(const std::string& name, const std::string& bytes);
+
     // Starts the program ("NOCHECK", as the launcher does) with the login and game server at address.
     bool Start(const std::string& address, const std::string& guiScript);
     // Waits for the program to end by itself; false while it still runs after the wait.

@@ -136,6 +136,30 @@ TEST_F(WorldEffects, TheIndexNamesTheFilesOfTheGamesEffectNames) {
     EXPECT_EQ(m_pWorld->CountEffects(levelUp.c_str()), 0);
 }
 
+TEST_F(WorldEffects, ADamagedIndexIsLoggedAndTheEffectsGoByTheirFileNames) {
+    struct Case {
+        std::string index;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"", {"Effect/effects.txt: names no effect"}},
+        {"# only a comment\n\n", {"Effect/effects.txt: names no effect"}},
+        {"../x.fxo bad\nlonely\n", {"Effect/effects.txt: 2 lines skipped", "Effect/effects.txt: names no effect"}},
+        {std::string((1 << 20) + 1, 'x'), {"Effect/effects.txt: larger than 1048576 bytes, not read"}},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        m_dir.Write("Effect/effects.txt", c.index);
+        m_dir.Write("Effect/spark.fxo", "VDFX 1\nlength 500\nparticles 2 0xFFFFFFFF 0.1 0 0 0 500\n");
+        std::vector<std::string> lines;
+        const int logs = m_pWorld->GetLogCount();
+        EXPECT_NE(m_pWorld->SpawnEffect("spark.fxo", Vector3(), Quaternion(), 0), 0u);
+        EXPECT_EQ(m_pWorld->GetLogCount(), logs + static_cast<int>(c.lines.size())) << c.index.substr(0, 40);
+        EXPECT_EQ(m_pWorld->GetLastLog(), c.lines.back()) << c.index.substr(0, 40);
+    }
+}
+
 TEST_F(WorldEffects, MarkerEffectsLoopAndARingStandsInForAMissingFile) {
     Effect* ring = m_pWorld->CreateEffect("mob_tageting.fxo");
     ASSERT_NE(ring, nullptr);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "app/ErrLog.h"
@@ -61,17 +62,35 @@ bool ReadText(FILE* file, char* out) {
     return true;
 }
 
+// Passes over blanks; false when nothing but blanks is left.
+bool MoreThanBlanks(FILE* file) {
+    int c = std::fgetc(file);
+    while (c != EOF && IsBlank(c)) c = std::fgetc(file);
+    return c != EOF && std::ungetc(c, file) != EOF;
+}
+
+// The records end at a damaged one: the log names where, as what the table leaves out.
+void LogDamagedRecord(long long llAt) {
+    char szText[96];
+    std::snprintf(szText, sizeof szText,
+                  "MobInfo.dat: a damaged record at byte %lld; it and the rest of the file are left out", llAt);
+    LOG_ASSERT_MSG(szText);
+}
+
 }  // namespace
 
 int ReadMobInfoRecords(FILE* file, MobInfoTable& table) {
     if (!file) return 0;
     int nEntered = 0;
-    for (;;) {
+    while (MoreThanBlanks(file)) {
+        const long long llAt = std::ftell(file);
         int nType = 0, nTime = 0;
         MobInfo info;
         if (!ReadNumber(file, &nType) || !ReadText(file, info.szName) || !ReadText(file, info.szModel) ||
-            !ReadText(file, info.szEffect) || !ReadNumber(file, &nTime))
+            !ReadText(file, info.szEffect) || !ReadNumber(file, &nTime)) {
+            LogDamagedRecord(llAt);
             break;
+        }
         if (std::strcmp(info.szEffect, MOB_INFO_NO_EFFECT) == 0) info.szEffect[0] = '\0';
         info.dwEffectTime = static_cast<DWORD>(nTime);
         if (table.emplace(static_cast<WORD>(static_cast<DWORD>(nType) & 0xFFFF), info).second) ++nEntered;

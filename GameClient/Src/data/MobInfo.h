@@ -28,8 +28,8 @@ enum MobInfoResult { MOB_INFO_READ, MOB_INFO_NO_FILE, MOB_INFO_BAD_HEADER };
 // Reads the records of an open file, after its header, into the table: a type already held keeps its first
 // record; a word longer than its field is cut to 31 bytes (logged); the two numbers are read as "%d" reads
 // them (the leading number of the text: "5ms" gives 5 and leaves "ms" for the next word); the reading stops
-// at the first record whose five fields cannot all be read, and that record is left out. Returns the
-// records entered.
+// at the first record whose five fields cannot all be read, and that record and the rest are left out
+// (logged with the record's place). Returns the records entered.
 int ReadMobInfoRecords(FILE* file, MobInfoTable& table);
 // Opens the file ("rb"), checks the header and reads the records; the file is closed again.
 MobInfoResult ReadMobInfoFile(const char* path, MobInfoTable& table);

@@ -1,0 +1,86 @@
+// Damaged files in a copy of the installation, met by the real client on its way into the town: each
+// refusal reaches errlog.txt with the file's name and the reason, once, beside the client's own line
+// ("맵 로드 실패", "모델 읽기 실패"), and the client goes on: a loading picture, a clip, a monster's
+// model, the zone's music and the zone itself.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "WorldPlayFixture.h"
+#include "net/GameProtocol.h"
+#include "support/ErrLog.h"
+#include "support/Folders.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using worldplay::kEnterTown;
+
+// "맵 로드 실패", "모델 읽기 실패"
+const char kMapLoadFailed[] = "\xb8\xca \xb7\xce\xb5\xe5 \xbd\xc7\xc6\xd0";
+const char kModelLoadFailed[] = "\xb8\xf0\xb5\xa8 \xc0\xd0\xb1\xe2 \xbd\xc7\xc6\xd0";
+
+// The staged file's first half: what a patch broken off on the way leaves.
+std::string FirstHalf(const std::string& name) {
+    const std::string bytes = support::ReadFile(support::StageFolder() + "/" + name);
+    EXPECT_GT(bytes.size(), 64u) << name;
+    return bytes.substr(0, bytes.size() / 2);
+}
+
+// The log lines (texts after their prefixes) that begin with the start.
+std::vector<std::string> LinesStarting(const std::string& log, const std::string& start) {
+    std::vector<std::string> found;
+    for (const std::string& text : support::LogTexts(log))
+        if (text.rfind(start, 0) == 0) found.push_back(text);
+    return found;
+}
+
+class DamagedFilesProgramTest : public worldplay::WorldPlayTest {
+protected:
+    // Three wolves beside the start, so that their model is asked for.
+    void ChangeWorld(testserver::WorldOptions& o) override {
+        o.startX = 250;
+        o.startY = 184;
+        o.monsters = 3;
+        o.monsterX = 253;
+        o.monsterY = 184;
+        o.monsterRadius = 2;
+    }
+    // Until the log holds a line that begins with the start; that line once, with a reason after it.
+    void ExpectRefusal(const std::string& start) {
+        support::WaitFor([&] { return !LinesStarting(m_client.Log(), start).empty(); }, 60s);
+        const std::vector<std::string> lines = LinesStarting(m_client.Log(), start);
+        ASSERT_EQ(lines.size(), 1u) << start << "\n" << m_client.Log();
+        EXPECT_GT(lines[0].size(), start.size() + 2) << lines[0];
+    }
+};
+
+TEST_F(DamagedFilesProgramTest, ADamagedPictureClipModelAndSoundAreNamedWithTheirReasons) {
+    ASSERT_TRUE(m_client.ReplaceFile("Interface/loading-d1-0800.bmp", FirstHalf("Interface/loading-d1-0800.bmp")));
+    ASSERT_TRUE(m_client.ReplaceFile("Body/Animation/stand.ani", FirstHalf("Body/Animation/stand.ani")));
+    ASSERT_TRUE(m_client.ReplaceFile("Monster/wolf.mod", "a wolf no more"));
+    ASSERT_TRUE(m_client.ReplaceFile("Music/Map0001.wav", FirstHalf("Music/Map0001.wav").substr(0, 40)));
+    Run(kEnterTown);
+    ASSERT_TRUE(m_client.WaitTrace("text TXT_MAPNAME Vorlane", 120s)) << m_client.Log();
+    ASSERT_TRUE(Until([](const testserver::WorldCounts& c) { return c.monsterAppears >= 3; })) << m_client.Log();
+
+    ExpectRefusal("Platform: cannot load picture Interface/loading-d1-0800.bmp: ");
+    ExpectRefusal("AnimationMgr: cannot load Body/Animation/stand.ani: ");
+    ExpectRefusal("Model: cannot load Monster/wolf.mod: ");
+    ExpectRefusal("Platform: cannot load sound Music/Map0001.wav: ");
+    const std::string log = m_client.Log();
+    EXPECT_GE(support::CountLogText(log, std::string("!\"") + kModelLoadFailed + "\""), 1) << log;
+    ExpectRunsAndClosesCleanly();
+}
+
+TEST_F(DamagedFilesProgramTest, ADamagedZoneIsNamedWithItsLineAndReason) {
+    ASSERT_TRUE(m_client.ReplaceFile("Map/land0001.map", FirstHalf("Map/land0001.map")));
+    Run(kEnterTown);
+    ASSERT_TRUE(Until([](const testserver::WorldCounts& c) { return c.entries >= 1; })) << m_client.Log();
+    ExpectRefusal("World: Map/land0001.map: ");
+    // The client's own lines stay as they are (the zone's load and the world message each write one).
+    EXPECT_GE(support::CountLogText(m_client.Log(), std::string("!\"") + kMapLoadFailed + "\""), 1) << m_client.Log();
+    ExpectRunsAndClosesCleanly();
+}
+
+}  // namespace
