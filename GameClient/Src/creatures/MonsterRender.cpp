@@ -10,6 +10,7 @@
 #include "app/ErrLog.h"
 #include "app/Global.h"
 #include "creatures/Monster.h"
+#include "creatures/SelectCreature.h"
 
 namespace {
 
