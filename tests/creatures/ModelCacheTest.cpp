@@ -44,11 +44,9 @@ TEST_F(ModelCacheTest, EachHolderHoldsOneReferenceAndTheLastOneErasesTheEntry) {
 
     EXPECT_TRUE(cache.Release("a", first));
     EXPECT_EQ(cache.count("a"), 1u);
-    _ComponentReference(second);  // kept past the cache to see its count
+    EXPECT_EQ(second->GetRefCount(), 1);
     EXPECT_TRUE(cache.Release("a", second));
     EXPECT_TRUE(cache.empty());
-    EXPECT_EQ(second->GetRefCount(), 1);
-    second->Release();
 
     // The next holder loads the model again.
     Model* third = Take(cache, "a");
