@@ -66,9 +66,8 @@ void CLauncher_View::OnInitialUpdate(HWND hwnd) {
 }
 
 void CLauncher_View::OnDestroy() {
-    if (m_pScreens) m_pScreens->Release();
+    // The screens end before the server list they show.
     m_pScreens.reset();
-    if (m_pServerList) m_pServerList->Clear();
     m_pServerList.reset();
     if (m_hWnd) Platform::KillTimer(m_hWnd, kRepaintTimerId);
     if (m_pBrowser) DestroyNoticeBrowser();

@@ -11,11 +11,10 @@ BOOL CScreenManager::Load() {
 }
 
 void CScreenManager::Release() {
-    if (m_pPatchScreen) m_pPatchScreen->Release();
-    if (m_pServerScreen) m_pServerScreen->Release();
+    // Each screen frees what it loaded as it ends: the patch screen (and its worker) first.
+    m_pCurrent = nullptr;
     m_pPatchScreen.reset();
     m_pServerScreen.reset();
-    m_pCurrent = nullptr;
 }
 
 BOOL CScreenManager::Draw() { return m_pCurrent ? m_pCurrent->Draw() : FALSE; }

@@ -8,7 +8,7 @@ class CScreenManager {
 public:
     CScreenManager(CPatchScreen::Config patchConfig, const CServerList* serverList)
         : m_patchConfig(std::move(patchConfig)), m_pServerList(serverList) {}
-    ~CScreenManager() { Release(); }
+    ~CScreenManager() { Release(); }  // in Release's order
 
     // Makes and loads the patch screen (which starts the worker), then the server-select screen; 0 when
     // either fails. The patch screen becomes current.

@@ -2,7 +2,6 @@
 #include "CUInterface.h"
 
 #include "Common/ComponentRef.h"
-#include "Common/Interface/Input.h"
 #include "Common/Interface/ItemInfoMgr.h"
 #include "GuiText.h"
 
@@ -24,10 +23,6 @@ CUInterface::CUInterface() : m_game(std::make_unique<GameParts>(m_toolkit)) {
     m_toolkit.SetHost(this);
 }
 
-CUInterface::~CUInterface() {
-    if (m_pInput) m_pInput->Release();
-}
-
 // ---- Life cycle and frame ----
 
 int CUInterface::Create(int width, int height, int /*flags*/) { return m_toolkit.Create(width, height, kModes); }
@@ -35,9 +30,8 @@ int CUInterface::Create(int width, int height, int /*flags*/) { return m_toolkit
 int CUInterface::SetDevice(HWND window, Input* input) {
     if (!m_toolkit.SetDevice(window)) return 0;
     if (input != m_pInput) {
-        if (input) _ComponentReference(input);
-        if (m_pInput) m_pInput->Release();
-        m_pInput = input;
+        _ComponentReference(input);
+        m_pInput.Reset(input);
     }
     return 1;
 }

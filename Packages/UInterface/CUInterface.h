@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "CharacterList.h"
+#include "Common/ComponentRef.h"
+#include "Common/Interface/Input.h"
 #include "Common/Interface/UInterface.h"
 #include "CreationForm.h"
 #include "GameAnswers.h"
@@ -31,7 +33,6 @@ namespace gui {
 class CUInterface : public UInterface, public IGuiProbe, private ToolkitHost {
 public:
     CUInterface();
-    ~CUInterface() override;
 
     // UInterface: life cycle and frame.
     int Create(int width, int height, int flags) override;
@@ -221,7 +222,7 @@ private:
     std::vector<const GameState*> States() const;
     std::vector<GameState*> States();
 
-    Input* m_pInput = nullptr;
+    ComponentRef<Input> m_pInput;
     // Item names by number, as the catalogue gives them ("" when it has none).
     std::map<unsigned long, std::string> m_itemNames;
     Toolkit m_toolkit;

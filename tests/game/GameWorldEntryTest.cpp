@@ -155,7 +155,7 @@ TEST_F(GameWorldEntryTest, AnUnknownIndoorKindLoadsNothingClosesTheConnectionAnd
 TEST_F(GameWorldEntryTest, AFailedOutdoorLoadClosesTheConnectionAndEndsTheEntry) {
     Enter(3, 0);
     g_pZoneWorld->Returns("LoadMap", 0);
-    gs_mapBoundBoxModel["bound"] = nullptr;  // as the characters of the last zone left it
+    gs_mapBoundBoxModel.Enter("bound", nullptr);  // as the characters of the last zone left it
     m_log.Clear();
     Enter(12, 0);
     EXPECT_TRUE(gs_mapBoundBoxModel.empty());

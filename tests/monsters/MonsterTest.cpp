@@ -185,12 +185,12 @@ TEST_F(MonsterTest, AHalfBuiltMonsterNamesItsMissingModelAsItsSourceDoes) {
 
     // A cache entry without its model.
     g_made.failingFiles = {};
-    gs_mapMonsterModel[1] = nullptr;
+    gs_mapMonsterModel.Enter(1, nullptr);
     ClearErrLog();
     Make(8, Record(1), 0);
     EXPECT_EQ(CountLog("pModel"), 1);
     EXPECT_EQ(CountLog("it->second"), 0);
-    gs_mapMonsterModel.erase(1);
+    gs_mapMonsterModel.Erase(1);
 }
 
 TEST_F(MonsterTest, MovesInStraightStepsAndStandsOnTheDestination) {

@@ -69,7 +69,7 @@ TEST_F(NpcTest, ModelsComeByIdThroughTheCacheAndTheLastHolderErasesTheEntry) {
     EXPECT_NE(pFirst->GetModel(), pOther->GetModel());
     EXPECT_EQ(g_made.modelsLive, 2);
     ASSERT_EQ(gs_mapNpcModel.size(), 2u);
-    EXPECT_EQ(gs_mapNpcModel[5], pFirst->GetModel());
+    EXPECT_EQ(gs_mapNpcModel.Find(5), pFirst->GetModel());
     EXPECT_EQ(pFirst->GetModel()->GetRefCount(), 2);
     Remove(pFirst);
     EXPECT_EQ(gs_mapNpcModel.count(5), 1u);

@@ -6,7 +6,7 @@
 #include "app/ErrLog.h"
 #include "Platform/System.h"
 
-std::map<std::string, Model*> gs_mapBodyModel;
+ModelCache<std::string, LastHolderErases> gs_mapBodyModel;
 CBodyMgr& g_BodyMgr = *new CBodyMgr;
 
 namespace {

@@ -10,9 +10,10 @@
 #include "Common/Interface/Model.h"
 #include "Common/Thread.h"
 #include "Platform/WinTypes.h"
+#include "creatures/ModelCache.h"
 
 // File name -> model. Filled and emptied by the characters, which hold the references.
-extern std::map<std::string, Model*> gs_mapBodyModel;
+extern ModelCache<std::string, LastHolderErases> gs_mapBodyModel;
 
 // A request, made with plain new by its requester and deleted by the loader once served.
 struct BodyModelRequest {

@@ -21,7 +21,7 @@
 #include "creatures/SelectCreature.h"
 #include "data/Sword.h"
 
-std::map<std::string, Model*> gs_mapBoundBoxModel;
+ModelCache<std::string, SceneReleases> gs_mapBoundBoxModel;
 Shadow* g_pMyShadow = nullptr;
 Shadow* g_pCharacterShadow = nullptr;
 BOOL g_bWarCastle = 0;
@@ -66,10 +66,7 @@ bool GetEmblemFileName(char* szFile, size_t nSize, const EmblemRecord* pEmblem) 
 
 void ReleaseBoundBoxModels() {
     if (!gs_mapBodyModel.empty()) return;
-    for (auto it = gs_mapBoundBoxModel.begin(); it != gs_mapBoundBoxModel.end();) {
-        if (it->second) it->second->Release();
-        it = gs_mapBoundBoxModel.erase(it);
-    }
+    gs_mapBoundBoxModel.ReleaseAll();
     LOG_ASSERT(gs_mapBoundBoxModel.empty());
 }
 

@@ -8,6 +8,7 @@
 
 #include "Common/Interface/Creature.h"
 #include "creatures/Creature.h"
+#include "creatures/ModelCache.h"
 
 class Model;
 class Shadow;
@@ -27,8 +28,8 @@ struct EmblemRecord {
 // "Emblem/em_%d.tag" into szFile; false for null arguments.
 bool GetEmblemFileName(char* szFile, size_t nSize, const EmblemRecord* pEmblem);
 
-// The bound-box models: the cache holds the only reference, the characters borrow them.
-extern std::map<std::string, Model*> gs_mapBoundBoxModel;
+// The bound-box models by file name; the characters borrow them.
+extern ModelCache<std::string, SceneReleases> gs_mapBoundBoxModel;
 // The own character's shadow and the one every other character shares.
 extern Shadow* g_pMyShadow;
 extern Shadow* g_pCharacterShadow;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 #include "Common/Interface/ItemInfoMgr.h"
 #include "Common/Interface/Model.h"
@@ -92,37 +93,19 @@ BYTE CCharacter::ColourFlag(const ItemInfo* pInfo) const {
 }
 
 Model* CCharacter::LoadBodyModel(const char* szFolder, const char* szFile, const char* szPrefix) {
-    auto it = gs_mapBodyModel.find(szFile);
-    if (it != gs_mapBodyModel.end()) {
-        if (!it->second) return nullptr;
-        _ComponentReference(it->second);
-        return it->second;
-    }
-    Model* pModel = MakeComponentAs<Model>("Model");
-    if (!pModel) return nullptr;
-    const std::string strPath = std::string(szPrefix) + "/" + szFile;
-    if (!pModel->Load(szFolder, strPath.c_str())) {
-        pModel->Release();
+    return gs_mapBodyModel.Take(szFile, nullptr, [&](Model& model) {
+        const std::string strPath = std::string(szPrefix) + "/" + szFile;
+        if (model.Load(szFolder, strPath.c_str())) return true;
         WriteAssertLog(LOG_SOURCE, __LINE__, BODY_LOAD_FAILED, szFile);
-        return nullptr;
-    }
-    gs_mapBodyModel[szFile] = pModel;
-    return pModel;
+        return false;
+    });
 }
 
 void CCharacter::ReleaseBodyModel(Model** ppModel, const std::string& strFile) {
-    Model* pModel = *ppModel;
+    Model* pModel = std::exchange(*ppModel, nullptr);
     if (!pModel) return;
     LOG_ASSERT(pModel->GetRefCount() >= 1);
-    if (pModel->GetRefCount() <= 1) {
-        auto it = gs_mapBodyModel.find(strFile);
-        if (it != gs_mapBodyModel.end())
-            gs_mapBodyModel.erase(it);
-        else
-            LOG_ASSERT_MSG(NOT_IN_CACHE);
-    }
-    pModel->Release();
-    *ppModel = nullptr;
+    if (!gs_mapBodyModel.Release(strFile, pModel)) LOG_ASSERT_MSG(NOT_IN_CACHE);
 }
 
 BOOL CCharacter::LoadBoundBox(const char* szPath, const char* szBoundBox) {
@@ -134,22 +117,9 @@ BOOL CCharacter::LoadBoundBox(const char* szPath, const char* szBoundBox) {
         LOG_ASSERT(szBoundBox);
         return 0;
     }
-    auto it = gs_mapBoundBoxModel.find(szBoundBox);
-    if (it != gs_mapBoundBoxModel.end()) {
-        Model* pModel = it->second;
-        LOG_ASSERT(pModel);
-        m_pBoundBox = pModel;
-        return 1;
-    }
-    Model* pModel = MakeComponentAs<Model>("Model");
-    if (!pModel || !pModel->Load(szPath, szBoundBox)) {
-        if (pModel) pModel->Release();
-        m_pBoundBox = nullptr;
-        return 0;
-    }
-    gs_mapBoundBoxModel[szBoundBox] = pModel;
-    m_pBoundBox = pModel;
-    return 1;
+    m_pBoundBox = gs_mapBoundBoxModel.Take(szBoundBox, nullptr,
+                                           [&](Model& model) { return model.Load(szPath, szBoundBox) != 0; });
+    return gs_mapBoundBoxModel.count(szBoundBox) ? 1 : 0;
 }
 
 BOOL CCharacter::SetPartModel(int nIndex, const char* szName, BYTE btColourFlag) {

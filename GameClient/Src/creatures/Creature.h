@@ -19,11 +19,6 @@ class GroundItem;
 class FuncEntity;
 struct WorldRemoval;
 
-// The targeting marker every creature carries (the World's marker effect).
-constexpr char MARK_EFFECT_NAME[] = "mob_tageting.fxo";
-constexpr DWORD MARK_COLOR_PLAYER = 0xffff0000;  // marked by the own player
-constexpr DWORD MARK_COLOR_OTHER = 0xffffff00;
-
 class CCreature : public ICreature, public CGlobalMemoryObject {
 public:
     // Takes the first reference.

@@ -2,6 +2,7 @@
 
 #include <new>
 #include <string>
+#include <utility>
 
 #include "Common/Interface/Model.h"
 #include "Common/Interface/Scene.h"
@@ -16,7 +17,7 @@
 const char g_aszMercenaryName[MERCENARY_TYPE_COUNT][MERCENARY_TEXT_SIZE] = {
     "\xbb\xe7\xbf\xc0\xc1\xa4", "\xc0\xfa\xc6\xc8\xb0\xe8", "\xbc\xd5\xbf\xc0\xb0\xf8"};
 const char g_aszMercenaryModel[MERCENARY_TYPE_COUNT][MERCENARY_TEXT_SIZE] = {"globefish", "oger", "orc_archer"};
-std::map<DWORD, Model*> gs_mapMercenaryModel;
+ModelCache<DWORD, LastHolderErases> gs_mapMercenaryModel;
 
 namespace {
 
@@ -53,7 +54,7 @@ const char* CMercenary::GetStateName(int nState) {
 CMercenary::~CMercenary() {
     if (m_pShadow) m_pShadow->Release();
     m_pShadow = nullptr;
-    ReleaseCachedModel(gs_mapMercenaryModel, m_dwKind, &m_pModel);
+    gs_mapMercenaryModel.Release(m_dwKind, std::exchange(m_pModel, nullptr));
 }
 
 BOOL CMercenary::Init(World* pWorld, DWORD dwID, const void* pData) {
@@ -95,10 +96,9 @@ BOOL CMercenary::Init(World* pWorld, DWORD dwID, const void* pData) {
 }
 
 Model* CMercenary::LoadModel(DWORD dwType) {
-    bool bLoaded = false;
-    return TakeCachedModel(gs_mapMercenaryModel, dwType,
-                           {MODEL_FOLDER, g_aszMercenaryModel[dwType % MERCENARY_TYPE_COUNT], false, MODEL_READ_FAILED},
-                           &bLoaded);
+    return gs_mapMercenaryModel.Take(
+        dwType, MODEL_NO_MEMORY,
+        CachedModelFiles{MODEL_FOLDER, g_aszMercenaryModel[dwType % MERCENARY_TYPE_COUNT], false, MODEL_READ_FAILED});
 }
 
 // The owner is looked up by its id every frame, so a removed owner is never followed.

@@ -6,6 +6,7 @@
 
 #include "Common/Interface/Creature.h"
 #include "creatures/Creature.h"
+#include "creatures/ModelCache.h"
 
 class Model;
 class Shadow;
@@ -16,9 +17,8 @@ constexpr size_t MERCENARY_TEXT_SIZE = 256;
 extern const char g_aszMercenaryName[MERCENARY_TYPE_COUNT][MERCENARY_TEXT_SIZE];
 extern const char g_aszMercenaryModel[MERCENARY_TYPE_COUNT][MERCENARY_TEXT_SIZE];
 
-// The mercenary models by type (the full value). No reference of the cache's own: each mercenary holds
-// one, and the last holder to go erases the entry.
-extern std::map<DWORD, Model*> gs_mapMercenaryModel;
+// The mercenary models by type (the full value); each mercenary holds one reference.
+extern ModelCache<DWORD, LastHolderErases> gs_mapMercenaryModel;
 
 class CMercenary : public CCreature {
 public:

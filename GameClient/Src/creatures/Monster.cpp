@@ -21,7 +21,7 @@
 #include "creatures/MonsterAction.h"
 #include "creatures/SelectCreature.h"
 
-std::map<WORD, Model*> gs_mapMonsterModel;
+ModelCache<WORD, SceneReleases> gs_mapMonsterModel;
 Shadow* g_pMonsterShadow = nullptr;
 
 namespace {
@@ -30,8 +30,7 @@ namespace {
 constexpr char NO_MOB_INFO_FILE[] = "\xc6\xc4\xc0\xcf\xbf\xad\xb1\xe2\xbd\xc7\xc6\xd0";
 constexpr char BAD_MOB_INFO_FILE[] = "\xc6\xc4\xc0\xcf\xbf\xc0\xb7\xf9";
 constexpr char NO_MOB_INFO[] = "\xb8\xf7 \xc1\xa4\xba\xb8\xb0\xa1 \xbe\xf8\xb4\xd9";
-// 메모리 할당 실패 / 모델 읽기 실패 / 그림자 초기화 실패
-constexpr char ALLOC_FAILED[] = "\xb8\xde\xb8\xf0\xb8\xae \xc7\xd2\xb4\xe7 \xbd\xc7\xc6\xd0";
+// 모델 읽기 실패 / 그림자 초기화 실패
 constexpr char MODEL_LOAD_FAILED[] = "\xb8\xf0\xb5\xa8 \xc0\xd0\xb1\xe2 \xbd\xc7\xc6\xd0";
 constexpr char SHADOW_INIT_FAILED[] = "\xb1\xd7\xb8\xb2\xc0\xda \xc3\xca\xb1\xe2\xc8\xad \xbd\xc7\xc6\xd0";
 // 타격%d (1 to 3) / 크리티컬: the hit sparks on the player's target
@@ -57,11 +56,7 @@ MobInfoTable gs_mapMobInfo;
 
 }  // namespace
 
-void ReleaseMonsterModels() {
-    for (auto& [wType, pModel] : gs_mapMonsterModel)
-        if (pModel) pModel->Release();
-    gs_mapMonsterModel.clear();
-}
+void ReleaseMonsterModels() { gs_mapMonsterModel.ReleaseAll(); }
 
 IComponent* CMonster::Create() { return new (std::nothrow) CMonster; }
 
@@ -150,26 +145,14 @@ const MobInfo* CMonster::GetMobInfo(WORD wType) {
 }
 
 Model* CMonster::GetModel(WORD wType, const MobInfo* pInfo) {
-    auto it = gs_mapMonsterModel.find(wType);
-    if (it != gs_mapMonsterModel.end()) {
-        if (!it->second) WriteAssertLog(__FILE__, __LINE__, "%s", "pModel");
-        return it->second;
-    }
-    if (!pInfo) return nullptr;
-    Model* pModel = MakeComponentAs<Model>("Model");
-    if (!pModel) {
-        LOG_ASSERT_MSG(ALLOC_FAILED);
-        return nullptr;
-    }
-    char szFile[MOB_INFO_FIELD_SIZE + 8];
-    std::snprintf(szFile, sizeof szFile, "%s.mod", pInfo->szModel);
-    if (!pModel->Load(MONSTER_MODEL_FOLDER, szFile)) {
+    if (!pInfo && !gs_mapMonsterModel.count(wType)) return nullptr;
+    return gs_mapMonsterModel.Take(wType, MODEL_NO_MEMORY, [pInfo](Model& model) {
+        char szFile[MOB_INFO_FIELD_SIZE + 8];
+        std::snprintf(szFile, sizeof szFile, "%s.mod", pInfo->szModel);
+        if (model.Load(MONSTER_MODEL_FOLDER, szFile)) return true;
         LOG_ASSERT_MSG(MODEL_LOAD_FAILED);
-        pModel->Release();
-        return nullptr;
-    }
-    gs_mapMonsterModel.emplace(wType, pModel);
-    return pModel;
+        return false;
+    });
 }
 
 const char* CMonster::GetStateName(int nState) {

@@ -8,14 +8,15 @@
 #include "Common/Interface/AnimationMgr.h"
 #include "Common/Interface/Creature.h"
 #include "creatures/Creature.h"
+#include "creatures/ModelCache.h"
 #include "data/MobInfo.h"
 
 class Model;
 class Shadow;
 class CMonsterAction;
 
-// The model cache: one model per monster type; the cache holds the only reference, monsters borrow it.
-extern std::map<WORD, Model*> gs_mapMonsterModel;
+// One model per monster type; monsters borrow it.
+extern ModelCache<WORD, SceneReleases> gs_mapMonsterModel;
 // The shadow every monster shares, one reference per monster.
 extern Shadow* g_pMonsterShadow;
 

@@ -10,6 +10,7 @@
 #include "app/ErrLog.h"
 #include "app/Global.h"
 #include "creatures/Monster.h"
+#include "creatures/SelectCreature.h"
 
 #undef LOG_SOURCE
 #define LOG_SOURCE "GameClient/Src/creatures/Monster.cpp"

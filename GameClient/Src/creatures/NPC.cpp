@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <new>
+#include <utility>
 
 #include "Common/Interface/Model.h"
 #include "Common/Interface/Rectangle.h"
@@ -16,7 +17,7 @@
 #include "creatures/CachedModel.h"
 #include "creatures/SelectCreature.h"
 
-std::map<DWORD, Model*> gs_mapNpcModel;
+ModelCache<DWORD, LastHolderErases> gs_mapNpcModel;
 int g_nNpcAniStart = 0;
 
 namespace {
@@ -41,7 +42,7 @@ std::string CNPC::GetModelName(DWORD dwID) {
 CNPC::~CNPC() {
     if (m_pShadow) m_pShadow->Release();
     m_pShadow = nullptr;
-    ReleaseCachedModel(gs_mapNpcModel, m_dwKind, &m_pModel);
+    gs_mapNpcModel.Release(m_dwKind, std::exchange(m_pModel, nullptr));
     m_pRectangle.Reset();
     if (g_pSelectCreature && g_pSelectCreature->IsTarget(CREATURE_NPC, m_dwID)) g_pSelectCreature->SetTarget(nullptr, 1);
     // The pick must not outlive the NPC under the mouse.
@@ -84,10 +85,11 @@ BOOL CNPC::Init(World* pWorld, DWORD dwID, const void* pData) {
 // A newly loaded model reads its sound script; a second NPC of the id stays silent.
 Model* CNPC::LoadModel(DWORD dwID) {
     const std::string strStem = GetModelName(dwID);
-    bool bLoaded = false;
-    Model* pModel = TakeCachedModel(gs_mapNpcModel, dwID, {MODEL_FOLDER, strStem, true, nullptr}, &bLoaded);
-    if (bLoaded) LoadSound((std::string(MODEL_FOLDER) + "/" + strStem + ".snd").c_str());
-    return pModel;
+    return gs_mapNpcModel.Take(dwID, MODEL_NO_MEMORY, [&](Model& model) {
+        if (!CachedModelFiles{MODEL_FOLDER, strStem, true, nullptr}(model)) return false;
+        LoadSound((std::string(MODEL_FOLDER) + "/" + strStem + ".snd").c_str());
+        return true;
+    });
 }
 
 // A script's period also fills the timer, so that the first update plays the sound.

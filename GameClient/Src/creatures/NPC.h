@@ -7,14 +7,14 @@
 
 #include "Common/Interface/Creature.h"
 #include "creatures/Creature.h"
+#include "creatures/ModelCache.h"
 #include "creatures/NpcSound.h"
 
 class Model;
 class Shadow;
 
-// The NPC models by NPC id. The cache holds no reference of its own: each NPC holds one, and the last
-// holder to go erases the entry.
-extern std::map<DWORD, Model*> gs_mapNpcModel;
+// The NPC models by NPC id; each NPC holds one reference.
+extern ModelCache<DWORD, LastHolderErases> gs_mapNpcModel;
 // Where the next NPC's animation starts, so that NPCs do not move in step.
 extern int g_nNpcAniStart;
 

@@ -3,7 +3,6 @@
 #include "Common/Interface/Creature.h"
 #include "Common/Interface/Effect.h"
 #include "Common/Interface/World.h"
-#include "creatures/Creature.h"
 #include "app/ErrLog.h"
 
 CSelectCreature* g_pSelectCreature = nullptr;

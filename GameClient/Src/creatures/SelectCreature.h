@@ -8,6 +8,11 @@ class ICreature;
 class World;
 class Effect;
 
+// The marker effect of the World: under the selected creature, and the one every marked creature carries.
+constexpr char MARK_EFFECT_NAME[] = "mob_tageting.fxo";
+constexpr DWORD MARK_COLOR_PLAYER = 0xffff0000;  // a creature marked by the own player
+constexpr DWORD MARK_COLOR_OTHER = 0xffffff00;
+
 class CSelectCreature {
 public:
     CSelectCreature() = default;

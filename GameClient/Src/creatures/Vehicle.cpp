@@ -1,19 +1,18 @@
 #include "creatures/Vehicle.h"
 
 #include <iterator>
-#include <map>
 #include <string>
 
 #include "Common/Interface/World.h"
 #include "app/ErrLog.h"
+#include "creatures/ModelCache.h"
 
 namespace {
 
 // Vehicle 모델을 읽어 올수 없습니다.
 constexpr char NO_VEHICLE_MODEL[] =
     "Vehicle \xb8\xf0\xb5\xa8\xc0\xbb \xc0\xd0\xbe\xee \xbf\xc3\xbc\xf6 \xbe\xf8\xbd\xc0\xb4\xcf\xb4\xd9.";
-// 메모리 할당 실패 / 모델 읽기 실패
-constexpr char NO_MEMORY[] = "\xb8\xde\xb8\xf0\xb8\xae \xc7\xd2\xb4\xe7 \xbd\xc7\xc6\xd0";
+// 모델 읽기 실패
 constexpr char MODEL_LOAD_FAILED[] = "\xb8\xf0\xb5\xa8 \xc0\xd0\xb1\xe2 \xbd\xc7\xc6\xd0";
 // 연기
 constexpr char SMOKE_EFFECT[] = "\xbf\xac\xb1\xe2";
@@ -23,8 +22,8 @@ constexpr char VEHICLE_FOLDER[] = "Vehicle";
 constexpr const char* VEHICLE_MODEL_NAMES[] = {"horse_1", "horse_2", "horse_3"};
 constexpr DWORD NUM_VEHICLE_MODELS = std::size(VEHICLE_MODEL_NAMES);
 
-// Mount type -> model, for the whole program. It holds no reference of its own: the mounts hold them.
-std::map<DWORD, Model*> s_mapVehicleModel;
+// Mount type -> model, for the whole program; each mount holds one reference.
+ModelCache<DWORD, LastHolderErases> s_mapVehicleModel;
 
 const char* VehicleModelName(DWORD dwType) {
     if (dwType >= 1 && dwType <= NUM_VEHICLE_MODELS) return VEHICLE_MODEL_NAMES[dwType - 1];
@@ -41,34 +40,16 @@ CVehicle::~CVehicle() {
 }
 
 Model* CVehicle::TakeModel(DWORD dwType) {
-    auto it = s_mapVehicleModel.find(dwType);
-    if (it != s_mapVehicleModel.end()) {
-        _ComponentReference(it->second);
-        return it->second;
-    }
-    const std::string strFile = std::string(VehicleModelName(dwType)) + ".mod";
-    Model* pModel = MakeComponentAs<Model>("Model");
-    if (!pModel) {
-        LOG_ASSERT_MSG(NO_MEMORY);
-        return nullptr;
-    }
-    if (!pModel->Load(VEHICLE_FOLDER, strFile.c_str())) {
+    // The type's name (and the line for an unknown type) only for a type not cached yet.
+    const std::string strFile = s_mapVehicleModel.count(dwType) ? "" : std::string(VehicleModelName(dwType)) + ".mod";
+    return s_mapVehicleModel.Take(dwType, MODEL_NO_MEMORY, [&](Model& model) {
+        if (model.Load(VEHICLE_FOLDER, strFile.c_str())) return true;
         LOG_ASSERT_MSG(MODEL_LOAD_FAILED);
-        pModel->Release();
-        return nullptr;
-    }
-    s_mapVehicleModel[dwType] = pModel;
-    return pModel;
+        return false;
+    });
 }
 
-void CVehicle::ReleaseModel() {
-    if (!m_pModel) return;
-    if (m_pModel->GetRefCount() <= 1) {
-        auto it = s_mapVehicleModel.find(m_dwType);
-        if (it != s_mapVehicleModel.end() && it->second == m_pModel.Get()) s_mapVehicleModel.erase(it);
-    }
-    m_pModel.Reset();
-}
+void CVehicle::ReleaseModel() { s_mapVehicleModel.Release(m_dwType, m_pModel.Detach()); }
 
 BOOL CVehicle::Init(World* pWorld, int nValue, const InfoVehicle* pData) {
     m_pWorld = pWorld;
