@@ -72,7 +72,7 @@ CVehicleAction* CCharacter::LinkMountAction() {
     }
     if (!m_pCharacterAction) return nullptr;
     CVehicleAction* pActionMgr = m_pVehicle->GetActionMgr();
-    if (!pActionMgr) WriteAssertLog(__FILE__, __LINE__, "%s", "m_pActionMgr");
+    if (!pActionMgr) WriteAssertLog(LOG_SOURCE, __LINE__, "%s", "m_pActionMgr");
     m_pCharacterAction->m_pVehicleAction = pActionMgr;
     if (pActionMgr) {
         pActionMgr->SetKind(m_pCharacterAction->m_nKind);

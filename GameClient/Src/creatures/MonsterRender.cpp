@@ -26,7 +26,7 @@ constexpr DWORD MARK_FRAMES_PER_SECOND = 30;
 
 void CMonster::Render() {
     LOG_ASSERT(m_pWorld);
-    if (!m_pMonsterModel) WriteAssertLog(__FILE__, __LINE__, "%s", "m_pModel");
+    if (!m_pMonsterModel) WriteAssertLog(LOG_SOURCE, __LINE__, "%s", "m_pModel");
     if (!m_pWorld || !m_pMonsterModel || !m_bInView) return;
     Model* pModel = m_pMonsterModel;
     pModel->SetWorldMatrix(m_matWorld);
