@@ -236,6 +236,14 @@ void PathsInAnInstalledZone(benchmark::State& state, const char* name) {
         figures.cornerBaseline /= figures.runs;
     }
     figures.Report(state);
+    // What the World's path finder learnt of the zone in its load, learnt once more here to be weighed.
+    world::PathFinder finder;
+    const Clock::time_point startLearn = Clock::now();
+    finder.Learn(zone);
+    state.counters["learn_ms"] = Seconds(startLearn) * 1e3;
+    state.counters["learnt_MB"] = static_cast<double>(finder.LearntBytes()) / 1.0e6;
+    state.counters["scratch_MB"] = static_cast<double>(finder.ScratchBytes()) / 1.0e6;
+    state.counters["layers"] = zone.LayerCount();
     Platform::SetCurrentFolder(old);
 }
 void BM_PathsInTheTown(benchmark::State& state) { PathsInAnInstalledZone(state, "land0001"); }
@@ -410,7 +418,7 @@ BENCHMARK(BM_WorldUpdate)->Args({500, 200, 0})->Args({500, 200, 1})->ArgNames({"
 
 // Entering the installation's town (its 500 x 500 cells, houses, bridge, trees and places) as the
 // client does: a fresh World with the Model component at hand, so that every object's model is read,
-// and what the path finder learns of the zone. The baseline is what no load can skip: reading and
+// and what the path finder learns of the zone (its first search is timed by BM_PathsInTheTown). The baseline is what no load can skip: reading and
 // parsing the zone file.
 void BM_LoadTheInstalledTown(benchmark::State& state) {
     const std::string old = Platform::CurrentFolder();
@@ -433,6 +441,26 @@ void BM_LoadTheInstalledTown(benchmark::State& state) {
         });
     bench::Report(state, f, 0.0, 1.0e3, "_ms");
     state.counters["log_lines"] = logLines;  // 0: every model was found and read
+    // The share of the path finder's learning in the load, timed apart on the same zone: the load
+    // without it is what the load was before the path finder learnt anything in it.
+    std::string text, error;
+    world::Zone zone;
+    Platform::ReadWholeFile("Map/land0001.map", &text);
+    zone.Parse(text, &error);
+    double learn = 0.0;
+    constexpr int LEARNINGS = 5;
+    for (int i = 0; i < LEARNINGS; ++i) {
+        world::PathFinder finder;
+        const Clock::time_point start = Clock::now();
+        finder.Learn(zone);
+        learn += Seconds(start) / LEARNINGS;
+    }
+    const double without = f.project - learn;
+    state.counters["learn_ms"] = learn * 1e3;
+    state.counters["without_paths_ms"] = without * 1e3;
+    state.counters["vs_without_paths"] = without > 0.0 ? f.project / without : 0.0;
+    state.counters["goal"] = 1.5;
+    state.counters["met"] = without > 0.0 && f.project / without <= 1.5 ? 1 : 0;
     Platform::SetCurrentFolder(old);
 }
 BENCHMARK(BM_LoadTheInstalledTown)->Unit(benchmark::kMillisecond)->Iterations(10);
