@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <cstdlib>
 #include <filesystem>
@@ -154,6 +155,8 @@ struct PathFigures {
     double sumProject = 0, sumBaseline = 0;           // over the random pairs
     double worstProject = 0, cornerProject = 0, cornerBaseline = 0;
     double longest = 0;                               // the worst way's length against the shortest
+    double worstCpu = 0;                              // the worst search in processor time: on a busy
+                                                      // machine the wall clock also holds other programs' turns
     int pairs = 0, runs = 0;
     // Trip i of count (the first after the load, the random pairs, the corner trip last).
     void Add(size_t i, size_t count, double ours, double theirs) {
@@ -182,6 +185,7 @@ struct PathFigures {
         state.counters["corner_baseline_us"] = cornerBaseline * 1e6;
         state.counters["corner_ratio"] = cornerBaseline > 0 ? cornerProject / cornerBaseline : 0;
         state.counters["worst_project_ms"] = worstProject * 1e3;
+        state.counters["worst_project_cpu_ms"] = worstCpu * 1e3;
         state.counters["goal_ms"] = ONE_MS * 1e3;
         state.counters["met"] = worstProject <= ONE_MS && firstProject <= ONE_MS ? 1 : 0;
         state.counters["length_vs_shortest"] = longest;
@@ -214,9 +218,11 @@ void PathsInAnInstalledZone(benchmark::State& state, const char* name) {
             const Trip& t = trips[i];
             const Vector3 from = Centre(zone, t.sx, t.sy), to = Centre(zone, t.gx, t.gy);
             Vector3* points = nullptr;
+            const std::clock_t cpu = std::clock();
             const Clock::time_point start = Clock::now();
             const int count = world->FindPath(from, to, &points, 0);
             const double ours = Seconds(start);
+            figures.worstCpu = std::max(figures.worstCpu, static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC);
             const Clock::time_point startPlain = Clock::now();
             benchmark::DoNotOptimize(plain.Find(t.sx, t.sy, t.gx, t.gy));
             const double theirs = Seconds(startPlain);
@@ -268,9 +274,11 @@ void BM_PathsAcrossACrowdedZone(benchmark::State& state) {
         for (size_t i = 0; i < trips.size(); ++i) {
             const Trip& t = trips[i];
             const Vector3 from = Centre(zone, t.sx, t.sy);
+            const std::clock_t cpu = std::clock();
             const Clock::time_point start = Clock::now();
             const bool way = finder.Find(zone, from, 0, Centre(zone, t.gx, t.gy), false, &points);
             const double ours = Seconds(start);
+            figures.worstCpu = std::max(figures.worstCpu, static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC);
             const Clock::time_point startPlain = Clock::now();
             benchmark::DoNotOptimize(plain.Find(t.sx, t.sy, t.gx, t.gy));
             const double theirs = Seconds(startPlain);
