@@ -308,9 +308,7 @@ void PathFinder::LearnPortals(Graph& graph) const {
     for (int layer = 0; layer < m_nLayers; ++layer)
         for (int y = 0; y < m_nHeight; ++y)
             for (int x = 0; x < m_nWidth; ++x) {
-                const bool edgeX = (x & (SECTOR - 1)) == 0 || (x & (SECTOR - 1)) == SECTOR - 1;
-                const bool edgeY = (y & (SECTOR - 1)) == 0 || (y & (SECTOR - 1)) == SECTOR - 1;
-                if (!edgeX && !edgeY) continue;
+                if (!OnSectorEdge(x) && !OnSectorEdge(y)) continue;
                 const int32_t node = NodeOf(x, y, layer);
                 const uint8_t moves = graph.moves[static_cast<size_t>(node)];
                 const uint32_t from = PartOf(graph, node);
@@ -388,9 +386,7 @@ void PathFinder::LearnRegions(Graph& graph) const {
     for (int layer = 0; layer < m_nLayers; ++layer)
         for (int y = 0; y < m_nHeight; ++y)
             for (int x = 0; x < m_nWidth; ++x) {
-                const bool edgeX = (x & (SECTOR - 1)) == 0 || (x & (SECTOR - 1)) == SECTOR - 1;
-                const bool edgeY = (y & (SECTOR - 1)) == 0 || (y & (SECTOR - 1)) == SECTOR - 1;
-                if (!edgeX && !edgeY) continue;
+                if (!OnSectorEdge(x) && !OnSectorEdge(y)) continue;
                 const int32_t node = NodeOf(x, y, layer);
                 const uint8_t moves = graph.moves[static_cast<size_t>(node)];
                 const uint32_t from = moves ? PartOf(graph, node) : UNREACHED;

@@ -104,6 +104,8 @@ private:
         std::vector<uint16_t> ring[15];           // the nodes waiting, by their distance modulo 15
     };
     int NodeOf(int x, int y, int layer) const { return (layer * m_nHeight + y) * m_nWidth + x; }
+    // Only cells on a sector's edge have steps into another sector.
+    static bool OnSectorEdge(int i) { return (i & (SECTOR - 1)) == 0 || (i & (SECTOR - 1)) == SECTOR - 1; }
     int SectorOfCell(int x, int y) const { return (y >> SECTOR_SHIFT) * m_nSectorsX + (x >> SECTOR_SHIFT); }
     int SectorOf(int32_t node) const {
         const int cell = node % (m_nWidth * m_nHeight);
