@@ -14,7 +14,6 @@ constexpr uint32_t STRAIGHT = 10, DIAGONAL = 14;
 // The first four moves are straight: +x, -x, +y, -y; then the diagonals.
 constexpr int DX[8] = {1, -1, 0, 0, 1, 1, -1, -1};
 constexpr int DY[8] = {0, 0, 1, -1, 1, -1, 1, -1};
-constexpr int REVERSE[8] = {1, 0, 3, 2, 7, 6, 5, 4};
 constexpr uint32_t COST[8] = {STRAIGHT, STRAIGHT, STRAIGHT, STRAIGHT, DIAGONAL, DIAGONAL, DIAGONAL, DIAGONAL};
 // The estimate is taken a tenth larger: a path is then at most a tenth longer than the shortest (a few
 // hundredths in practice), and a search across a crowded zone looks at a tenth of the cells.
@@ -61,26 +60,35 @@ bool Enter(const Zone& zone, int x, int y, int layer, bool mounted, int* toLayer
 }  // namespace
 
 void PathFinder::Reset() {
-    if (m_worker.joinable()) {
-        m_bCancel.store(true, std::memory_order_relaxed);
-        m_worker.join();
-    }
-    m_bCancel.store(false, std::memory_order_relaxed);
-    m_bReady.store(false, std::memory_order_relaxed);
     m_pZone = nullptr;
     m_bLearnt = false;
-    m_nWidth = m_nHeight = m_nLayers = 0;
+    m_nWidth = m_nHeight = m_nLayers = m_nSectorsX = m_nSectorsY = 0;
     for (Graph& graph : m_aGraph) graph = Graph();
     m_vecClimb = {};
-    m_vecLandmark = {};
-    m_nLandmarks = 0;
     m_vecNode = {};
     m_vecOpen = {};
+    m_dwStamp = 0;
+    m_vecPortal = {};
+    m_vecPortalOpen = {};
+    m_vecMark = {};
+    m_dwPortalStamp = 0;
+    m_startSearch = SectorSearch();
+    m_goalSearch = SectorSearch();
 }
 
-size_t PathFinder::LearntBytes() const {
-    size_t bytes = m_vecClimb.capacity() + m_vecLandmark.capacity() * sizeof(uint16_t);
-    for (const Graph& graph : m_aGraph) bytes += graph.moves.capacity() + graph.region.capacity() * sizeof(uint16_t);
+size_t PathFinder::Graph::Bytes() const {
+    return moves.capacity() + part.capacity() + sectorPart.capacity() * sizeof(uint32_t) + parts.capacity() * sizeof(Part) +
+           portals.capacity() * sizeof(Portal) + (entries.capacity() + exits.capacity()) * sizeof(uint32_t) +
+           table.capacity() * sizeof(uint16_t);
+}
+
+size_t PathFinder::LearntBytes() const { return m_vecClimb.capacity() + m_aGraph[0].Bytes() + m_aGraph[1].Bytes(); }
+
+size_t PathFinder::ScratchBytes() const {
+    size_t bytes = m_vecNode.capacity() * sizeof(Node) + (m_vecOpen.capacity() + m_vecPortalOpen.capacity()) * sizeof(Open) +
+                   m_vecPortal.capacity() * sizeof(PortalNode) + m_vecMark.capacity() * sizeof(uint32_t);
+    for (const SectorSearch* s : {&m_startSearch, &m_goalSearch})
+        bytes += s->dist.capacity() * sizeof(uint32_t) + s->next.capacity() * sizeof(int16_t) + (s->prev.capacity() + s->prevFirst.capacity()) * sizeof(uint16_t);
     return bytes;
 }
 
@@ -92,12 +100,40 @@ void PathFinder::Prepare(const Zone& zone) {
     m_nWidth = zone.Width();
     m_nHeight = zone.Height();
     m_nLayers = layers;
+    m_nSectorsX = (m_nWidth + SECTOR - 1) / SECTOR;
+    m_nSectorsY = (m_nHeight + SECTOR - 1) / SECTOR;
     for (int d = 0; d < 8; ++d) m_aStep[d] = DX[d] + DY[d] * m_nWidth;
     m_vecNode.assign(static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight) * static_cast<size_t>(m_nLayers), Node{});
     m_dwStamp = 0;
 }
 
-void PathFinder::Learn(const Zone& zone, bool background) {
+namespace {
+
+// Runs jobs 0 to count - 1 on the processor's cores, each thread with its own scratch; all are done when
+// it returns.
+template <class Scratch, class Job>
+void RunJobs(size_t count, Job job) {
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        Scratch scratch;
+        for (size_t i = next++; i < count; i = next++) job(i, scratch);
+    };
+    const size_t helpers = std::min<size_t>({count, std::max(1u, std::thread::hardware_concurrency()), 8}) - 1;
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < helpers; ++t) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // no more threads: the rest is done here
+        }
+    }
+    work();
+    for (std::thread& t : threads) t.join();
+}
+
+}  // namespace
+
+void PathFinder::Learn(const Zone& zone) {
     if (!zone.IsBounded()) {
         Reset();
         return;
@@ -105,20 +141,24 @@ void PathFinder::Learn(const Zone& zone, bool background) {
     Prepare(zone);
     if (m_bLearnt) return;
     LearnMoves(zone);
-    m_bLearnt = true;
-    auto rest = [this, &zone] {
-        LearnRegionsAndLandmarks(zone);
-        if (!m_bCancel.load(std::memory_order_relaxed)) m_bReady.store(true, std::memory_order_release);
-    };
-    if (background) {
-        try {
-            m_worker = std::thread(rest);
-            return;
-        } catch (const std::system_error&) {
-            // no thread to be had: learnt here and now
-        }
+    const size_t sectors = static_cast<size_t>(m_nSectorsX) * static_cast<size_t>(m_nSectorsY);
+    for (Graph& graph : m_aGraph) {
+        graph.part.assign(m_vecNode.size(), NO_COMPONENT);
+        graph.sectorPart.assign(sectors + 1, 0);
     }
-    rest();
+    RunJobs<SectorSearch>(2 * sectors, [&](size_t job, SectorSearch& search) {
+        LearnParts(m_aGraph[job / sectors], static_cast<int>(job % sectors), search);
+    });
+    for (Graph& graph : m_aGraph) {
+        for (size_t s = 0; s < sectors; ++s) graph.sectorPart[s + 1] += graph.sectorPart[s];
+        graph.parts.assign(graph.sectorPart[sectors], Part{});
+        LearnPortals(graph);
+    }
+    RunJobs<SectorSearch>(2 * sectors, [&](size_t job, SectorSearch& search) {
+        LearnTable(m_aGraph[job / sectors], static_cast<int>(job % sectors), search);
+    });
+    for (Graph& graph : m_aGraph) LearnRegions(graph);
+    m_bLearnt = true;
 }
 
 // The open moves of every cell with floor, on foot and mounted at once. Most cells have no floor above
@@ -164,159 +204,357 @@ void PathFinder::LearnMoves(const Zone& zone) {
     }
 }
 
-// The regions the moves join, numbered from the largest; past the 65535th, the smallest share
-// NO_REGION (a search from one of those ends soon, its region being small).
-void PathFinder::LearnRegions(Graph& graph) const {
-    const size_t count = m_vecNode.size();
-    const int plane = m_nWidth * m_nHeight;
-    // Whether a node's cell may be walked: only those join regions (a closed cell one may only step off
-    // belongs to none).
-    std::vector<const uint8_t*> flags(static_cast<size_t>(m_nLayers));
-    for (int l = 0; l < m_nLayers; ++l) flags[static_cast<size_t>(l)] = m_pZone->LayerFlags(l);
-    auto walkable = [&](size_t node) {
-        const uint8_t* f = flags[node / static_cast<size_t>(plane)];
-        return f && (f[node % static_cast<size_t>(plane)] & CELL_WALK);
-    };
-    std::vector<int32_t> parent(count);
-    for (size_t i = 0; i < count; ++i) parent[i] = static_cast<int32_t>(i);
-    for (size_t node = 0; node < count; ++node) {
-        if ((node & 0xFFFF) == 0 && m_bCancel.load(std::memory_order_relaxed)) return;
-        const uint8_t moves = graph.moves[node];
-        if (!moves || !walkable(node)) continue;
-        for (int d = 0; d < 8; ++d) {
-            if (!(moves & (1u << d))) continue;
-            // A move on the layer whose way back is open too is joined from the other end.
-            const bool climb = m_vecClimb[node] & (1u << d);
-            if (!climb && (d & 1) && (graph.moves[node + static_cast<size_t>(m_aStep[d])] & (1u << REVERSE[d])) &&
-                !(m_vecClimb[node + static_cast<size_t>(m_aStep[d])] & (1u << REVERSE[d])))
-                continue;
-            const int32_t a = Root(parent, static_cast<int32_t>(node)), b = Root(parent, Target(static_cast<int32_t>(node), d));
-            if (a != b) parent[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
-        }
-    }
-    std::vector<uint32_t> size(count, 0);
-    for (size_t node = 0; node < count; ++node) {
-        parent[node] = Root(parent, static_cast<int32_t>(node));
-        if (walkable(node)) ++size[static_cast<size_t>(parent[node])];
-    }
-    std::vector<int32_t> roots;
-    for (size_t node = 0; node < count; ++node)
-        if (size[node]) roots.push_back(static_cast<int32_t>(node));
-    std::stable_sort(roots.begin(), roots.end(), [&](int32_t a, int32_t b) { return size[static_cast<size_t>(a)] > size[static_cast<size_t>(b)]; });
-    std::vector<uint16_t> name(count, NO_REGION);
-    for (size_t i = 0; i < roots.size() && i < NO_REGION; ++i) name[static_cast<size_t>(roots[i])] = static_cast<uint16_t>(i);
-    graph.region.assign(count, NO_REGION);
-    for (size_t node = 0; node < count; ++node) graph.region[node] = size[static_cast<size_t>(parent[node])] ? name[static_cast<size_t>(parent[node])] : NO_REGION;
-}
-
 int32_t PathFinder::Climb(int32_t node, int direction) const {
     const int plane = m_nWidth * m_nHeight;
     const int x = node % m_nWidth + DX[direction], y = (node / m_nWidth) % m_nHeight + DY[direction];
     return NodeOf(x, y, Standing(*m_pZone, x, y, node / plane));
 }
 
-// The distance from a node to every node on foot (Dijkstra over buckets, the costs being small whole
-// numbers); nodes as far as FAR or farther stay FAR, which the estimate takes as unknown.
-void PathFinder::Measure(int32_t source, std::vector<uint16_t>* distance) const {
-    std::vector<uint16_t>& dist = *distance;
-    dist.assign(m_vecNode.size(), FAR);
-    const std::vector<uint8_t>& moves = m_aGraph[0].moves;
-    std::vector<uint32_t> ring[DIAGONAL + 1];
-    dist[static_cast<size_t>(source)] = 0;
-    ring[0].push_back(static_cast<uint32_t>(source));
-    size_t pending = 1;
-    for (uint32_t at = 0; pending > 0; ++at) {
-        if (m_bCancel.load(std::memory_order_relaxed)) return;
-        std::vector<uint32_t>& bucket = ring[at % (DIAGONAL + 1)];
-        for (size_t b = 0; b < bucket.size(); ++b) {
-            const uint32_t node = bucket[b];
-            --pending;
-            if (dist[node] != at) continue;
-            const uint8_t open = moves[node];
-            for (int d = 0; d < 8; ++d) {
-                if (!(open & (1u << d))) continue;
-                const uint32_t next = static_cast<uint32_t>(Target(static_cast<int32_t>(node), d));
-                const uint32_t through = at + COST[d];
-                if (through >= dist[next]) continue;
-                dist[next] = static_cast<uint16_t>(through);
-                ring[through % (DIAGONAL + 1)].push_back(next);
-                ++pending;
+bool PathFinder::Walkable(int32_t node) const {
+    const int plane = m_nWidth * m_nHeight;
+    const uint8_t* flags = m_pZone->LayerFlags(node / plane);
+    return flags && (flags[node % plane] & CELL_WALK);
+}
+
+void PathFinder::BeginSector(const Graph& graph, SectorSearch& search, int sector, bool backwards) const {
+    search.sector = sector;
+    search.x0 = (sector % m_nSectorsX) * SECTOR;
+    search.y0 = (sector / m_nSectorsX) * SECTOR;
+    search.w = std::min(SECTOR, m_nWidth - search.x0);
+    search.h = std::min(SECTOR, m_nHeight - search.y0);
+    search.count = search.w * search.h * m_nLayers;
+    search.next.assign(static_cast<size_t>(search.count) * 8, -1);
+    search.dist.assign(static_cast<size_t>(search.count), UNREACHED);
+    int i = -1;
+    for (int layer = 0; layer < m_nLayers; ++layer)
+    for (int y = 0; y < search.h; ++y)
+    for (int x = 0; x < search.w; ++x) {
+        ++i;
+        const int32_t node = NodeOf(search.x0 + x, search.y0 + y, layer);
+        const uint8_t moves = graph.moves[static_cast<size_t>(node)];
+        if (!moves) continue;
+        const uint8_t climbs = m_vecClimb[static_cast<size_t>(node)];
+        for (int d = 0; d < 8; ++d) {
+            if (!(moves & (1u << d))) continue;
+            const int nx = x + DX[d], ny = y + DY[d];
+            if (nx < 0 || ny < 0 || nx >= search.w || ny >= search.h) continue;
+            const int j = (climbs & (1u << d)) ? LocalOf(search, Climb(node, d)) : i + DX[d] + DY[d] * search.w;
+            search.next[static_cast<size_t>(i) * 8 + static_cast<size_t>(d)] = static_cast<int16_t>(j);
+        }
+    }
+    if (!backwards) return;
+    search.prevFirst.assign(static_cast<size_t>(search.count) + 1, 0);
+    for (int16_t j : search.next)
+        if (j >= 0) ++search.prevFirst[static_cast<size_t>(j) + 1];
+    for (int i = 0; i < search.count; ++i) search.prevFirst[static_cast<size_t>(i) + 1] += search.prevFirst[static_cast<size_t>(i)];
+    search.prev.assign(search.prevFirst.back(), 0);
+    std::vector<uint16_t> fill(search.prevFirst.begin(), search.prevFirst.end() - 1);
+    for (size_t k = 0; k < search.next.size(); ++k)
+        if (search.next[k] >= 0) search.prev[fill[static_cast<size_t>(search.next[k])]++] = static_cast<uint16_t>(k);
+}
+
+int PathFinder::LocalOf(const SectorSearch& search, int32_t node) const {
+    const int plane = m_nWidth * m_nHeight;
+    const int cell = node % plane, x = cell % m_nWidth - search.x0, y = cell / m_nWidth - search.y0;
+    if (x < 0 || y < 0 || x >= search.w || y >= search.h) return -1;
+    return (node / plane * search.h + y) * search.w + x;
+}
+
+// A sector's components: its walkable nodes joined by the moves between them that stay inside it (for
+// a mounted walker, those it may enter mounted).
+void PathFinder::LearnParts(Graph& graph, int sector, SectorSearch& search) const {
+    BeginSector(graph, search, sector, false);
+    const int local = search.count;
+    const bool mounted = &graph == &m_aGraph[1];
+    const int plane = m_nWidth * m_nHeight;
+    std::vector<int32_t> parent(static_cast<size_t>(local), -1);  // -1: no member
+    auto nodeOf = [&](int i) { return NodeOf(search.x0 + i % search.w, search.y0 + i / search.w % search.h, i / (search.w * search.h)); };
+    for (int i = 0; i < local; ++i) {
+        const int32_t node = nodeOf(i);
+        if (Walkable(node) && !(mounted && (m_pZone->LayerFlags(node / plane)[node % plane] & CELL_NO_MOUNT)))
+            parent[static_cast<size_t>(i)] = i;
+    }
+    for (int i = 0; i < local; ++i) {
+        if (parent[static_cast<size_t>(i)] < 0) continue;
+        for (int d = 0; d < 8; ++d) {
+            const int j = search.next[static_cast<size_t>(i) * 8 + static_cast<size_t>(d)];
+            if (j < 0 || parent[static_cast<size_t>(j)] < 0) continue;
+            const int32_t a = Root(parent, i), b = Root(parent, j);
+            if (a != b) parent[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+        }
+    }
+    // Numbered in the order met; past the 255th, a component's nodes belong to none (searches that meet
+    // one go over the cells alone).
+    std::vector<uint8_t> name(static_cast<size_t>(local), NO_COMPONENT);
+    uint32_t count = 0;
+    for (int i = 0; i < local; ++i) {
+        if (parent[static_cast<size_t>(i)] < 0) continue;
+        const int32_t root = Root(parent, i);
+        if (root == i && count < NO_COMPONENT) name[static_cast<size_t>(i)] = static_cast<uint8_t>(count++);
+        graph.part[static_cast<size_t>(nodeOf(i))] = name[static_cast<size_t>(root)];
+    }
+    graph.sectorPart[static_cast<size_t>(sector) + 1] = count;
+}
+
+// The portals: every straight step from a component into a neighbouring sector's, grouped in runs
+// along the sectors' edge, each run kept at its middle step.
+void PathFinder::LearnPortals(Graph& graph) const {
+    struct Crossing {
+        uint32_t fromPart, toPart;
+        int pos;
+        int32_t from, to;
+    };
+    std::vector<Crossing> crossings;
+    for (int layer = 0; layer < m_nLayers; ++layer)
+        for (int y = 0; y < m_nHeight; ++y)
+            for (int x = 0; x < m_nWidth; ++x) {
+                if (!OnSectorEdge(x) && !OnSectorEdge(y)) continue;
+                const int32_t node = NodeOf(x, y, layer);
+                const uint8_t moves = graph.moves[static_cast<size_t>(node)];
+                const uint32_t from = PartOf(graph, node);
+                if (!moves || from == UNREACHED) continue;
+                for (int d = 0; d < 4; ++d) {
+                    if (!(moves & (1u << d)) || SectorOfCell(x + DX[d], y + DY[d]) == SectorOfCell(x, y)) continue;
+                    const int32_t next = Target(node, d);
+                    const uint32_t to = PartOf(graph, next);
+                    if (to != UNREACHED) crossings.push_back(Crossing{from, to, d < 2 ? y : x, node, next});
+                }
             }
+    std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) {
+        return a.fromPart != b.fromPart ? a.fromPart < b.fromPart : a.toPart != b.toPart ? a.toPart < b.toPart : a.pos < b.pos;
+    });
+    graph.portals.clear();
+    for (size_t first = 0; first < crossings.size();) {
+        size_t last = first;
+        while (last + 1 < crossings.size() && crossings[last + 1].fromPart == crossings[first].fromPart &&
+               crossings[last + 1].toPart == crossings[first].toPart && crossings[last + 1].pos <= crossings[last].pos + 1)
+            ++last;
+        const Crossing& middle = crossings[(first + last) / 2];
+        graph.portals.push_back(Portal{middle.from, middle.to, middle.fromPart, middle.toPart, 0});
+        first = last + 1;
+    }
+    // Each component's ways in and out, side by side.
+    for (const Portal& p : graph.portals) {
+        ++graph.parts[p.toPart].entries;
+        ++graph.parts[p.fromPart].exits;
+    }
+    uint32_t entries = 0, exits = 0, table = 0;
+    for (Part& part : graph.parts) {
+        part.firstEntry = entries;
+        part.firstExit = exits;
+        part.table = table;
+        entries += part.entries;
+        exits += part.exits;
+        table += part.entries * part.exits;
+        part.entries = part.exits = 0;
+    }
+    graph.entries.assign(entries, 0);
+    graph.exits.assign(exits, 0);
+    graph.table.assign(table, FAR);
+    for (uint32_t i = 0; i < graph.portals.size(); ++i) {
+        Portal& p = graph.portals[i];
+        Part& into = graph.parts[p.toPart];
+        p.entry = into.entries;
+        graph.entries[into.firstEntry + into.entries++] = i;
+        Part& out = graph.parts[p.fromPart];
+        graph.exits[out.firstExit + out.exits++] = i;
+    }
+}
+
+// The ways inside each of a sector's components, from every portal in to every portal out.
+void PathFinder::LearnTable(Graph& graph, int sector, SectorSearch& search) const {
+    const uint32_t first = graph.sectorPart[static_cast<size_t>(sector)], end = graph.sectorPart[static_cast<size_t>(sector) + 1];
+    if (first == end) return;
+    BeginSector(graph, search, sector, false);
+    for (uint32_t p = first; p < end; ++p) {
+        const Part& part = graph.parts[p];
+        for (uint32_t e = 0; e < part.entries; ++e) {
+            Spread(search, LocalOf(search, graph.portals[graph.entries[part.firstEntry + e]].to), false);
+            uint16_t* row = graph.table.data() + part.table + static_cast<size_t>(e) * part.exits;
+            for (uint32_t x = 0; x < part.exits; ++x) {
+                const uint32_t d = search.dist[static_cast<size_t>(LocalOf(search, graph.portals[graph.exits[part.firstExit + x]].from))];
+                row[x] = d < FAR ? static_cast<uint16_t>(d) : FAR;
+            }
+        }
+    }
+}
+
+// Regions: components joined by any step between sectors, straight or diagonal.
+void PathFinder::LearnRegions(Graph& graph) const {
+    std::vector<int32_t> parent(graph.parts.size());
+    for (size_t i = 0; i < parent.size(); ++i) parent[i] = static_cast<int32_t>(i);
+    for (int layer = 0; layer < m_nLayers; ++layer)
+        for (int y = 0; y < m_nHeight; ++y)
+            for (int x = 0; x < m_nWidth; ++x) {
+                if (!OnSectorEdge(x) && !OnSectorEdge(y)) continue;
+                const int32_t node = NodeOf(x, y, layer);
+                const uint8_t moves = graph.moves[static_cast<size_t>(node)];
+                const uint32_t from = moves ? PartOf(graph, node) : UNREACHED;
+                if (from == UNREACHED) continue;
+                for (int d = 0; d < 8; ++d) {
+                    if (!(moves & (1u << d)) || SectorOfCell(x + DX[d], y + DY[d]) == SectorOfCell(x, y)) continue;
+                    const uint32_t to = PartOf(graph, Target(node, d));
+                    if (to == UNREACHED) continue;
+                    const int32_t a = Root(parent, static_cast<int32_t>(from)), b = Root(parent, static_cast<int32_t>(to));
+                    if (a != b) parent[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+                }
+            }
+    for (size_t i = 0; i < parent.size(); ++i) graph.parts[i].region = static_cast<uint32_t>(Root(parent, static_cast<int32_t>(i)));
+}
+
+// Dijkstra inside the search's sector from a node over the moves, or backwards: how far every node of
+// the sector lies from it, or to it. The costs being small whole numbers, the nodes wait in buckets.
+void PathFinder::Spread(SectorSearch& search, int source, bool backwards) const {
+    std::fill(search.dist.begin(), search.dist.end(), UNREACHED);
+    constexpr uint32_t RING = DIAGONAL + 1;
+    search.dist[static_cast<size_t>(source)] = 0;
+    search.ring[0].push_back(static_cast<uint16_t>(source));
+    size_t pending = 1;
+    auto reach = [&](int j, uint32_t d) {
+        if (search.dist[static_cast<size_t>(j)] <= d) return;
+        search.dist[static_cast<size_t>(j)] = d;
+        search.ring[d % RING].push_back(static_cast<uint16_t>(j));
+        ++pending;
+    };
+    for (uint32_t at = 0; pending > 0; ++at) {
+        std::vector<uint16_t>& bucket = search.ring[at % RING];
+        for (size_t b = 0; b < bucket.size(); ++b) {
+            const int i = bucket[b];
+            --pending;
+            if (search.dist[static_cast<size_t>(i)] != at) continue;
+            if (!backwards) {
+                const int16_t* next = search.next.data() + static_cast<size_t>(i) * 8;
+                for (int d = 0; d < 8; ++d)
+                    if (next[d] >= 0) reach(next[d], at + COST[d]);
+                continue;
+            }
+            for (uint16_t k = search.prevFirst[static_cast<size_t>(i)]; k < search.prevFirst[static_cast<size_t>(i) + 1]; ++k)
+                reach(search.prev[k] >> 3, at + COST[search.prev[k] & 7]);
         }
         bucket.clear();
     }
 }
 
-// Landmarks on the ground near the corners and the middles of the edges, their distances kept for the
-// ground cells; they and the regions are learnt side by side on the processor's cores.
-void PathFinder::LearnRegionsAndLandmarks(const Zone& zone) {
-    const int inset = 2;
-    const int xs[3] = {inset, m_nWidth / 2, m_nWidth - 1 - inset}, ys[3] = {inset, m_nHeight / 2, m_nHeight - 1 - inset};
-    const std::vector<uint8_t>& moves = m_aGraph[0].moves;
-    std::vector<int32_t> sources;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            if (i == 1 && j == 1) continue;  // the middle tells little
-            // The nearest walkable ground cell, looking outwards.
-            int source = -1;
-            for (int r = 0; r < 24 && source < 0; ++r)
-                for (int dy = -r; dy <= r && source < 0; ++dy)
-                    for (int dx = -r; dx <= r && source < 0; ++dx) {
-                        const int x = xs[i] + dx, y = ys[j] + dy;
-                        if (zone.OnGrid(x, y) && (zone.Flags(x, y, 0) & CELL_WALK) && moves[static_cast<size_t>(NodeOf(x, y, 0))])
-                            source = NodeOf(x, y, 0);
-                    }
-            if (source >= 0 && std::find(sources.begin(), sources.end(), source) == sources.end()) sources.push_back(source);
-        }
-    const size_t k = sources.size(), plane = static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight);
-    m_nLandmarks = static_cast<int>(k);
-    m_vecLandmark.assign(plane * k, FAR);
-    // The jobs: the two walkers' regions, then each landmark's distances.
-    const size_t jobs = 2 + k;
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        std::vector<uint16_t> distance;
-        for (size_t job = next++; job < jobs && !m_bCancel.load(std::memory_order_relaxed); job = next++) {
-            if (job < 2) {
-                LearnRegions(m_aGraph[job]);
-                continue;
-            }
-            const size_t l = job - 2;
-            Measure(sources[l], &distance);
-            for (size_t node = 0; node < plane; ++node)
-                m_vecLandmark[node * k + l] = distance[node];
-        }
+bool PathFinder::SearchPortals(const Graph& graph, int32_t start, int32_t target) {
+    const int startSector = SectorOf(start), goalSector = SectorOf(target);
+    BeginSector(graph, m_startSearch, startSector, false);
+    Spread(m_startSearch, LocalOf(m_startSearch, start), false);
+    BeginSector(graph, m_goalSearch, goalSector, true);
+    Spread(m_goalSearch, LocalOf(m_goalSearch, target), true);
+    if (m_vecPortal.size() != graph.portals.size()) m_vecPortal.assign(graph.portals.size(), PortalNode{});
+    if (m_vecMark.size() < graph.parts.size()) m_vecMark.resize(graph.parts.size(), 0);
+    if (++m_dwPortalStamp == 0) {  // after four billion searches the stamps start again
+        for (PortalNode& n : m_vecPortal) n.stamp = 0;
+        std::fill(m_vecMark.begin(), m_vecMark.end(), 0);
+        m_dwPortalStamp = 1;
+    }
+    const int plane = m_nWidth * m_nHeight;
+    const int gx = target % plane % m_nWidth, gy = target % plane / m_nWidth;
+    uint32_t best = UNREACHED;
+    int32_t last = -1;  // the portal the best way comes in by; -1: none, the goal lies in the start's sector
+    if (startSector == goalSector) best = m_startSearch.dist[static_cast<size_t>(LocalOf(m_startSearch, target))];
+    const auto later = [](const Open& a, const Open& b) { return a.f != b.f ? a.f > b.f : a.h > b.h; };
+    m_vecPortalOpen.clear();
+    auto reach = [&](uint32_t portal, uint32_t g, int32_t parent) {
+        PortalNode& n = m_vecPortal[portal];
+        if (n.stamp == m_dwPortalStamp && ((n.g & CLOSED) || n.g <= g)) return;
+        n = PortalNode{m_dwPortalStamp, g, parent};
+        const int32_t to = graph.portals[portal].to % plane;
+        uint32_t h = Octile(to % m_nWidth, to / m_nWidth, gx, gy);
+        h += h / ESTIMATE_WEIGHT_DIVISOR;
+        m_vecPortalOpen.push_back(Open{g + h, h, static_cast<int32_t>(portal)});
+        std::push_heap(m_vecPortalOpen.begin(), m_vecPortalOpen.end(), later);
     };
-    const size_t helpers = std::min<size_t>(jobs, std::max(1u, std::thread::hardware_concurrency())) - 1;
-    std::vector<std::thread> threads;
-    for (size_t t = 0; t < helpers; ++t) {
-        try {
-            threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // no more threads: the rest is measured here
+    for (uint32_t p = graph.sectorPart[static_cast<size_t>(startSector)]; p < graph.sectorPart[static_cast<size_t>(startSector) + 1]; ++p) {
+        const Part& part = graph.parts[p];
+        for (uint32_t x = 0; x < part.exits; ++x) {
+            const uint32_t portal = graph.exits[part.firstExit + x];
+            const uint32_t d = m_startSearch.dist[static_cast<size_t>(LocalOf(m_startSearch, graph.portals[portal].from))];
+            if (d != UNREACHED) reach(portal, d + STRAIGHT, -1);
         }
     }
-    work();
-    for (std::thread& t : threads) t.join();
+    while (!m_vecPortalOpen.empty() && m_vecPortalOpen.front().f < best) {
+        std::pop_heap(m_vecPortalOpen.begin(), m_vecPortalOpen.end(), later);
+        const int32_t at = m_vecPortalOpen.back().node;
+        m_vecPortalOpen.pop_back();
+        PortalNode& node = m_vecPortal[static_cast<size_t>(at)];
+        if (node.g & CLOSED) continue;
+        node.g |= CLOSED;
+        ++m_nPortalsTaken;
+        const uint32_t g = node.g & ~CLOSED;
+        const Portal& portal = graph.portals[static_cast<size_t>(at)];
+        const int local = LocalOf(m_goalSearch, portal.to);
+        if (local >= 0 && m_goalSearch.dist[static_cast<size_t>(local)] != UNREACHED && g + m_goalSearch.dist[static_cast<size_t>(local)] < best) {
+            best = g + m_goalSearch.dist[static_cast<size_t>(local)];
+            last = at;
+        }
+        const Part& part = graph.parts[portal.toPart];
+        const uint16_t* row = graph.table.data() + part.table + static_cast<size_t>(portal.entry) * part.exits;
+        for (uint32_t x = 0; x < part.exits; ++x)
+            if (row[x] != FAR) reach(graph.exits[part.firstExit + x], g + row[x] + STRAIGHT, at);
+    }
+    if (best == UNREACHED) return false;
+    for (int32_t p = last; p >= 0; p = m_vecPortal[static_cast<size_t>(p)].parent) {
+        m_vecMark[graph.portals[static_cast<size_t>(p)].fromPart] = m_dwPortalStamp;
+        m_vecMark[graph.portals[static_cast<size_t>(p)].toPart] = m_dwPortalStamp;
+    }
+    return true;
 }
 
-uint32_t PathFinder::Estimate(int32_t node, int x, int y, int gx, int gy, int32_t goal, bool landmarks) const {
-    uint32_t h = Octile(x, y, gx, gy);
-    const int32_t plane = m_nWidth * m_nHeight;
-    if (landmarks && node < plane && goal < plane) {
-        const size_t k = static_cast<size_t>(m_nLandmarks);
-        const uint16_t* here = m_vecLandmark.data() + static_cast<size_t>(node) * k;
-        const uint16_t* there = m_vecLandmark.data() + static_cast<size_t>(goal) * k;
-        for (size_t l = 0; l < k; ++l)
-            if (there[l] != FAR && here[l] != FAR && there[l] > here[l]) h = std::max<uint32_t>(h, there[l] - here[l]);
+bool PathFinder::SearchCells(const Graph& graph, int32_t start, int32_t target, const Corridor* corridor) {
+    if (++m_dwStamp == 0) {  // after four billion searches the stamps start again
+        for (Node& n : m_vecNode) n.stamp = 0;
+        m_dwStamp = 1;
     }
-    return h + h / ESTIMATE_WEIGHT_DIVISOR;
+    const int plane = m_nWidth * m_nHeight;
+    const int gx = target % plane % m_nWidth, gy = target % plane / m_nWidth;
+    auto estimate = [&](int x, int y) {
+        const uint32_t h = Octile(x, y, gx, gy);
+        return h + h / ESTIMATE_WEIGHT_DIVISOR;
+    };
+    auto inside = [&](int32_t node, int x, int y) {
+        if (!corridor) return true;
+        const int sector = SectorOfCell(x, y);
+        if (sector == corridor->startSector || sector == corridor->goalSector) return true;
+        const uint8_t local = graph.part[static_cast<size_t>(node)];
+        return local != NO_COMPONENT && m_vecMark[graph.sectorPart[static_cast<size_t>(sector)] + local] == m_dwPortalStamp;
+    };
+    auto later = [](const Open& a, const Open& b) { return a.f != b.f ? a.f > b.f : a.h > b.h; };
+    m_vecOpen.clear();
+    m_vecNode[static_cast<size_t>(start)] = Node{m_dwStamp, 0, -1};
+    const uint32_t h0 = estimate(start % plane % m_nWidth, start % plane / m_nWidth);
+    m_vecOpen.push_back(Open{h0, h0, start});
+    while (!m_vecOpen.empty()) {
+        std::pop_heap(m_vecOpen.begin(), m_vecOpen.end(), later);
+        const Open top = m_vecOpen.back();
+        m_vecOpen.pop_back();
+        Node& node = m_vecNode[static_cast<size_t>(top.node)];
+        if (node.g & CLOSED) continue;  // an older entry of a node reached more cheaply since
+        node.g |= CLOSED;
+        ++m_nExpanded;
+        if (top.node == target) return true;
+        const uint8_t moves = graph.moves[static_cast<size_t>(top.node)];
+        const int x = top.node % m_nWidth, y = (top.node / m_nWidth) % m_nHeight;
+        for (int d = 0; d < 8; ++d) {
+            if (!(moves & (1u << d))) continue;
+            const int32_t next = Target(top.node, d);
+            if (!inside(next, x + DX[d], y + DY[d])) continue;
+            Node& n = m_vecNode[static_cast<size_t>(next)];
+            const uint32_t g = (node.g & ~CLOSED) + COST[d];
+            if (n.stamp == m_dwStamp && ((n.g & CLOSED) || n.g <= g)) continue;
+            n = Node{m_dwStamp, g, top.node};
+            const uint32_t h = estimate(x + DX[d], y + DY[d]);
+            m_vecOpen.push_back(Open{g + h, h, next});
+            std::push_heap(m_vecOpen.begin(), m_vecOpen.end(), later);
+        }
+    }
+    return false;
 }
 
 bool PathFinder::Find(const Zone& zone, const Vector3& from, int layer, const Vector3& goal, bool mounted,
                       std::vector<Vector3>* points) {
     points->clear();
-    m_nExpanded = 0;
+    m_nExpanded = m_nPortalsTaken = 0;
     int sx = 0, sy = 0, gx = 0, gy = 0;
     if (!CellOf(from, &sx, &sy) || !CellOf(goal, &gx, &gy) || !zone.OnGrid(sx, sy) || !zone.OnGrid(gx, gy)) return false;
     if (!zone.IsBounded()) {
@@ -347,51 +585,18 @@ bool PathFinder::Find(const Zone& zone, const Vector3& from, int layer, const Ve
         points->push_back(goal);
         return true;
     }
-    // A walker standing on a closed cell may still step off it; otherwise apart regions have no way.
-    // (Before the regions are learnt, the search itself finds that out.)
-    const bool ready = Ready();
-    const bool startOpen = (zone.Flags(sx, sy, startLayer) & CELL_WALK) != 0;
-    if (ready) {
-        const uint16_t here = graph.region[static_cast<size_t>(start)], there = graph.region[static_cast<size_t>(target)];
-        if (startOpen && here != there && (here != NO_REGION || there != NO_REGION)) return false;
-    }
-
-    if (++m_dwStamp == 0) {  // after four billion searches the stamps start again
-        for (Node& n : m_vecNode) n.stamp = 0;
-        m_dwStamp = 1;
-    }
-    auto later = [](const Open& a, const Open& b) { return a.f != b.f ? a.f > b.f : a.h > b.h; };
-    m_vecOpen.clear();
-    m_vecNode[static_cast<size_t>(start)] = Node{m_dwStamp, 0, -1};
-    const uint32_t h0 = Estimate(start, sx, sy, gx, gy, target, ready);
-    m_vecOpen.push_back(Open{h0, h0, start});
+    // Apart regions have no way (a walker standing on a closed cell belongs to none, and may still step off it).
+    const uint32_t here = PartOf(graph, start), there = PartOf(graph, target);
+    if (here != UNREACHED && there != UNREACHED && graph.parts[here].region != graph.parts[there].region) return false;
+    // Over the portals, then over the cells of the components on that way. The cells alone are searched
+    // for a goal past a sector's 255th component, or when the portals find nothing (a way they miss,
+    // through a diagonal step between layers).
     bool found = false;
-    while (!m_vecOpen.empty()) {
-        std::pop_heap(m_vecOpen.begin(), m_vecOpen.end(), later);
-        const Open top = m_vecOpen.back();
-        m_vecOpen.pop_back();
-        Node& node = m_vecNode[static_cast<size_t>(top.node)];
-        if (node.g & CLOSED) continue;  // an older entry of a node reached more cheaply since
-        node.g |= CLOSED;
-        ++m_nExpanded;
-        if (top.node == target) {
-            found = true;
-            break;
-        }
-        const uint8_t moves = graph.moves[static_cast<size_t>(top.node)];
-        const int x = top.node % m_nWidth, y = (top.node / m_nWidth) % m_nHeight;
-        for (int d = 0; d < 8; ++d) {
-            if (!(moves & (1u << d))) continue;
-            const int32_t next = Target(top.node, d);
-            Node& n = m_vecNode[static_cast<size_t>(next)];
-            const uint32_t g = (node.g & ~CLOSED) + COST[d];
-            if (n.stamp == m_dwStamp && ((n.g & CLOSED) || n.g <= g)) continue;
-            n = Node{m_dwStamp, g, top.node};
-            const uint32_t h = Estimate(next, x + DX[d], y + DY[d], gx, gy, target, ready);
-            m_vecOpen.push_back(Open{g + h, h, next});
-            std::push_heap(m_vecOpen.begin(), m_vecOpen.end(), later);
-        }
+    if (there != UNREACHED && SearchPortals(graph, start, target)) {
+        const Corridor corridor{SectorOf(start), SectorOf(target)};
+        found = SearchCells(graph, start, target, &corridor);
     }
+    if (!found) found = SearchCells(graph, start, target, nullptr);
     if (!found) return false;
     std::vector<int32_t> cells;
     for (int32_t at = target; at >= 0; at = m_vecNode[static_cast<size_t>(at)].parent) cells.push_back(at);

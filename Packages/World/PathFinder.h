@@ -3,17 +3,17 @@
 // thinned: first to the corners of straight runs, then to the farthest corner a walker reaches on a
 // straight line without touching a closed cell.
 //
-// What a search needs of a zone is learnt when the zone is loaded, for walkers on foot and mounted: the
-// moves open from each cell, the regions (cells apart from each other, as in a closed room, are told at
-// once), and the distances from a few landmarks along the zone's edges to every ground cell, which
-// sharpen the estimate of the way left (d(goal) - d(here) from a landmark never exceeds it). The
-// landmarks are measured on the walkers on foot; a mounted walker's ways are never shorter, so the
-// estimate holds for it too. The estimate is weighted a little, so that paths are nearly the shortest
-// but found several times sooner.
+// What a search needs of a zone is learnt while the zone loads, for walkers on foot and mounted: the
+// moves open from each cell, and a coarse map of the zone. The zone is cut into sectors of 16 x 16 cells;
+// the cells of a sector that join each other inside it form its components, and a portal is a run of
+// steps from one component into a neighbouring sector's, kept at its middle step. Within a component
+// the way from every portal in to every portal out is measured once. A search then runs over the
+// portals first (a few thousand, against a quarter of a million cells), and the cell search after it
+// only enters the components that way goes through, so that every search does about the same small work
+// whatever the zone holds. Components joined by any step form regions: a goal in another region has no
+// way, told at once.
 #pragma once
-#include <atomic>
 #include <cstdint>
-#include <thread>
 #include <vector>
 #include "Common/Math3D.h"
 #include "Zone.h"
@@ -25,17 +25,12 @@ public:
     PathFinder() = default;
     PathFinder(const PathFinder&) = delete;
     PathFinder& operator=(const PathFinder&) = delete;
-    ~PathFinder() { Reset(); }
 
-    // The zone changed: what was learnt of the old one is dropped (a learning still under way is
-    // stopped first). The zone must not change while it is being learnt.
+    // The zone changed: what was learnt of the old one is dropped.
     void Reset();
-    // Learns what searches of the zone need. The moves are learnt at once; the regions and the landmark
-    // distances too, or, in the background, on a worker: until it is done a search runs as a plain A*
-    // over the moves rather than waiting. A zone not learnt is learnt at once on its first search.
-    void Learn(const Zone& zone, bool background = false);
-    // Whether the regions and landmarks are there (always, after a learning at once).
-    bool Ready() const { return m_bReady.load(std::memory_order_acquire); }
+    // Learns what searches of the zone need, here and now (on several cores, all of them done when it
+    // returns, so nothing runs on once the zone is changed). A zone not learnt is learnt on its first search.
+    void Learn(const Zone& zone);
     // From a point on `layer` to the goal, on the goal cell's layer whose floor lies nearest the goal's
     // height (false when that floor is closed). points: the way points after the start, the goal itself
     // last. False when no way exists or either end lies off the grid (an unbounded zone goes straight
@@ -46,11 +41,13 @@ public:
     // only; endLayer gets the layer it arrives on.
     static bool IsClear(const Zone& zone, const Vector3& from, const Vector3& to, int layer, bool mounted, int* endLayer);
 
-    // For tests and benchmarks: the cells the last search took from its open list, what is kept of
-    // the zone once learnt and the search's own arrays, in bytes.
+    // For tests and benchmarks: the cells the last search took from its open list (0 when the regions
+    // told there is no way), the portals it took, what is kept of the zone once learnt and the
+    // searches' own arrays, in bytes.
     int LastExpanded() const { return m_nExpanded; }
+    int LastPortals() const { return m_nPortalsTaken; }
     size_t LearntBytes() const;
-    size_t ScratchBytes() const { return m_vecNode.capacity() * sizeof(Node) + m_vecOpen.capacity() * sizeof(Open); }
+    size_t ScratchBytes() const;
 
 private:
     struct Node {
@@ -63,47 +60,107 @@ private:
         int32_t node;
     };
     static constexpr uint32_t CLOSED = 0x80000000u;
-    static constexpr uint16_t NO_REGION = 0xFFFF;  // closed cells, and the smallest regions past 65535
-    static constexpr uint16_t FAR = 0xFFFF;        // unreached from a landmark, or too far to keep
+    static constexpr uint32_t UNREACHED = 0xFFFFFFFFu;
+    static constexpr uint8_t NO_COMPONENT = 0xFF;  // closed cells, and past a sector's 255th component
+    static constexpr uint16_t FAR = 0xFFFF;        // no way inside the component
+    static constexpr int SECTOR_SHIFT = 4;
+    static constexpr int SECTOR = 1 << SECTOR_SHIFT;
+
+    // A step from a cell of one component into a neighbouring sector's component.
+    struct Portal {
+        int32_t from, to;            // the nodes on either side
+        uint32_t fromPart, toPart;   // their components
+        uint32_t entry;              // its place among the ways into toPart
+    };
+    struct Part {
+        uint32_t firstEntry = 0, entries = 0;  // in Graph::entries
+        uint32_t firstExit = 0, exits = 0;     // in Graph::exits
+        uint32_t table = 0;                    // entries x exits distances in Graph::table
+        uint32_t region = 0;
+    };
     // What is learnt of the zone for walkers on foot or mounted.
     struct Graph {
-        std::vector<uint8_t> moves;     // per node: the directions open from it
-        std::vector<uint16_t> region;   // per node
+        std::vector<uint8_t> moves;        // per node: the directions open from it
+        std::vector<uint8_t> part;         // per node: its component among its sector's
+        std::vector<uint32_t> sectorPart;  // per sector: its first component; one more at the end
+        std::vector<Part> parts;
+        std::vector<Portal> portals;
+        std::vector<uint32_t> entries, exits;  // portals, by the component they lead into or out of
+        std::vector<uint16_t> table;           // per component: entry x exit, the way inside it
+        size_t Bytes() const;
     };
-
+    // Which nodes a cell search may take: those of the marked components, and every node of the start's
+    // and the goal's sectors.
+    struct Corridor {
+        int startSector, goalSector;
+    };
+    // One sector's nodes for a walker, numbered by layer, then y, then x, with their moves that stay
+    // inside it; and a Dijkstra over them, from a node or (backwards) to it.
+    struct SectorSearch {
+        int sector = -1, x0 = 0, y0 = 0, w = 0, h = 0, count = 0;
+        std::vector<int16_t> next;                // per node x 8 directions: the node a move leads to, or -1
+        std::vector<uint16_t> prevFirst, prev;    // the moves into each node: its node x 8 + direction
+        std::vector<uint32_t> dist;
+        std::vector<uint16_t> ring[15];           // the nodes waiting, by their distance modulo 15
+    };
     int NodeOf(int x, int y, int layer) const { return (layer * m_nHeight + y) * m_nWidth + x; }
+    // Only cells on a sector's edge have steps into another sector.
+    static bool OnSectorEdge(int i) { return (i & (SECTOR - 1)) == 0 || (i & (SECTOR - 1)) == SECTOR - 1; }
+    int SectorOfCell(int x, int y) const { return (y >> SECTOR_SHIFT) * m_nSectorsX + (x >> SECTOR_SHIFT); }
+    int SectorOf(int32_t node) const {
+        const int cell = node % (m_nWidth * m_nHeight);
+        return SectorOfCell(cell % m_nWidth, cell / m_nWidth);
+    }
+    // The component a node belongs to over the whole zone, or UNREACHED.
+    uint32_t PartOf(const Graph& graph, int32_t node) const {
+        const uint8_t local = graph.part[static_cast<size_t>(node)];
+        return local == NO_COMPONENT ? UNREACHED : graph.sectorPart[static_cast<size_t>(SectorOf(node))] + local;
+    }
     void Prepare(const Zone& zone);
     void LearnMoves(const Zone& zone);
+    void LearnParts(Graph& graph, int sector, SectorSearch& search) const;
+    void LearnPortals(Graph& graph) const;
+    void LearnTable(Graph& graph, int sector, SectorSearch& search) const;
     void LearnRegions(Graph& graph) const;
-    void LearnRegionsAndLandmarks(const Zone& zone);
-    void Measure(int32_t source, std::vector<uint16_t>* distance) const;
+    bool Walkable(int32_t node) const;
     // The node a move from a node leads to (the move must be open).
     int32_t Target(int32_t node, int direction) const {
         if (!(m_vecClimb[static_cast<size_t>(node)] & (1u << direction))) return node + m_aStep[direction];
         return Climb(node, direction);
     }
     int32_t Climb(int32_t node, int direction) const;
-    // The estimate of the way left from a node at (x, y) to the goal's node at (gx, gy).
-    uint32_t Estimate(int32_t node, int x, int y, int gx, int gy, int32_t goal, bool landmarks) const;
+    // Inside a sector: its node's place in SectorSearch::dist, or -1 for a node outside it.
+    int LocalOf(const SectorSearch& search, int32_t node) const;
+    void BeginSector(const Graph& graph, SectorSearch& search, int sector, bool backwards) const;
+    void Spread(SectorSearch& search, int source, bool backwards) const;
+    // Over the portals: marks the components of the best way (false when there is none).
+    bool SearchPortals(const Graph& graph, int32_t start, int32_t target);
+    // Over the cells, within the corridor when one is given; the way is left in m_vecNode's parents.
+    bool SearchCells(const Graph& graph, int32_t start, int32_t target, const Corridor* corridor);
     void Thin(const Zone& zone, const std::vector<int32_t>& cells, const Vector3& from, const Vector3& goal, bool mounted,
               std::vector<Vector3>* points) const;
 
     const Zone* m_pZone = nullptr;
     bool m_bLearnt = false;
     int m_nWidth = 0, m_nHeight = 0, m_nLayers = 0;
+    int m_nSectorsX = 0, m_nSectorsY = 0;
     int32_t m_aStep[8] = {};  // the node a move on the same layer leads to, less the node
+    Graph m_aGraph[2];        // on foot, mounted
+    std::vector<uint8_t> m_vecClimb;  // per node: the open directions that change the layer
+    // The searches' own arrays.
     std::vector<Node> m_vecNode;
     std::vector<Open> m_vecOpen;
     uint32_t m_dwStamp = 0;
-    Graph m_aGraph[2];             // on foot, mounted
-    std::vector<uint8_t> m_vecClimb;  // per node: the open directions that change the layer
-    // Per ground cell, the distance from each landmark (m_nLandmarks of them, side by side).
-    std::vector<uint16_t> m_vecLandmark;
-    int m_nLandmarks = 0;
-    int m_nExpanded = 0;
-    std::thread m_worker;  // learning the regions and landmarks in the background
-    std::atomic<bool> m_bReady{false};
-    std::atomic<bool> m_bCancel{false};
+    struct PortalNode {
+        uint32_t stamp = 0, g = 0;
+        int32_t parent = -1;
+    };
+    std::vector<PortalNode> m_vecPortal;
+    std::vector<Open> m_vecPortalOpen;
+    std::vector<uint32_t> m_vecMark;  // per component: the search whose corridor holds it
+    uint32_t m_dwPortalStamp = 0;
+    SectorSearch m_startSearch, m_goalSearch;
+    int m_nExpanded = 0, m_nPortalsTaken = 0;
 };
 
 }  // namespace world

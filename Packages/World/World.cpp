@@ -74,7 +74,7 @@ BOOL CWorld::LoadMap(const char* name, int flag) {
     if (flag != 0) m_log.Write("LoadMap(" + zone + ", " + std::to_string(flag) + "): a full load");
     RemoveZoneThings();
     m_terrain.SetEnabled(1);
-    m_pathFinder.Reset();  // first: it may still be learning the old zone
+    m_pathFinder.Reset();
     m_zone.Reset();
     m_strZoneName.clear();
     m_log.ForgetZone();
@@ -83,7 +83,7 @@ BOOL CWorld::LoadMap(const char* name, int flag) {
         return 0;
     }
     m_strZoneName = zone;
-    m_pathFinder.Learn(m_zone, true);  // the rest on a worker: no walk of the player waits for it
+    m_pathFinder.Learn(m_zone);  // here, so that no walk of the player waits for it
     m_painter.SetZone(m_zone);
     MakeMapObjects();
     PlaceNpcs();

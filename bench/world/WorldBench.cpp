@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <cstdlib>
 #include <filesystem>
@@ -154,6 +155,8 @@ struct PathFigures {
     double sumProject = 0, sumBaseline = 0;           // over the random pairs
     double worstProject = 0, cornerProject = 0, cornerBaseline = 0;
     double longest = 0;                               // the worst way's length against the shortest
+    double worstCpu = 0;                              // the worst search in processor time: on a busy
+                                                      // machine the wall clock also holds other programs' turns
     int pairs = 0, runs = 0;
     // Trip i of count (the first after the load, the random pairs, the corner trip last).
     void Add(size_t i, size_t count, double ours, double theirs) {
@@ -182,6 +185,7 @@ struct PathFigures {
         state.counters["corner_baseline_us"] = cornerBaseline * 1e6;
         state.counters["corner_ratio"] = cornerBaseline > 0 ? cornerProject / cornerBaseline : 0;
         state.counters["worst_project_ms"] = worstProject * 1e3;
+        state.counters["worst_project_cpu_ms"] = worstCpu * 1e3;
         state.counters["goal_ms"] = ONE_MS * 1e3;
         state.counters["met"] = worstProject <= ONE_MS && firstProject <= ONE_MS ? 1 : 0;
         state.counters["length_vs_shortest"] = longest;
@@ -214,9 +218,11 @@ void PathsInAnInstalledZone(benchmark::State& state, const char* name) {
             const Trip& t = trips[i];
             const Vector3 from = Centre(zone, t.sx, t.sy), to = Centre(zone, t.gx, t.gy);
             Vector3* points = nullptr;
+            const std::clock_t cpu = std::clock();
             const Clock::time_point start = Clock::now();
             const int count = world->FindPath(from, to, &points, 0);
             const double ours = Seconds(start);
+            figures.worstCpu = std::max(figures.worstCpu, static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC);
             const Clock::time_point startPlain = Clock::now();
             benchmark::DoNotOptimize(plain.Find(t.sx, t.sy, t.gx, t.gy));
             const double theirs = Seconds(startPlain);
@@ -236,6 +242,14 @@ void PathsInAnInstalledZone(benchmark::State& state, const char* name) {
         figures.cornerBaseline /= figures.runs;
     }
     figures.Report(state);
+    // What the World's path finder learnt of the zone in its load, learnt once more here to be weighed.
+    world::PathFinder finder;
+    const Clock::time_point startLearn = Clock::now();
+    finder.Learn(zone);
+    state.counters["learn_ms"] = Seconds(startLearn) * 1e3;
+    state.counters["learnt_MB"] = static_cast<double>(finder.LearntBytes()) / 1.0e6;
+    state.counters["scratch_MB"] = static_cast<double>(finder.ScratchBytes()) / 1.0e6;
+    state.counters["layers"] = zone.LayerCount();
     Platform::SetCurrentFolder(old);
 }
 void BM_PathsInTheTown(benchmark::State& state) { PathsInAnInstalledZone(state, "land0001"); }
@@ -260,9 +274,11 @@ void BM_PathsAcrossACrowdedZone(benchmark::State& state) {
         for (size_t i = 0; i < trips.size(); ++i) {
             const Trip& t = trips[i];
             const Vector3 from = Centre(zone, t.sx, t.sy);
+            const std::clock_t cpu = std::clock();
             const Clock::time_point start = Clock::now();
             const bool way = finder.Find(zone, from, 0, Centre(zone, t.gx, t.gy), false, &points);
             const double ours = Seconds(start);
+            figures.worstCpu = std::max(figures.worstCpu, static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC);
             const Clock::time_point startPlain = Clock::now();
             benchmark::DoNotOptimize(plain.Find(t.sx, t.sy, t.gx, t.gy));
             const double theirs = Seconds(startPlain);
@@ -410,7 +426,7 @@ BENCHMARK(BM_WorldUpdate)->Args({500, 200, 0})->Args({500, 200, 1})->ArgNames({"
 
 // Entering the installation's town (its 500 x 500 cells, houses, bridge, trees and places) as the
 // client does: a fresh World with the Model component at hand, so that every object's model is read,
-// and what the path finder learns of the zone. The baseline is what no load can skip: reading and
+// and what the path finder learns of the zone (its first search is timed by BM_PathsInTheTown). The baseline is what no load can skip: reading and
 // parsing the zone file.
 void BM_LoadTheInstalledTown(benchmark::State& state) {
     const std::string old = Platform::CurrentFolder();
@@ -433,6 +449,26 @@ void BM_LoadTheInstalledTown(benchmark::State& state) {
         });
     bench::Report(state, f, 0.0, 1.0e3, "_ms");
     state.counters["log_lines"] = logLines;  // 0: every model was found and read
+    // The share of the path finder's learning in the load, timed apart on the same zone: the load
+    // without it is what the load was before the path finder learnt anything in it.
+    std::string text, error;
+    world::Zone zone;
+    Platform::ReadWholeFile("Map/land0001.map", &text);
+    zone.Parse(text, &error);
+    double learn = 0.0;
+    constexpr int LEARNINGS = 5;
+    for (int i = 0; i < LEARNINGS; ++i) {
+        world::PathFinder finder;
+        const Clock::time_point start = Clock::now();
+        finder.Learn(zone);
+        learn += Seconds(start) / LEARNINGS;
+    }
+    const double without = f.project - learn;
+    state.counters["learn_ms"] = learn * 1e3;
+    state.counters["without_paths_ms"] = without * 1e3;
+    state.counters["vs_without_paths"] = without > 0.0 ? f.project / without : 0.0;
+    state.counters["goal"] = 1.5;
+    state.counters["met"] = without > 0.0 && f.project / without <= 1.5 ? 1 : 0;
     Platform::SetCurrentFolder(old);
 }
 BENCHMARK(BM_LoadTheInstalledTown)->Unit(benchmark::kMillisecond)->Iterations(10);

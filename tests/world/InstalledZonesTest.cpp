@@ -1,8 +1,14 @@
 // The installation's zones, lights and effects as the map and world makers staged them: they load
 // without a log line and hold what the game relies on.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <queue>
+#include <random>
 
 #include "Common/GlobalMemory.h"
+#include "Packages/World/PathFinder.h"
+#include "Packages/World/Zone.h"
 #include "WorldTestSupport.h"
 
 namespace world_test {
@@ -93,6 +99,114 @@ TEST_F(InstalledZones, TheFieldIsOpenGroundWithObstaclesAcrossIt) {
     EXPECT_GT(m_pWorld->GetDrawCounts().nObjects, 50);  // trees and rocks around
     EXPECT_GT(Path(Vector3(5.5f, 250.5f, 0), Vector3(490.5f, 30.5f, 0), 0), 1);
     EXPECT_GT(Path(Vector3(5.5f, 250.5f, 0), Vector3(380.5f, 250.5f, 0), 0), 0);  // into the monsters' area
+}
+
+// The shortest way's length from one ground cell to another, found here without the path finder: A*
+// over (cell, layer) as a walker on foot moves (eight neighbours, onto the layer it stands on there, no
+// closed corner cut), the straight steps 1 long, the diagonal ones the square root of 2. Negative: none.
+double ShortestWay(const world::Zone& zone, int sx, int sy, int gx, int gy) {
+    const int w = zone.Width(), h = zone.Height(), layers = zone.LayerCount();
+    const double root2 = std::sqrt(2.0);
+    auto estimate = [&](int x, int y) {
+        const double dx = std::abs(x - gx), dy = std::abs(y - gy);
+        return std::max(dx, dy) + (root2 - 1.0) * std::min(dx, dy);
+    };
+    auto enter = [&](int x, int y, int layer, int* onto) {
+        if (!zone.OnGrid(x, y)) return false;
+        int standing = zone.StandingLayer(x, y, layer);
+        if (standing >= layers) standing = 0;
+        *onto = standing;
+        return (zone.Flags(x, y, standing) & world::CELL_WALK) != 0;
+    };
+    std::vector<double> best(static_cast<size_t>(w) * static_cast<size_t>(h) * static_cast<size_t>(layers), 1e30);
+    auto index = [&](int x, int y, int l) { return (static_cast<size_t>(l) * static_cast<size_t>(h) + static_cast<size_t>(y)) * static_cast<size_t>(w) + static_cast<size_t>(x); };
+    using Item = std::pair<double, size_t>;
+    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+    best[index(sx, sy, 0)] = 0.0;
+    open.push({estimate(sx, sy), index(sx, sy, 0)});
+    while (!open.empty()) {
+        const size_t at = open.top().second;
+        open.pop();
+        const int x = static_cast<int>(at % static_cast<size_t>(w)), y = static_cast<int>(at / static_cast<size_t>(w) % static_cast<size_t>(h));
+        const int l = static_cast<int>(at / (static_cast<size_t>(w) * static_cast<size_t>(h)));
+        if (x == gx && y == gy && l == 0) return best[at];
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                int onto = 0, side = 0;
+                if ((!dx && !dy) || !enter(x + dx, y + dy, l, &onto)) continue;
+                if (dx && dy && (!enter(x + dx, y, l, &side) || !enter(x, y + dy, l, &side))) continue;
+                const double g = best[at] + ((dx && dy) ? root2 : 1.0);
+                const size_t next = index(x + dx, y + dy, onto);
+                if (g + 1e-9 >= best[next]) continue;
+                best[next] = g;
+                open.push({g + estimate(x + dx, y + dy), next});
+            }
+    }
+    return -1.0;
+}
+
+// Random pairs of ground cells at least 100 apart, as a player clicks across the zone: the World's way
+// between them is open leg by leg and at most a tenth longer than the shortest.
+class InstalledZoneWays : public InstalledZones, public testing::WithParamInterface<const char*> {};
+
+TEST_P(InstalledZoneWays, AreOpenAndWithinATenthOfTheShortest) {
+    const std::string name = GetParam();
+    ASSERT_EQ(m_pWorld->LoadMap(name.c_str(), 0), 1) << m_pWorld->GetLastLog();
+    world::Zone zone;
+    std::string error;
+    ASSERT_TRUE(zone.Parse(support::ReadFile(m_dir / ("Map/" + name + ".map")), &error)) << error;
+    auto ground = [&](int x, int y) { return (zone.Flags(x, y, 0) & world::CELL_WALK) && zone.StandingLayer(x, y, 0) == 0; };
+    std::mt19937 random(33);
+    int pairs = 0;
+    for (int tries = 0; pairs < 30 && tries < 10000; ++tries) {
+        const int sx = static_cast<int>(random() % 500), sy = static_cast<int>(random() % 500);
+        const int gx = static_cast<int>(random() % 500), gy = static_cast<int>(random() % 500);
+        if (std::hypot(sx - gx, sy - gy) < 100.0 || !ground(sx, sy) || !ground(gx, gy)) continue;
+        const double shortest = ShortestWay(zone, sx, sy, gx, gy);
+        const Vector3 from(static_cast<float>(sx) + 0.5f, static_cast<float>(sy) + 0.5f, zone.CellHeight(sx, sy, 0));
+        const Vector3 to(static_cast<float>(gx) + 0.5f, static_cast<float>(gy) + 0.5f, zone.CellHeight(gx, gy, 0));
+        m_pWorld->SetLayer(0);
+        Vector3* points = nullptr;
+        const int count = m_pWorld->FindPath(from, to, &points, 0);
+        const std::string trip = std::to_string(sx) + "," + std::to_string(sy) + " to " + std::to_string(gx) + "," + std::to_string(gy);
+        ASSERT_EQ(count > 0, shortest >= 0.0) << trip;
+        if (count <= 0) continue;
+        ++pairs;
+        double length = 0.0;
+        Vector3 at = from;
+        int layer = 0;
+        for (int i = 0; i < count; ++i) {
+            int end = 0;
+            EXPECT_TRUE(world::PathFinder::IsClear(zone, at, points[i], layer, false, &end)) << trip << ", leg " << i;
+            length += std::hypot(points[i].x - at.x, points[i].y - at.y);
+            at = points[i];
+            layer = end;
+        }
+        GlobalMemory.Free(points);
+        EXPECT_EQ(static_cast<int>(std::floor(at.x)), gx) << trip;
+        EXPECT_EQ(static_cast<int>(std::floor(at.y)), gy) << trip;
+        EXPECT_LE(length, shortest * 1.1 + 1e-3) << trip;
+    }
+    EXPECT_EQ(pairs, 30);
+}
+INSTANTIATE_TEST_SUITE_P(TheTownAndTheField, InstalledZoneWays, testing::Values("land0001", "land0002"));
+
+// What the path finder learnt of a zone goes with it: a zone replaced at once, or left for no zone, or
+// the World released right after a load, leaves nothing behind that a later search or the release meets.
+TEST_F(InstalledZones, AZoneReplacedRightAfterItsLoadLeavesNoWaysBehind) {
+    const Vector3 square(250.5f, 250.5f, 0.0f), west(5.5f, 250.5f, 0.0f), east(490.5f, 30.5f, 0.0f);
+    ASSERT_EQ(m_pWorld->LoadMap("land0001", 0), 1);
+    ASSERT_EQ(m_pWorld->LoadMap("land0002", 0), 1);
+    EXPECT_GT(Path(west, east, 0), 0);
+    EXPECT_EQ(m_pWorld->LoadMap("no_such_zone", 0), 0);
+    EXPECT_EQ(Path(west, east, 0), 1);  // no zone: open ground, straight to the goal
+    ASSERT_EQ(m_pWorld->LoadMap("land0001", 0), 1);
+    EXPECT_GT(Path(square, Vector3(234.5f, 268.5f, 3.0f), 0), 0);
+    EXPECT_EQ(Path(square, Vector3(352.5f, 160.5f, -2.0f), 0), 0);
+    World* other = MakeComponentAs<World>("World");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->LoadMap("land0002", 0), 1);
+    other->Release();
 }
 
 TEST_F(InstalledZones, TheIndoorZoneIsAClosedRoom) {
