@@ -109,9 +109,9 @@ TEST_F(CombatProgramTest, AWolfClickedWithTheSecondButtonIsChasedAndAttacked) {
 // A wolf that the first blow kills.
 class OneBlowCombatTest : public CombatProgramTest {
 protected:
-    void ChangeWorld(testserver::WorldOptions& o) override {
-        CombatProgramTest::ChangeWorld(o);
-        o.hitDamage = 1000;
+    void BeforeStart() override {
+        CombatProgramTest::BeforeStart();
+        m_server.GetWorld().Fight().Change([](testserver::FightOptions& o) { o.hitDamage = 1000; });
     }
 };
 
