@@ -16,8 +16,10 @@
 #include "creatures/CharacterAction.h"
 #include "creatures/SelectCreature.h"
 #include "data/Skill.h"
+#include "game/Game.h"
 #include "net/Client.h"
 #include "net/GameProtocol.h"
+#include "net/Requests.h"
 #include "support/ClientFixture.h"
 #include "support/Frames.h"
 
@@ -113,6 +115,8 @@ protected:
         g_pClient = new CClient;
         m_server = std::make_unique<support::ServerEnd>(*g_pClient);
         ASSERT_TRUE(m_server->Ok());
+        // The game scene sets the attack request; without the scene the test sets the same one.
+        SetAttackRequest(SendTargetAttack);
         SetUpItems();
     }
     void SetUpItems() {
@@ -134,6 +138,7 @@ protected:
         m_items.Add(NO_DATA, 0, "none.mod");
     }
     void TearDown() override {
+        SetAttackRequest(nullptr);
         m_characters.clear();
         ReleaseBoundBoxModels();
         EXPECT_TRUE(gs_mapBodyModel.empty());

@@ -4,11 +4,12 @@
 
 #include "creatures/ModelCache.h"
 #include "CreatureTestSupport.h"
+#include "GltfWriter.h"
 
 namespace creatures_test {
 namespace {
 
-constexpr char BOX_MODEL[] = "VDMODEL 1\nbox -1 -1 0 1 1 2\n";
+const std::string BOX_MODEL = gltf::BoxFile({-1, -1, 0}, {1, 1, 2});
 
 class ModelCacheTest : public ::testing::Test {
 protected:
