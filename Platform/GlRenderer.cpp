@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <list>
 #include <string>
 #include <unordered_map>
@@ -258,6 +259,12 @@ void TrimVector(std::vector<T>& v, size_t peak) {
     smaller.reserve(2 * peak);
     smaller.assign(v.begin(), v.end());
     v.swap(smaller);
+}
+
+double ThreadCpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
 }
 
 void Multiply(const float* a, const float* b, float* out) {
@@ -623,6 +630,8 @@ public:
     int MeshDrawsThisFrame() const override { return static_cast<int>(m_draws.size()); }
     uint64_t Serial() const override { return m_serial; }
     uint64_t FrameSerial() const override { return m_frameSerial; }
+    void CaptureNextFrame(FrameCapture* out) override { m_capture = out; }
+    FrameStats LastFrameStats() const override { return m_stats; }
 
 private:
     struct TextEntry {
@@ -890,11 +899,24 @@ private:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        m_stats = FrameStats{};
+        if (m_capture) {
+            *m_capture = FrameCapture{};
+            m_capture->width = m_width;
+            m_capture->height = m_height;
+            m_capture->clearArgb = m_clearArgb;
+        }
         if (!m_draws.empty()) Render3D();
         if (!m_batches.empty()) Render2D();
+        if (m_capture) {
+            m_capture = nullptr;
+            m_capturedMeshes.clear();
+            m_capturedTextures.clear();
+        }
     }
 
     void Render3D() {
+        const double cpu0 = ThreadCpuMicros();
         // Opaque and shadow draws grouped by camera, lights, mesh and texture; blended ones keep their order.
         std::vector<const Draw3D*>& sorted = m_sorted;
         sorted.clear();
@@ -911,6 +933,8 @@ private:
         for (size_t i = 0; i < sorted.size(); ++i) m_instanceData[i] = sorted[i]->instance;
         Upload(GL_ARRAY_BUFFER, m_instances, m_instanceData.data(), m_instanceData.size() * sizeof(Instance));
         Upload(GL_TEXTURE_BUFFER, m_paletteBuffer, m_palette.data(), m_palette.size() * sizeof(float));
+        m_stats.uploadBytes += m_instanceData.size() * sizeof(Instance) + m_palette.size() * sizeof(float);
+        m_stats.prepareMicros += ThreadCpuMicros() - cpu0;
 
         glUseProgram(m_program3D);
         glActiveTexture(GL_TEXTURE1);
@@ -932,13 +956,16 @@ private:
                 pass = d.pass;
                 BeginPass(pass);
                 depthWrite = pass != PASS_SHADOW;
+                ++m_stats.passes;
             }
             const bool wantWrite = pass != PASS_SHADOW && writes;
             if (wantWrite != depthWrite) {
                 glDepthMask(wantWrite ? GL_TRUE : GL_FALSE);
                 depthWrite = wantWrite;
+                ++m_stats.stateChanges;
             }
             if (d.camera != camera) {
+                ++m_stats.stateChanges;
                 camera = d.camera;
                 const Camera& c = m_cameras[camera];
                 glUniformMatrix4fv(m_uniforms[U_VIEW_PROJECTION], 1, GL_FALSE, c.viewProjection);
@@ -946,9 +973,13 @@ private:
                            c.viewport.bottom - c.viewport.top);
             }
             if (d.lighting != lighting) {
+                ++m_stats.stateChanges;
                 lighting = d.lighting;
                 ApplyLighting(m_lightings[lighting]);
             }
+            if (m_capture) Capture3D(sorted, first, end);
+            m_stats.stateChanges += 3;  // the mesh, its instances, the texture
+            ++m_stats.drawCalls;
             glBindVertexArray(d.vao);
             glBindBuffer(GL_ARRAY_BUFFER, m_instances.name);
             const size_t base = first * sizeof(Instance);
@@ -1016,10 +1047,17 @@ private:
         glUseProgram(m_program2D);
         glUniform2f(m_uSize, float(m_width), float(m_height));
         glBindVertexArray(m_vao2D);
+        const double cpu0 = ThreadCpuMicros();
         Upload(GL_ARRAY_BUFFER, m_vertices2D, m_vertices.data(), m_vertices.size() * sizeof(Vertex2DGpu));
+        m_stats.uploadBytes += m_vertices.size() * sizeof(Vertex2DGpu);
+        m_stats.prepareMicros += ThreadCpuMicros() - cpu0;
+        ++m_stats.passes;
         glActiveTexture(GL_TEXTURE0);
         bool scissor = false;
         for (const Batch2D& b : m_batches) {
+            if (m_capture) Capture2D(b);
+            m_stats.stateChanges += 1 + (b.clipped || scissor);
+            ++m_stats.drawCalls;
             if (b.clipped) {
                 if (!scissor) glEnable(GL_SCISSOR_TEST);
                 scissor = true;
@@ -1035,6 +1073,140 @@ private:
         }
         glDisable(GL_SCISSOR_TEST);
         glBindVertexArray(0);
+    }
+
+    // ---- capturing a frame for the benchmarks
+
+    struct MeshCopy {
+        std::vector<MeshVertex> vertices;
+        std::vector<uint32_t> indices;
+    };
+
+    const MeshCopy& CapturedMesh(MeshId id, GLuint vao) {
+        auto [at, made] = m_capturedMeshes.try_emplace(vao);
+        if (!made) return at->second;
+        const Mesh* mesh = nullptr;
+        if (auto found = m_meshes.find(id); found != m_meshes.end() && found->second.vao == vao) mesh = &found->second;
+        for (const Mesh& m : m_pendingMeshes)
+            if (m.vao == vao) mesh = &m;
+        if (!mesh) return at->second;
+        GLint bytes = 0;
+        glBindBuffer(GL_COPY_READ_BUFFER, mesh->vertices);
+        glGetBufferParameteriv(GL_COPY_READ_BUFFER, GL_BUFFER_SIZE, &bytes);
+        at->second.vertices.resize(size_t(bytes) / sizeof(MeshVertex));
+        glGetBufferSubData(GL_COPY_READ_BUFFER, 0, bytes, at->second.vertices.data());
+        glBindBuffer(GL_COPY_READ_BUFFER, mesh->indices);
+        glGetBufferParameteriv(GL_COPY_READ_BUFFER, GL_BUFFER_SIZE, &bytes);
+        at->second.indices.resize(size_t(bytes) / sizeof(uint32_t));
+        glGetBufferSubData(GL_COPY_READ_BUFFER, 0, bytes, at->second.indices.data());
+        glBindBuffer(GL_COPY_READ_BUFFER, 0);
+        return at->second;
+    }
+
+    int CapturedTexture(GLuint name) {
+        auto [at, made] = m_capturedTextures.try_emplace(name, int(m_capture->textures.size()));
+        if (!made) return at->second;
+        FrameCapture::Texture t;
+        glBindTexture(GL_TEXTURE_2D, name);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &t.width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &t.height);
+        t.argb.resize(size_t(t.width) * size_t(t.height));
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, t.argb.data());
+        m_capture->textures.push_back(std::move(t));
+        return at->second;
+    }
+
+    int CapturedLighting(int index) {
+        const Lighting& l = m_lightings[index];
+        while (int(m_capture->lightings.size()) <= index) m_capture->lightings.push_back({});
+        FrameCapture::Lighting& c = m_capture->lightings[index];
+        std::memcpy(c.ambient, l.ambient, sizeof c.ambient);
+        c.count = l.count;
+        std::memcpy(c.position, l.position, sizeof c.position);
+        std::memcpy(c.direction, l.direction, sizeof c.direction);
+        std::memcpy(c.colour, l.colour, sizeof c.colour);
+        std::memcpy(c.fade, l.fade, sizeof c.fade);
+        return index;
+    }
+
+    // The draws [first, end) of the sorted frame as the vertex shader places them.
+    void Capture3D(const std::vector<const Draw3D*>& sorted, size_t first, size_t end) {
+        const Draw3D& head = *sorted[first];
+        const Camera& camera = m_cameras[head.camera];
+        FrameCapture::Run run{int(m_capture->vertices.size()), 0, CapturedTexture(head.texture),
+                              CapturedLighting(head.lighting), head.pass};
+        const MeshCopy& mesh = CapturedMesh(head.mesh, head.vao);
+        // The viewport's clip space into the whole target's.
+        const float vw = float(camera.viewport.right - camera.viewport.left) / float(m_width);
+        const float vh = float(camera.viewport.bottom - camera.viewport.top) / float(m_height);
+        const float vx = float(2 * camera.viewport.left) / float(m_width) + vw - 1.0f;
+        const float vy = float(2 * camera.viewport.top) / float(m_height) + vh - 1.0f;
+        for (size_t i = first; i < end; ++i) {
+            const Instance& in = sorted[i]->instance;
+            for (uint32_t index : mesh.indices) {
+                if (index >= mesh.vertices.size()) continue;
+                const MeshVertex& v = mesh.vertices[index];
+                float skin[16] = {};
+                for (int b = 0; b < 4; ++b) {
+                    const float w = float(v.weights[b]) / 255.0f;
+                    if (b > 0 && w <= 0.0f) continue;
+                    const size_t at = size_t(in.palette + v.bones[b]) * 16;
+                    for (int k = 0; k < 16; ++k) skin[k] += (at + 16 <= m_palette.size() ? m_palette[at + k] : 0.0f) * w;
+                }
+                // Columns as the shader reads them: M x v there is v x M here.
+                auto apply = [](const float* m, const float* p, float w, float* out, int n) {
+                    for (int r = 0; r < n; ++r)
+                        out[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + (w != 0.0f ? m[12 + r] * w : 0.0f);
+                };
+                float s[4], p[4], sn[3], wn[3];
+                const float position[3] = {v.position[0], v.position[1], v.position[2]};
+                apply(skin, position, 1.0f, s, 4);
+                p[0] = in.world[0] * s[0] + in.world[4] * s[1] + in.world[8] * s[2] + in.world[12] * s[3];
+                p[1] = in.world[1] * s[0] + in.world[5] * s[1] + in.world[9] * s[2] + in.world[13] * s[3];
+                p[2] = in.world[2] * s[0] + in.world[6] * s[1] + in.world[10] * s[2] + in.world[14] * s[3];
+                p[3] = in.world[3] * s[0] + in.world[7] * s[1] + in.world[11] * s[2] + in.world[15] * s[3];
+                apply(skin, v.normal, 0.0f, sn, 3);
+                apply(in.world, sn, 0.0f, wn, 3);
+                FrameCapture::Vertex out{};
+                const float* m = camera.viewProjection;
+                for (int r = 0; r < 4; ++r) out.clip[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r] * p[3];
+                out.clip[2] = out.clip[2] * 2.0f - out.clip[3];
+                out.clip[1] = -out.clip[1];
+                out.clip[0] = out.clip[0] * vw + out.clip[3] * vx;
+                out.clip[1] = out.clip[1] * vh + out.clip[3] * vy;
+                const float pw = p[3] != 0.0f ? p[3] : 1.0f;
+                for (int c = 0; c < 3; ++c) {
+                    out.world[c] = p[c] / pw;
+                    out.normal[c] = wn[c];
+                }
+                out.uv[0] = v.uv[0];
+                out.uv[1] = v.uv[1];
+                std::memcpy(out.rgba, in.rgba, 4);
+                out.flags = uint32_t(in.flags);
+                m_capture->vertices.push_back(out);
+                ++run.count;
+            }
+        }
+        m_capture->runs.push_back(run);
+    }
+
+    void Capture2D(const Batch2D& b) {
+        FrameCapture::Run run{int(m_capture->vertices.size()), b.count, CapturedTexture(b.texture), -1, FrameCapture::FLAT};
+        for (int i = b.first; i < b.first + b.count; ++i) {
+            const Vertex2DGpu& v = m_vertices[size_t(i)];
+            FrameCapture::Vertex out{};
+            out.clip[0] = v.x / float(m_width) * 2.0f - 1.0f;
+            out.clip[1] = v.y / float(m_height) * 2.0f - 1.0f;
+            out.clip[2] = -1.0f;
+            out.clip[3] = 1.0f;
+            out.uv[0] = v.u;
+            out.uv[1] = v.v;
+            std::memcpy(out.rgba, v.rgba, 4);
+            out.flags = FrameCapture::FLAG_2D | DRAW_UNLIT;
+            m_capture->vertices.push_back(out);
+        }
+        m_capture->runs.push_back(run);
     }
 
     // The frame into the window: drawn into its own framebuffer (scaled to it, rows turned), or, for a
@@ -1116,6 +1288,12 @@ private:
     std::vector<float> m_palette;
     std::vector<Instance> m_instanceData;
     std::vector<const Draw3D*> m_sorted;  // kept between frames, like m_instanceData
+
+    // What the last frame did, and the capture asked for the next one.
+    FrameStats m_stats;
+    FrameCapture* m_capture = nullptr;
+    std::unordered_map<GLuint, MeshCopy> m_capturedMeshes;
+    std::unordered_map<GLuint, int> m_capturedTextures;
 
     // The 3D state, kept across frames.
     Camera m_camera{};
