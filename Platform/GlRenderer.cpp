@@ -215,7 +215,35 @@ struct Draw3D {
     int indexCount;
     GLuint texture;
     int order;
+    int group;    // of the frame's opaque and shadow draws alike; -1 for a blended one
+    bool blends;  // what it draws mixes with what lies behind (an opaque draw of a texture all opaque or clear does not)
     Instance instance;
+};
+
+// Opaque and shadow draws alike: drawn together, in the order given.
+struct GroupKey {
+    int pass, camera, lighting;
+    MeshId mesh;
+    GLuint texture;
+    bool operator==(const GroupKey& o) const {
+        return pass == o.pass && camera == o.camera && lighting == o.lighting && mesh == o.mesh && texture == o.texture;
+    }
+    bool operator<(const GroupKey& o) const {
+        if (pass != o.pass) return pass < o.pass;
+        if (camera != o.camera) return camera < o.camera;
+        if (lighting != o.lighting) return lighting < o.lighting;
+        if (mesh != o.mesh) return mesh < o.mesh;
+        return texture < o.texture;
+    }
+};
+
+struct GroupKeyHash {
+    size_t operator()(const GroupKey& k) const {
+        uint64_t h = uint64_t(uint32_t(k.mesh)) * 0x9E3779B97F4A7C15ull;
+        for (uint32_t v : {uint32_t(k.texture), uint32_t(k.pass), uint32_t(k.camera), uint32_t(k.lighting)})
+            h = (h ^ v) * 0x100000001B3ull;
+        return size_t(h ^ (h >> 29));
+    }
 };
 
 struct Camera {
@@ -240,6 +268,7 @@ struct Mesh {
 struct Texture {
     GLuint name = 0;
     int width = 0, height = 0;
+    bool translucent = false;  // some texel neither opaque nor clear
 };
 
 // A buffer the frames stream their draws into. It grows to a frame's need at once; when the frames of a
@@ -298,7 +327,10 @@ class GlRenderer final : public Renderer {
 public:
     static constexpr size_t TEXT_CACHE_SIZE = 512;
     static constexpr size_t TEXT_CACHE_BYTES = size_t(16) << 20;  // of texels
-    static constexpr uint64_t TRIM_FRAMES = 60;   // how often the frame's buffers are fitted to the recent frames
+    // How often the frame's buffers are fitted to the recent frames: every 60 frames, or every second when
+    // frames are slow (the software rasteriser draws a crowd at a few frames a second).
+    static constexpr uint64_t TRIM_FRAMES = 60;
+    static constexpr uint64_t TRIM_MS = 1000;
 
     GlRenderer(std::unique_ptr<Internal::GlContext> context, SDL_Window* window, int width, int height)
         : m_context(std::move(context)), m_window(window), m_width(width), m_height(height) {
@@ -438,8 +470,14 @@ public:
         if (!argbPixels) clear.assign(static_cast<size_t>(w) * h, 0);
         GLuint name = UploadTexture(w, h, argbPixels ? argbPixels : clear.data());
         if (!name) return 0;
+        bool translucent = false;
+        if (argbPixels)
+            for (size_t i = 0, n = size_t(w) * size_t(h); i < n && !translucent; ++i) {
+                const uint32_t alpha = argbPixels[i] >> 24;
+                translucent = alpha != 0 && alpha != 0xFF;
+            }
         TextureId id = m_nextTexture++;
-        m_textures[id] = Texture{name, w, h};
+        m_textures[id] = Texture{name, w, h, translucent};
         return id;
     }
 
@@ -619,6 +657,10 @@ public:
         d.indexCount = found->second.indexCount;
         d.texture = t ? t->name : m_white;
         d.order = static_cast<int>(m_draws.size());
+        // An opaque draw keeps only texels of alpha 1 (the clearer ones are discarded), which blending
+        // would leave as they are, unless its texture has some in between.
+        d.blends = d.pass != PASS_OPAQUE || (t && t->translucent);
+        d.group = d.pass == PASS_BLEND ? -1 : GroupOf(GroupKey{d.pass, d.camera, d.lighting, mesh, d.texture});
         std::memcpy(d.instance.world, world, sizeof d.instance.world);
         ToRgba(argb, d.instance.rgba);
         d.instance.palette = palette;
@@ -747,7 +789,7 @@ private:
         m_pendingMeshes.clear();
     }
 
-    // Every TRIM_FRAMES frames: buffers and vectors much larger than the recent frames needed are made
+    // Every TRIM_FRAMES frames or TRIM_MS: buffers and vectors much larger than the recent frames needed are made
     // again to fit them, so that what a crowd took comes back once it has gone.
     void Trim() {
         m_peaks[0] = std::max(m_peaks[0], m_vertices.size());
@@ -755,9 +797,12 @@ private:
         m_peaks[2] = std::max(m_peaks[2], m_draws.size());
         m_peaks[3] = std::max(m_peaks[3], m_noDepthWrite.size());
         m_peaks[4] = std::max(m_peaks[4], m_palette.size());
-        if (m_frames % TRIM_FRAMES != 0) return;
-        // Lines not drawn for a while (the names of a crowd that has gone) give their textures back.
-        while (!m_text.empty() && m_text.back().frame + TRIM_FRAMES < m_frames) DropLastText();
+        const uint64_t now = SDL_GetTicks64();
+        if (m_frames - m_trimFrame < TRIM_FRAMES && now - m_trimTicks < TRIM_MS) return;
+        // Lines not drawn since the last trim (the names of a crowd that has gone) give their textures back.
+        while (!m_text.empty() && m_text.back().frame < m_trimFrame) DropLastText();
+        m_trimFrame = m_frames;
+        m_trimTicks = now;
         TrimBuffer(GL_ARRAY_BUFFER, m_vertices2D, 0);
         TrimBuffer(GL_ARRAY_BUFFER, m_instances, 0);
         TrimBuffer(GL_TEXTURE_BUFFER, m_paletteBuffer, sizeof IDENTITY);
@@ -789,6 +834,9 @@ private:
         m_noDepthWrite.clear();
         m_cameras.clear();
         m_lightings.clear();
+        m_groups.clear();
+        m_groupIndex.clear();
+        std::fill(std::begin(m_groupCache), std::end(m_groupCache), -1);
         m_cameraChanged = m_lightingChanged = true;
         m_palette.assign(IDENTITY, IDENTITY + 16);
         m_clipped = false;
@@ -815,6 +863,22 @@ private:
             l.fade[k][1] = s.attenuation;
         }
         return l;
+    }
+
+    // The frame's group of the key, looked up first in a small table of recent keys (a crowd's draws
+    // repeat a few keys over and over).
+    int GroupOf(const GroupKey& key) {
+        const size_t slot = GroupKeyHash{}(key) % GROUP_CACHE;
+        const int cached = m_groupCache[slot];
+        if (cached >= 0 && m_groups[size_t(cached)].key == key) {
+            ++m_groups[size_t(cached)].count;
+            return cached;
+        }
+        auto [it, made] = m_groupIndex.try_emplace(key, int(m_groups.size()));
+        if (made) m_groups.push_back(Group{key, 0, 0});
+        ++m_groups[size_t(it->second)].count;
+        m_groupCache[slot] = it->second;
+        return it->second;
     }
 
     void Batch(GLuint texture, int vertexCount) {
@@ -917,18 +981,21 @@ private:
 
     void Render3D() {
         const double cpu0 = ThreadCpuMicros();
-        // Opaque and shadow draws grouped by camera, lights, mesh and texture; blended ones keep their order.
+        // Opaque and shadow draws grouped by camera, lights, mesh and texture (in that order, each group
+        // in the order given); blended ones after them in their order.
         std::vector<const Draw3D*>& sorted = m_sorted;
-        sorted.clear();
-        for (const Draw3D& d : m_draws) sorted.push_back(&d);
-        std::stable_sort(sorted.begin(), sorted.end(), [](const Draw3D* a, const Draw3D* b) {
-            if (a->pass != b->pass) return a->pass < b->pass;
-            if (a->pass == PASS_BLEND) return false;
-            if (a->camera != b->camera) return a->camera < b->camera;
-            if (a->lighting != b->lighting) return a->lighting < b->lighting;
-            if (a->mesh != b->mesh) return a->mesh < b->mesh;
-            return a->texture < b->texture;
-        });
+        sorted.assign(m_draws.size(), nullptr);
+        std::vector<int>& byKey = m_groupOrder;
+        byKey.resize(m_groups.size());
+        for (size_t g = 0; g < byKey.size(); ++g) byKey[g] = int(g);
+        std::sort(byKey.begin(), byKey.end(), [&](int a, int b) { return m_groups[size_t(a)].key < m_groups[size_t(b)].key; });
+        size_t at = 0;
+        for (int g : byKey) {
+            Group& group = m_groups[size_t(g)];
+            group.next = at;
+            at += group.count;
+        }
+        for (const Draw3D& d : m_draws) sorted[d.group < 0 ? at++ : m_groups[size_t(d.group)].next++] = &d;
         m_instanceData.resize(sorted.size());
         for (size_t i = 0; i < sorted.size(); ++i) m_instanceData[i] = sorted[i]->instance;
         Upload(GL_ARRAY_BUFFER, m_instances, m_instanceData.data(), m_instanceData.size() * sizeof(Instance));
@@ -943,7 +1010,7 @@ private:
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         int camera = -1, lighting = -1, pass = -1;
-        bool depthWrite = true;
+        bool depthWrite = true, blending = true;
         for (size_t first = 0; first < sorted.size();) {
             const Draw3D& d = *sorted[first];
             size_t end = first + 1;
@@ -977,6 +1044,12 @@ private:
                 lighting = d.lighting;
                 ApplyLighting(m_lightings[lighting]);
             }
+            if (d.blends != blending) {
+                blending = d.blends;
+                if (blending) glEnable(GL_BLEND);
+                else glDisable(GL_BLEND);
+                ++m_stats.stateChanges;
+            }
             if (m_capture) Capture3D(sorted, first, end);
             m_stats.stateChanges += 3;  // the mesh, its instances, the texture
             ++m_stats.drawCalls;
@@ -994,6 +1067,7 @@ private:
             first = end;
         }
         glBindVertexArray(0);
+        glEnable(GL_BLEND);
         glDepthMask(GL_TRUE);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_STENCIL_TEST);
@@ -1135,7 +1209,7 @@ private:
         const Draw3D& head = *sorted[first];
         const Camera& camera = m_cameras[head.camera];
         FrameCapture::Run run{int(m_capture->vertices.size()), 0, CapturedTexture(head.texture),
-                              CapturedLighting(head.lighting), head.pass};
+                              CapturedLighting(head.lighting), head.pass, head.blends};
         const MeshCopy& mesh = CapturedMesh(head.mesh, head.vao);
         // The viewport's clip space into the whole target's.
         const float vw = float(camera.viewport.right - camera.viewport.left) / float(m_width);
@@ -1192,7 +1266,7 @@ private:
     }
 
     void Capture2D(const Batch2D& b) {
-        FrameCapture::Run run{int(m_capture->vertices.size()), b.count, CapturedTexture(b.texture), -1, FrameCapture::FLAT};
+        FrameCapture::Run run{int(m_capture->vertices.size()), b.count, CapturedTexture(b.texture), -1, FrameCapture::FLAT, true};
         for (int i = b.first; i < b.first + b.count; ++i) {
             const Vertex2DGpu& v = m_vertices[size_t(i)];
             FrameCapture::Vertex out{};
@@ -1252,6 +1326,7 @@ private:
     bool m_valid = false;
     GLint m_maxTexture = 0;
     uint64_t m_frames = 0, m_frameSerial = 0;
+    uint64_t m_trimFrame = 0, m_trimTicks = 0;  // of the last trim
     uint32_t m_clearArgb = 0xFF000000;
 
     GLuint m_framebuffer = 0, m_colour = 0, m_depth = 0, m_white = 0;
@@ -1288,6 +1363,15 @@ private:
     std::vector<float> m_palette;
     std::vector<Instance> m_instanceData;
     std::vector<const Draw3D*> m_sorted;  // kept between frames, like m_instanceData
+    struct Group {
+        GroupKey key;
+        size_t count, next;
+    };
+    static constexpr size_t GROUP_CACHE = 64;
+    std::vector<Group> m_groups;
+    std::vector<int> m_groupOrder;
+    std::unordered_map<GroupKey, int, GroupKeyHash> m_groupIndex;
+    int m_groupCache[GROUP_CACHE];
 
     // What the last frame did, and the capture asked for the next one.
     FrameStats m_stats;

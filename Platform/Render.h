@@ -78,9 +78,10 @@ struct FrameCapture {
         std::vector<uint32_t> argb;
     };
     enum Pass { OPAQUE, SHADOW, BLEND, FLAT };
-    // Vertices [first, first + count) of one pass, texture and lighting (-1 for 2D).
+    // Vertices [first, first + count) of one pass, texture and lighting (-1 for 2D), blended or not.
     struct Run {
         int first, count, texture, lighting, pass;
+        bool blends;
     };
     int width = 0, height = 0;
     uint32_t clearArgb = 0;

@@ -4,9 +4,11 @@
 // (every triangle skinned and placed, its textures and lights) and replayed from one static buffer in
 // one plain pass with one shader, opaque, grouped by texture. Both run in the renderer's GL context
 // (headless on the offscreen driver: Mesa's software rasteriser) into framebuffers of the same kind.
-// Times are the drawing thread's CPU (the rasteriser works in the calling thread), so that a loaded machine
-// does not blur them. Two more replays of the same capture tell where the difference goes: the plain pass with blending on,
-// and the renderer's own passes (opaque, shadows with their stencil, blended, 2D) and draw order.
+// Times are the drawing thread's CPU (the rasteriser works in the calling thread), so that a loaded
+// machine does not blur them. Two more replays of the same capture tell where the difference goes: the
+// plain pass with blending on, and the renderer's own passes (opaque, shadows with their stencil,
+// blended, 2D), blending and draw order; what the client spends beyond the latter is its vertex work
+// (skinning from the frame's palettes, instancing), the uploads and the CPU of drawing.
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -144,7 +146,8 @@ public:
 
         // The renderer's order first, then the same vertices grouped by lights and texture, 2D last in order.
         std::vector<Platform::FrameCapture::Vertex> vertices = frame.vertices;
-        for (const auto& run : frame.runs) m_ordered.push_back(Group{run.first, run.count, run.texture, run.lighting, run.pass});
+        for (const auto& run : frame.runs)
+            m_ordered.push_back(Group{run.first, run.count, run.texture, run.lighting, run.pass, run.blends});
         std::vector<Platform::FrameCapture::Run> runs = frame.runs;
         std::stable_sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) {
             const bool flatA = a.pass == Platform::FrameCapture::FLAT, flatB = b.pass == Platform::FrameCapture::FLAT;
@@ -160,7 +163,7 @@ public:
             if (last && last->texture == run.texture && last->lighting == run.lighting && last->pass == pass)
                 last->count += run.count;
             else
-                m_grouped.push_back(Group{first, run.count, run.texture, run.lighting, pass});
+                m_grouped.push_back(Group{first, run.count, run.texture, run.lighting, pass, true});
         }
         m_triangles = static_cast<int>(frame.vertices.size() / 3);
 
@@ -230,8 +233,13 @@ public:
         glActiveTexture(GL_TEXTURE0);
         glUniform1f(m_uniforms[U_CUT], 0.5f);
         int lighting = -2, pass = -1;
+        bool blending = kind != BARE;
         for (const Group& g : kind == RENDERER_PASSES ? m_ordered : m_grouped) {
             if (kind == RENDERER_PASSES && g.pass != pass) BeginPass(pass = g.pass);
+            if (kind == RENDERER_PASSES && g.blends != blending) {
+                if ((blending = g.blends)) glEnable(GL_BLEND);
+                else glDisable(GL_BLEND);
+            }
             if (g.lighting != lighting && g.lighting >= 0) Light(m_lightings[size_t(lighting = g.lighting)]);
             if (g.lighting < 0 && lighting != -1) {
                 glUniform1i(m_uniforms[U_LIGHT_COUNT], 0);
@@ -266,6 +274,7 @@ public:
 private:
     struct Group {
         int first, count, texture, lighting, pass;
+        bool blends;
     };
     enum { U_AMBIENT, U_LIGHT_COUNT, U_LIGHT_POSITION, U_LIGHT_DIRECTION, U_LIGHT_COLOUR, U_LIGHT_FADE, U_CUT, U_COUNT };
 
@@ -416,9 +425,10 @@ int main() {
                     " in %zu draws: ratio %.2f, goal <= %.1f: %s\n",
                     f.characters, f.triangles, f.client / 1000, f.clientEnd / 1000, f.bare / 1000, f.groups, ratio,
                     GOAL_RATIO, ratio <= GOAL_RATIO ? "met" : "NOT met");
-        std::printf("      where the rest goes: blending everywhere %+.2f ms, the renderer's passes and order %+.2f ms,"
-                    " its vertex work, uploads (%zu KB) and CPU %+.2f ms; %d draws, %d passes, %d state changes\n",
-                    (f.blended - f.bare) / 1000, (f.passes - f.blended) / 1000, f.stats.uploadBytes / 1024,
+        std::printf("      where the rest goes: the renderer's passes, blending and order %+.2f ms (blending everything"
+                    " would be %+.2f ms); its skinning and instancing, uploads (%zu KB) and CPU %+.2f ms;"
+                    " %d draws, %d passes, %d state changes\n",
+                    (f.passes - f.bare) / 1000, (f.blended - f.bare) / 1000, f.stats.uploadBytes / 1024,
                     (f.client - f.passes) / 1000, f.stats.drawCalls, f.stats.passes, f.stats.stateChanges);
     }
     std::printf("  verdict: %s\n", met ? "the client's frame is within 1.2 times the bare program's at every count"
