@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <list>
 #include <string>
 #include <unordered_map>
@@ -215,7 +216,35 @@ struct Draw3D {
     int indexCount;
     GLuint texture;
     int order;
+    int group;    // of the frame's opaque and shadow draws alike; -1 for a blended one
+    bool blends;  // what it draws mixes with what lies behind (an opaque draw of a texture all opaque or clear does not)
     Instance instance;
+};
+
+// Opaque and shadow draws alike: drawn together, in the order given.
+struct GroupKey {
+    int pass, camera, lighting;
+    MeshId mesh;
+    GLuint texture;
+    bool operator==(const GroupKey& o) const {
+        return pass == o.pass && camera == o.camera && lighting == o.lighting && mesh == o.mesh && texture == o.texture;
+    }
+    bool operator<(const GroupKey& o) const {
+        if (pass != o.pass) return pass < o.pass;
+        if (camera != o.camera) return camera < o.camera;
+        if (lighting != o.lighting) return lighting < o.lighting;
+        if (mesh != o.mesh) return mesh < o.mesh;
+        return texture < o.texture;
+    }
+};
+
+struct GroupKeyHash {
+    size_t operator()(const GroupKey& k) const {
+        uint64_t h = uint64_t(uint32_t(k.mesh)) * 0x9E3779B97F4A7C15ull;
+        for (uint32_t v : {uint32_t(k.texture), uint32_t(k.pass), uint32_t(k.camera), uint32_t(k.lighting)})
+            h = (h ^ v) * 0x100000001B3ull;
+        return size_t(h ^ (h >> 29));
+    }
 };
 
 struct Camera {
@@ -240,6 +269,7 @@ struct Mesh {
 struct Texture {
     GLuint name = 0;
     int width = 0, height = 0;
+    bool translucent = false;  // some texel neither opaque nor clear
 };
 
 // A buffer the frames stream their draws into. It grows to a frame's need at once; when the frames of a
@@ -259,6 +289,12 @@ void TrimVector(std::vector<T>& v, size_t peak) {
     smaller.reserve(2 * peak);
     smaller.assign(v.begin(), v.end());
     v.swap(smaller);
+}
+
+double ThreadCpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
 }
 
 void Multiply(const float* a, const float* b, float* out) {
@@ -292,7 +328,10 @@ class GlRenderer final : public Renderer {
 public:
     static constexpr size_t TEXT_CACHE_SIZE = 512;
     static constexpr size_t TEXT_CACHE_BYTES = size_t(16) << 20;  // of texels
-    static constexpr uint64_t TRIM_FRAMES = 60;   // how often the frame's buffers are fitted to the recent frames
+    // How often the frame's buffers are fitted to the recent frames: every 60 frames, or every second when
+    // frames are slow (the software rasteriser draws a crowd at a few frames a second).
+    static constexpr uint64_t TRIM_FRAMES = 60;
+    static constexpr uint64_t TRIM_MS = 1000;
 
     GlRenderer(std::unique_ptr<Internal::GlContext> context, SDL_Window* window, int width, int height)
         : m_context(std::move(context)), m_window(window), m_width(width), m_height(height) {
@@ -432,8 +471,14 @@ public:
         if (!argbPixels) clear.assign(static_cast<size_t>(w) * h, 0);
         GLuint name = UploadTexture(w, h, argbPixels ? argbPixels : clear.data());
         if (!name) return 0;
+        bool translucent = false;
+        if (argbPixels)
+            for (size_t i = 0, n = size_t(w) * size_t(h); i < n && !translucent; ++i) {
+                const uint32_t alpha = argbPixels[i] >> 24;
+                translucent = alpha != 0 && alpha != 0xFF;
+            }
         TextureId id = m_nextTexture++;
-        m_textures[id] = Texture{name, w, h};
+        m_textures[id] = Texture{name, w, h, translucent};
         return id;
     }
 
@@ -613,6 +658,10 @@ public:
         d.indexCount = found->second.indexCount;
         d.texture = t ? t->name : m_white;
         d.order = static_cast<int>(m_draws.size());
+        // An opaque draw keeps only texels of alpha 1 (the clearer ones are discarded), which blending
+        // would leave as they are, unless its texture has some in between.
+        d.blends = d.pass != PASS_OPAQUE || (t && t->translucent);
+        d.group = d.pass == PASS_BLEND ? -1 : GroupOf(GroupKey{d.pass, d.camera, d.lighting, mesh, d.texture});
         std::memcpy(d.instance.world, world, sizeof d.instance.world);
         ToRgba(argb, d.instance.rgba);
         d.instance.palette = palette;
@@ -624,6 +673,8 @@ public:
     int MeshDrawsThisFrame() const override { return static_cast<int>(m_draws.size()); }
     uint64_t Serial() const override { return m_serial; }
     uint64_t FrameSerial() const override { return m_frameSerial; }
+    void CaptureNextFrame(FrameCapture* out) override { m_capture = out; }
+    FrameStats LastFrameStats() const override { return m_stats; }
 
 private:
     struct TextEntry {
@@ -739,7 +790,7 @@ private:
         m_pendingMeshes.clear();
     }
 
-    // Every TRIM_FRAMES frames: buffers and vectors much larger than the recent frames needed are made
+    // Every TRIM_FRAMES frames or TRIM_MS: buffers and vectors much larger than the recent frames needed are made
     // again to fit them, so that what a crowd took comes back once it has gone.
     void Trim() {
         m_peaks[0] = std::max(m_peaks[0], m_vertices.size());
@@ -747,9 +798,12 @@ private:
         m_peaks[2] = std::max(m_peaks[2], m_draws.size());
         m_peaks[3] = std::max(m_peaks[3], m_noDepthWrite.size());
         m_peaks[4] = std::max(m_peaks[4], m_palette.size());
-        if (m_frames % TRIM_FRAMES != 0) return;
-        // Lines not drawn for a while (the names of a crowd that has gone) give their textures back.
-        while (!m_text.empty() && m_text.back().frame + TRIM_FRAMES < m_frames) DropLastText();
+        const uint64_t now = SDL_GetTicks64();
+        if (m_frames - m_trimFrame < TRIM_FRAMES && now - m_trimTicks < TRIM_MS) return;
+        // Lines not drawn since the last trim (the names of a crowd that has gone) give their textures back.
+        while (!m_text.empty() && m_text.back().frame < m_trimFrame) DropLastText();
+        m_trimFrame = m_frames;
+        m_trimTicks = now;
         TrimBuffer(GL_ARRAY_BUFFER, m_vertices2D, 0);
         TrimBuffer(GL_ARRAY_BUFFER, m_instances, 0);
         TrimBuffer(GL_TEXTURE_BUFFER, m_paletteBuffer, sizeof IDENTITY);
@@ -781,6 +835,9 @@ private:
         m_noDepthWrite.clear();
         m_cameras.clear();
         m_lightings.clear();
+        m_groups.clear();
+        m_groupIndex.clear();
+        std::fill(std::begin(m_groupCache), std::end(m_groupCache), -1);
         m_cameraChanged = m_lightingChanged = true;
         m_palette.assign(IDENTITY, IDENTITY + 16);
         m_clipped = false;
@@ -807,6 +864,22 @@ private:
             l.fade[k][1] = s.attenuation;
         }
         return l;
+    }
+
+    // The frame's group of the key, looked up first in a small table of recent keys (a crowd's draws
+    // repeat a few keys over and over).
+    int GroupOf(const GroupKey& key) {
+        const size_t slot = GroupKeyHash{}(key) % GROUP_CACHE;
+        const int cached = m_groupCache[slot];
+        if (cached >= 0 && m_groups[size_t(cached)].key == key) {
+            ++m_groups[size_t(cached)].count;
+            return cached;
+        }
+        auto [it, made] = m_groupIndex.try_emplace(key, int(m_groups.size()));
+        if (made) m_groups.push_back(Group{key, 0, 0});
+        ++m_groups[size_t(it->second)].count;
+        m_groupCache[slot] = it->second;
+        return it->second;
     }
 
     void Batch(GLuint texture, int vertexCount) {
@@ -891,27 +964,45 @@ private:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        m_stats = FrameStats{};
+        if (m_capture) {
+            *m_capture = FrameCapture{};
+            m_capture->width = m_width;
+            m_capture->height = m_height;
+            m_capture->clearArgb = m_clearArgb;
+        }
         if (!m_draws.empty()) Render3D();
         if (!m_batches.empty()) Render2D();
+        if (m_capture) {
+            m_capture = nullptr;
+            m_capturedMeshes.clear();
+            m_capturedTextures.clear();
+        }
     }
 
     void Render3D() {
-        // Opaque and shadow draws grouped by camera, lights, mesh and texture; blended ones keep their order.
+        const double cpu0 = ThreadCpuMicros();
+        // Opaque and shadow draws grouped by camera, lights, mesh and texture (in that order, each group
+        // in the order given); blended ones after them in their order.
         std::vector<const Draw3D*>& sorted = m_sorted;
-        sorted.clear();
-        for (const Draw3D& d : m_draws) sorted.push_back(&d);
-        std::stable_sort(sorted.begin(), sorted.end(), [](const Draw3D* a, const Draw3D* b) {
-            if (a->pass != b->pass) return a->pass < b->pass;
-            if (a->pass == PASS_BLEND) return false;
-            if (a->camera != b->camera) return a->camera < b->camera;
-            if (a->lighting != b->lighting) return a->lighting < b->lighting;
-            if (a->mesh != b->mesh) return a->mesh < b->mesh;
-            return a->texture < b->texture;
-        });
+        sorted.assign(m_draws.size(), nullptr);
+        std::vector<int>& byKey = m_groupOrder;
+        byKey.resize(m_groups.size());
+        for (size_t g = 0; g < byKey.size(); ++g) byKey[g] = int(g);
+        std::sort(byKey.begin(), byKey.end(), [&](int a, int b) { return m_groups[size_t(a)].key < m_groups[size_t(b)].key; });
+        size_t at = 0;
+        for (int g : byKey) {
+            Group& group = m_groups[size_t(g)];
+            group.next = at;
+            at += group.count;
+        }
+        for (const Draw3D& d : m_draws) sorted[d.group < 0 ? at++ : m_groups[size_t(d.group)].next++] = &d;
         m_instanceData.resize(sorted.size());
         for (size_t i = 0; i < sorted.size(); ++i) m_instanceData[i] = sorted[i]->instance;
         Upload(GL_ARRAY_BUFFER, m_instances, m_instanceData.data(), m_instanceData.size() * sizeof(Instance));
         Upload(GL_TEXTURE_BUFFER, m_paletteBuffer, m_palette.data(), m_palette.size() * sizeof(float));
+        m_stats.uploadBytes += m_instanceData.size() * sizeof(Instance) + m_palette.size() * sizeof(float);
+        m_stats.prepareMicros += ThreadCpuMicros() - cpu0;
 
         glUseProgram(m_program3D);
         glActiveTexture(GL_TEXTURE1);
@@ -920,7 +1011,7 @@ private:
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         int camera = -1, lighting = -1, pass = -1;
-        bool depthWrite = true;
+        bool depthWrite = true, blending = true;
         for (size_t first = 0; first < sorted.size();) {
             const Draw3D& d = *sorted[first];
             size_t end = first + 1;
@@ -933,13 +1024,16 @@ private:
                 pass = d.pass;
                 BeginPass(pass);
                 depthWrite = pass != PASS_SHADOW;
+                ++m_stats.passes;
             }
             const bool wantWrite = pass != PASS_SHADOW && writes;
             if (wantWrite != depthWrite) {
                 glDepthMask(wantWrite ? GL_TRUE : GL_FALSE);
                 depthWrite = wantWrite;
+                ++m_stats.stateChanges;
             }
             if (d.camera != camera) {
+                ++m_stats.stateChanges;
                 camera = d.camera;
                 const Camera& c = m_cameras[camera];
                 glUniformMatrix4fv(m_uniforms[U_VIEW_PROJECTION], 1, GL_FALSE, c.viewProjection);
@@ -947,9 +1041,19 @@ private:
                            c.viewport.bottom - c.viewport.top);
             }
             if (d.lighting != lighting) {
+                ++m_stats.stateChanges;
                 lighting = d.lighting;
                 ApplyLighting(m_lightings[lighting]);
             }
+            if (d.blends != blending) {
+                blending = d.blends;
+                if (blending) glEnable(GL_BLEND);
+                else glDisable(GL_BLEND);
+                ++m_stats.stateChanges;
+            }
+            if (m_capture) Capture3D(sorted, first, end);
+            m_stats.stateChanges += 3;  // the mesh, its instances, the texture
+            ++m_stats.drawCalls;
             glBindVertexArray(d.vao);
             glBindBuffer(GL_ARRAY_BUFFER, m_instances.name);
             const size_t base = first * sizeof(Instance);
@@ -964,6 +1068,7 @@ private:
             first = end;
         }
         glBindVertexArray(0);
+        glEnable(GL_BLEND);
         glDepthMask(GL_TRUE);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_STENCIL_TEST);
@@ -1017,10 +1122,17 @@ private:
         glUseProgram(m_program2D);
         glUniform2f(m_uSize, float(m_width), float(m_height));
         glBindVertexArray(m_vao2D);
+        const double cpu0 = ThreadCpuMicros();
         Upload(GL_ARRAY_BUFFER, m_vertices2D, m_vertices.data(), m_vertices.size() * sizeof(Vertex2DGpu));
+        m_stats.uploadBytes += m_vertices.size() * sizeof(Vertex2DGpu);
+        m_stats.prepareMicros += ThreadCpuMicros() - cpu0;
+        ++m_stats.passes;
         glActiveTexture(GL_TEXTURE0);
         bool scissor = false;
         for (const Batch2D& b : m_batches) {
+            if (m_capture) Capture2D(b);
+            m_stats.stateChanges += 1 + (b.clipped || scissor);
+            ++m_stats.drawCalls;
             if (b.clipped) {
                 if (!scissor) glEnable(GL_SCISSOR_TEST);
                 scissor = true;
@@ -1036,6 +1148,140 @@ private:
         }
         glDisable(GL_SCISSOR_TEST);
         glBindVertexArray(0);
+    }
+
+    // ---- capturing a frame for the benchmarks
+
+    struct MeshCopy {
+        std::vector<MeshVertex> vertices;
+        std::vector<uint32_t> indices;
+    };
+
+    const MeshCopy& CapturedMesh(MeshId id, GLuint vao) {
+        auto [at, made] = m_capturedMeshes.try_emplace(vao);
+        if (!made) return at->second;
+        const Mesh* mesh = nullptr;
+        if (auto found = m_meshes.find(id); found != m_meshes.end() && found->second.vao == vao) mesh = &found->second;
+        for (const Mesh& m : m_pendingMeshes)
+            if (m.vao == vao) mesh = &m;
+        if (!mesh) return at->second;
+        GLint bytes = 0;
+        glBindBuffer(GL_COPY_READ_BUFFER, mesh->vertices);
+        glGetBufferParameteriv(GL_COPY_READ_BUFFER, GL_BUFFER_SIZE, &bytes);
+        at->second.vertices.resize(size_t(bytes) / sizeof(MeshVertex));
+        glGetBufferSubData(GL_COPY_READ_BUFFER, 0, bytes, at->second.vertices.data());
+        glBindBuffer(GL_COPY_READ_BUFFER, mesh->indices);
+        glGetBufferParameteriv(GL_COPY_READ_BUFFER, GL_BUFFER_SIZE, &bytes);
+        at->second.indices.resize(size_t(bytes) / sizeof(uint32_t));
+        glGetBufferSubData(GL_COPY_READ_BUFFER, 0, bytes, at->second.indices.data());
+        glBindBuffer(GL_COPY_READ_BUFFER, 0);
+        return at->second;
+    }
+
+    int CapturedTexture(GLuint name) {
+        auto [at, made] = m_capturedTextures.try_emplace(name, int(m_capture->textures.size()));
+        if (!made) return at->second;
+        FrameCapture::Texture t;
+        glBindTexture(GL_TEXTURE_2D, name);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &t.width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &t.height);
+        t.argb.resize(size_t(t.width) * size_t(t.height));
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, t.argb.data());
+        m_capture->textures.push_back(std::move(t));
+        return at->second;
+    }
+
+    int CapturedLighting(int index) {
+        const Lighting& l = m_lightings[index];
+        while (int(m_capture->lightings.size()) <= index) m_capture->lightings.push_back({});
+        FrameCapture::Lighting& c = m_capture->lightings[index];
+        std::memcpy(c.ambient, l.ambient, sizeof c.ambient);
+        c.count = l.count;
+        std::memcpy(c.position, l.position, sizeof c.position);
+        std::memcpy(c.direction, l.direction, sizeof c.direction);
+        std::memcpy(c.colour, l.colour, sizeof c.colour);
+        std::memcpy(c.fade, l.fade, sizeof c.fade);
+        return index;
+    }
+
+    // The draws [first, end) of the sorted frame as the vertex shader places them.
+    void Capture3D(const std::vector<const Draw3D*>& sorted, size_t first, size_t end) {
+        const Draw3D& head = *sorted[first];
+        const Camera& camera = m_cameras[head.camera];
+        FrameCapture::Run run{int(m_capture->vertices.size()), 0, CapturedTexture(head.texture),
+                              CapturedLighting(head.lighting), head.pass, head.blends};
+        const MeshCopy& mesh = CapturedMesh(head.mesh, head.vao);
+        // The viewport's clip space into the whole target's.
+        const float vw = float(camera.viewport.right - camera.viewport.left) / float(m_width);
+        const float vh = float(camera.viewport.bottom - camera.viewport.top) / float(m_height);
+        const float vx = float(2 * camera.viewport.left) / float(m_width) + vw - 1.0f;
+        const float vy = float(2 * camera.viewport.top) / float(m_height) + vh - 1.0f;
+        for (size_t i = first; i < end; ++i) {
+            const Instance& in = sorted[i]->instance;
+            for (uint32_t index : mesh.indices) {
+                if (index >= mesh.vertices.size()) continue;
+                const MeshVertex& v = mesh.vertices[index];
+                float skin[16] = {};
+                for (int b = 0; b < 4; ++b) {
+                    const float w = float(v.weights[b]) / 255.0f;
+                    if (b > 0 && w <= 0.0f) continue;
+                    const size_t at = size_t(in.palette + v.bones[b]) * 16;
+                    for (int k = 0; k < 16; ++k) skin[k] += (at + 16 <= m_palette.size() ? m_palette[at + k] : 0.0f) * w;
+                }
+                // Columns as the shader reads them: M x v there is v x M here.
+                auto apply = [](const float* m, const float* p, float w, float* out, int n) {
+                    for (int r = 0; r < n; ++r)
+                        out[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + (w != 0.0f ? m[12 + r] * w : 0.0f);
+                };
+                float s[4], p[4], sn[3], wn[3];
+                const float position[3] = {v.position[0], v.position[1], v.position[2]};
+                apply(skin, position, 1.0f, s, 4);
+                p[0] = in.world[0] * s[0] + in.world[4] * s[1] + in.world[8] * s[2] + in.world[12] * s[3];
+                p[1] = in.world[1] * s[0] + in.world[5] * s[1] + in.world[9] * s[2] + in.world[13] * s[3];
+                p[2] = in.world[2] * s[0] + in.world[6] * s[1] + in.world[10] * s[2] + in.world[14] * s[3];
+                p[3] = in.world[3] * s[0] + in.world[7] * s[1] + in.world[11] * s[2] + in.world[15] * s[3];
+                apply(skin, v.normal, 0.0f, sn, 3);
+                apply(in.world, sn, 0.0f, wn, 3);
+                FrameCapture::Vertex out{};
+                const float* m = camera.viewProjection;
+                for (int r = 0; r < 4; ++r) out.clip[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r] * p[3];
+                out.clip[2] = out.clip[2] * 2.0f - out.clip[3];
+                out.clip[1] = -out.clip[1];
+                out.clip[0] = out.clip[0] * vw + out.clip[3] * vx;
+                out.clip[1] = out.clip[1] * vh + out.clip[3] * vy;
+                const float pw = p[3] != 0.0f ? p[3] : 1.0f;
+                for (int c = 0; c < 3; ++c) {
+                    out.world[c] = p[c] / pw;
+                    out.normal[c] = wn[c];
+                }
+                out.uv[0] = v.uv[0];
+                out.uv[1] = v.uv[1];
+                std::memcpy(out.rgba, in.rgba, 4);
+                out.flags = uint32_t(in.flags);
+                m_capture->vertices.push_back(out);
+                ++run.count;
+            }
+        }
+        m_capture->runs.push_back(run);
+    }
+
+    void Capture2D(const Batch2D& b) {
+        FrameCapture::Run run{int(m_capture->vertices.size()), b.count, CapturedTexture(b.texture), -1, FrameCapture::FLAT, true};
+        for (int i = b.first; i < b.first + b.count; ++i) {
+            const Vertex2DGpu& v = m_vertices[size_t(i)];
+            FrameCapture::Vertex out{};
+            out.clip[0] = v.x / float(m_width) * 2.0f - 1.0f;
+            out.clip[1] = v.y / float(m_height) * 2.0f - 1.0f;
+            out.clip[2] = -1.0f;
+            out.clip[3] = 1.0f;
+            out.uv[0] = v.u;
+            out.uv[1] = v.v;
+            std::memcpy(out.rgba, v.rgba, 4);
+            out.flags = FrameCapture::FLAG_2D | DRAW_UNLIT;
+            m_capture->vertices.push_back(out);
+        }
+        m_capture->runs.push_back(run);
     }
 
     // The frame into the window: drawn into its own framebuffer (scaled to it, rows turned), or, for a
@@ -1081,6 +1327,7 @@ private:
     bool m_valid = false;
     GLint m_maxTexture = 0;
     uint64_t m_frames = 0, m_frameSerial = 0;
+    uint64_t m_trimFrame = 0, m_trimTicks = 0;  // of the last trim
     uint32_t m_clearArgb = 0xFF000000;
 
     GLuint m_framebuffer = 0, m_colour = 0, m_depth = 0, m_white = 0;
@@ -1117,6 +1364,21 @@ private:
     std::vector<float> m_palette;
     std::vector<Instance> m_instanceData;
     std::vector<const Draw3D*> m_sorted;  // kept between frames, like m_instanceData
+    struct Group {
+        GroupKey key;
+        size_t count, next;
+    };
+    static constexpr size_t GROUP_CACHE = 64;
+    std::vector<Group> m_groups;
+    std::vector<int> m_groupOrder;
+    std::unordered_map<GroupKey, int, GroupKeyHash> m_groupIndex;
+    int m_groupCache[GROUP_CACHE];
+
+    // What the last frame did, and the capture asked for the next one.
+    FrameStats m_stats;
+    FrameCapture* m_capture = nullptr;
+    std::unordered_map<GLuint, MeshCopy> m_capturedMeshes;
+    std::unordered_map<GLuint, int> m_capturedTextures;
 
     // The 3D state, kept across frames.
     Camera m_camera{};

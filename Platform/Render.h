@@ -51,6 +51,53 @@ enum DrawFlags : uint32_t {
     DRAW_SHADOW = 16,         // a shadow: blended over what was drawn opaque, each pixel darkened once a frame
 };
 
+// One presented frame in a flat form that a plain program can draw again, for the render benchmarks:
+// every triangle in the order drawn, 3D ones skinned and placed (their clip-space position over the
+// whole target, world position and normal), 2D ones in clip space at the nearest depth; and what the
+// renderer's own frame did for them.
+struct FrameCapture {
+    static constexpr uint32_t FLAG_2D = 1u << 30;  // beside the DrawFlags of a 3D vertex
+    struct Vertex {
+        float clip[4];
+        float world[3];
+        float normal[3];
+        float uv[2];
+        uint8_t rgba[4];
+        uint32_t flags;
+    };
+    struct Lighting {
+        float ambient[3];
+        int count;
+        float position[4][4];  // w 0: directional
+        float direction[4][3];  // towards the light
+        float colour[4][3];
+        float fade[4][2];       // range, attenuation
+    };
+    struct Texture {
+        int width = 0, height = 0;
+        std::vector<uint32_t> argb;
+    };
+    enum Pass { OPAQUE, SHADOW, BLEND, FLAT };
+    // Vertices [first, first + count) of one pass, texture and lighting (-1 for 2D), blended or not.
+    struct Run {
+        int first, count, texture, lighting, pass;
+        bool blends;
+    };
+    int width = 0, height = 0;
+    uint32_t clearArgb = 0;
+    std::vector<Vertex> vertices;
+    std::vector<Run> runs;
+    std::vector<Texture> textures;
+    std::vector<Lighting> lightings;
+};
+
+// What the renderer did for the last presented frame.
+struct FrameStats {
+    int drawCalls = 0, passes = 0, stateChanges = 0;  // state changes: bindings and uniforms between draws
+    size_t uploadBytes = 0;                            // of the frame's instances, palettes and 2D vertices
+    double prepareMicros = 0;                          // thread CPU of ordering and packing the draws for GL
+};
+
 class Renderer {
 public:
     // The window's renderer, made on first use; null when the window has none.
@@ -130,6 +177,10 @@ public:
     // Changes whenever the frame being collected starts afresh (BeginFrame, Present): palettes of an
     // earlier value are gone.
     virtual uint64_t FrameSerial() const = 0;
+    // The next presented frame is also written into *out, which must live until then (null: none). Slow:
+    // for measurements only.
+    virtual void CaptureNextFrame(FrameCapture* out) = 0;
+    virtual FrameStats LastFrameStats() const = 0;
 };
 
 // A picture file's bytes in any form SDL_image reads (PNG, BMP, TGA with the hint "tga"...) as ARGB rows

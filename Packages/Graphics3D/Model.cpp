@@ -93,6 +93,10 @@ struct FrameCache {
     Scene* pScene = nullptr;  // no reference: the shared scene outlives its frames
     std::vector<std::pair<DWORD, const AnimationData*>> clips;
     std::unordered_map<PoseKey, int, PoseKeyHash> poses;
+    // The last pose asked for: a creature's parts ask for the same one, one after another.
+    bool bLast = false;
+    PoseKey last{};
+    int nLastPalette = -1;
 };
 FrameCache s_frame;
 
@@ -105,6 +109,7 @@ void Refresh(Platform::Renderer* renderer) {
     s_frame.pScene = nullptr;
     s_frame.clips.clear();
     s_frame.poses.clear();
+    s_frame.bLast = false;
 }
 
 // The renderer and scene of the frame being drawn, looked up once a frame; null outside a frame of the
@@ -354,12 +359,21 @@ private:
     int PaletteOf(Platform::Renderer* renderer, const PoseRequest& request) {
         Refresh(renderer);
         const PoseKey key{m_data->qwSkeleton, request};
+        if (s_frame.bLast && s_frame.last == key) return s_frame.nLastPalette;
         auto found = s_frame.poses.find(key);
-        if (found != s_frame.poses.end()) return found->second;
-        m_data->Pose(request, &m_vecGlobals, m_data->nSkeleton);
-        m_data->Palette(m_vecGlobals, &m_vecPalette);
-        const int palette = renderer->AddPalette(&m_vecPalette[0].m[0][0], static_cast<int>(m_vecPalette.size()));
-        if (palette >= 0) s_frame.poses.emplace(key, palette);
+        int palette = -1;
+        if (found != s_frame.poses.end()) {
+            palette = found->second;
+        } else {
+            m_data->Pose(request, &m_vecGlobals, m_data->nSkeleton);
+            m_data->Palette(m_vecGlobals, &m_vecPalette);
+            palette = renderer->AddPalette(&m_vecPalette[0].m[0][0], static_cast<int>(m_vecPalette.size()));
+            if (palette < 0) return palette;
+            s_frame.poses.emplace(key, palette);
+        }
+        s_frame.bLast = true;
+        s_frame.last = key;
+        s_frame.nLastPalette = palette;
         return palette;
     }
 

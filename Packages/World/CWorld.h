@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -273,6 +274,7 @@ private:
     std::vector<ComponentRef<Light>> m_vecLights;  // CreateLight's
 
     std::map<uint64_t, CreatureEntry> m_mapCreature;
+    std::unordered_map<uint64_t, CreatureEntry*> m_entryOf;  // the same entries, found in one step every frame
     std::map<DWORD, uint64_t> m_index[CREATURE_MERCENARY + 1];
     uint64_t m_lastSerial = 0;
     bool m_bCharacterCursor = false;

@@ -73,8 +73,8 @@ std::vector<uint64_t> CWorld::Snapshot() const {
 }
 
 CreatureEntry* CWorld::Entry(uint64_t serial) {
-    auto it = m_mapCreature.find(serial);
-    return it == m_mapCreature.end() ? nullptr : &it->second;
+    auto it = m_entryOf.find(serial);
+    return it == m_entryOf.end() ? nullptr : it->second;
 }
 
 uint64_t CWorld::Serial(int type, DWORD id) const {
@@ -139,7 +139,7 @@ void CWorld::MakeCreature(int type, DWORD id, const void* record, size_t size) {
     }
     Remove(type, id);  // its Init may have made one of the same id
     const uint64_t serial = ++m_lastSerial;
-    m_mapCreature.emplace(serial, std::move(entry));
+    m_entryOf[serial] = &m_mapCreature.emplace(serial, std::move(entry)).first->second;
     m_index[type][id] = serial;
 }
 
@@ -192,6 +192,8 @@ void CWorld::RemoveEntry(uint64_t serial) {
     WorldRemoval removal;
     removal.pCreature = creature;
     Notify(removal);
+    m_entryOf.erase(serial);
+    if (m_entryOf.bucket_count() > 4 * m_entryOf.size() + 256) m_entryOf.rehash(0);  // a crowd has gone
     m_mapCreature.erase(serial);
     creature->Release();
 }

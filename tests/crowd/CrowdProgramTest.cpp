@@ -2,7 +2,8 @@
 // in one burst around the own character, stay in view for a while and all leave, three rounds. Once they
 // have gone, the program's live heap does not climb from round to round (what stays after the first
 // round is held once, not per crowd). The figures of each round are printed, with the last round's
-// against the start (the goal: within 20 %).
+// against the start (the goal: within 20 %). VD_CROWD_PRELOAD names one more library to preload into the
+// client, e.g. heaptrack's libheaptrack_preload.so with DUMP_HEAPTRACK_OUTPUT=FILE, to see what holds the heap.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -34,7 +35,9 @@ protected:
     void BeforeStart() override {
 #ifndef __SANITIZE_ADDRESS__  // the sanitizer's allocator keeps its own books
         m_probe = m_client.Root() + "/heap.txt";
-        ::setenv("LD_PRELOAD", VD_HEAP_PROBE_LIB, 1);
+        std::string preload = VD_HEAP_PROBE_LIB;
+        if (const char* extra = std::getenv("VD_CROWD_PRELOAD")) preload = std::string(extra) + ":" + preload;
+        ::setenv("LD_PRELOAD", preload.c_str(), 1);
         ::setenv("VD_HEAP_PROBE", m_probe.c_str(), 1);
 #endif
     }
