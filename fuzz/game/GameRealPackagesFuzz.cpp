@@ -19,7 +19,7 @@
 #include "game/Game.h"
 #include "net/Client.h"
 #include "ServiceStubs.h"
-#include "ZoneWorld.h"
+#include "FuzzGame.h"
 #include "tests/support/StandInCreature.h"
 
 namespace {
@@ -41,8 +41,7 @@ const ComponentInfo s_aServices[] = {
     {"Camera", MakeCamera},                      {nullptr, nullptr},
 };
 
-StubScene s_scene;
-StubMediaPlayer s_media;
+FuzzGame::StubServices s_services;
 // The GUI keeps a reference of its input and gives it back when it ends: a counted one of the heap.
 Input* const s_pInput = new FuzzGame::Counted<StubInput>;
 ComponentRef<UInterface> s_pGui;
@@ -64,10 +63,7 @@ bool Prepare() {
     HWND hwnd = Platform::CreateWindow("fuzz", "fuzz", WS_CAPTION, 0, 0, 800, 600);
     s_pGui.Reset(MakeComponentAs<UInterface>("UInterface"));
     if (!hwnd || !s_pGui || !s_pGui->Create(800, 600, 1) || !s_pGui->SetDevice(hwnd, s_pInput)) return false;
-    g_pGUI = s_pGui;
-    g_pScene = &s_scene;
-    g_pInput = s_pInput;
-    g_pMediaPlayer = &s_media;
+    s_services.Install(s_pGui, s_pInput);
     return true;
 }
 
@@ -79,36 +75,4 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzSupport::TrimLog();
-    if (size < 1) return 0;
-    const uint8_t control = data[0];
-    const std::vector<uint8_t> bytes = FuzzSupport::Received(data, size);
-    const size_t chunk = 1 + (control >> 1) * 53u;
-
-    Platform::SocketHandle pair[2];
-    if (!Platform::CreateSocketPair(pair)) return 0;
-    Platform::SetSocketNonBlocking(pair[1]);
-    static CClient* s_pClient = new CClient;
-    g_pClient = s_pClient;
-    s_pClient->Attach(pair[0]);
-    g_bShowDisconnect = 1;
-    g_dwGameKeepAliveTime = 0;
-
-    CGame* pGame = static_cast<CGame*>(CGame::Create());
-    if (!pGame) return 0;
-    pGame->Init();
-    std::string strNext;
-    for (size_t pos = 0; pos < bytes.size();) {
-        const size_t n = std::min(chunk, bytes.size() - pos);
-        if (Platform::SendSocket(pair[1], bytes.data() + pos, static_cast<int>(n)) <= 0) break;
-        const DWORD elapsed = static_cast<DWORD>(bytes[pos]) * 50u;
-        pos += n;
-        if (!pGame->Update(elapsed, &strNext) || !strNext.empty()) break;
-    }
-    pGame->ProcessNetwork(16);
-    Platform::CloseSocket(pair[1]);
-    pGame->ProcessNetwork(16);
-    delete pGame;
-    return 0;
-}
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return FuzzGame::RunFrames(data, size); }

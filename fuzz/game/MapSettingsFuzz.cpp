@@ -8,7 +8,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "game/Game.h"
 #include "ServiceStubs.h"
-#include "ZoneWorld.h"
+#include "FuzzGame.h"
 
 // The reader is private to the scene; the fuzzer reaches it as the tests do.
 struct CGameTestAccess {
@@ -21,20 +21,14 @@ IComponent* MakeWorld() { return new FuzzGame::ZoneWorld; }
 IComponent* MakeCamera() { return new FuzzGame::Counted<StubCamera>; }
 const ComponentInfo s_aServices[] = {{"World", MakeWorld}, {"Camera", MakeCamera}, {nullptr, nullptr}};
 
-StubUInterface s_gui;
-StubScene s_scene;
-StubInput s_input;
-StubMediaPlayer s_media;
+FuzzGame::StubServices s_services;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FuzzFolder::Enter(argc, argv, "vd-mapsettings-fuzz");
     AddComponent(s_aServices);
-    g_pGUI = &s_gui;
-    g_pScene = &s_scene;
-    g_pInput = &s_input;
-    g_pMediaPlayer = &s_media;
+    s_services.Install();
     return 0;
 }
 
