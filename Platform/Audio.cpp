@@ -163,6 +163,8 @@ bool HasAudioDevice() {
     return a.device != 0;
 }
 
+void EndSoundThread() { SDL_TLSCleanup(); }
+
 SoundId LoadSound(const std::string& wavPath) {
     SDL_AudioSpec spec;
     Uint8* data = nullptr;

@@ -13,6 +13,9 @@ bool OpenAudio();         // false (and silent from then on) when no device open
 void CloseAudio();
 bool HasAudioDevice();
 SoundId LoadSound(const std::string& wavPath);  // through the resolver; 0 on failure
+// Gives back what the sound library keeps for the calling thread (its error text, for one); a thread of
+// ours that loaded sounds calls it as its last step, since nothing ends that state with the thread.
+void EndSoundThread();
 void FreeSound(SoundId id);
 ChannelId PlaySound(SoundId id, float volume, bool loop);  // volume 0..1 (more amplifies); 0 when not playing
 void StopChannel(ChannelId channel);

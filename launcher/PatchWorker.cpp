@@ -6,6 +6,7 @@
 #include <cstring>
 #include <system_error>
 #include <vector>
+#include "Platform/Audio.h"
 #include "Platform/Files.h"
 #include "Platform/System.h"
 #include "Platform/Window.h"
@@ -390,7 +391,10 @@ bool CPatchWorker::Start() {
     Report(PatchText::kConnecting);
     std::shared_ptr<CJob> job = m_pJob;
     try {
-        m_thread = std::thread([job] { job->Run(); });
+        m_thread = std::thread([job] {
+            job->Run();
+            Platform::EndSoundThread();  // the worker plays the launcher's sounds
+        });
     } catch (const std::system_error&) {
         return false;
     }

@@ -99,9 +99,10 @@ struct Registry {
     std::map<std::string, std::weak_ptr<ModelData>> models;
 };
 
+// It holds no model, only weak links, so it may end with the package: what it still links is freed then.
 Registry& TheRegistry() {
-    static Registry* registry = new Registry;  // outlives every holder, whatever the order of exit
-    return *registry;
+    static Registry registry;
+    return registry;
 }
 
 }  // namespace
