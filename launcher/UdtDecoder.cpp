@@ -289,6 +289,8 @@ public:
         uint16_t blockLeft = 0;
         while (size > 0) {
             if (blockLeft == 0) {
+                // Empty blocks with one-symbol tables take no bits: past the input, nothing else would stop.
+                if (m_br.RanAway() || m_br.Failed()) return DecodeResult::ReadFailed;
                 m_br.Refill();
                 blockLeft = static_cast<uint16_t>(m_br.Get(16));
                 if (!ReadLengthTable(m_tLengths, kNT, kTBit, 3, m_t) || !ReadCharTable() ||

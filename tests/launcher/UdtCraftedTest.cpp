@@ -223,6 +223,15 @@ std::vector<RefusedCase> RefusedCases() {
                      return Archive({e});
                  },
                  UdtText::kCantRead});
+    // Zero bits read as empty blocks of one-symbol tables, which take no input: the data must still run out.
+    c.push_back({"EmptyBlocksPastTheData",
+                 [] {
+                     Entry e = File("bad.bin", "0123456789");
+                     e.method = 1;
+                     e.raw = std::string(4, '\0');
+                     return Archive({e});
+                 },
+                 UdtText::kCantRead});
     c.push_back({"StoredSizesDisagree",
                  [] {
                      Entry e = File("bad.bin", "abcdef");
