@@ -115,6 +115,12 @@ void RefuseSound(const std::string& path, const std::string& onDisk, const char*
                  reason && *reason ? reason : "not a sound");
 }
 
+// Without a device the game goes on silent; the reason is said once.
+void RefuseDevice() {
+    const char* reason = SDL_GetError();
+    WriteLogOnce("audio device", "Platform: no sound device: %s", reason && *reason ? reason : "none opens");
+}
+
 }  // namespace
 
 bool OpenAudio() {
@@ -122,7 +128,10 @@ bool OpenAudio() {
     std::lock_guard<std::mutex> guard(a.mutex);
     if (a.device) return true;
     if (!a.subsystem) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            RefuseDevice();
+            return false;
+        }
         a.subsystem = true;
     }
     SDL_AudioSpec want{}, have{};
@@ -133,6 +142,7 @@ bool OpenAudio() {
     want.callback = Mix;
     a.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!a.device) {
+        RefuseDevice();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         a.subsystem = false;
         return false;

@@ -4,8 +4,12 @@
 #include <fstream>
 
 #include "Platform/Audio.h"
+#include "Platform/Log.h"
 #include "Platform/System.h"
 #include "support/Folders.h"
+
+#include <string>
+#include <vector>
 
 using namespace Platform;
 using support::TempFolder;
@@ -32,11 +36,21 @@ void WriteWav(const std::string& path, int rate, int samples) {
     for (int i = 0; i < samples; ++i) f.put(static_cast<char>(i % 32 < 16 ? 0x40 : 0xC0));
 }
 
+std::vector<std::string> g_vecAudioLog;
+void KeepAudioLine(const char* text) { g_vecAudioLog.emplace_back(text); }
+
 TEST(Audio, WithoutADeviceEveryCallIsHarmless) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     TempFolder dir;
     WriteWav(dir / "Click.wav", 22050, 2205);
+    g_vecAudioLog.clear();
+    SetLogWriter(KeepAudioLine);
     EXPECT_FALSE(OpenAudio());
+    EXPECT_FALSE(OpenAudio());
+    SetLogWriter(nullptr);
+    // The reason reaches the log, once however often the device is asked for.
+    ASSERT_EQ(g_vecAudioLog.size(), 1u);
+    EXPECT_EQ(g_vecAudioLog[0].rfind("Platform: no sound device: ", 0), 0u) << g_vecAudioLog[0];
     EXPECT_FALSE(HasAudioDevice());
     SoundId sound = LoadSound(dir / "click.WAV");
     EXPECT_NE(sound, 0);
