@@ -83,6 +83,14 @@ protected:
         EXPECT_EQ(wolves.size(), 1u);
         return wolves.empty() ? testserver::Monster{} : wolves[0];
     }
+    // Starts the client into the town, clicking the wolf with the second button: as with the first
+    // button, the picking finds the wolf within four frames, so clicks in eight. Tells where it clicks.
+    bool StartStrikingTheWolf(const testserver::Monster& wolf, ScreenPoint* at) {
+        *at = OnScreen(Vector3(kStartX + 0.5f, kStartY + 0.5f, 0.0f), Vector3(float(wolf.x), float(wolf.y), 0.5f));
+        std::string script = kEnterTown + "sleep 1000\n";
+        for (int i = 0; i < 8; ++i) script += "rightclickat " + std::to_string(at->x) + " " + std::to_string(at->y) + "\n";
+        return m_client.Start(m_address, script);
+    }
 };
 
 }  // namespace
@@ -90,12 +98,8 @@ protected:
 TEST_F(CombatProgramTest, AWolfClickedWithTheSecondButtonIsChasedAndAttacked) {
     const testserver::Monster wolf = Wolf();
     ASSERT_NE(wolf.id, 0);
-    const ScreenPoint at = OnScreen(Vector3(kStartX + 0.5f, kStartY + 0.5f, 0.0f),
-                                    Vector3(float(wolf.x), float(wolf.y), 0.5f));
-    // As with the first button: the picking finds the wolf within four frames, so clicks in eight.
-    std::string script = kEnterTown + "sleep 1000\n";
-    for (int i = 0; i < 8; ++i) script += "rightclickat " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n";
-    ASSERT_TRUE(m_client.Start(m_address, script));
+    ScreenPoint at{};
+    ASSERT_TRUE(StartStrikingTheWolf(wolf, &at));
 
     testserver::Request attack;
     ASSERT_TRUE(Next(CS_ATTACK_MONSTER, &attack)) << at.x << "," << at.y << "\n" << m_client.Trace() << m_client.Log();
@@ -118,13 +122,10 @@ protected:
 TEST_F(OneBlowCombatTest, AWolfThatGoesWhileItIsStruckEmptiesTheTargetBarWithoutAClick) {
     const testserver::Monster wolf = Wolf();
     ASSERT_NE(wolf.id, 0);
-    const ScreenPoint at = OnScreen(Vector3(kStartX + 0.5f, kStartY + 0.5f, 0.0f),
-                                    Vector3(float(wolf.x), float(wolf.y), 0.5f));
     // The second button on the wolf; the blow kills it and it is taken away while the attack is under
     // way. With no click after that, the target bar empties.
-    std::string script = kEnterTown + "sleep 1000\n";
-    for (int i = 0; i < 8; ++i) script += "rightclickat " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n";
-    ASSERT_TRUE(m_client.Start(m_address, script));
+    ScreenPoint at{};
+    ASSERT_TRUE(StartStrikingTheWolf(wolf, &at));
 
     ASSERT_TRUE(Next(CS_ATTACK_MONSTER)) << m_client.Trace() << m_client.Log();
     ASSERT_TRUE(m_client.WaitTrace("show DLG_TARGET", 30s)) << m_client.Trace();
