@@ -147,7 +147,16 @@ void WorldItems::OnPickup(Session& session, const Request& request) {
     session.Send(SC_ITEM_ADD, ItemAddFields(item));
 }
 
-void WorldItems::Answer(Session& session, const Dressing& d) {
+void WorldItems::Dress(Session& session, const std::function<bool(OwnCharacter&, Dressing&)>& change) {
+    const Dressing d = m_world.ChangeOwn([&](OwnCharacter& own) {
+        Dressing d;
+        d.own = own.id;
+        d.weaponBefore = own.Weapon();
+        if (!change(own, d)) return d;
+        d.answered = true;
+        d.weaponAfter = own.Weapon();
+        return d;
+    });
     if (!d.answered) return;
     for (uint32_t uid : d.off) session.Send(SC_UNEQUIP, EquipFields(uid));
     if (d.on) session.Send(SC_EQUIP, EquipFields(d.on));
@@ -162,12 +171,9 @@ void WorldItems::OnWear(Session& session, const Request& request) {
     const uint32_t uid = r.Dword();
     const uint8_t place = r.Byte();
     if (!r.Ok()) return;
-    Answer(session, m_world.ChangeOwn([&](OwnCharacter& own) {
-        Dressing d;
-        d.own = own.id;
-        d.weaponBefore = own.Weapon();
+    Dress(session, [&](OwnCharacter& own, Dressing& d) {
         OwnItem* item = own.Find(uid);
-        if (!item) return d;
+        if (!item) return false;
         // What was worn there comes off first; the same item again is only confirmed.
         for (OwnItem& worn : own.inventory)
             if (worn.worn && worn.bytes[0] == place && worn.uid != uid) {
@@ -177,28 +183,21 @@ void WorldItems::OnWear(Session& session, const Request& request) {
         item->worn = true;
         item->bytes[0] = place;
         d.on = uid;
-        d.answered = true;
-        d.weaponAfter = own.Weapon();
-        return d;
-    }));
+        return true;
+    });
 }
 
 void WorldItems::OnTakeOffAt(Session& session, const Request& request) {
     FieldReader r = request.Reader();
     const uint8_t place = r.Byte();
     if (!r.Ok()) return;
-    Answer(session, m_world.ChangeOwn([&](OwnCharacter& own) {
-        Dressing d;
-        d.own = own.id;
-        d.weaponBefore = own.Weapon();
+    Dress(session, [&](OwnCharacter& own, Dressing& d) {
         OwnItem* item = own.Find(own.WornAt(place));
-        if (!item) return d;
+        if (!item) return false;
         item->worn = false;
         d.off.push_back(item->uid);
-        d.answered = true;
-        d.weaponAfter = own.Weapon();
-        return d;
-    }));
+        return true;
+    });
 }
 
 void WorldItems::OnTakeOff(Session& session, const Request& request) {
@@ -206,18 +205,13 @@ void WorldItems::OnTakeOff(Session& session, const Request& request) {
     const uint32_t uid = r.Dword();
     r.Byte();  // its place, which the item's own says
     if (!r.Ok()) return;
-    Answer(session, m_world.ChangeOwn([&](OwnCharacter& own) {
-        Dressing d;
-        d.own = own.id;
-        d.weaponBefore = own.Weapon();
+    Dress(session, [&](OwnCharacter& own, Dressing& d) {
         OwnItem* item = own.Find(uid);
-        if (!item || !item->worn) return d;
+        if (!item || !item->worn) return false;
         item->worn = false;
         d.off.push_back(uid);
-        d.answered = true;
-        d.weaponAfter = own.Weapon();
-        return d;
-    }));
+        return true;
+    });
 }
 
 std::vector<GroundItemSpot> WorldItems::Ground() const {

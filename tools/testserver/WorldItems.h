@@ -15,6 +15,7 @@
 // from any thread.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -88,8 +89,9 @@ public:
 
 private:
     struct Dressing;
-    // The answers to a change of what is worn: the items taken off, the one put on, the weapon.
-    void Answer(Session& session, const Dressing& dressing);
+    // Changes what the own character wears under the world's lock (false: nothing to change, no answer)
+    // and answers what changed: the items taken off, the one put on, the weapon.
+    void Dress(Session& session, const std::function<bool(OwnCharacter&, Dressing&)>& change);
 
     World& m_world;
     mutable std::mutex m_mutex;
