@@ -278,11 +278,13 @@ int CaptureBase() {
     return (local.tm_mon + 1) * 100000 + local.tm_mday * 1000;
 }
 
-// The folder's BMP files that are whole (their size as their header gives it), by name.
+// The folder's BMP files that are whole (their size as their header gives it), by name. A capture
+// being written is under a temporary name until it is whole, so only ".bmp" names count.
 std::map<std::string, std::string> WholeBitmaps(const std::string& folder) {
     std::map<std::string, std::string> out;
     std::error_code error;
     for (const fs::directory_entry& e : fs::directory_iterator(folder, error)) {
+        if (e.path().extension() != ".bmp") continue;
         const std::string bytes = support::ReadFile(e.path().string());
         if (bytes.size() < 54 || bytes.compare(0, 2, "BM") != 0) continue;
         const uint32_t size = uint8_t(bytes[2]) | uint8_t(bytes[3]) << 8 | uint8_t(bytes[4]) << 16 | uint32_t(uint8_t(bytes[5])) << 24;
