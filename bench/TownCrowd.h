@@ -16,7 +16,7 @@
 #include "Common/Interface/Scene.h"
 #include "Common/Interface/World.h"
 #include "Platform/Window.h"
-#include "app/Global.h"
+#include "base/Global.h"
 #include "creatures/Character.h"
 #include "data/CharacterState.h"
 

@@ -9,5 +9,5 @@ endif()
 if(VD_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
-# __FILE__ names a source by its path below the source root (the error log's "GameClient\Src\app\WinMain").
+# __FILE__ names a source by its path below the source root (the error log's "GameClient\Src\frame\WinMain").
 add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)

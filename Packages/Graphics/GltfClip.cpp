@@ -8,7 +8,7 @@
 #include <set>
 #include "Common/Interface/Model.h"
 #include "Packages/Graphics/AnimationFile.h"
-#include "Packages/Graphics/GltfCheck.h"
+#include "Packages/GltfCheck/GltfCheck.h"
 
 namespace Graphics {
 namespace {

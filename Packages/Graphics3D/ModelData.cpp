@@ -13,7 +13,7 @@
 #include <thread>
 #include <unordered_map>
 #include "Common/PackageLog.h"
-#include "Packages/Graphics/GltfCheck.h"
+#include "Packages/GltfCheck/GltfCheck.h"
 #include "Platform/Files.h"
 #include "SceneAccess.h"
 

@@ -4,7 +4,7 @@
 #include <list>
 #include <string>
 
-#include "app/GameParameter.h"
+#include "base/GameParameter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view block(reinterpret_cast<const char*>(data), size);

@@ -2,8 +2,8 @@
 // start-up step ReadServerIndex on its own: it takes the file from the current folder.
 #include <filesystem>
 
-#include "app/Global.h"
-#include "app/WinMain.h"
+#include "base/Global.h"
+#include "frame/WinMain.h"
 #include "fuzz/FuzzFolder.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {

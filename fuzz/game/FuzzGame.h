@@ -10,7 +10,7 @@
 
 #include "Common/Component.h"
 #include "Platform/Socket.h"
-#include "app/Global.h"
+#include "base/Global.h"
 #include "fuzz/FuzzSupport.h"
 #include "game/Game.h"
 #include "net/Client.h"

@@ -15,7 +15,7 @@
 #include "net/Client.h"
 #include "Common/Component.h"
 #include "game/Game.h"
-#include "app/Global.h"
+#include "base/Global.h"
 #include "Platform/Socket.h"
 #include "ServiceStubs.h"
 #include "fuzz/FuzzFolder.h"

@@ -13,7 +13,7 @@
 #include "Common/PackageLog.h"
 #include "Platform/Socket.h"
 #include "Platform/Window.h"
-#include "app/Global.h"
+#include "base/Global.h"
 #include "fuzz/FuzzFolder.h"
 #include "fuzz/FuzzSupport.h"
 #include "game/Game.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Common/Component.h"
-#include "app/Global.h"
+#include "base/Global.h"
 #include "fuzz/FuzzFolder.h"
 #include "fuzz/FuzzSupport.h"
 #include "game/Game.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/Global.h"
-#include "app/Script.h"
+#include "base/Global.h"
+#include "base/Script.h"
 #include "fuzz/FuzzFolder.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "Common/Component.h"
 #include "Common/GlobalMemory.h"
-#include "app/Global.h"
+#include "base/Global.h"
 #include "data/ActionMgr.h"
 #include "support/CallLog.h"
 #include "support/ErrLog.h"

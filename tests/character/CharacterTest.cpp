@@ -10,7 +10,7 @@
 #include "CharacterTestSupport.h"
 #include "Common/Interface/ItemInfoMgr.h"
 #include "Common/Interface/World.h"
-#include "app/WinMain.h"
+#include "frame/WinMain.h"
 #include "creatures/BodyMgr.h"
 #include "creatures/Character.h"
 #include "creatures/CharacterAction.h"

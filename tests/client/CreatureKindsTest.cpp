@@ -9,8 +9,8 @@
 #include "Common/GlobalMemory.h"
 #include "Common/Interface/Creature.h"
 #include "Settings.h"
-#include "app/Global.h"
-#include "app/WinMain.h"
+#include "base/Global.h"
+#include "frame/WinMain.h"
 #include "support/Folders.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <regex>
 
-#include "app/ErrLog.h"
+#include "base/ErrLog.h"
 #include "Platform/Text.h"
 #include "support/Folders.h"
 #include "Texts.h"

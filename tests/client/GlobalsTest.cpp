@@ -1,7 +1,7 @@
 // The client's shared globals go back to their start values between in-process tests.
 #include <gtest/gtest.h>
 
-#include "app/Global.h"
+#include "base/Global.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 #include "net/Client.h"
 #include "Common/Component.h"
 #include "Common/GlobalMemory.h"
-#include "app/Global.h"
-#include "app/MainWindow.h"
-#include "app/SceneBase.h"
-#include "app/Script.h"
+#include "base/Global.h"
+#include "frame/MainWindow.h"
+#include "base/SceneBase.h"
+#include "base/Script.h"
 #include "Settings.h"
 #include "data/Sword.h"
 #include "support/ErrLog.h"
 #include "support/Folders.h"
 #include "Texts.h"
-#include "app/WinMain.h"
+#include "frame/WinMain.h"
 
 using namespace ClientTest;
 namespace fs = std::filesystem;
@@ -101,7 +101,7 @@ TEST_F(InProcessStartup, ANetworkClientWithoutMemoryEndsStartUp) {
     GlobalMemory.SetFailAfter(0);
     std::string next;
     EXPECT_EQ(InitGame(nullptr, "NOCHECK", SW_SHOWNORMAL, &next), nullptr);
-    EXPECT_EQ(Log(), "[GameClient\\Src\\app\\WinMain/L][T] !\"" + kAllocFailed + "\"\n");
+    EXPECT_EQ(Log(), "[GameClient\\Src\\frame\\WinMain/L][T] !\"" + kAllocFailed + "\"\n");
     EXPECT_FALSE(fs::exists(m_folder / "calls.txt"));
     ExpectNothingLeft();
 }
@@ -114,7 +114,7 @@ TEST_F(InProcessStartup, AWeaponTraceTableWithoutMemoryLetsStartUpGoOn) {
     EXPECT_EQ(g_pSwordTrace, nullptr);
     EXPECT_NE(g_pItemInfoMgr, nullptr);
     Shutdown();
-    EXPECT_EQ(Log(), "[T] 0 x 0 x 32\n[GameClient\\Src\\app\\WinMain/L][T] !\"" + kAllocFailed + "\"\n[T] == Exit Game ==\n");
+    EXPECT_EQ(Log(), "[T] 0 x 0 x 32\n[GameClient\\Src\\frame\\WinMain/L][T] !\"" + kAllocFailed + "\"\n[T] == Exit Game ==\n");
     ExpectNothingLeft();
 }
 
@@ -137,7 +137,7 @@ TEST_F(InProcessStartup, TheServerIndexComesFromTheHandOffFile) {
         EXPECT_EQ(ReadServerIndex(), c.accepted);
         EXPECT_EQ(g_btServerIndex, c.index);
         EXPECT_FALSE(fs::exists(m_folder / "si.tmp"));
-        EXPECT_EQ(Log(), c.accepted ? "" : "[GameClient\\Src\\app\\WinMain/L][T] !\"" + kBadServerIndex + "\"\n");
+        EXPECT_EQ(Log(), c.accepted ? "" : "[GameClient\\Src\\frame\\WinMain/L][T] !\"" + kBadServerIndex + "\"\n");
     }
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 const std::string kDisplayLine = "[T] 0 x 0 x 32\n";
 const std::string kExitLine = "[T] == Exit Game ==\n";
-const std::string kGuiFailedLine = "[GameClient\\Src\\app\\WinMain/L][T] !\"" + kGuiFailed + "\"\n";
+const std::string kGuiFailedLine = "[GameClient\\Src\\frame\\WinMain/L][T] !\"" + kGuiFailed + "\"\n";
 
 // An installation whose GUI is the staged package over the staged layouts; the other services are the
 // test package's.

@@ -7,12 +7,12 @@
 
 #include "Common/GlobalMemory.h"
 #include "Common/Random.h"
-#include "app/ErrLog.h"
-#include "app/Global.h"
-#include "app/MainWindow.h"
+#include "base/ErrLog.h"
+#include "base/Global.h"
+#include "frame/MainWindow.h"
 #include "Platform/Display.h"
 #include "Platform/Window.h"
-#include "app/SceneBase.h"
+#include "base/SceneBase.h"
 #include "support/ErrLog.h"
 #include "support/Folders.h"
 #include "support/Recorders.h"
@@ -144,7 +144,7 @@ TEST_F(MainLoopTest, ASwitchDeletesFirstThenReseedsMakesAndInitialises) {
 TEST_F(MainLoopTest, ANullSceneAfterASwitchIsLoggedAndEndsTheLoop) {
     RunMainLoop(new PlannedScene("A", {{1, "Nowhere"}}), TestHooks());
     EXPECT_EQ(s_events, (std::vector<std::string>{"A.update 0", "A.delete", "create Nowhere"}));
-    EXPECT_EQ(Log(), "[GameClient\\Src\\app\\SceneBase/L][T] NULL != pScene\n");
+    EXPECT_EQ(Log(), "[GameClient\\Src\\base\\SceneBase/L][T] NULL != pScene\n");
 }
 
 TEST_F(MainLoopTest, ClosingTheWindowEndsTheLoopAtTheNextPass) {

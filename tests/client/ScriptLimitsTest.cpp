@@ -8,9 +8,9 @@
 #include <lauxlib.h>
 #include <lua.h>
 
-#include "app/Global.h"
-#include "app/Script.h"
-#include "app/WinMain.h"
+#include "base/Global.h"
+#include "base/Script.h"
+#include "frame/WinMain.h"
 #include "support/ErrLog.h"
 #include "support/Folders.h"
 #include "Texts.h"
@@ -65,7 +65,7 @@ protected:
 
 TEST_F(ScriptLimits, EachScriptThatIsPrecompiledLoopsOrGrowsEndsStartUpWithTheScriptError) {
     const std::string box = "[Error message] " + Utf8(kScriptErrorBox + kErrorTail) + "\n";
-    const std::string failed = "[GameClient\\Src\\app\\WinMain/L][T] !\"" + kScriptError + "\"\n";
+    const std::string failed = "[GameClient\\Src\\frame\\WinMain/L][T] !\"" + kScriptError + "\"\n";
     struct {
         const char* name;
         std::string content;

@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "app/ErrLog.h"
-#include "app/Global.h"
-#include "app/Script.h"
+#include "base/ErrLog.h"
+#include "base/Global.h"
+#include "base/Script.h"
 #include "support/ErrLog.h"
 #include "support/Folders.h"
 
@@ -126,7 +126,7 @@ TEST_F(ScriptTest, SetLoginServerCountIsAByteAndTheTableHoldsTwenty) {
         const int filled = std::min(c.stored, NUM_GAMESERVER);
         for (int i = 0; i < NUM_GAMESERVER; ++i)
             EXPECT_EQ(g_strGameServer[i], i < filled ? "server" + std::to_string(i) : "keep");
-        EXPECT_EQ(Log(), c.logged ? "[GameClient\\Src\\app\\Script/L][T] g_btGameServerNum <= NUM_GAMESERVER\n" : "");
+        EXPECT_EQ(Log(), c.logged ? "[GameClient\\Src\\base\\Script/L][T] g_btGameServerNum <= NUM_GAMESERVER\n" : "");
     }
 }
 
@@ -170,7 +170,7 @@ TEST_F(ScriptTest, FileNamesIgnoreLetterCase) {
 
 TEST_F(ScriptTest, OpeningTheStateTwiceIsLogged) {
     EXPECT_TRUE(RegisterScriptFunctions());
-    EXPECT_EQ(Log(), "[GameClient\\Src\\app\\Script/L][T] NULL == g_pLuaVM\n");
+    EXPECT_EQ(Log(), "[GameClient\\Src\\base\\Script/L][T] NULL == g_pLuaVM\n");
     EXPECT_TRUE(Run("SetVideo(5)"));
     EXPECT_EQ(g_nScreenWidth, 5);
     CloseScript();

@@ -15,7 +15,7 @@ const std::string kDisplayLine = "[T] 0 x 0 x 32\n";
 const std::string kExitLine = "[T] == Exit Game ==\n";
 
 std::string Assertion(const std::string& text, const char* file = "WinMain") {
-    return std::string("[GameClient\\Src\\app\\") + file + "/L][T] " + text + "\n";
+    return std::string("[GameClient\\Src\\frame\\") + file + "/L][T] " + text + "\n";
 }
 std::string MessageAssertion(const std::string& message, const char* file = "WinMain") {
     return Assertion("!\"" + message + "\"", file);

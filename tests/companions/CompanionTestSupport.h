@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Common/Random.h"
-#include "app/Global.h"
+#include "base/Global.h"
 #include "creatures/Creature.h"
 #include "creatures/Helper.h"
 #include "creatures/Pet.h"

@@ -12,7 +12,7 @@
 #include "Common/Component.h"
 #include "Common/Interface/Scene.h"
 #include "Common/Interface/World.h"
-#include "app/Global.h"
+#include "base/Global.h"
 #include "creatures/Creature.h"
 #include "support/ErrLog.h"
 #include "support/CreatureKinds.h"

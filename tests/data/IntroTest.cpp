@@ -1,10 +1,10 @@
 #include "data/ActionMgr.h"
 #include "DataTest.h"
-#include "app/ErrLog.h"
-#include "app/Global.h"
+#include "base/ErrLog.h"
+#include "base/Global.h"
 #include "scenes/Intro.h"
 #include "Platform/Text.h"
-#include "app/SceneBase.h"
+#include "base/SceneBase.h"
 #include "data/Sword.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "Common/Interface/Scene.h"
 #include "Common/Interface/Sprite.h"
 #include "FishingSupport.h"
-#include "app/Global.h"
+#include "base/Global.h"
 #include "support/ErrLog.h"
 #include "support/Folders.h"
 #include "support/Packages.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Platform/Clipboard.h"
-#include "app/GameParameter.h"
+#include "base/GameParameter.h"
 #include "support/ErrLog.h"
 #include "support/Folders.h"
 #include "support/Wait.h"

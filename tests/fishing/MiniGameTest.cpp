@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "FishingSupport.h"
-#include "app/Global.h"
+#include "base/Global.h"
 #include "net/Client.h"
 #include "net/GameProtocol.h"
 #include "support/ClientFixture.h"

@@ -11,8 +11,8 @@
 
 #include "Common/Component.h"
 #include "FrontendTest.h"
-#include "app/Global.h"
-#include "app/SceneBase.h"
+#include "base/Global.h"
+#include "base/SceneBase.h"
 #include "net/Client.h"
 #include "scenes/Login_c.h"
 #include "scenes/SelectCharacter.h"

@@ -7,7 +7,7 @@
 #include "net/Protocol.h"
 #include "Platform/Text.h"
 #include "SceneTest.h"
-#include "app/ErrLog.h"
+#include "base/ErrLog.h"
 #include "support/ErrLog.h"
 #include "scenes/SelectCharProduce.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "NpcTestSupport.h"
-#include "app/WinMain.h"
+#include "frame/WinMain.h"
 #include "creatures/NPC.h"
 #include "creatures/SelectCreature.h"
 

@@ -14,7 +14,7 @@
 #include "Common/Component.h"
 #include "Common/GlobalMemory.h"
 #include "Common/Interface/World.h"
-#include "app/Global.h"
+#include "base/Global.h"
 #include "creatures/Creature.h"
 #include "support/CallLog.h"
 #include "support/ErrLog.h"

@@ -10,7 +10,7 @@
 #include "Common/Interface/ItemInfoMgr.h"
 #include "Common/Interface/World.h"
 #include "ModelFixture.h"
-#include "app/Global.h"
+#include "base/Global.h"
 #include "creatures/Character.h"
 #include "data/CharacterState.h"
 #include "support/Packages.h"

@@ -18,7 +18,7 @@
 #include "Common/Interface/Light.h"
 #include "Common/Interface/Model.h"
 #include "Common/Interface/Scene.h"
-#include "app/Global.h"
+#include "base/Global.h"
 #include "Platform/Window.h"
 #include "scenes/SelectCharProduce.h"
 #include "scenes/SelectCharacter.h"

@@ -5,9 +5,9 @@
 
 #include "Common/GlobalMemory.h"
 #include "Platform/System.h"
-#include "app/Global.h"
-#include "app/MainWindow.h"
-#include "app/SceneBase.h"
+#include "base/Global.h"
+#include "frame/MainWindow.h"
+#include "base/SceneBase.h"
 #include "net/Client.h"
 
 namespace support {

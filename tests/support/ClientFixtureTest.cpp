@@ -3,9 +3,9 @@
 // written as table rows, and the test servers where the client looks for them.
 #include <gtest/gtest.h>
 
-#include "app/Global.h"
-#include "app/MainWindow.h"
-#include "app/SceneBase.h"
+#include "base/Global.h"
+#include "frame/MainWindow.h"
+#include "base/SceneBase.h"
 #include "net/Client.h"
 #include "net/GameProtocol.h"
 #include "net/PacketReceive.h"

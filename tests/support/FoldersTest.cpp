@@ -94,9 +94,9 @@ TEST(WaitForTest, AConditionIsWaitedForUntilItHoldsOrTheWaitRunsOut) {
 }
 
 TEST(ErrLogTextTest, StampsAndSourceLinesAreNormalised) {
-    EXPECT_EQ(NormaliseLog("[GameClient\\Src\\app\\WinMain/123][2004/03/05 07:08:09] !\"x\"\n"
+    EXPECT_EQ(NormaliseLog("[GameClient\\Src\\frame\\WinMain/123][2004/03/05 07:08:09] !\"x\"\n"
                            "[2004/03/05 07:08:09] 800 x 600 x 32\n"),
-              "[GameClient\\Src\\app\\WinMain/L][T] !\"x\"\n[T] 800 x 600 x 32\n");
+              "[GameClient\\Src\\frame\\WinMain/L][T] !\"x\"\n[T] 800 x 600 x 32\n");
 }
 
 TEST(ErrLogTextTest, TextsAfterThePrefixesBySource) {

@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "Common/Interface/Model.h"
-#include "app/ErrLog.h"
+#include "base/ErrLog.h"
 #include "Platform/System.h"
 
 ModelCache<std::string, LastHolderErases> gs_mapBodyModel;

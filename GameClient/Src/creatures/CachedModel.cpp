@@ -3,7 +3,7 @@
 #include "Common/Component.h"
 #include "Common/Interface/Model.h"
 #include "Common/Interface/Shadow.h"
-#include "app/ErrLog.h"
+#include "base/ErrLog.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "Common/Interface/Model.h"
 #include "Common/Interface/World.h"
 #include "Common/Random.h"
-#include "app/ErrLog.h"
+#include "base/ErrLog.h"
 #include "creatures/ActionSound.h"
 #include "creatures/MotionBinding.h"
 #include "creatures/VehicleAction.h"

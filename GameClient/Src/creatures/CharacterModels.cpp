@@ -7,7 +7,7 @@
 #include "Common/Interface/ItemInfoMgr.h"
 #include "Common/Interface/Model.h"
 #include "Common/Interface/World.h"
-#include "app/ErrLog.h"
+#include "base/ErrLog.h"
 #include "creatures/BodyMgr.h"
 #include "creatures/Character.h"
 #include "creatures/CharacterAction.h"

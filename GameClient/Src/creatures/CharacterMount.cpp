@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "app/ErrLog.h"
-#include "app/Global.h"
+#include "base/ErrLog.h"
+#include "base/Global.h"
 #include "creatures/Character.h"
 #include "creatures/CharacterAction.h"
 #include "creatures/Helper.h"

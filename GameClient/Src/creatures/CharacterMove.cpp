@@ -8,7 +8,7 @@
 #include "Common/Interface/Light.h"
 #include "Common/Interface/SoundObject3D.h"
 #include "Common/Interface/World.h"
-#include "app/ErrLog.h"
+#include "base/ErrLog.h"
 #include "creatures/Character.h"
 #include "creatures/CharacterAction.h"
 #include "creatures/Helper.h"

@@ -4,8 +4,8 @@
 #include "Common/Interface/Model.h"
 #include "Common/Interface/World.h"
 #include "Common/Random.h"
-#include "app/ErrLog.h"
-#include "app/Global.h"
+#include "base/ErrLog.h"
+#include "base/Global.h"
 
 namespace {
 

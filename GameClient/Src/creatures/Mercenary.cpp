@@ -9,8 +9,8 @@
 #include "Common/Interface/Shadow.h"
 #include "Common/Interface/SoundObject3D.h"
 #include "Common/Interface/World.h"
-#include "app/ErrLog.h"
-#include "app/Global.h"
+#include "base/ErrLog.h"
+#include "base/Global.h"
 #include "creatures/CachedModel.h"
 
 // 사오정 / 저팔계 / 손오공

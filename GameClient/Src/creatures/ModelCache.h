@@ -8,7 +8,7 @@
 
 #include "Common/Component.h"
 #include "Common/Interface/Model.h"
-#include "app/ErrLog.h"
+#include "base/ErrLog.h"
 
 // The cache holds each model's only reference and the creatures borrow the pointer, until the scene
 // gives them all back (ReleaseAll) at the points it chooses.

@@ -2,7 +2,7 @@
 
 #include "Common/Interface/Creature.h"
 #include "Common/Interface/Model.h"
-#include "app/ErrLog.h"
+#include "base/ErrLog.h"
 #include "creatures/ActionSound.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // the row.
 #pragma once
 #include "Platform/WinTypes.h"
-#include "app/ErrLog.h"
+#include "base/ErrLog.h"
 #include "data/MotionTable.h"
 
 // Points pBlock, pRow and pMotion at them; false (logged) when the block, row or phase lies outside the

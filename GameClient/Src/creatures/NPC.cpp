@@ -12,8 +12,8 @@
 #include "Common/Interface/SoundObject3D.h"
 #include "Common/Interface/UInterface.h"
 #include "Common/Interface/World.h"
-#include "app/ErrLog.h"
-#include "app/Global.h"
+#include "base/ErrLog.h"
+#include "base/Global.h"
 #include "creatures/CachedModel.h"
 #include "creatures/SelectCreature.h"
 

@@ -11,7 +11,7 @@
 #include "Common/Interface/Rectangle.h"
 #include "Common/Interface/Scene.h"
 #include "Common/Interface/World.h"
-#include "app/ErrLog.h"
+#include "base/ErrLog.h"
 
 AnimationMgr* g_pAniMgr = nullptr;
 

@@ -3,7 +3,7 @@
 #include "Common/Interface/Creature.h"
 #include "Common/Interface/Effect.h"
 #include "Common/Interface/World.h"
-#include "app/ErrLog.h"
+#include "base/ErrLog.h"
 
 CSelectCreature* g_pSelectCreature = nullptr;
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Platform/Files.h"
-#include "app/ErrLog.h"
+#include "base/ErrLog.h"
 
 #undef LOG_SOURCE
 #define LOG_SOURCE "GameClient/Src/creatures/May.cpp"

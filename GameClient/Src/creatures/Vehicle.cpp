@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Common/Interface/World.h"
-#include "app/ErrLog.h"
+#include "base/ErrLog.h"
 #include "creatures/ModelCache.h"
 
 namespace {

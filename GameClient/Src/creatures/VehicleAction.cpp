@@ -1,7 +1,7 @@
 #include "creatures/VehicleAction.h"
 
 #include "Common/Interface/Model.h"
-#include "app/ErrLog.h"
+#include "base/ErrLog.h"
 #include "creatures/ActionSound.h"
 #include "creatures/MotionBinding.h"
 

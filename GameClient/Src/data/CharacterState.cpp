@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/ErrLog.h"
+#include "base/ErrLog.h"
 
 CCharacterState* g_pCharacterState = nullptr;
 

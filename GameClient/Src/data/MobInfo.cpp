@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/ErrLog.h"
+#include "base/ErrLog.h"
 #include "Platform/Files.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "data/MonsterState.h"
 
-#include "app/ErrLog.h"
+#include "base/ErrLog.h"
 #include "Platform/Files.h"
 
 CMonsterState* g_pMonsterState = nullptr;

@@ -1,6 +1,6 @@
 #include "data/MotionTable.h"
 
-#include "app/ErrLog.h"
+#include "base/ErrLog.h"
 #include "Platform/Files.h"
 
 namespace {

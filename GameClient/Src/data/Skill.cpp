@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "Common/Interface/AnimationMgr.h"
-#include "app/ErrLog.h"
+#include "base/ErrLog.h"
 #include "Platform/Files.h"
 
 CSkill g_Skill;

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "Common/Component.h"
-#include "app/ErrLog.h"
+#include "base/ErrLog.h"
 #include "Platform/Files.h"
 
 CSwordTrace* g_pSwordTrace = nullptr;

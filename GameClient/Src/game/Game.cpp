@@ -14,8 +14,8 @@
 #include "creatures/Character.h"
 #include "creatures/Creature.h"
 #include "creatures/Monster.h"
-#include "app/ErrLog.h"
-#include "app/Global.h"
+#include "base/ErrLog.h"
+#include "base/Global.h"
 #include "creatures/SelectCreature.h"
 #include "data/Skill.h"
 

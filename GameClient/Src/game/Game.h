@@ -13,7 +13,7 @@
 #include "net/KeepAliveClock.h"
 #include "net/Packet.h"
 #include "net/PacketEntry.h"
-#include "app/SceneBase.h"
+#include "base/SceneBase.h"
 
 class Door;
 class ICreature;

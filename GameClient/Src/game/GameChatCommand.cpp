@@ -14,9 +14,9 @@
 #include "Common/Interface/World.h"
 #include "Platform/Files.h"
 #include "Platform/System.h"
-#include "app/ErrLog.h"
-#include "app/Global.h"
-#include "app/SharedTexts.h"
+#include "base/ErrLog.h"
+#include "base/Global.h"
+#include "base/SharedTexts.h"
 #include "creatures/Helper.h"
 #include "game/Game.h"
 

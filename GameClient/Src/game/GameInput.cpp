@@ -10,8 +10,8 @@
 #include "Common/Interface/SoundMgr.h"
 #include "Common/Interface/UInterface.h"
 #include "Common/Interface/World.h"
-#include "app/ErrLog.h"
-#include "app/Global.h"
+#include "base/ErrLog.h"
+#include "base/Global.h"
 #include "creatures/Creature.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The cash shop's content, which opens the shop on its first tab, and two messages whose values only the
 // GUI reads. The client keeps nothing of them.
 #include "Common/Interface/UInterface.h"
-#include "app/Global.h"
+#include "base/Global.h"
 #include "game/Game.h"
 #include "net/MessagesCash.h"
 #include "net/Packet.h"

@@ -4,8 +4,8 @@
 
 #include "Common/Interface/Creature.h"
 #include "Common/Interface/World.h"
-#include "app/ErrLog.h"
-#include "app/Global.h"
+#include "base/ErrLog.h"
+#include "base/Global.h"
 #include "game/Game.h"
 #include "net/MessagesEffect.h"
 #include "net/Packet.h"

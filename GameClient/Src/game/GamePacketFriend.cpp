@@ -1,7 +1,7 @@
 // The friend list and the friend window's other messages. The GUI holds the list: the client keeps none of
 // its own, and a list message adds to what the GUI holds already.
 #include "Common/Interface/UInterface.h"
-#include "app/Global.h"
+#include "base/Global.h"
 #include "game/Game.h"
 #include "net/MessagesFriend.h"
 #include "net/Packet.h"

@@ -7,8 +7,8 @@
 #include "Common/Interface/Creature.h"
 #include "Common/Interface/UInterface.h"
 #include "Common/Interface/World.h"
-#include "app/ErrLog.h"
-#include "app/Global.h"
+#include "base/ErrLog.h"
+#include "base/Global.h"
 #include "game/Game.h"
 #include "net/MessagesGuild.h"
 

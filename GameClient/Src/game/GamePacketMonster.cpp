@@ -3,7 +3,7 @@
 // monster pick from naming one that is gone.
 #include "Common/Interface/Creature.h"
 #include "Common/Interface/World.h"
-#include "app/ErrLog.h"
+#include "base/ErrLog.h"
 #include "creatures/Creature.h"
 #include "game/Game.h"
 #include "net/MessagesMonster.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "Common/Interface/UInterface.h"
-#include "app/ErrLog.h"
-#include "app/Global.h"
+#include "base/ErrLog.h"
+#include "base/Global.h"
 #include "game/Game.h"
 #include "net/MessagesNotice.h"
 

@@ -6,7 +6,7 @@
 #include "Common/Interface/Creature.h"
 #include "Common/Interface/UInterface.h"
 #include "Common/Interface/World.h"
-#include "app/Global.h"
+#include "base/Global.h"
 #include "creatures/Creature.h"
 #include "creatures/Helper.h"
 #include "game/Game.h"

@@ -2,7 +2,7 @@
 // and discarded.
 #include "Common/Interface/Creature.h"
 #include "Common/Interface/World.h"
-#include "app/ErrLog.h"
+#include "base/ErrLog.h"
 #include "game/Game.h"
 #include "net/MessagesSpeech.h"
 

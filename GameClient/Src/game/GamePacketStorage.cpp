@@ -2,7 +2,7 @@
 // single entries added and removed. An entry is named by its item double word, which comes first in
 // every call to the GUI, whatever the message's order.
 #include "Common/Interface/UInterface.h"
-#include "app/Global.h"
+#include "base/Global.h"
 #include "game/Game.h"
 #include "net/MessagesStorage.h"
 

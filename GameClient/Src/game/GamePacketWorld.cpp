@@ -1,8 +1,8 @@
 // Entering the world: the zone loaded, the own character placed and the server told; and the messages
 // the game keeps without effect.
 #include "Common/Interface/UInterface.h"
-#include "app/ErrLog.h"
-#include "app/Global.h"
+#include "base/ErrLog.h"
+#include "base/Global.h"
 #include "creatures/Character.h"
 #include "game/Game.h"
 #include "net/Client.h"

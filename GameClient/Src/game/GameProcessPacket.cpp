@@ -1,10 +1,10 @@
 // The game scene's network step and its dispatch table, and the handler of the types that have none.
 #include "net/Client.h"
 #include "Common/Interface/UInterface.h"
-#include "app/ErrLog.h"
+#include "base/ErrLog.h"
 #include "game/Game.h"
-#include "app/Global.h"
-#include "app/SharedTexts.h"
+#include "base/Global.h"
+#include "base/SharedTexts.h"
 #include "net/PacketReceive.h"
 #include "net/Requests.h"
 

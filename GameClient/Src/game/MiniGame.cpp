@@ -9,8 +9,8 @@
 #include "Common/Interface/Sprite.h"
 #include "Common/Interface/UInterface.h"
 #include "Common/Interface/World.h"
-#include "app/ErrLog.h"
-#include "app/Global.h"
+#include "base/ErrLog.h"
+#include "base/Global.h"
 #include "net/GameProtocol.h"
 #include "net/Requests.h"
 

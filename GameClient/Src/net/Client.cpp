@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/ErrLog.h"
+#include "base/ErrLog.h"
 
 CClient* g_pClient = nullptr;
 

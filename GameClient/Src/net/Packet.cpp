@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstring>
 
-#include "app/ErrLog.h"
+#include "base/ErrLog.h"
 #include "net/Rijndael.h"
 
 static_assert(std::endian::native == std::endian::little, "fields are copied as little-endian values");

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/ErrLog.h"
+#include "base/ErrLog.h"
 
 namespace {
 WORD FrameSize(const BYTE* buffer) {

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <memory>
 
-#include "app/ErrLog.h"
+#include "base/ErrLog.h"
 
 #include "net/Client.h"
 #include "net/GameProtocol.h"

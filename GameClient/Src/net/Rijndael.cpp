@@ -3,7 +3,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "app/ErrLog.h"
+#include "base/ErrLog.h"
 #include "Settings.h"
 
 #if defined(__x86_64__) || defined(__i386__)

@@ -1,7 +1,7 @@
 #include "scenes/CharacterSlot.h"
 
 #include "Common/Interface/Model.h"
-#include "app/ErrLog.h"
+#include "base/ErrLog.h"
 
 namespace {
 // Frame ranges: intro as first loaded, intro after a reset, greeting, loop; female then male.

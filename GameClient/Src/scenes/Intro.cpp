@@ -8,8 +8,8 @@
 #include "Common/Interface/MediaPlayer.h"
 #include "Common/Interface/Scene.h"
 #include "Common/Interface/Sprite.h"
-#include "app/ErrLog.h"
-#include "app/Global.h"
+#include "base/ErrLog.h"
+#include "base/Global.h"
 #include "data/Sword.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 #include "Common/ComponentRef.h"
 #include "Common/Interface/Sprite.h"
-#include "app/SceneBase.h"
+#include "base/SceneBase.h"
 
 namespace Intro {
 constexpr int STATE_FADE_IN = 0;

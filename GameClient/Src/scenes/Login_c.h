@@ -8,7 +8,7 @@
 #include "Common/ComponentRef.h"
 #include "Common/Interface/Sprite.h"
 #include "net/Packet.h"
-#include "app/SceneBase.h"
+#include "base/SceneBase.h"
 
 namespace Login {
 constexpr char BACKGROUND_FORMAT[] = "Interface/loginback%04d.bmp";  // the screen width

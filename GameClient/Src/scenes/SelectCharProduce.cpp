@@ -9,8 +9,8 @@
 #include "Common/Interface/MediaPlayer.h"
 #include "Common/Interface/Model.h"
 #include "Common/Interface/Rectangle.h"
-#include "app/ErrLog.h"
-#include "app/Global.h"
+#include "base/ErrLog.h"
+#include "base/Global.h"
 #include "Platform/Files.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "net/KeepAliveClock.h"
 #include "net/Packet.h"
 #include "net/Protocol.h"
-#include "app/SceneBase.h"
+#include "base/SceneBase.h"
 
 class CSelectCharProduce;
 class CSelectCameraProduce;

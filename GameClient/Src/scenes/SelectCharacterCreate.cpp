@@ -1,11 +1,11 @@
 // Creating a character inside the selection scene: the walk to the creation stage, the character
 // rebuilt from the GUI's choices, turning and zooming, the create request and cancelling.
 #include "Common/Interface/UInterface.h"
-#include "app/Global.h"
+#include "base/Global.h"
 #include "net/Requests.h"
 #include "scenes/SelectCharProduce.h"
 #include "scenes/SelectCharacter.h"
-#include "app/SharedTexts.h"
+#include "base/SharedTexts.h"
 #include "scenes/SelectCharacterTexts.h"
 
 void CSelectCharacter::BeginCreate() {

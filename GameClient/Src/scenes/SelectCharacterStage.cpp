@@ -8,8 +8,8 @@
 #include "Common/Interface/Model.h"
 #include "Common/Interface/Scene.h"
 #include "Common/Interface/UInterface.h"
-#include "app/ErrLog.h"
-#include "app/Global.h"
+#include "base/ErrLog.h"
+#include "base/Global.h"
 #include "scenes/SelectCharProduce.h"
 #include "scenes/SelectCharacter.h"
 

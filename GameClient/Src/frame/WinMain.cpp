@@ -1,4 +1,4 @@
-#include "app/WinMain.h"
+#include "frame/WinMain.h"
 
 #include <cstdio>
 #include <cstring>
@@ -22,15 +22,15 @@
 #include "Common/Interface/Scene.h"
 #include "Common/Interface/SoundMgr.h"
 #include "Common/Interface/UInterface.h"
-#include "app/ErrLog.h"
-#include "app/Global.h"
-#include "app/MainWindow.h"
+#include "base/ErrLog.h"
+#include "base/Global.h"
+#include "frame/MainWindow.h"
 #include "Platform/Display.h"
 #include "Platform/Files.h"
 #include "Platform/System.h"
 #include "Platform/Window.h"
-#include "app/SceneBase.h"
-#include "app/Script.h"
+#include "base/SceneBase.h"
+#include "base/Script.h"
 #include "Settings.h"
 #include "data/Sword.h"
 

@@ -1,9 +1,9 @@
-#include "app/MainWindow.h"
+#include "frame/MainWindow.h"
 
 #include "Common/Interface/Input.h"
 #include "Common/Interface/UInterface.h"
-#include "app/ErrLog.h"
-#include "app/Global.h"
+#include "base/ErrLog.h"
+#include "base/Global.h"
 #include "Platform/Display.h"
 #include "Platform/Window.h"
 

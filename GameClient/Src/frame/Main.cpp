@@ -2,7 +2,7 @@
 #include <string>
 
 #include "Platform/System.h"
-#include "app/WinMain.h"
+#include "frame/WinMain.h"
 
 int main(int argc, char** argv) {
     const std::string commandLine = Platform::JoinCommandLine(argc, argv);

@@ -1,4 +1,4 @@
-#include "app/Script.h"
+#include "base/Script.h"
 
 #include <cmath>
 #include <climits>
@@ -9,8 +9,8 @@
 #include <lauxlib.h>
 #include <lua.h>
 
-#include "app/ErrLog.h"
-#include "app/Global.h"
+#include "base/ErrLog.h"
+#include "base/Global.h"
 #include "Platform/Files.h"
 
 lua_State* g_pLuaVM = nullptr;

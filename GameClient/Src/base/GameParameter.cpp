@@ -1,10 +1,10 @@
-#include "app/GameParameter.h"
+#include "base/GameParameter.h"
 
 #include <cstring>
 #include <strings.h>
 
 #include "Platform/Clipboard.h"
-#include "app/ErrLog.h"
+#include "base/ErrLog.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "app/ErrLog.h"
+#include "base/ErrLog.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
 
-#include "app/MainWindow.h"
+#include "frame/MainWindow.h"
 #include "Platform/Display.h"
 #include "Platform/Files.h"
 #include "Platform/Text.h"

@@ -1,7 +1,7 @@
-#include "app/SceneBase.h"
+#include "base/SceneBase.h"
 
 #include "Common/Random.h"
-#include "app/ErrLog.h"
+#include "base/ErrLog.h"
 #include "game/Game.h"
 #include "scenes/Intro.h"
 #include "scenes/Login_c.h"

@@ -1,4 +1,4 @@
-#include "app/Global.h"
+#include "base/Global.h"
 
 int g_nScreenWidth = 800;
 int g_nScreenHeight = 600;

@@ -1,4 +1,4 @@
-#include "Packages/Graphics/GltfCheck.h"
+#include "Packages/GltfCheck/GltfCheck.h"
 
 #include <algorithm>
 #include <cctype>

@@ -8,7 +8,7 @@
 #include "Platform/System.h"
 
 // "[file/line][YYYY/MM/DD hh:mm:ss] text\n"; file is __FILE__, logged below the source root without its
-// extension and with backslashes ("GameClient\Src\app\WinMain").
+// extension and with backslashes ("GameClient\Src\frame\WinMain").
 void WriteAssertLog(const char* file, int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
 // "[YYYY/MM/DD hh:mm:ss] text\n".
 void WriteErrLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -43,7 +43,7 @@ constexpr size_t BOX_SIZE = 256;    // room of a box's text, NUL included
 
 // The longest prefix of text of at most room bytes that ends on a CP949 character boundary.
 size_t Cp949Prefix(std::string_view text, size_t room);
-// "GameClient/Src/app/WinMain.cpp" -> "GameClient\Src\app\WinMain".
+// "GameClient/Src/frame/WinMain.cpp" -> "GameClient\Src\frame\WinMain".
 std::string SourceName(const char* file);
 // Whole lines, "\n" included, cut to fit TEXT_SIZE.
 std::string AssertLine(const Platform::LocalTime& time, const char* file, int line, std::string_view text);
