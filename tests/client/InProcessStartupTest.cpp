@@ -7,8 +7,7 @@
 #include "Common/Component.h"
 #include "Common/GlobalMemory.h"
 #include "base/Global.h"
-#include "frame/MainWindow.h"
-#include "base/SceneBase.h"
+#include "frame/SceneFactory.h"
 #include "base/Script.h"
 #include "Settings.h"
 #include "data/Sword.h"
@@ -73,7 +72,7 @@ TEST_F(InProcessStartup, StartUpAndShutdownLeaveNothingBehind) {
         ASSERT_NE(scene, nullptr);
         EXPECT_EQ(next, "");
         // The test input ends the loop at the first frame.
-        EXPECT_EQ(RunMainLoop(scene), 0u);
+        EXPECT_EQ(RunMainLoop(scene, DefaultMainLoopHooks()), 0u);
         Shutdown();
         EXPECT_EQ(Log(), "[T] 0 x 0 x 32\n[T] == Exit Game ==\n");
         EXPECT_EQ(g_strGameServer[1], "b");

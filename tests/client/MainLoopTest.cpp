@@ -12,7 +12,7 @@
 #include "frame/MainWindow.h"
 #include "Platform/Display.h"
 #include "Platform/Window.h"
-#include "base/SceneBase.h"
+#include "frame/SceneFactory.h"
 #include "support/ErrLog.h"
 #include "support/Folders.h"
 #include "support/Recorders.h"

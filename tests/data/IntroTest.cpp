@@ -4,7 +4,7 @@
 #include "base/Global.h"
 #include "scenes/Intro.h"
 #include "Platform/Text.h"
-#include "base/SceneBase.h"
+#include "frame/SceneFactory.h"
 #include "data/Sword.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "Conversation.h"
 #include "GameReplies.h"
 #include "Platform/Window.h"
+#include "frame/SceneFactory.h"
 #include "scenes/SelectCharacter.h"
 #include "support/Folders.h"
 #include "support/Packages.h"

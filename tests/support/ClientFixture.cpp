@@ -6,8 +6,7 @@
 #include "Common/GlobalMemory.h"
 #include "Platform/System.h"
 #include "base/Global.h"
-#include "frame/MainWindow.h"
-#include "base/SceneBase.h"
+#include "frame/SceneFactory.h"
 #include "net/Client.h"
 
 namespace support {

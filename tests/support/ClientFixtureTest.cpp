@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "base/Global.h"
-#include "frame/MainWindow.h"
 #include "base/SceneBase.h"
 #include "net/Client.h"
 #include "net/GameProtocol.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "frame/MainWindow.h"
+#include "base/Global.h"
 #include "Platform/Display.h"
 #include "Platform/Files.h"
 #include "Platform/Text.h"

@@ -73,8 +73,11 @@ extern BOOL g_bSpiritGuide;  // 1
 // scenes one after another in one process).
 void ResetClientGlobals();
 
-// Services made at start-up and released at shutdown (WinMain.cpp); g_pClient is in Client.h, g_hWnd
-// in MainWindow.h, the weapon-trace table in Sword.h and the motion tables in ActionMgr.h.
+// The main window while it exists (MainWindow.cpp sets it), the owner of the error log's boxes.
+extern HWND g_hWnd;
+
+// Services made at start-up and released at shutdown (WinMain.cpp); g_pClient is in Client.h, the
+// weapon-trace table in Sword.h and the motion tables in ActionMgr.h.
 class UInterface;
 class Input;
 class Scene;

@@ -2,36 +2,13 @@
 
 #include "Common/Random.h"
 #include "base/ErrLog.h"
-#include "game/Game.h"
-#include "scenes/Intro.h"
-#include "scenes/Login_c.h"
-#include "Platform/System.h"
 #include "Platform/Window.h"
-#include "scenes/SelectCharacter.h"
 
 namespace {
 
-const SceneInfo s_aSceneInfo[] = {
-    {"Intro", CIntro::Create},
-    {"Login", CLogin::Create},
-    {"SelectCharacter", CSelectCharacter::Create},
-    {"Game", CGame::Create},
-};
-
 constexpr DWORD MAX_ELAPSED_MS = 200;
 
-DWORD SystemTickCount() { return Platform::GetTickCount(); }
-time_t SystemTime() { return time(nullptr); }
-
 }  // namespace
-
-CSceneBase* CreateScene(const std::string& name) {
-    for (const SceneInfo& info : s_aSceneInfo)
-        if (name == info.name) return info.create();
-    return nullptr;
-}
-
-MainLoopHooks DefaultMainLoopHooks() { return MainLoopHooks{SystemTickCount, SystemTime, CreateScene}; }
 
 WPARAM RunMainLoop(CSceneBase* pScene, const MainLoopHooks& hooks) {
     std::string strNextScene;

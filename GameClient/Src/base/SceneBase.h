@@ -16,23 +16,14 @@ public:
     virtual int Update(DWORD dwElapsedMs, std::string* pNextScene) = 0;
 };
 
-// One scene kind: its name and the function that makes one from GlobalMemory (null when it cannot).
-struct SceneInfo {
-    const char* name;
-    CSceneBase* (*create)();
-};
-
-// The scene of that name (an exact match of "Intro", "Login", "SelectCharacter" or "Game"), or null.
-CSceneBase* CreateScene(const std::string& name);
-
-// What the main loop takes from the system; tests replace them.
+// What the main loop takes from the system and the scene that follows; the frame gives the system's
+// (SceneFactory.h), tests their own.
 struct MainLoopHooks {
     DWORD (*getTickCount)();
     time_t (*getTime)();
     CSceneBase* (*createScene)(const std::string& name);
 };
-MainLoopHooks DefaultMainLoopHooks();
 
 // Runs the scene and its successors until the quit message or an Update returning 0, deletes the scene
 // current at the end, and returns the parameter of the last window message taken.
-WPARAM RunMainLoop(CSceneBase* pScene, const MainLoopHooks& hooks = DefaultMainLoopHooks());
+WPARAM RunMainLoop(CSceneBase* pScene, const MainLoopHooks& hooks);

@@ -1,8 +1,7 @@
-// The main window: its class, its procedure and the display-mode switch of start-up and shutdown.
+// The main window: its class, its procedure and the display-mode switch of start-up and shutdown. It defines
+// g_hWnd (Global.h) and sets it while the window exists.
 #pragma once
 #include "Platform/WinTypes.h"
-
-extern HWND g_hWnd;  // set once the window exists
 
 // The client area is exactly width x height; windowed, the window is centred on the primary screen.
 // nCmdShow is not used. 0 after the error box when the window cannot be made.

@@ -29,7 +29,7 @@
 #include "Platform/Files.h"
 #include "Platform/System.h"
 #include "Platform/Window.h"
-#include "base/SceneBase.h"
+#include "frame/SceneFactory.h"
 #include "base/Script.h"
 #include "Settings.h"
 #include "data/Sword.h"
@@ -370,7 +370,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, const char* lpCmdLine,
         SetDisplayMode(0, 0, 0, 0);
         return 0;
     }
-    const WPARAM exitCode = RunMainLoop(pScene);
+    const WPARAM exitCode = RunMainLoop(pScene, DefaultMainLoopHooks());
     Shutdown();
     return static_cast<int>(exitCode);
 }

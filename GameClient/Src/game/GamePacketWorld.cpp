@@ -8,7 +8,7 @@
 #include "net/Client.h"
 #include "net/MessagesWorld.h"
 #include "net/Requests.h"
-#include "scenes/SelectCharacterTexts.h"
+#include "base/SharedTexts.h"
 
 #undef LOG_SOURCE
 #define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
@@ -74,7 +74,7 @@ void CGame::OnEnterWorld() {
 void CGame::OnObsolete55() { LOG_ASSERT_MSG(WITHDRAWN); }
 
 void CGame::OnAlreadyConnected() {
-    if (g_pGUI) g_pGUI->MessageBox(SelectTexts::ALREADY_CONNECTED, SelectTexts::BOX_ALREADY_CONNECTED, MSGBOX_OK);
+    if (g_pGUI) g_pGUI->MessageBox(SharedTexts::ALREADY_CONNECTED, SharedTexts::BOX_ALREADY_CONNECTED, MSGBOX_OK);
 }
 
 void CGame::OnObsolete62() { LOG_ASSERT_MSG(WITHDRAWN); }

@@ -174,13 +174,13 @@ void CSelectCharacter::OnDeleteCharacterResult() {
 }
 
 void CSelectCharacter::OnAlreadyConnected() {
-    if (g_pGUI) g_pGUI->MessageBox(SelectTexts::ALREADY_CONNECTED, SelectTexts::BOX_ERROR, MSGBOX_OK);
+    if (g_pGUI) g_pGUI->MessageBox(SharedTexts::ALREADY_CONNECTED, SelectTexts::BOX_ERROR, MSGBOX_OK);
 }
 
 void CSelectCharacter::OnAlreadyConnectedText() {
     TextMsg m{};
     ReadText(m_Packet, m);
-    if (g_pGUI) g_pGUI->MessageBox(m.szText, SelectTexts::BOX_ALREADY_CONNECTED, MSGBOX_OK);
+    if (g_pGUI) g_pGUI->MessageBox(m.szText, SharedTexts::BOX_ALREADY_CONNECTED, MSGBOX_OK);
 }
 
 void CSelectCharacter::OnDeleteGuildMasterRefused() {

@@ -16,11 +16,9 @@ constexpr char CHK_CHARNEWVIEW_ZOOM[] = "CHK_CHARNEWVIEW_ZOOM";
 constexpr char BOX_ERROR[] = "ERROR";
 constexpr char BOX_ACCOUNTBLOCK[] = "ACCOUNTBLOCK";
 constexpr char BOX_DELETE[] = "DELETE";
-constexpr char BOX_ALREADY_CONNECTED[] = "AlreadyConnected";
 constexpr char BOX_MESSAGE[] = "Message";
 
 constexpr char LOCKED_ACCOUNT[] = "Locked account";
-constexpr char ALREADY_CONNECTED[] = "Already connected";
 constexpr char NAME_TAKEN[] = "The name has exist";
 constexpr char DELETE_FAILED[] = "Fail when delete the character";
 constexpr char GUILD_MASTER[] = "You can't del a guild master char.";
