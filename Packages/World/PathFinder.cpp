@@ -65,6 +65,8 @@ void PathFinder::Reset() {
     m_nWidth = m_nHeight = m_nLayers = m_nSectorsX = m_nSectorsY = 0;
     for (Graph& graph : m_aGraph) graph = Graph();
     m_vecClimb = {};
+    m_vecSector = {};
+    m_bMountsAsFoot = false;
     m_vecNode = {};
     m_vecOpen = {};
     m_dwStamp = 0;
@@ -82,7 +84,9 @@ size_t PathFinder::Graph::Bytes() const {
            table.capacity() * sizeof(uint16_t);
 }
 
-size_t PathFinder::LearntBytes() const { return m_vecClimb.capacity() + m_aGraph[0].Bytes() + m_aGraph[1].Bytes(); }
+size_t PathFinder::LearntBytes() const {
+    return m_vecClimb.capacity() + m_vecSector.capacity() * sizeof(SectorInfo) + m_aGraph[0].Bytes() + m_aGraph[1].Bytes();
+}
 
 size_t PathFinder::ScratchBytes() const {
     size_t bytes = m_vecNode.capacity() * sizeof(Node) + (m_vecOpen.capacity() + m_vecPortalOpen.capacity()) * sizeof(Open) +
@@ -140,45 +144,85 @@ void PathFinder::Learn(const Zone& zone) {
     }
     Prepare(zone);
     if (m_bLearnt) return;
-    LearnMoves(zone);
-    const size_t sectors = static_cast<size_t>(m_nSectorsX) * static_cast<size_t>(m_nSectorsY);
-    for (Graph& graph : m_aGraph) {
-        graph.part.assign(m_vecNode.size(), NO_COMPONENT);
-        graph.sectorPart.assign(sectors + 1, 0);
+    const size_t count = m_vecNode.size(), sectors = static_cast<size_t>(m_nSectorsX) * static_cast<size_t>(m_nSectorsY);
+    const size_t plane = static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight);
+    m_bMountsAsFoot = true;
+    for (int l = 0; l < m_nLayers && m_bMountsAsFoot; ++l)
+        if (const uint8_t* flags = zone.LayerFlags(l))
+            m_bMountsAsFoot = std::none_of(flags, flags + plane, [](uint8_t f) { return (f & CELL_NO_MOUNT) != 0; });
+    const int graphs = m_bMountsAsFoot ? 1 : 2;
+    m_vecClimb.assign(count, 0);
+    m_vecSector.assign(sectors, SectorInfo{});
+    for (int g = 0; g < graphs; ++g) {
+        m_aGraph[g].moves.assign(count, 0);
+        m_aGraph[g].part.assign(count, NO_COMPONENT);
+        m_aGraph[g].sectorPart.assign(sectors + 1, 0);
     }
-    RunJobs<SectorSearch>(2 * sectors, [&](size_t job, SectorSearch& search) {
-        LearnParts(m_aGraph[job / sectors], static_cast<int>(job % sectors), search);
+    // Each sector on its own: its moves, then its components on foot and mounted.
+    RunJobs<SectorSearch>(sectors, [&](size_t s, SectorSearch& search) {
+        const int sector = static_cast<int>(s);
+        LearnMoves(zone, sector);
+        LearnParts(m_aGraph[0], false, sector, search);
+        if (graphs < 2) return;
+        if (m_vecSector[s].noMount) {
+            LearnParts(m_aGraph[1], true, sector, search);
+            return;
+        }
+        // No cell of the sector is closed to mounts: its moves inside it and its components are those on foot.
+        const int x0 = (sector % m_nSectorsX) * SECTOR, y0 = (sector / m_nSectorsX) * SECTOR;
+        const int w = std::min(SECTOR, m_nWidth - x0), h = std::min(SECTOR, m_nHeight - y0);
+        for (int l = 0; l < m_vecSector[s].layers; ++l)
+            for (int y = y0; y < y0 + h; ++y) {
+                const size_t first = static_cast<size_t>(NodeOf(x0, y, l));
+                std::copy_n(m_aGraph[0].part.begin() + static_cast<std::ptrdiff_t>(first), w,
+                            m_aGraph[1].part.begin() + static_cast<std::ptrdiff_t>(first));
+            }
+        m_aGraph[1].sectorPart[s + 1] = m_aGraph[0].sectorPart[s + 1];
     });
-    for (Graph& graph : m_aGraph) {
+    std::vector<std::vector<Portal>> portals[2];
+    std::vector<std::vector<Link>> links[2];
+    for (int g = 0; g < graphs; ++g) {
+        Graph& graph = m_aGraph[g];
         for (size_t s = 0; s < sectors; ++s) graph.sectorPart[s + 1] += graph.sectorPart[s];
         graph.parts.assign(graph.sectorPart[sectors], Part{});
-        LearnPortals(graph);
+        portals[g].resize(sectors);
+        links[g].resize(sectors);
     }
-    RunJobs<SectorSearch>(2 * sectors, [&](size_t job, SectorSearch& search) {
+    RunJobs<int>(static_cast<size_t>(graphs) * sectors, [&](size_t job, int&) {
+        const size_t g = job / sectors, s = job % sectors;
+        LearnPortals(m_aGraph[g], static_cast<int>(s), &portals[g][s], &links[g][s]);
+    });
+    for (int g = 0; g < graphs; ++g) LinkPortals(m_aGraph[g], portals[g], links[g]);
+    RunJobs<SectorSearch>(static_cast<size_t>(graphs) * sectors, [&](size_t job, SectorSearch& search) {
         LearnTable(m_aGraph[job / sectors], static_cast<int>(job % sectors), search);
     });
-    for (Graph& graph : m_aGraph) LearnRegions(graph);
     m_bLearnt = true;
 }
 
-// The open moves of every cell with floor, on foot and mounted at once. Most cells have no floor above
-// them, and their walker stays on its layer without asking the zone.
-void PathFinder::LearnMoves(const Zone& zone) {
-    const size_t count = m_vecNode.size(), plane = static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight);
+// The open moves of a sector's cells with floor, on foot and mounted at once. Most cells have no floor
+// above them, and their walker stays on its layer without asking the zone.
+void PathFinder::LearnMoves(const Zone& zone, int sector) {
+    const size_t plane = static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight);
     Graph& foot = m_aGraph[0];
-    Graph& mount = m_aGraph[1];
-    foot.moves.assign(count, 0);
-    mount.moves.assign(count, 0);
-    m_vecClimb.assign(count, 0);
+    Graph& mount = m_aGraph[m_bMountsAsFoot ? 0 : 1];
     const uint8_t* flags[ZONE_LAYERS] = {};
     for (int l = 0; l < m_nLayers; ++l) flags[l] = zone.LayerFlags(l);
     auto floorAt = [&](int l, size_t cell) { return l < m_nLayers && flags[l] && (flags[l][cell] & CELL_FLOOR); };
+    const int x0 = (sector % m_nSectorsX) * SECTOR, y0 = (sector / m_nSectorsX) * SECTOR;
+    const int x1 = std::min(x0 + SECTOR, m_nWidth), y1 = std::min(y0 + SECTOR, m_nHeight);
+    SectorInfo& info = m_vecSector[static_cast<size_t>(sector)];
+    bool open = true, noMount = false;
+    int layers = 1;
     for (int layer = 0; layer < m_nLayers; ++layer) {
         if (!flags[layer]) continue;
-        for (int y = 0; y < m_nHeight; ++y)
-            for (int x = 0; x < m_nWidth; ++x) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
                 const size_t cell = static_cast<size_t>(y) * static_cast<size_t>(m_nWidth) + static_cast<size_t>(x);
-                if (!(flags[layer][cell] & CELL_FLOOR)) continue;
+                const uint8_t here = flags[layer][cell];
+                if (!(here & CELL_FLOOR)) continue;
+                layers = std::max(layers, layer + 1);
+                if (here & CELL_NO_MOUNT) noMount = true;
+                if (layer > 0 || !(here & CELL_WALK)) open = false;
                 uint8_t onFoot = 0, mounted = 0, climbs = 0;
                 for (int d = 0; d < 8; ++d) {
                     const int nx = x + DX[d], ny = y + DY[d];
@@ -198,10 +242,13 @@ void PathFinder::LearnMoves(const Zone& zone) {
                 }
                 const size_t node = static_cast<size_t>(layer) * plane + cell;
                 foot.moves[node] = onFoot;
-                mount.moves[node] = mounted;
+                if (&mount != &foot) mount.moves[node] = mounted;
                 m_vecClimb[node] = climbs;
             }
     }
+    info.layers = static_cast<uint8_t>(layers);
+    info.open = open && layers == 1;
+    info.noMount = noMount;
 }
 
 int32_t PathFinder::Climb(int32_t node, int direction) const {
@@ -216,17 +263,19 @@ bool PathFinder::Walkable(int32_t node) const {
     return flags && (flags[node % plane] & CELL_WALK);
 }
 
+// The sector's nodes are those of the layers with floor in it.
 void PathFinder::BeginSector(const Graph& graph, SectorSearch& search, int sector, bool backwards) const {
     search.sector = sector;
     search.x0 = (sector % m_nSectorsX) * SECTOR;
     search.y0 = (sector / m_nSectorsX) * SECTOR;
     search.w = std::min(SECTOR, m_nWidth - search.x0);
     search.h = std::min(SECTOR, m_nHeight - search.y0);
-    search.count = search.w * search.h * m_nLayers;
+    search.layers = m_vecSector[static_cast<size_t>(sector)].layers;
+    search.count = search.w * search.h * search.layers;
     search.next.assign(static_cast<size_t>(search.count) * 8, -1);
     search.dist.assign(static_cast<size_t>(search.count), UNREACHED);
     int i = -1;
-    for (int layer = 0; layer < m_nLayers; ++layer)
+    for (int layer = 0; layer < search.layers; ++layer)
     for (int y = 0; y < search.h; ++y)
     for (int x = 0; x < search.w; ++x) {
         ++i;
@@ -256,16 +305,23 @@ void PathFinder::BeginSector(const Graph& graph, SectorSearch& search, int secto
 int PathFinder::LocalOf(const SectorSearch& search, int32_t node) const {
     const int plane = m_nWidth * m_nHeight;
     const int cell = node % plane, x = cell % m_nWidth - search.x0, y = cell / m_nWidth - search.y0;
-    if (x < 0 || y < 0 || x >= search.w || y >= search.h) return -1;
+    if (x < 0 || y < 0 || x >= search.w || y >= search.h || node / plane >= search.layers) return -1;
     return (node / plane * search.h + y) * search.w + x;
 }
 
 // A sector's components: its walkable nodes joined by the moves between them that stay inside it (for
-// a mounted walker, those it may enter mounted).
-void PathFinder::LearnParts(Graph& graph, int sector, SectorSearch& search) const {
+// a mounted walker, those it may enter mounted). An open sector is one component.
+void PathFinder::LearnParts(Graph& graph, bool mounted, int sector, SectorSearch& search) const {
+    const SectorInfo& info = m_vecSector[static_cast<size_t>(sector)];
+    if (info.open && !(mounted && info.noMount)) {
+        const int x0 = (sector % m_nSectorsX) * SECTOR, y0 = (sector / m_nSectorsX) * SECTOR;
+        const int w = std::min(SECTOR, m_nWidth - x0), h = std::min(SECTOR, m_nHeight - y0);
+        for (int y = y0; y < y0 + h; ++y) std::fill_n(graph.part.begin() + NodeOf(x0, y, 0), w, uint8_t{0});
+        graph.sectorPart[static_cast<size_t>(sector) + 1] = 1;
+        return;
+    }
     BeginSector(graph, search, sector, false);
     const int local = search.count;
-    const bool mounted = &graph == &m_aGraph[1];
     const int plane = m_nWidth * m_nHeight;
     std::vector<int32_t> parent(static_cast<size_t>(local), -1);  // -1: no member
     auto nodeOf = [&](int i) { return NodeOf(search.x0 + i % search.w, search.y0 + i / search.w % search.h, i / (search.w * search.h)); };
@@ -296,44 +352,73 @@ void PathFinder::LearnParts(Graph& graph, int sector, SectorSearch& search) cons
     graph.sectorPart[static_cast<size_t>(sector) + 1] = count;
 }
 
-// The portals: every straight step from a component into a neighbouring sector's, grouped in runs
-// along the sectors' edge, each run kept at its middle step.
-void PathFinder::LearnPortals(Graph& graph) const {
+// The portals out of a sector's components: every straight step from one into a neighbouring sector's
+// component, grouped in runs along the sectors' edge, each run kept at its middle step. links gets the
+// components that any step out of the sector joins, diagonal ones too.
+void PathFinder::LearnPortals(const Graph& graph, int sector, std::vector<Portal>* portals, std::vector<Link>* links) const {
     struct Crossing {
         uint32_t fromPart, toPart;
         int pos;
         int32_t from, to;
     };
     std::vector<Crossing> crossings;
-    for (int layer = 0; layer < m_nLayers; ++layer)
-        for (int y = 0; y < m_nHeight; ++y)
-            for (int x = 0; x < m_nWidth; ++x) {
-                if (!OnSectorEdge(x) && !OnSectorEdge(y)) continue;
-                const int32_t node = NodeOf(x, y, layer);
-                const uint8_t moves = graph.moves[static_cast<size_t>(node)];
-                const uint32_t from = PartOf(graph, node);
-                if (!moves || from == UNREACHED) continue;
-                for (int d = 0; d < 4; ++d) {
-                    if (!(moves & (1u << d)) || SectorOfCell(x + DX[d], y + DY[d]) == SectorOfCell(x, y)) continue;
-                    const int32_t next = Target(node, d);
-                    const uint32_t to = PartOf(graph, next);
-                    if (to != UNREACHED) crossings.push_back(Crossing{from, to, d < 2 ? y : x, node, next});
-                }
+    const int x0 = (sector % m_nSectorsX) * SECTOR, y0 = (sector / m_nSectorsX) * SECTOR;
+    const int x1 = std::min(x0 + SECTOR, m_nWidth) - 1, y1 = std::min(y0 + SECTOR, m_nHeight) - 1;
+    const int layers = m_vecSector[static_cast<size_t>(sector)].layers;
+    auto edgeCell = [&](int x, int y) {
+        for (int layer = 0; layer < layers; ++layer) {
+            const int32_t node = NodeOf(x, y, layer);
+            const uint8_t moves = graph.moves[static_cast<size_t>(node)];
+            if (!moves) continue;
+            const uint32_t from = PartOf(graph, node);
+            if (from == UNREACHED) continue;
+            for (int d = 0; d < 8; ++d) {
+                const int nx = x + DX[d], ny = y + DY[d];
+                if (!(moves & (1u << d)) || (nx >= x0 && nx <= x1 && ny >= y0 && ny <= y1)) continue;
+                const int32_t next = Target(node, d);
+                const uint32_t to = PartOf(graph, next);
+                if (to == UNREACHED) continue;
+                links->push_back(Link{from, to});
+                if (d < 4) crossings.push_back(Crossing{from, to, d < 2 ? y : x, node, next});
             }
+        }
+    };
+    for (int y = y0; y <= y1; ++y) {
+        edgeCell(x0, y);
+        if (x1 != x0) edgeCell(x1, y);
+    }
+    for (int x = x0 + 1; x < x1; ++x) {
+        edgeCell(x, y0);
+        if (y1 != y0) edgeCell(x, y1);
+    }
     std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) {
         return a.fromPart != b.fromPart ? a.fromPart < b.fromPart : a.toPart != b.toPart ? a.toPart < b.toPart : a.pos < b.pos;
     });
-    graph.portals.clear();
     for (size_t first = 0; first < crossings.size();) {
         size_t last = first;
         while (last + 1 < crossings.size() && crossings[last + 1].fromPart == crossings[first].fromPart &&
                crossings[last + 1].toPart == crossings[first].toPart && crossings[last + 1].pos <= crossings[last].pos + 1)
             ++last;
         const Crossing& middle = crossings[(first + last) / 2];
-        graph.portals.push_back(Portal{middle.from, middle.to, middle.fromPart, middle.toPart, 0});
+        portals->push_back(Portal{middle.from, middle.to, middle.fromPart, middle.toPart, 0});
         first = last + 1;
     }
-    // Each component's ways in and out, side by side.
+    std::sort(links->begin(), links->end(), [](const Link& a, const Link& b) {
+        return a.fromPart != b.fromPart ? a.fromPart < b.fromPart : a.toPart < b.toPart;
+    });
+    links->erase(std::unique(links->begin(), links->end(), [](const Link& a, const Link& b) {
+        return a.fromPart == b.fromPart && a.toPart == b.toPart;
+    }), links->end());
+}
+
+// The sectors' portals in one list, each component's ways in and out side by side; and the regions:
+// components joined by any step between sectors, straight or diagonal.
+void PathFinder::LinkPortals(Graph& graph, std::vector<std::vector<Portal>>& portals, std::vector<std::vector<Link>>& links) const {
+    graph.portals.clear();
+    size_t total = 0;
+    for (const auto& list : portals) total += list.size();
+    graph.portals.reserve(total);
+    for (auto& list : portals) graph.portals.insert(graph.portals.end(), list.begin(), list.end());
     for (const Portal& p : graph.portals) {
         ++graph.parts[p.toPart].entries;
         ++graph.parts[p.fromPart].exits;
@@ -359,47 +444,44 @@ void PathFinder::LearnPortals(Graph& graph) const {
         Part& out = graph.parts[p.fromPart];
         graph.exits[out.firstExit + out.exits++] = i;
     }
+    std::vector<int32_t> parent(graph.parts.size());
+    for (size_t i = 0; i < parent.size(); ++i) parent[i] = static_cast<int32_t>(i);
+    for (const auto& list : links)
+        for (const Link& link : list) {
+            const int32_t a = Root(parent, static_cast<int32_t>(link.fromPart)), b = Root(parent, static_cast<int32_t>(link.toPart));
+            if (a != b) parent[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+        }
+    for (size_t i = 0; i < parent.size(); ++i) graph.parts[i].region = static_cast<uint32_t>(Root(parent, static_cast<int32_t>(i)));
 }
 
-// The ways inside each of a sector's components, from every portal in to every portal out.
+// The ways inside each of a sector's components, from every portal in to every portal out: in an open
+// sector the octile distance, elsewhere measured over its moves.
 void PathFinder::LearnTable(Graph& graph, int sector, SectorSearch& search) const {
     const uint32_t first = graph.sectorPart[static_cast<size_t>(sector)], end = graph.sectorPart[static_cast<size_t>(sector) + 1];
-    if (first == end) return;
-    BeginSector(graph, search, sector, false);
+    const bool mounted = &graph == &m_aGraph[1];
+    const SectorInfo& info = m_vecSector[static_cast<size_t>(sector)];
+    const bool open = info.open && !(mounted && info.noMount);
+    bool begun = false;
+    const int plane = m_nWidth * m_nHeight;
     for (uint32_t p = first; p < end; ++p) {
         const Part& part = graph.parts[p];
+        if (!part.entries || !part.exits) continue;
+        if (!open && !begun) {
+            BeginSector(graph, search, sector, false);
+            begun = true;
+        }
         for (uint32_t e = 0; e < part.entries; ++e) {
-            Spread(search, LocalOf(search, graph.portals[graph.entries[part.firstEntry + e]].to), false);
+            const int32_t in = graph.portals[graph.entries[part.firstEntry + e]].to % plane;
+            if (!open) Spread(search, LocalOf(search, graph.portals[graph.entries[part.firstEntry + e]].to), false);
             uint16_t* row = graph.table.data() + part.table + static_cast<size_t>(e) * part.exits;
             for (uint32_t x = 0; x < part.exits; ++x) {
-                const uint32_t d = search.dist[static_cast<size_t>(LocalOf(search, graph.portals[graph.exits[part.firstExit + x]].from))];
+                const int32_t out = graph.portals[graph.exits[part.firstExit + x]].from;
+                const uint32_t d = open ? Octile(in % m_nWidth, in / m_nWidth, out % plane % m_nWidth, out % plane / m_nWidth)
+                                        : search.dist[static_cast<size_t>(LocalOf(search, out))];
                 row[x] = d < FAR ? static_cast<uint16_t>(d) : FAR;
             }
         }
     }
-}
-
-// Regions: components joined by any step between sectors, straight or diagonal.
-void PathFinder::LearnRegions(Graph& graph) const {
-    std::vector<int32_t> parent(graph.parts.size());
-    for (size_t i = 0; i < parent.size(); ++i) parent[i] = static_cast<int32_t>(i);
-    for (int layer = 0; layer < m_nLayers; ++layer)
-        for (int y = 0; y < m_nHeight; ++y)
-            for (int x = 0; x < m_nWidth; ++x) {
-                if (!OnSectorEdge(x) && !OnSectorEdge(y)) continue;
-                const int32_t node = NodeOf(x, y, layer);
-                const uint8_t moves = graph.moves[static_cast<size_t>(node)];
-                const uint32_t from = moves ? PartOf(graph, node) : UNREACHED;
-                if (from == UNREACHED) continue;
-                for (int d = 0; d < 8; ++d) {
-                    if (!(moves & (1u << d)) || SectorOfCell(x + DX[d], y + DY[d]) == SectorOfCell(x, y)) continue;
-                    const uint32_t to = PartOf(graph, Target(node, d));
-                    if (to == UNREACHED) continue;
-                    const int32_t a = Root(parent, static_cast<int32_t>(from)), b = Root(parent, static_cast<int32_t>(to));
-                    if (a != b) parent[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
-                }
-            }
-    for (size_t i = 0; i < parent.size(); ++i) graph.parts[i].region = static_cast<uint32_t>(Root(parent, static_cast<int32_t>(i)));
 }
 
 // Dijkstra inside the search's sector from a node over the moves, or backwards: how far every node of
@@ -563,7 +645,7 @@ bool PathFinder::Find(const Zone& zone, const Vector3& from, int layer, const Ve
         return true;
     }
     Learn(zone);
-    const Graph& graph = m_aGraph[mounted ? 1 : 0];
+    const Graph& graph = GraphFor(mounted);
     int startLayer = zone.StandingLayer(sx, sy, layer);
     if (startLayer >= m_nLayers) startLayer = 0;
 

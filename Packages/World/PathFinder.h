@@ -97,15 +97,13 @@ private:
     // One sector's nodes for a walker, numbered by layer, then y, then x, with their moves that stay
     // inside it; and a Dijkstra over them, from a node or (backwards) to it.
     struct SectorSearch {
-        int sector = -1, x0 = 0, y0 = 0, w = 0, h = 0, count = 0;
+        int sector = -1, x0 = 0, y0 = 0, w = 0, h = 0, layers = 1, count = 0;
         std::vector<int16_t> next;                // per node x 8 directions: the node a move leads to, or -1
         std::vector<uint16_t> prevFirst, prev;    // the moves into each node: its node x 8 + direction
         std::vector<uint32_t> dist;
         std::vector<uint16_t> ring[15];           // the nodes waiting, by their distance modulo 15
     };
     int NodeOf(int x, int y, int layer) const { return (layer * m_nHeight + y) * m_nWidth + x; }
-    // Only cells on a sector's edge have steps into another sector.
-    static bool OnSectorEdge(int i) { return (i & (SECTOR - 1)) == 0 || (i & (SECTOR - 1)) == SECTOR - 1; }
     int SectorOfCell(int x, int y) const { return (y >> SECTOR_SHIFT) * m_nSectorsX + (x >> SECTOR_SHIFT); }
     int SectorOf(int32_t node) const {
         const int cell = node % (m_nWidth * m_nHeight);
@@ -116,12 +114,24 @@ private:
         const uint8_t local = graph.part[static_cast<size_t>(node)];
         return local == NO_COMPONENT ? UNREACHED : graph.sectorPart[static_cast<size_t>(SectorOf(node))] + local;
     }
+    // What a sector holds: the layers with floor in it (the lower ones), whether all its ground is
+    // open and nothing lies above it (then the way between two of its cells is the octile distance),
+    // and whether any of its cells is closed to mounts.
+    struct SectorInfo {
+        uint8_t layers = 1;
+        bool open = false, noMount = false;
+    };
+    // A step between components of neighbouring sectors, from a sector's edge.
+    struct Link {
+        uint32_t fromPart, toPart;
+    };
+    const Graph& GraphFor(bool mounted) const { return m_aGraph[mounted && !m_bMountsAsFoot ? 1 : 0]; }
     void Prepare(const Zone& zone);
-    void LearnMoves(const Zone& zone);
-    void LearnParts(Graph& graph, int sector, SectorSearch& search) const;
-    void LearnPortals(Graph& graph) const;
+    void LearnMoves(const Zone& zone, int sector);
+    void LearnParts(Graph& graph, bool mounted, int sector, SectorSearch& search) const;
+    void LearnPortals(const Graph& graph, int sector, std::vector<Portal>* portals, std::vector<Link>* links) const;
+    void LinkPortals(Graph& graph, std::vector<std::vector<Portal>>& portals, std::vector<std::vector<Link>>& links) const;
     void LearnTable(Graph& graph, int sector, SectorSearch& search) const;
-    void LearnRegions(Graph& graph) const;
     bool Walkable(int32_t node) const;
     // The node a move from a node leads to (the move must be open).
     int32_t Target(int32_t node, int direction) const {
@@ -146,6 +156,8 @@ private:
     int m_nSectorsX = 0, m_nSectorsY = 0;
     int32_t m_aStep[8] = {};  // the node a move on the same layer leads to, less the node
     Graph m_aGraph[2];        // on foot, mounted
+    bool m_bMountsAsFoot = false;  // no cell is closed to mounts: the mounted walker uses the first
+    std::vector<SectorInfo> m_vecSector;
     std::vector<uint8_t> m_vecClimb;  // per node: the open directions that change the layer
     // The searches' own arrays.
     std::vector<Node> m_vecNode;
