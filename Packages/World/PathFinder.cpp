@@ -43,6 +43,14 @@ int32_t Root(std::vector<int32_t>& parent, int32_t i) {
 // The layer a walker on a layer stands on at a cell, or -1 off the grid.
 int Standing(const Zone& zone, int x, int y, int layer) {
     if (!zone.OnGrid(x, y)) return -1;
+    if (zone.IsBounded() && layer >= 0 && layer < zone.LayerCount()) {
+        // Where the layer has floor (the ground always) and the one above none, the walker stays on it:
+        // no heights to compare.
+        const size_t cell = static_cast<size_t>(y) * static_cast<size_t>(zone.Width()) + static_cast<size_t>(x);
+        const uint8_t* here = zone.LayerFlags(layer);
+        const uint8_t* above = layer + 1 < zone.LayerCount() ? zone.LayerFlags(layer + 1) : nullptr;
+        if ((layer == 0 || (here && (here[cell] & CELL_FLOOR))) && !(above && (above[cell] & CELL_FLOOR))) return layer;
+    }
     const int standing = zone.StandingLayer(x, y, layer);
     return standing >= zone.LayerCount() ? 0 : standing;
 }
@@ -90,7 +98,7 @@ size_t PathFinder::LearntBytes() const {
 
 size_t PathFinder::ScratchBytes() const {
     size_t bytes = m_vecNode.capacity() * sizeof(Node) + (m_vecOpen.capacity() + m_vecPortalOpen.capacity()) * sizeof(Open) +
-                   m_vecPortal.capacity() * sizeof(PortalNode) + m_vecMark.capacity() * sizeof(uint32_t);
+                   m_vecPortal.capacity() * sizeof(PortalNode) + m_vecMark.capacity() * sizeof(Mark);
     for (const SectorSearch* s : {&m_startSearch, &m_goalSearch})
         bytes += s->dist.capacity() * sizeof(uint32_t) + s->next.capacity() * sizeof(int16_t) + (s->prev.capacity() + s->prevFirst.capacity()) * sizeof(uint16_t);
     return bytes;
@@ -458,9 +466,7 @@ void PathFinder::LinkPortals(Graph& graph, std::vector<std::vector<Portal>>& por
 // sector the octile distance, elsewhere measured over its moves.
 void PathFinder::LearnTable(Graph& graph, int sector, SectorSearch& search) const {
     const uint32_t first = graph.sectorPart[static_cast<size_t>(sector)], end = graph.sectorPart[static_cast<size_t>(sector) + 1];
-    const bool mounted = &graph == &m_aGraph[1];
-    const SectorInfo& info = m_vecSector[static_cast<size_t>(sector)];
-    const bool open = info.open && !(mounted && info.noMount);
+    const bool open = IsOpen(graph, sector);
     bool begun = false;
     const int plane = m_nWidth * m_nHeight;
     for (uint32_t p = first; p < end; ++p) {
@@ -519,22 +525,39 @@ void PathFinder::Spread(SectorSearch& search, int source, bool backwards) const 
 
 bool PathFinder::SearchPortals(const Graph& graph, int32_t start, int32_t target) {
     const int startSector = SectorOf(start), goalSector = SectorOf(target);
-    BeginSector(graph, m_startSearch, startSector, false);
-    Spread(m_startSearch, LocalOf(m_startSearch, start), false);
-    BeginSector(graph, m_goalSearch, goalSector, true);
-    Spread(m_goalSearch, LocalOf(m_goalSearch, target), true);
+    const int plane = m_nWidth * m_nHeight;
+    const int sx = start % plane % m_nWidth, sy = start % plane / m_nWidth;
+    const int gx = target % plane % m_nWidth, gy = target % plane / m_nWidth;
+    // The ways from the start across its sector and to the goal across its own: in an open sector the
+    // octile distance, else measured.
+    const bool startOpen = IsOpen(graph, startSector), goalOpen = IsOpen(graph, goalSector);
+    if (!startOpen) {
+        BeginSector(graph, m_startSearch, startSector, false);
+        Spread(m_startSearch, LocalOf(m_startSearch, start), false);
+    }
+    if (!goalOpen) {
+        BeginSector(graph, m_goalSearch, goalSector, true);
+        Spread(m_goalSearch, LocalOf(m_goalSearch, target), true);
+    }
+    auto fromStart = [&](int32_t node) {  // node: in the start's sector
+        if (startOpen) return Octile(sx, sy, node % plane % m_nWidth, node % plane / m_nWidth);
+        return m_startSearch.dist[static_cast<size_t>(LocalOf(m_startSearch, node))];
+    };
+    auto toGoal = [&](int32_t node) {  // UNREACHED for a node outside the goal's sector
+        if (SectorOf(node) != goalSector) return UNREACHED;
+        if (goalOpen) return Octile(node % plane % m_nWidth, node % plane / m_nWidth, gx, gy);
+        return m_goalSearch.dist[static_cast<size_t>(LocalOf(m_goalSearch, node))];
+    };
     if (m_vecPortal.size() != graph.portals.size()) m_vecPortal.assign(graph.portals.size(), PortalNode{});
-    if (m_vecMark.size() < graph.parts.size()) m_vecMark.resize(graph.parts.size(), 0);
+    if (m_vecMark.size() < graph.parts.size()) m_vecMark.resize(graph.parts.size(), Mark{});
     if (++m_dwPortalStamp == 0) {  // after four billion searches the stamps start again
         for (PortalNode& n : m_vecPortal) n.stamp = 0;
-        std::fill(m_vecMark.begin(), m_vecMark.end(), 0);
+        std::fill(m_vecMark.begin(), m_vecMark.end(), Mark{});
         m_dwPortalStamp = 1;
     }
-    const int plane = m_nWidth * m_nHeight;
-    const int gx = target % plane % m_nWidth, gy = target % plane / m_nWidth;
     uint32_t best = UNREACHED;
     int32_t last = -1;  // the portal the best way comes in by; -1: none, the goal lies in the start's sector
-    if (startSector == goalSector) best = m_startSearch.dist[static_cast<size_t>(LocalOf(m_startSearch, target))];
+    if (startSector == goalSector) best = fromStart(target);
     const auto later = [](const Open& a, const Open& b) { return a.f != b.f ? a.f > b.f : a.h > b.h; };
     m_vecPortalOpen.clear();
     auto reach = [&](uint32_t portal, uint32_t g, int32_t parent) {
@@ -551,7 +574,7 @@ bool PathFinder::SearchPortals(const Graph& graph, int32_t start, int32_t target
         const Part& part = graph.parts[p];
         for (uint32_t x = 0; x < part.exits; ++x) {
             const uint32_t portal = graph.exits[part.firstExit + x];
-            const uint32_t d = m_startSearch.dist[static_cast<size_t>(LocalOf(m_startSearch, graph.portals[portal].from))];
+            const uint32_t d = fromStart(graph.portals[portal].from);
             if (d != UNREACHED) reach(portal, d + STRAIGHT, -1);
         }
     }
@@ -565,9 +588,9 @@ bool PathFinder::SearchPortals(const Graph& graph, int32_t start, int32_t target
         ++m_nPortalsTaken;
         const uint32_t g = node.g & ~CLOSED;
         const Portal& portal = graph.portals[static_cast<size_t>(at)];
-        const int local = LocalOf(m_goalSearch, portal.to);
-        if (local >= 0 && m_goalSearch.dist[static_cast<size_t>(local)] != UNREACHED && g + m_goalSearch.dist[static_cast<size_t>(local)] < best) {
-            best = g + m_goalSearch.dist[static_cast<size_t>(local)];
+        const uint32_t rest = toGoal(portal.to);
+        if (rest != UNREACHED && g + rest < best) {
+            best = g + rest;
             last = at;
         }
         const Part& part = graph.parts[portal.toPart];
@@ -576,9 +599,16 @@ bool PathFinder::SearchPortals(const Graph& graph, int32_t start, int32_t target
             if (row[x] != FAR) reach(graph.exits[part.firstExit + x], g + row[x] + STRAIGHT, at);
     }
     if (best == UNREACHED) return false;
+    // The components of the way, each with the cell it is left by towards the goal and the way on from
+    // there (the goal's own: the goal); where the way passes one twice, the later pass.
     for (int32_t p = last; p >= 0; p = m_vecPortal[static_cast<size_t>(p)].parent) {
-        m_vecMark[graph.portals[static_cast<size_t>(p)].fromPart] = m_dwPortalStamp;
-        m_vecMark[graph.portals[static_cast<size_t>(p)].toPart] = m_dwPortalStamp;
+        const Portal& portal = graph.portals[static_cast<size_t>(p)];
+        Mark& into = m_vecMark[portal.toPart];
+        if (into.stamp != m_dwPortalStamp) into = Mark{m_dwPortalStamp, gx, gy, 0};
+        Mark& out = m_vecMark[portal.fromPart];
+        const uint32_t rest = best - (m_vecPortal[static_cast<size_t>(p)].g & ~CLOSED) + STRAIGHT;
+        if (out.stamp != m_dwPortalStamp)
+            out = Mark{m_dwPortalStamp, portal.from % plane % m_nWidth, portal.from % plane / m_nWidth, rest};
     }
     return true;
 }
@@ -590,20 +620,30 @@ bool PathFinder::SearchCells(const Graph& graph, int32_t start, int32_t target, 
     }
     const int plane = m_nWidth * m_nHeight;
     const int gx = target % plane % m_nWidth, gy = target % plane / m_nWidth;
+    // Within a corridor, a node of a component on the way aims at the cell the way leaves it by: the
+    // search then follows the way over the portals instead of spreading into the corridor's dead ends.
+    const Mark* aim = nullptr;
     auto estimate = [&](int x, int y) {
-        const uint32_t h = Octile(x, y, gx, gy);
+        uint32_t h = Octile(x, y, gx, gy);
+        if (aim) h = std::max(h, Octile(x, y, aim->x, aim->y) + aim->rest);
         return h + h / ESTIMATE_WEIGHT_DIVISOR;
     };
     auto inside = [&](int32_t node, int x, int y) {
+        aim = nullptr;
         if (!corridor) return true;
         const int sector = SectorOfCell(x, y);
-        if (sector == corridor->startSector || sector == corridor->goalSector) return true;
         const uint8_t local = graph.part[static_cast<size_t>(node)];
-        return local != NO_COMPONENT && m_vecMark[graph.sectorPart[static_cast<size_t>(sector)] + local] == m_dwPortalStamp;
+        const Mark* mark = local == NO_COMPONENT ? nullptr : &m_vecMark[graph.sectorPart[static_cast<size_t>(sector)] + local];
+        if (mark && mark->stamp == m_dwPortalStamp) {
+            aim = mark;
+            return true;
+        }
+        return sector == corridor->startSector || sector == corridor->goalSector;
     };
     auto later = [](const Open& a, const Open& b) { return a.f != b.f ? a.f > b.f : a.h > b.h; };
     m_vecOpen.clear();
     m_vecNode[static_cast<size_t>(start)] = Node{m_dwStamp, 0, -1};
+    inside(start, start % plane % m_nWidth, start % plane / m_nWidth);
     const uint32_t h0 = estimate(start % plane % m_nWidth, start % plane / m_nWidth);
     m_vecOpen.push_back(Open{h0, h0, start});
     while (!m_vecOpen.empty()) {

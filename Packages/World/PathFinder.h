@@ -125,6 +125,10 @@ private:
     struct Link {
         uint32_t fromPart, toPart;
     };
+    bool IsOpen(const Graph& graph, int sector) const {
+        const SectorInfo& info = m_vecSector[static_cast<size_t>(sector)];
+        return info.open && !(&graph == &m_aGraph[1] && info.noMount);
+    }
     const Graph& GraphFor(bool mounted) const { return m_aGraph[mounted && !m_bMountsAsFoot ? 1 : 0]; }
     void Prepare(const Zone& zone);
     void LearnMoves(const Zone& zone, int sector);
@@ -169,7 +173,13 @@ private:
     };
     std::vector<PortalNode> m_vecPortal;
     std::vector<Open> m_vecPortalOpen;
-    std::vector<uint32_t> m_vecMark;  // per component: the search whose corridor holds it
+    // Per component: the search whose corridor holds it, the cell its way leaves it by and the way on from there.
+    struct Mark {
+        uint32_t stamp = 0;
+        int x = 0, y = 0;
+        uint32_t rest = 0;
+    };
+    std::vector<Mark> m_vecMark;
     uint32_t m_dwPortalStamp = 0;
     SectorSearch m_startSearch, m_goalSearch;
     int m_nExpanded = 0, m_nPortalsTaken = 0;
