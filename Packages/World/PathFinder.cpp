@@ -55,6 +55,25 @@ int Standing(const Zone& zone, int x, int y, int layer) {
     return standing >= zone.LayerCount() ? 0 : standing;
 }
 
+// The moves open of those whose cells may be entered: a diagonal one needs both straight ones beside it.
+uint8_t DiagonalsBeside(uint8_t enter) {
+    uint8_t moves = enter & 0x0F;
+    for (int d = 4; d < 8; ++d) {
+        const uint8_t straights = static_cast<uint8_t>((1u << (DX[d] > 0 ? 0 : 1)) | (1u << (DY[d] > 0 ? 2 : 3)));
+        if ((enter & (1u << d)) && (enter & straights) == straights) moves |= static_cast<uint8_t>(1u << d);
+    }
+    return moves;
+}
+
+// Whether a layer has floor at a cell or any of its eight neighbours (the cell inside the grid's edge).
+bool FloorAround(const uint8_t* const* flags, int layer, size_t cell, size_t width) {
+    if (layer >= ZONE_LAYERS || !flags[layer]) return false;
+    const uint8_t* f = flags[layer];
+    for (size_t row : {cell - width, cell, cell + width})
+        if ((f[row - 1] | f[row] | f[row + 1]) & CELL_FLOOR) return true;
+    return false;
+}
+
 // Whether a walker on a layer may enter the cell, and the layer it then stands on.
 bool Enter(const Zone& zone, int x, int y, int layer, bool mounted, int* toLayer) {
     const int standing = Standing(zone, x, y, layer);
@@ -201,8 +220,11 @@ void PathFinder::Learn(const Zone& zone) {
         LearnPortals(m_aGraph[g], static_cast<int>(s), &portals[g][s], &links[g][s]);
     });
     for (int g = 0; g < graphs; ++g) LinkPortals(m_aGraph[g], portals[g], links[g]);
-    RunJobs<SectorSearch>(static_cast<size_t>(graphs) * sectors, [&](size_t job, SectorSearch& search) {
-        LearnTable(m_aGraph[job / sectors], static_cast<int>(job % sectors), search);
+    RunJobs<SectorSearch>(sectors, [&](size_t s, SectorSearch& search) {
+        LearnTable(m_aGraph[0], static_cast<int>(s), search);
+        if (graphs < 2) return;
+        if (!m_vecSector[s].noMount && CopyTable(static_cast<int>(s))) return;
+        LearnTable(m_aGraph[1], static_cast<int>(s), search);
     });
     m_bLearnt = true;
 }
@@ -231,6 +253,24 @@ void PathFinder::LearnMoves(const Zone& zone, int sector) {
                 layers = std::max(layers, layer + 1);
                 if (here & CELL_NO_MOUNT) noMount = true;
                 if (layer > 0 || !(here & CELL_WALK)) open = false;
+                const size_t node = static_cast<size_t>(layer) * plane + cell;
+                if (x > 0 && y > 0 && x + 1 < m_nWidth && y + 1 < m_nHeight && !FloorAround(flags, layer + 1, cell, static_cast<size_t>(m_nWidth))) {
+                    // Inside the grid with floor at every neighbour and none above: every move stays on the layer.
+                    const uint8_t* f = flags[layer];
+                    uint8_t walk = 0, ride = 0, floors = CELL_FLOOR;
+                    for (int d = 0; d < 8; ++d) {
+                        const uint8_t n = f[cell + static_cast<size_t>(m_aStep[d])];
+                        floors &= n;
+                        const bool open = (n & (CELL_FLOOR | CELL_WALK)) == (CELL_FLOOR | CELL_WALK);
+                        walk |= static_cast<uint8_t>(open << d);
+                        ride |= static_cast<uint8_t>((open && !(n & CELL_NO_MOUNT)) << d);
+                    }
+                    if (floors) {
+                        foot.moves[node] = DiagonalsBeside(walk);
+                        if (&mount != &foot) mount.moves[node] = DiagonalsBeside(ride);
+                        continue;
+                    }
+                }
                 uint8_t onFoot = 0, mounted = 0, climbs = 0;
                 for (int d = 0; d < 8; ++d) {
                     const int nx = x + DX[d], ny = y + DY[d];
@@ -248,7 +288,6 @@ void PathFinder::LearnMoves(const Zone& zone, int sector) {
                     if (standing != layer) climbs |= bit;
                     if (!(f & CELL_NO_MOUNT) && (d < 4 || (mounted & straights) == straights)) mounted |= bit;
                 }
-                const size_t node = static_cast<size_t>(layer) * plane + cell;
                 foot.moves[node] = onFoot;
                 if (&mount != &foot) mount.moves[node] = mounted;
                 m_vecClimb[node] = climbs;
@@ -386,7 +425,7 @@ void PathFinder::LearnPortals(const Graph& graph, int sector, std::vector<Portal
                 const int32_t next = Target(node, d);
                 const uint32_t to = PartOf(graph, next);
                 if (to == UNREACHED) continue;
-                links->push_back(Link{from, to});
+                if (links->empty() || links->back().fromPart != from || links->back().toPart != to) links->push_back(Link{from, to});
                 if (d < 4) crossings.push_back(Crossing{from, to, d < 2 ? y : x, node, next});
             }
         }
@@ -460,6 +499,36 @@ void PathFinder::LinkPortals(Graph& graph, std::vector<std::vector<Portal>>& por
             if (a != b) parent[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
         }
     for (size_t i = 0; i < parent.size(); ++i) graph.parts[i].region = static_cast<uint32_t>(Root(parent, static_cast<int32_t>(i)));
+}
+
+// A sector without cells closed to mounts has the same components mounted as on foot; where their
+// portals are the same steps too, so are the ways between them. False when any differ.
+bool PathFinder::CopyTable(int sector) {
+    const Graph& foot = m_aGraph[0];
+    Graph& mount = m_aGraph[1];
+    const uint32_t first = foot.sectorPart[static_cast<size_t>(sector)], end = foot.sectorPart[static_cast<size_t>(sector) + 1];
+    const uint32_t offset = mount.sectorPart[static_cast<size_t>(sector)];
+    if (end - first != mount.sectorPart[static_cast<size_t>(sector) + 1] - offset) return false;
+    auto same = [&](const std::vector<uint32_t>& a, uint32_t firstA, const std::vector<uint32_t>& b, uint32_t firstB, uint32_t n, bool entries) {
+        for (uint32_t i = 0; i < n; ++i) {
+            const Portal& pa = foot.portals[a[firstA + i]];
+            const Portal& pb = mount.portals[b[firstB + i]];
+            if (entries ? pa.to != pb.to : pa.from != pb.from) return false;
+        }
+        return true;
+    };
+    for (uint32_t p = first; p < end; ++p) {
+        const Part& f = foot.parts[p];
+        const Part& m = mount.parts[offset + (p - first)];
+        if (f.entries != m.entries || f.exits != m.exits || !same(foot.entries, f.firstEntry, mount.entries, m.firstEntry, f.entries, true) ||
+            !same(foot.exits, f.firstExit, mount.exits, m.firstExit, f.exits, false))
+            return false;
+    }
+    for (uint32_t p = first; p < end; ++p) {
+        const Part& f = foot.parts[p];
+        std::copy_n(foot.table.begin() + f.table, static_cast<size_t>(f.entries) * f.exits, mount.table.begin() + mount.parts[offset + (p - first)].table);
+    }
+    return true;
 }
 
 // The ways inside each of a sector's components, from every portal in to every portal out: in an open

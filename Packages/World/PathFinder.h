@@ -136,6 +136,7 @@ private:
     void LearnPortals(const Graph& graph, int sector, std::vector<Portal>* portals, std::vector<Link>* links) const;
     void LinkPortals(Graph& graph, std::vector<std::vector<Portal>>& portals, std::vector<std::vector<Link>>& links) const;
     void LearnTable(Graph& graph, int sector, SectorSearch& search) const;
+    bool CopyTable(int sector);
     bool Walkable(int32_t node) const;
     // The node a move from a node leads to (the move must be open).
     int32_t Target(int32_t node, int direction) const {
