@@ -78,7 +78,9 @@ bool FloorAround(const uint8_t* const* flags, int layer, size_t cell, size_t wid
 bool Enter(const Zone& zone, int x, int y, int layer, bool mounted, int* toLayer) {
     const int standing = Standing(zone, x, y, layer);
     if (standing < 0) return false;
-    const uint8_t flags = zone.Flags(x, y, standing);
+    const uint8_t* layerFlags = zone.IsBounded() ? zone.LayerFlags(standing) : nullptr;
+    const uint8_t flags = layerFlags ? layerFlags[static_cast<size_t>(y) * static_cast<size_t>(zone.Width()) + static_cast<size_t>(x)]
+                                     : zone.Flags(x, y, standing);
     if (!(flags & CELL_WALK) || (mounted && (flags & CELL_NO_MOUNT))) return false;
     *toLayer = standing;
     return true;
@@ -816,15 +818,26 @@ void PathFinder::Thin(const Zone& zone, const std::vector<int32_t>& cells, const
     }
     corners.push_back(cells.size() - 1);
     auto point = [&](size_t i) { return i == 0 ? from : i == cells.size() - 1 ? goal : centre(cells[i]); };
-    // From each kept corner, on to the farthest corner in straight reach.
+    // From each kept corner, on to a far corner in straight reach: steps that double while the line
+    // stays open, then halve back, so that a long open way costs a few lines, not one per corner.
     size_t anchor = 0;
+    auto inReach = [&](size_t k) {
+        int end = 0;
+        const size_t a = corners[anchor], b = corners[k];
+        return IsClear(zone, point(a), point(b), layerOf(cells[a]), mounted, &end) && end == layerOf(cells[b]);
+    };
     while (anchor + 1 < corners.size()) {
-        size_t reach = anchor + 1;
-        for (size_t k = anchor + 2; k < corners.size(); ++k) {
-            int end = 0;
-            const size_t a = corners[anchor], b = corners[k];
-            if (!IsClear(zone, point(a), point(b), layerOf(cells[a]), mounted, &end) || end != layerOf(cells[b])) break;
-            reach = k;
+        size_t reach = anchor + 1, beyond = corners.size();
+        for (size_t step = 1; reach + step < beyond; step *= 2) {
+            if (!inReach(reach + step)) {
+                beyond = reach + step;
+                break;
+            }
+            reach += step;
+        }
+        while (beyond - reach > 1) {
+            const size_t middle = reach + (beyond - reach) / 2;
+            (inReach(middle) ? reach : beyond) = middle;
         }
         const size_t c = corners[reach];
         Vector3 p = point(c);

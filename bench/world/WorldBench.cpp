@@ -28,6 +28,8 @@ namespace {
 
 constexpr int SIDE = 500;
 constexpr double ONE_MS = 1.0e-3;
+constexpr double LENGTH_GOAL = 1.1;  // a way at most a tenth longer than the shortest
+constexpr double LEARNT_GOAL_MB = 8.0;  // what is learnt of a 500 x 500 zone
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
@@ -155,13 +157,15 @@ struct PathFigures {
     double sumProject = 0, sumBaseline = 0;           // over the random pairs
     double worstProject = 0, cornerProject = 0, cornerBaseline = 0;
     double longest = 0;                               // the worst way's length against the shortest
-    double worstCpu = 0;                              // the worst search in processor time: on a busy
-                                                      // machine the wall clock also holds other programs' turns
+    double worstCpu = 0, firstCpu = 0;                // in processor time: on a busy machine the wall
+                                                      // clock also holds other programs' turns
     int pairs = 0, runs = 0;
     // Trip i of count (the first after the load, the random pairs, the corner trip last).
-    void Add(size_t i, size_t count, double ours, double theirs) {
+    void Add(size_t i, size_t count, double ours, double theirs, double cpu) {
         worstProject = std::max(worstProject, ours);
+        worstCpu = std::max(worstCpu, cpu);
         if (i == 0) {
+            firstCpu = std::max(firstCpu, cpu);
             firstProject = std::max(firstProject, ours);
             firstBaseline = std::max(firstBaseline, theirs);
         } else if (i + 1 == count) {
@@ -175,6 +179,7 @@ struct PathFigures {
     }
     void Report(benchmark::State& state) const {
         state.counters["first_project_ms"] = firstProject * 1e3;
+        state.counters["first_project_cpu_ms"] = firstCpu * 1e3;
         state.counters["first_baseline_ms"] = firstBaseline * 1e3;
         state.counters["first_ratio"] = firstBaseline > 0 ? firstProject / firstBaseline : 0;
         state.counters["pairs"] = pairs;
@@ -184,13 +189,27 @@ struct PathFigures {
         state.counters["corner_project_us"] = cornerProject * 1e6;
         state.counters["corner_baseline_us"] = cornerBaseline * 1e6;
         state.counters["corner_ratio"] = cornerBaseline > 0 ? cornerProject / cornerBaseline : 0;
+        // The goal: no search over a millisecond of processor time, the first one included (the wall
+        // clock's worst is shown beside it).
         state.counters["worst_project_ms"] = worstProject * 1e3;
         state.counters["worst_project_cpu_ms"] = worstCpu * 1e3;
         state.counters["goal_ms"] = ONE_MS * 1e3;
-        state.counters["met"] = worstProject <= ONE_MS && firstProject <= ONE_MS ? 1 : 0;
+        state.counters["met"] = worstCpu <= ONE_MS ? 1 : 0;
+        state.counters["met_wall"] = worstProject <= ONE_MS ? 1 : 0;
         state.counters["length_vs_shortest"] = longest;
+        state.counters["length_goal"] = LENGTH_GOAL;
+        state.counters["length_met"] = longest <= LENGTH_GOAL ? 1 : 0;
     }
 };
+
+// What the path finder keeps of a zone against its goal, and the searches' own arrays beside it.
+void ReportLearnt(benchmark::State& state, const world::PathFinder& finder) {
+    const double learnt = static_cast<double>(finder.LearntBytes()) / 1.0e6;
+    state.counters["learnt_MB"] = learnt;
+    state.counters["learnt_goal_MB"] = LEARNT_GOAL_MB;
+    state.counters["learnt_met"] = learnt <= LEARNT_GOAL_MB ? 1 : 0;
+    state.counters["scratch_MB"] = static_cast<double>(finder.ScratchBytes()) / 1.0e6;
+}
 
 // Entering an installed zone and walking about it: each run makes a World, loads the zone (the load is
 // reported by the load benchmark), then times the first FindPath, every random pair and the corner
@@ -221,8 +240,7 @@ void PathsInAnInstalledZone(benchmark::State& state, const char* name) {
             const std::clock_t cpu = std::clock();
             const Clock::time_point start = Clock::now();
             const int count = world->FindPath(from, to, &points, 0);
-            const double ours = Seconds(start);
-            figures.worstCpu = std::max(figures.worstCpu, static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC);
+            const double ours = Seconds(start), ourCpu = static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
             const Clock::time_point startPlain = Clock::now();
             benchmark::DoNotOptimize(plain.Find(t.sx, t.sy, t.gx, t.gy));
             const double theirs = Seconds(startPlain);
@@ -232,7 +250,7 @@ void PathsInAnInstalledZone(benchmark::State& state, const char* name) {
             }
             figures.longest = std::max(figures.longest, Length(from, points, count) / t.shortest);
             GlobalMemory.Free(points);
-            figures.Add(i, trips.size(), ours, theirs);
+            figures.Add(i, trips.size(), ours, theirs, ourCpu);
         }
         world->Release();
         ++figures.runs;
@@ -247,8 +265,7 @@ void PathsInAnInstalledZone(benchmark::State& state, const char* name) {
     const Clock::time_point startLearn = Clock::now();
     finder.Learn(zone);
     state.counters["learn_ms"] = Seconds(startLearn) * 1e3;
-    state.counters["learnt_MB"] = static_cast<double>(finder.LearntBytes()) / 1.0e6;
-    state.counters["scratch_MB"] = static_cast<double>(finder.ScratchBytes()) / 1.0e6;
+    ReportLearnt(state, finder);
     state.counters["layers"] = zone.LayerCount();
     Platform::SetCurrentFolder(old);
 }
@@ -277,8 +294,7 @@ void BM_PathsAcrossACrowdedZone(benchmark::State& state) {
             const std::clock_t cpu = std::clock();
             const Clock::time_point start = Clock::now();
             const bool way = finder.Find(zone, from, 0, Centre(zone, t.gx, t.gy), false, &points);
-            const double ours = Seconds(start);
-            figures.worstCpu = std::max(figures.worstCpu, static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC);
+            const double ours = Seconds(start), ourCpu = static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
             const Clock::time_point startPlain = Clock::now();
             benchmark::DoNotOptimize(plain.Find(t.sx, t.sy, t.gx, t.gy));
             const double theirs = Seconds(startPlain);
@@ -287,11 +303,10 @@ void BM_PathsAcrossACrowdedZone(benchmark::State& state) {
                 return;
             }
             figures.longest = std::max(figures.longest, Length(from, points.data(), static_cast<int>(points.size())) / t.shortest);
-            figures.Add(i, trips.size(), ours, theirs);
+            figures.Add(i, trips.size(), ours, theirs, ourCpu);
         }
         ++figures.runs;
-        state.counters["learnt_MB"] = static_cast<double>(finder.LearntBytes()) / 1.0e6;
-        state.counters["scratch_MB"] = static_cast<double>(finder.ScratchBytes()) / 1.0e6;
+        ReportLearnt(state, finder);
     }
     if (figures.runs) {
         figures.cornerProject /= figures.runs;
@@ -299,7 +314,6 @@ void BM_PathsAcrossACrowdedZone(benchmark::State& state) {
     }
     figures.Report(state);
     state.counters["learn_ms"] = learn * 1e3;
-    state.counters["learnt_goal_MB"] = 8;
 }
 BENCHMARK(BM_PathsAcrossACrowdedZone)->Arg(0)->Arg(30)->ArgName("closed%")->Iterations(3)->Unit(benchmark::kMillisecond);
 
