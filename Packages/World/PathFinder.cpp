@@ -1,6 +1,7 @@
 #include "PathFinder.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -56,14 +57,20 @@ int Standing(const Zone& zone, int x, int y, int layer) {
 }
 
 // The moves open of those whose cells may be entered: a diagonal one needs both straight ones beside it.
-uint8_t DiagonalsBeside(uint8_t enter) {
-    uint8_t moves = enter & 0x0F;
-    for (int d = 4; d < 8; ++d) {
-        const uint8_t straights = static_cast<uint8_t>((1u << (DX[d] > 0 ? 0 : 1)) | (1u << (DY[d] > 0 ? 2 : 3)));
-        if ((enter & (1u << d)) && (enter & straights) == straights) moves |= static_cast<uint8_t>(1u << d);
+constexpr std::array<uint8_t, 256> DiagonalsBesideTable() {
+    std::array<uint8_t, 256> table{};
+    for (unsigned enter = 0; enter < 256; ++enter) {
+        uint8_t moves = static_cast<uint8_t>(enter & 0x0F);
+        for (int d = 4; d < 8; ++d) {
+            const unsigned straights = (1u << (DX[d] > 0 ? 0 : 1)) | (1u << (DY[d] > 0 ? 2 : 3));
+            if ((enter & (1u << d)) && (enter & straights) == straights) moves = static_cast<uint8_t>(moves | (1u << d));
+        }
+        table[enter] = moves;
     }
-    return moves;
+    return table;
 }
+constexpr std::array<uint8_t, 256> DIAGONALS_BESIDE = DiagonalsBesideTable();
+uint8_t DiagonalsBeside(uint8_t enter) { return DIAGONALS_BESIDE[enter]; }
 
 // Whether a layer has floor at a cell or any of its eight neighbours (the cell inside the grid's edge).
 bool FloorAround(const uint8_t* const* flags, int layer, size_t cell, size_t width) {
@@ -414,19 +421,20 @@ void PathFinder::LearnPortals(const Graph& graph, int sector, std::vector<Portal
     const int x0 = (sector % m_nSectorsX) * SECTOR, y0 = (sector / m_nSectorsX) * SECTOR;
     const int x1 = std::min(x0 + SECTOR, m_nWidth) - 1, y1 = std::min(y0 + SECTOR, m_nHeight) - 1;
     const int layers = m_vecSector[static_cast<size_t>(sector)].layers;
+    const uint32_t firstPart = graph.sectorPart[static_cast<size_t>(sector)];
     auto edgeCell = [&](int x, int y) {
         for (int layer = 0; layer < layers; ++layer) {
             const int32_t node = NodeOf(x, y, layer);
             const uint8_t moves = graph.moves[static_cast<size_t>(node)];
-            if (!moves) continue;
-            const uint32_t from = PartOf(graph, node);
-            if (from == UNREACHED) continue;
+            if (!moves || graph.part[static_cast<size_t>(node)] == NO_COMPONENT) continue;
+            const uint32_t from = firstPart + graph.part[static_cast<size_t>(node)];
             for (int d = 0; d < 8; ++d) {
                 const int nx = x + DX[d], ny = y + DY[d];
                 if (!(moves & (1u << d)) || (nx >= x0 && nx <= x1 && ny >= y0 && ny <= y1)) continue;
                 const int32_t next = Target(node, d);
-                const uint32_t to = PartOf(graph, next);
-                if (to == UNREACHED) continue;
+                const uint8_t local = graph.part[static_cast<size_t>(next)];
+                if (local == NO_COMPONENT) continue;
+                const uint32_t to = graph.sectorPart[static_cast<size_t>(SectorOfCell(nx, ny))] + local;
                 if (links->empty() || links->back().fromPart != from || links->back().toPart != to) links->push_back(Link{from, to});
                 if (d < 4) crossings.push_back(Crossing{from, to, d < 2 ? y : x, node, next});
             }
