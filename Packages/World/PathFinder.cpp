@@ -734,11 +734,11 @@ bool PathFinder::SearchCells(const Graph& graph, int32_t start, int32_t target, 
         node.g |= CLOSED;
         ++m_nExpanded;
         if (top.node == target) return true;
-        const uint8_t moves = graph.moves[static_cast<size_t>(top.node)];
+        const uint8_t moves = graph.moves[static_cast<size_t>(top.node)], climbs = m_vecClimb[static_cast<size_t>(top.node)];
         const int x = top.node % m_nWidth, y = (top.node / m_nWidth) % m_nHeight;
         for (int d = 0; d < 8; ++d) {
             if (!(moves & (1u << d))) continue;
-            const int32_t next = Target(top.node, d);
+            const int32_t next = (climbs & (1u << d)) ? Climb(top.node, d) : top.node + m_aStep[d];
             if (!inside(next, x + DX[d], y + DY[d])) continue;
             Node& n = m_vecNode[static_cast<size_t>(next)];
             const uint32_t g = (node.g & ~CLOSED) + COST[d];
