@@ -253,15 +253,19 @@ void PathFinder::LearnMoves(const Zone& zone, int sector) {
     bool open = true, noMount = false;
     int layers = 1;
     for (int layer = 0; layer < m_nLayers; ++layer) {
-        if (!flags[layer]) continue;
+        if (!flags[layer]) {
+            open = open && layer > 0;
+            continue;
+        }
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
                 const size_t cell = static_cast<size_t>(y) * static_cast<size_t>(m_nWidth) + static_cast<size_t>(x);
                 const uint8_t here = flags[layer][cell];
+                if (layer == 0 && (here & (CELL_FLOOR | CELL_WALK)) != (CELL_FLOOR | CELL_WALK)) open = false;
                 if (!(here & CELL_FLOOR)) continue;
                 layers = std::max(layers, layer + 1);
                 if (here & CELL_NO_MOUNT) noMount = true;
-                if (layer > 0 || !(here & CELL_WALK)) open = false;
+                if (layer > 0) open = false;
                 const size_t node = static_cast<size_t>(layer) * plane + cell;
                 if (x > 0 && y > 0 && x + 1 < m_nWidth && y + 1 < m_nHeight && !FloorAround(flags, layer + 1, cell, static_cast<size_t>(m_nWidth))) {
                     // Inside the grid with floor at every neighbour and none above: every move stays on the layer.

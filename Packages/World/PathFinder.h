@@ -7,11 +7,13 @@
 // moves open from each cell, and a coarse map of the zone. The zone is cut into sectors of 16 x 16 cells;
 // the cells of a sector that join each other inside it form its components, and a portal is a run of
 // steps from one component into a neighbouring sector's, kept at its middle step. Within a component
-// the way from every portal in to every portal out is measured once. A search then runs over the
-// portals first (a few thousand, against a quarter of a million cells), and the cell search after it
-// only enters the components that way goes through, so that every search does about the same small work
-// whatever the zone holds. Components joined by any step form regions: a goal in another region has no
-// way, told at once.
+// the way from every portal in to every portal out is measured once (in a sector of open ground it is
+// the octile distance, and a sector without cells closed to mounts shares the foot's ways where its
+// portals are the same). A search then runs over the portals first (a few thousand, against a quarter
+// of a million cells), and the cell search after it only enters the components that way goes through,
+// each node aiming at the cell its component is left by, so that every search takes about as many cells
+// as its way is long whatever the zone holds. Components joined by any step form regions: a goal in
+// another region has no way, told at once.
 #pragma once
 #include <cstdint>
 #include <vector>

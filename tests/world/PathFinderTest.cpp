@@ -251,13 +251,14 @@ TEST(PathFinder, WaysAcrossACrowdedZoneAreNearlyTheShortest) {
 
 // Zones of several sectors whose ways a search must get right on foot and mounted: open ground (whose
 // sectors need no search inside them), walls across the sectors' edges with one gap, cells closed to
-// mounts only, and crowds of closed cells. Every way is found where one exists, open leg by leg for
+// mounts only, ground cells without floor, and crowds of closed cells. Every way is found where one exists, open leg by leg for
 // its walker and at most a tenth longer than the shortest; where no cell is closed to mounts, the
 // mounted way is the one on foot.
 TEST(PathFinder, WaysOverManySectorsOnFootAndMountedAreOpenAndNearlyTheShortest) {
     constexpr int SIDE = 96;
     constexpr uint8_t CLOSED = world::CELL_FLOOR;
     constexpr uint8_t NO_MOUNT = world::CELL_FLOOR | world::CELL_WALK | world::CELL_NO_MOUNT;
+    constexpr uint8_t NO_FLOOR = 0xFF;  // the cell's flags cleared
     const struct {
         const char* name;
         std::function<uint8_t(int x, int y, uint32_t random)> cell;  // 0: open
@@ -271,6 +272,8 @@ TEST(PathFinder, WaysOverManySectorsOnFootAndMountedAreOpenAndNearlyTheShortest)
              const bool wall = (x % 16 == 15 && y % 16 != 7) || (y % 16 == 0 && x % 16 != 3 && x % 16 != 12);
              return wall ? CLOSED : uint8_t{0};
          }},
+        {"ground without floor in lines across the sectors",
+         [](int x, int y, uint32_t) { return x % 20 == 9 && y % 24 != 5 ? NO_FLOOR : uint8_t{0}; }},
         {"a crowd with patches closed to mounts",
          [](int x, int y, uint32_t random) {
              if ((random >> 16) % 100 < 22) return CLOSED;
@@ -289,7 +292,7 @@ TEST(PathFinder, WaysOverManySectorsOnFootAndMountedAreOpenAndNearlyTheShortest)
             for (int x = 0; x < SIDE; ++x) {
                 random = random * 1103515245u + 12345u;
                 const uint8_t flags = z.cell(x, y, random);
-                if (flags) zone.SetFlags(x, y, 0, flags, 0.0f);
+                if (flags) zone.SetFlags(x, y, 0, flags == NO_FLOOR ? uint8_t{0} : flags, 0.0f);
                 noMount = noMount || flags == NO_MOUNT;
             }
         for (const auto& t : trips)  // the trips' ends are open ground
