@@ -446,43 +446,67 @@ void BM_LoadTheInstalledTown(benchmark::State& state) {
     const std::string old = Platform::CurrentFolder();
     Platform::SetCurrentFolder(VD_STAGE_DIR);
     int logLines = -1;
-    const bench::Figures f = bench::SideBySide(
-        state, 1,
-        [&] {
-            World* world = MakeComponentAs<World>("World");
-            if (world->LoadMap("land0001", 0) != 1) state.SkipWithError("the town does not load");
-            logLines = world->GetLogCount();
-            world->Release();
-        },
-        [&] {
-            std::string text, error;
-            world::Zone zone;
-            if (!Platform::ReadWholeFile("Map/land0001.map", &text) || !zone.Parse(text, &error))
-                state.SkipWithError("the town does not parse");
-            benchmark::DoNotOptimize(zone.Width());
-        });
-    bench::Report(state, f, 0.0, 1.0e3, "_ms");
-    state.counters["log_lines"] = logLines;  // 0: every model was found and read
-    // The share of the path finder's learning in the load, timed apart on the same zone: the load
-    // without it is what the load was before the path finder learnt anything in it.
+    auto load = [&] {
+        World* world = MakeComponentAs<World>("World");
+        if (world->LoadMap("land0001", 0) != 1) state.SkipWithError("the town does not load");
+        logLines = world->GetLogCount();
+        world->Release();
+    };
+    auto parse = [&] {
+        std::string text, error;
+        world::Zone zone;
+        if (!Platform::ReadWholeFile("Map/land0001.map", &text) || !zone.Parse(text, &error))
+            state.SkipWithError("the town does not parse");
+        benchmark::DoNotOptimize(zone.Width());
+    };
+    // The share of the path finder's learning in the load, timed apart on the same zone right beside
+    // each load, so that both meet the machine alike: the load without it is what the load was before
+    // the path finder learnt anything in it.
     std::string text, error;
     world::Zone zone;
     Platform::ReadWholeFile("Map/land0001.map", &text);
     zone.Parse(text, &error);
-    double learn = 0.0;
-    constexpr int LEARNINGS = 5;
-    for (int i = 0; i < LEARNINGS; ++i) {
+    auto learn = [&] {
         world::PathFinder finder;
-        const Clock::time_point start = Clock::now();
         finder.Learn(zone);
-        learn += Seconds(start) / LEARNINGS;
+    };
+    std::vector<double> loads, parses, learns, ratios;
+    bool loadFirst = true;
+    auto timed = [](auto& what) {
+        const Clock::time_point start = Clock::now();
+        what();
+        return Seconds(start);
+    };
+    for (auto _ : state) {
+        double l = 0, p = 0, t = 0;
+        if (loadFirst) {
+            l = timed(load), t = timed(learn), p = timed(parse);
+        } else {
+            p = timed(parse), t = timed(learn), l = timed(load);
+        }
+        loadFirst = !loadFirst;
+        loads.push_back(l);
+        parses.push_back(p);
+        learns.push_back(t);
+        ratios.push_back(l > t ? l / (l - t) : 0.0);
     }
-    const double without = f.project - learn;
-    state.counters["learn_ms"] = learn * 1e3;
-    state.counters["without_paths_ms"] = without * 1e3;
-    state.counters["vs_without_paths"] = without > 0.0 ? f.project / without : 0.0;
+    // Medians: one turn of another program's build in a run moves them little.
+    auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    bench::Figures f;
+    f.project = median(loads);
+    f.baseline = median(parses);
+    bench::Report(state, f, 0.0, 1.0e3, "_ms");
+    state.counters["log_lines"] = logLines;  // 0: every model was found and read
+    const double ratio = median(ratios);
+    state.counters["learn_ms"] = median(learns) * 1e3;
+    state.counters["without_paths_ms"] = ratio > 0.0 ? f.project / ratio * 1e3 : 0.0;
+    state.counters["vs_without_paths"] = ratio;
     state.counters["goal"] = 1.5;
-    state.counters["met"] = without > 0.0 && f.project / without <= 1.5 ? 1 : 0;
+    state.counters["met"] = ratio > 0.0 && ratio <= 1.5 ? 1 : 0;
     Platform::SetCurrentFolder(old);
 }
 BENCHMARK(BM_LoadTheInstalledTown)->Unit(benchmark::kMillisecond)->Iterations(10);
