@@ -7,11 +7,13 @@
 // moves open from each cell, and a coarse map of the zone. The zone is cut into sectors of 16 x 16 cells;
 // the cells of a sector that join each other inside it form its components, and a portal is a run of
 // steps from one component into a neighbouring sector's, kept at its middle step. Within a component
-// the way from every portal in to every portal out is measured once. A search then runs over the
-// portals first (a few thousand, against a quarter of a million cells), and the cell search after it
-// only enters the components that way goes through, so that every search does about the same small work
-// whatever the zone holds. Components joined by any step form regions: a goal in another region has no
-// way, told at once.
+// the way from every portal in to every portal out is measured once (in a sector of open ground it is
+// the octile distance, and a sector without cells closed to mounts shares the foot's ways where its
+// portals are the same). A search then runs over the portals first (a few thousand, against a quarter
+// of a million cells), and the cell search after it only enters the components that way goes through,
+// each node aiming at the cell its component is left by, so that every search takes about as many cells
+// as its way is long whatever the zone holds. Components joined by any step form regions: a goal in
+// another region has no way, told at once.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -97,15 +99,13 @@ private:
     // One sector's nodes for a walker, numbered by layer, then y, then x, with their moves that stay
     // inside it; and a Dijkstra over them, from a node or (backwards) to it.
     struct SectorSearch {
-        int sector = -1, x0 = 0, y0 = 0, w = 0, h = 0, count = 0;
+        int sector = -1, x0 = 0, y0 = 0, w = 0, h = 0, layers = 1, count = 0;
         std::vector<int16_t> next;                // per node x 8 directions: the node a move leads to, or -1
         std::vector<uint16_t> prevFirst, prev;    // the moves into each node: its node x 8 + direction
         std::vector<uint32_t> dist;
         std::vector<uint16_t> ring[15];           // the nodes waiting, by their distance modulo 15
     };
     int NodeOf(int x, int y, int layer) const { return (layer * m_nHeight + y) * m_nWidth + x; }
-    // Only cells on a sector's edge have steps into another sector.
-    static bool OnSectorEdge(int i) { return (i & (SECTOR - 1)) == 0 || (i & (SECTOR - 1)) == SECTOR - 1; }
     int SectorOfCell(int x, int y) const { return (y >> SECTOR_SHIFT) * m_nSectorsX + (x >> SECTOR_SHIFT); }
     int SectorOf(int32_t node) const {
         const int cell = node % (m_nWidth * m_nHeight);
@@ -116,12 +116,29 @@ private:
         const uint8_t local = graph.part[static_cast<size_t>(node)];
         return local == NO_COMPONENT ? UNREACHED : graph.sectorPart[static_cast<size_t>(SectorOf(node))] + local;
     }
+    // What a sector holds: the layers with floor in it (the lower ones), whether all its ground is
+    // open and nothing lies above it (then the way between two of its cells is the octile distance),
+    // and whether any of its cells is closed to mounts.
+    struct SectorInfo {
+        uint8_t layers = 1;
+        bool open = false, noMount = false;
+    };
+    // A step between components of neighbouring sectors, from a sector's edge.
+    struct Link {
+        uint32_t fromPart, toPart;
+    };
+    bool IsOpen(const Graph& graph, int sector) const {
+        const SectorInfo& info = m_vecSector[static_cast<size_t>(sector)];
+        return info.open && !(&graph == &m_aGraph[1] && info.noMount);
+    }
+    const Graph& GraphFor(bool mounted) const { return m_aGraph[mounted && !m_bMountsAsFoot ? 1 : 0]; }
     void Prepare(const Zone& zone);
-    void LearnMoves(const Zone& zone);
-    void LearnParts(Graph& graph, int sector, SectorSearch& search) const;
-    void LearnPortals(Graph& graph) const;
+    void LearnMoves(const Zone& zone, int sector);
+    void LearnParts(Graph& graph, bool mounted, int sector, SectorSearch& search) const;
+    void LearnPortals(const Graph& graph, int sector, std::vector<Portal>* portals, std::vector<Link>* links) const;
+    void LinkPortals(Graph& graph, std::vector<std::vector<Portal>>& portals, std::vector<std::vector<Link>>& links) const;
     void LearnTable(Graph& graph, int sector, SectorSearch& search) const;
-    void LearnRegions(Graph& graph) const;
+    bool CopyTable(int sector);
     bool Walkable(int32_t node) const;
     // The node a move from a node leads to (the move must be open).
     int32_t Target(int32_t node, int direction) const {
@@ -146,6 +163,8 @@ private:
     int m_nSectorsX = 0, m_nSectorsY = 0;
     int32_t m_aStep[8] = {};  // the node a move on the same layer leads to, less the node
     Graph m_aGraph[2];        // on foot, mounted
+    bool m_bMountsAsFoot = false;  // no cell is closed to mounts: the mounted walker uses the first
+    std::vector<SectorInfo> m_vecSector;
     std::vector<uint8_t> m_vecClimb;  // per node: the open directions that change the layer
     // The searches' own arrays.
     std::vector<Node> m_vecNode;
@@ -157,7 +176,13 @@ private:
     };
     std::vector<PortalNode> m_vecPortal;
     std::vector<Open> m_vecPortalOpen;
-    std::vector<uint32_t> m_vecMark;  // per component: the search whose corridor holds it
+    // Per component: the search whose corridor holds it, the cell its way leaves it by and the way on from there.
+    struct Mark {
+        uint32_t stamp = 0;
+        int x = 0, y = 0;
+        uint32_t rest = 0;
+    };
+    std::vector<Mark> m_vecMark;
     uint32_t m_dwPortalStamp = 0;
     SectorSearch m_startSearch, m_goalSearch;
     int m_nExpanded = 0, m_nPortalsTaken = 0;

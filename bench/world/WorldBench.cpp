@@ -28,6 +28,8 @@ namespace {
 
 constexpr int SIDE = 500;
 constexpr double ONE_MS = 1.0e-3;
+constexpr double LENGTH_GOAL = 1.1;  // a way at most a tenth longer than the shortest
+constexpr double LEARNT_GOAL_MB = 8.0;  // what is learnt of a 500 x 500 zone
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
@@ -155,13 +157,15 @@ struct PathFigures {
     double sumProject = 0, sumBaseline = 0;           // over the random pairs
     double worstProject = 0, cornerProject = 0, cornerBaseline = 0;
     double longest = 0;                               // the worst way's length against the shortest
-    double worstCpu = 0;                              // the worst search in processor time: on a busy
-                                                      // machine the wall clock also holds other programs' turns
+    double worstCpu = 0, firstCpu = 0;                // in processor time: on a busy machine the wall
+                                                      // clock also holds other programs' turns
     int pairs = 0, runs = 0;
     // Trip i of count (the first after the load, the random pairs, the corner trip last).
-    void Add(size_t i, size_t count, double ours, double theirs) {
+    void Add(size_t i, size_t count, double ours, double theirs, double cpu) {
         worstProject = std::max(worstProject, ours);
+        worstCpu = std::max(worstCpu, cpu);
         if (i == 0) {
+            firstCpu = std::max(firstCpu, cpu);
             firstProject = std::max(firstProject, ours);
             firstBaseline = std::max(firstBaseline, theirs);
         } else if (i + 1 == count) {
@@ -175,6 +179,7 @@ struct PathFigures {
     }
     void Report(benchmark::State& state) const {
         state.counters["first_project_ms"] = firstProject * 1e3;
+        state.counters["first_project_cpu_ms"] = firstCpu * 1e3;
         state.counters["first_baseline_ms"] = firstBaseline * 1e3;
         state.counters["first_ratio"] = firstBaseline > 0 ? firstProject / firstBaseline : 0;
         state.counters["pairs"] = pairs;
@@ -184,13 +189,27 @@ struct PathFigures {
         state.counters["corner_project_us"] = cornerProject * 1e6;
         state.counters["corner_baseline_us"] = cornerBaseline * 1e6;
         state.counters["corner_ratio"] = cornerBaseline > 0 ? cornerProject / cornerBaseline : 0;
+        // The goal: no search over a millisecond of processor time, the first one included (the wall
+        // clock's worst is shown beside it).
         state.counters["worst_project_ms"] = worstProject * 1e3;
         state.counters["worst_project_cpu_ms"] = worstCpu * 1e3;
         state.counters["goal_ms"] = ONE_MS * 1e3;
-        state.counters["met"] = worstProject <= ONE_MS && firstProject <= ONE_MS ? 1 : 0;
+        state.counters["met"] = worstCpu <= ONE_MS ? 1 : 0;
+        state.counters["met_wall"] = worstProject <= ONE_MS ? 1 : 0;
         state.counters["length_vs_shortest"] = longest;
+        state.counters["length_goal"] = LENGTH_GOAL;
+        state.counters["length_met"] = longest <= LENGTH_GOAL ? 1 : 0;
     }
 };
+
+// What the path finder keeps of a zone against its goal, and the searches' own arrays beside it.
+void ReportLearnt(benchmark::State& state, const world::PathFinder& finder) {
+    const double learnt = static_cast<double>(finder.LearntBytes()) / 1.0e6;
+    state.counters["learnt_MB"] = learnt;
+    state.counters["learnt_goal_MB"] = LEARNT_GOAL_MB;
+    state.counters["learnt_met"] = learnt <= LEARNT_GOAL_MB ? 1 : 0;
+    state.counters["scratch_MB"] = static_cast<double>(finder.ScratchBytes()) / 1.0e6;
+}
 
 // Entering an installed zone and walking about it: each run makes a World, loads the zone (the load is
 // reported by the load benchmark), then times the first FindPath, every random pair and the corner
@@ -221,8 +240,7 @@ void PathsInAnInstalledZone(benchmark::State& state, const char* name) {
             const std::clock_t cpu = std::clock();
             const Clock::time_point start = Clock::now();
             const int count = world->FindPath(from, to, &points, 0);
-            const double ours = Seconds(start);
-            figures.worstCpu = std::max(figures.worstCpu, static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC);
+            const double ours = Seconds(start), ourCpu = static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
             const Clock::time_point startPlain = Clock::now();
             benchmark::DoNotOptimize(plain.Find(t.sx, t.sy, t.gx, t.gy));
             const double theirs = Seconds(startPlain);
@@ -232,7 +250,7 @@ void PathsInAnInstalledZone(benchmark::State& state, const char* name) {
             }
             figures.longest = std::max(figures.longest, Length(from, points, count) / t.shortest);
             GlobalMemory.Free(points);
-            figures.Add(i, trips.size(), ours, theirs);
+            figures.Add(i, trips.size(), ours, theirs, ourCpu);
         }
         world->Release();
         ++figures.runs;
@@ -247,8 +265,7 @@ void PathsInAnInstalledZone(benchmark::State& state, const char* name) {
     const Clock::time_point startLearn = Clock::now();
     finder.Learn(zone);
     state.counters["learn_ms"] = Seconds(startLearn) * 1e3;
-    state.counters["learnt_MB"] = static_cast<double>(finder.LearntBytes()) / 1.0e6;
-    state.counters["scratch_MB"] = static_cast<double>(finder.ScratchBytes()) / 1.0e6;
+    ReportLearnt(state, finder);
     state.counters["layers"] = zone.LayerCount();
     Platform::SetCurrentFolder(old);
 }
@@ -277,8 +294,7 @@ void BM_PathsAcrossACrowdedZone(benchmark::State& state) {
             const std::clock_t cpu = std::clock();
             const Clock::time_point start = Clock::now();
             const bool way = finder.Find(zone, from, 0, Centre(zone, t.gx, t.gy), false, &points);
-            const double ours = Seconds(start);
-            figures.worstCpu = std::max(figures.worstCpu, static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC);
+            const double ours = Seconds(start), ourCpu = static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
             const Clock::time_point startPlain = Clock::now();
             benchmark::DoNotOptimize(plain.Find(t.sx, t.sy, t.gx, t.gy));
             const double theirs = Seconds(startPlain);
@@ -287,11 +303,10 @@ void BM_PathsAcrossACrowdedZone(benchmark::State& state) {
                 return;
             }
             figures.longest = std::max(figures.longest, Length(from, points.data(), static_cast<int>(points.size())) / t.shortest);
-            figures.Add(i, trips.size(), ours, theirs);
+            figures.Add(i, trips.size(), ours, theirs, ourCpu);
         }
         ++figures.runs;
-        state.counters["learnt_MB"] = static_cast<double>(finder.LearntBytes()) / 1.0e6;
-        state.counters["scratch_MB"] = static_cast<double>(finder.ScratchBytes()) / 1.0e6;
+        ReportLearnt(state, finder);
     }
     if (figures.runs) {
         figures.cornerProject /= figures.runs;
@@ -299,7 +314,6 @@ void BM_PathsAcrossACrowdedZone(benchmark::State& state) {
     }
     figures.Report(state);
     state.counters["learn_ms"] = learn * 1e3;
-    state.counters["learnt_goal_MB"] = 8;
 }
 BENCHMARK(BM_PathsAcrossACrowdedZone)->Arg(0)->Arg(30)->ArgName("closed%")->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -432,43 +446,67 @@ void BM_LoadTheInstalledTown(benchmark::State& state) {
     const std::string old = Platform::CurrentFolder();
     Platform::SetCurrentFolder(VD_STAGE_DIR);
     int logLines = -1;
-    const bench::Figures f = bench::SideBySide(
-        state, 1,
-        [&] {
-            World* world = MakeComponentAs<World>("World");
-            if (world->LoadMap("land0001", 0) != 1) state.SkipWithError("the town does not load");
-            logLines = world->GetLogCount();
-            world->Release();
-        },
-        [&] {
-            std::string text, error;
-            world::Zone zone;
-            if (!Platform::ReadWholeFile("Map/land0001.map", &text) || !zone.Parse(text, &error))
-                state.SkipWithError("the town does not parse");
-            benchmark::DoNotOptimize(zone.Width());
-        });
-    bench::Report(state, f, 0.0, 1.0e3, "_ms");
-    state.counters["log_lines"] = logLines;  // 0: every model was found and read
-    // The share of the path finder's learning in the load, timed apart on the same zone: the load
-    // without it is what the load was before the path finder learnt anything in it.
+    auto load = [&] {
+        World* world = MakeComponentAs<World>("World");
+        if (world->LoadMap("land0001", 0) != 1) state.SkipWithError("the town does not load");
+        logLines = world->GetLogCount();
+        world->Release();
+    };
+    auto parse = [&] {
+        std::string text, error;
+        world::Zone zone;
+        if (!Platform::ReadWholeFile("Map/land0001.map", &text) || !zone.Parse(text, &error))
+            state.SkipWithError("the town does not parse");
+        benchmark::DoNotOptimize(zone.Width());
+    };
+    // The share of the path finder's learning in the load, timed apart on the same zone right beside
+    // each load, so that both meet the machine alike: the load without it is what the load was before
+    // the path finder learnt anything in it.
     std::string text, error;
     world::Zone zone;
     Platform::ReadWholeFile("Map/land0001.map", &text);
     zone.Parse(text, &error);
-    double learn = 0.0;
-    constexpr int LEARNINGS = 5;
-    for (int i = 0; i < LEARNINGS; ++i) {
+    auto learn = [&] {
         world::PathFinder finder;
-        const Clock::time_point start = Clock::now();
         finder.Learn(zone);
-        learn += Seconds(start) / LEARNINGS;
+    };
+    std::vector<double> loads, parses, learns, ratios;
+    bool loadFirst = true;
+    auto timed = [](auto& what) {
+        const Clock::time_point start = Clock::now();
+        what();
+        return Seconds(start);
+    };
+    for (auto _ : state) {
+        double l = 0, p = 0, t = 0;
+        if (loadFirst) {
+            l = timed(load), t = timed(learn), p = timed(parse);
+        } else {
+            p = timed(parse), t = timed(learn), l = timed(load);
+        }
+        loadFirst = !loadFirst;
+        loads.push_back(l);
+        parses.push_back(p);
+        learns.push_back(t);
+        ratios.push_back(l > t ? l / (l - t) : 0.0);
     }
-    const double without = f.project - learn;
-    state.counters["learn_ms"] = learn * 1e3;
-    state.counters["without_paths_ms"] = without * 1e3;
-    state.counters["vs_without_paths"] = without > 0.0 ? f.project / without : 0.0;
+    // Medians: one turn of another program's build in a run moves them little.
+    auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    bench::Figures f;
+    f.project = median(loads);
+    f.baseline = median(parses);
+    bench::Report(state, f, 0.0, 1.0e3, "_ms");
+    state.counters["log_lines"] = logLines;  // 0: every model was found and read
+    const double ratio = median(ratios);
+    state.counters["learn_ms"] = median(learns) * 1e3;
+    state.counters["without_paths_ms"] = ratio > 0.0 ? f.project / ratio * 1e3 : 0.0;
+    state.counters["vs_without_paths"] = ratio;
     state.counters["goal"] = 1.5;
-    state.counters["met"] = without > 0.0 && f.project / without <= 1.5 ? 1 : 0;
+    state.counters["met"] = ratio > 0.0 && ratio <= 1.5 ? 1 : 0;
     Platform::SetCurrentFolder(old);
 }
 BENCHMARK(BM_LoadTheInstalledTown)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <cmath>
 #include <queue>
 #include <string>
@@ -184,12 +186,16 @@ TEST(PathFinder, ALongMazeIsFoundAndEveryLegIsOpen) {
 
 // The shortest way's length over the ground's cells (eight neighbours, no closed corner cut), found
 // here without the path finder: Dijkstra over the zone's flags.
-double ShortestLength(const Zone& zone, int sx, int sy, int gx, int gy) {
+double ShortestLength(const Zone& zone, int sx, int sy, int gx, int gy, bool mounted = false) {
     const int w = zone.Width(), h = zone.Height();
     std::vector<double> best(static_cast<size_t>(w * h), 1e30);
     using Item = std::pair<double, int>;
     std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
-    auto open_ = [&](int x, int y) { return zone.OnGrid(x, y) && (zone.Flags(x, y, 0) & world::CELL_WALK); };
+    auto open_ = [&](int x, int y) {
+        if (!zone.OnGrid(x, y)) return false;
+        const uint8_t flags = zone.Flags(x, y, 0);
+        return (flags & world::CELL_WALK) && !(mounted && (flags & world::CELL_NO_MOUNT));
+    };
     best[static_cast<size_t>(sy * w + sx)] = 0;
     open.push({0.0, sy * w + sx});
     while (!open.empty()) {
@@ -240,6 +246,89 @@ TEST(PathFinder, WaysAcrossACrowdedZoneAreNearlyTheShortest) {
         EXPECT_LE(length, shortest * 1.1 + 1e-3) << t.gx << "," << t.gy;  // a tenth longer at the most
     }
     EXPECT_GE(found, 2);
+}
+
+
+// Zones of several sectors whose ways a search must get right on foot and mounted: open ground (whose
+// sectors need no search inside them), walls across the sectors' edges with one gap, cells closed to
+// mounts only, ground cells without floor, and crowds of closed cells. Every way is found where one exists, open leg by leg for
+// its walker and at most a tenth longer than the shortest; where no cell is closed to mounts, the
+// mounted way is the one on foot.
+TEST(PathFinder, WaysOverManySectorsOnFootAndMountedAreOpenAndNearlyTheShortest) {
+    constexpr int SIDE = 96;
+    constexpr uint8_t CLOSED = world::CELL_FLOOR;
+    constexpr uint8_t NO_MOUNT = world::CELL_FLOOR | world::CELL_WALK | world::CELL_NO_MOUNT;
+    constexpr uint8_t NO_FLOOR = 0xFF;  // the cell's flags cleared
+    const struct {
+        const char* name;
+        std::function<uint8_t(int x, int y, uint32_t random)> cell;  // 0: open
+    } zones[] = {
+        {"open ground", [](int, int, uint32_t) { return uint8_t{0}; }},
+        {"a wall with one gap", [](int x, int y, uint32_t) { return x == 47 && y != 80 ? CLOSED : uint8_t{0}; }},
+        {"a band closed to mounts with one gap",
+         [](int x, int y, uint32_t) { return y >= 40 && y < 56 && x != 90 ? NO_MOUNT : uint8_t{0}; }},
+        {"rooms with doors on the sectors' edges",
+         [](int x, int y, uint32_t) {
+             const bool wall = (x % 16 == 15 && y % 16 != 7) || (y % 16 == 0 && x % 16 != 3 && x % 16 != 12);
+             return wall ? CLOSED : uint8_t{0};
+         }},
+        {"ground without floor in lines across the sectors",
+         [](int x, int y, uint32_t) { return x % 20 == 9 && y % 24 != 5 ? NO_FLOOR : uint8_t{0}; }},
+        {"a crowd with patches closed to mounts",
+         [](int x, int y, uint32_t random) {
+             if ((random >> 16) % 100 < 22) return CLOSED;
+             return (x / 8 + y / 8) % 5 == 0 ? NO_MOUNT : uint8_t{0};
+         }},
+    };
+    const struct {
+        int sx, sy, gx, gy;
+    } trips[] = {{0, 0, 95, 95}, {2, 90, 93, 3}, {10, 30, 80, 70}, {47, 2, 47, 93}, {5, 48, 90, 48}, {60, 60, 1, 1}, {30, 95, 31, 0}};
+    for (const auto& z : zones) {
+        Zone zone;
+        zone.MakeGrid(SIDE, SIDE);
+        uint32_t random = 7;
+        bool noMount = false;
+        for (int y = 0; y < SIDE; ++y)
+            for (int x = 0; x < SIDE; ++x) {
+                random = random * 1103515245u + 12345u;
+                const uint8_t flags = z.cell(x, y, random);
+                if (flags) zone.SetFlags(x, y, 0, flags == NO_FLOOR ? uint8_t{0} : flags, 0.0f);
+                noMount = noMount || flags == NO_MOUNT;
+            }
+        for (const auto& t : trips)  // the trips' ends are open ground
+            for (const auto& [x, y] : {std::make_pair(t.sx, t.sy), std::make_pair(t.gx, t.gy)})
+                zone.SetFlags(x, y, 0, world::CELL_FLOOR | world::CELL_WALK, 0.0f);
+        PathFinder finder;
+        int found = 0;
+        for (const auto& t : trips) {
+            std::vector<Vector3> ways[2];
+            for (const bool mounted : {false, true}) {
+                const std::string trip = std::string(z.name) + (mounted ? ", mounted, " : ", on foot, ") + std::to_string(t.sx) + "," +
+                                         std::to_string(t.sy) + " to " + std::to_string(t.gx) + "," + std::to_string(t.gy);
+                const double shortest = ShortestLength(zone, t.sx, t.sy, t.gx, t.gy, mounted);
+                std::vector<Vector3>& points = ways[mounted ? 1 : 0];
+                const bool way = finder.Find(zone, Centre(t.sx, t.sy), 0, Centre(t.gx, t.gy), mounted, &points);
+                EXPECT_EQ(way, shortest < 1e29) << trip;
+                if (!way) continue;
+                ++found;
+                Vector3 at = Centre(t.sx, t.sy);
+                double length = 0.0;
+                for (const Vector3& p : points) {
+                    int end = 0;
+                    EXPECT_TRUE(PathFinder::IsClear(zone, at, p, 0, mounted, &end)) << trip << " at " << p.x << "," << p.y;
+                    length += std::hypot(p.x - at.x, p.y - at.y);
+                    at = p;
+                }
+                EXPECT_EQ(static_cast<int>(at.x), t.gx) << trip;
+                EXPECT_EQ(static_cast<int>(at.y), t.gy) << trip;
+                EXPECT_LE(length, shortest * 1.1 + 1e-3) << trip;
+            }
+            if (!noMount) {
+                EXPECT_EQ(ways[0], ways[1]) << z.name;
+            }
+        }
+        EXPECT_GE(found, 8) << z.name;  // most trips have a way
+    }
 }
 
 }  // namespace
