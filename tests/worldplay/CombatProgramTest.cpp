@@ -1,7 +1,9 @@
 // The real client program fights a wolf of the test server's town: a click selects the wolf, the skill the
 // server listed is cast at it from the skill window (the request byte for byte), the server's hits bring
 // its hit points down until it dies and is taken away, the wolf strikes back and the own hit points reach
-// the status bar, and the kill's experience shows in the chat.
+// the status bar, and the kill's experience shows in the chat. A wolf that goes while the attack waits for
+// the server's answer lets the target go: the bar empties without a click, and the walk after it is
+// reported cell by cell.
 #include <gtest/gtest.h>
 
 #include <algorithm>
