@@ -96,6 +96,16 @@ protected:
         for (int i = 0; i < 8; ++i) script += "rightclickat " + std::to_string(at->x) + " " + std::to_string(at->y) + "\n";
         return m_client.Start(m_address, script + then);
     }
+    // Whether the target bar went out of view after it last came into view, waiting for it up to then.
+    bool TargetBarEmptied(std::chrono::milliseconds wait) {
+        const auto emptied = [this] {
+            const std::string trace = m_client.Trace();
+            const size_t shown = trace.rfind("show DLG_TARGET");
+            return shown != std::string::npos && trace.find("hide DLG_TARGET", shown) != std::string::npos;
+        };
+        support::WaitFor([&] { return emptied() || Ended(); }, wait);
+        return emptied();
+    }
 };
 
 }  // namespace
@@ -136,13 +146,7 @@ TEST_F(OneBlowCombatTest, AWolfThatGoesWhileItIsStruckEmptiesTheTargetBarWithout
     ASSERT_TRUE(m_client.WaitTrace("show DLG_TARGET", 30s)) << m_client.Trace();
     ASSERT_TRUE(Until([](const testserver::WorldCounts& c) { return c.monsterDisappears >= 1; }))
         << "hits " << m_server.GetWorld().Counts().hits << "\n" << m_client.Trace() << m_client.Log();
-    const auto emptied = [this] {
-        const std::string trace = m_client.Trace();
-        const size_t shown = trace.rfind("show DLG_TARGET");
-        return shown != std::string::npos && trace.find("hide DLG_TARGET", shown) != std::string::npos;
-    };
-    support::WaitFor([&] { return emptied() || Ended(); }, 30s);
-    EXPECT_TRUE(emptied()) << m_client.Trace();
+    EXPECT_TRUE(TargetBarEmptied(30s)) << m_client.Trace();
     ExpectRunsAndClosesCleanly();
 }
 
@@ -191,13 +195,7 @@ TEST_F(UnansweredAttackTest, AWolfTakenAwayWhileItIsAttackedEmptiesTheTargetBarA
     EXPECT_EQ(m_server.GetWorld().Counts().hits, 0);
 
     // Without a click the bar empties.
-    const auto emptied = [this] {
-        const std::string trace = m_client.Trace();
-        const size_t shown = trace.rfind("show DLG_TARGET");
-        return shown != std::string::npos && trace.find("hide DLG_TARGET", shown) != std::string::npos;
-    };
-    support::WaitFor([&] { return emptied() || Ended(); }, 60s);
-    EXPECT_TRUE(emptied()) << m_client.Trace();
+    EXPECT_TRUE(TargetBarEmptied(60s)) << m_client.Trace();
 
     // The click on the ground: the character walks to the clicked cell, and every new cell on the way
     // reaches the server.
