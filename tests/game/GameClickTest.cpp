@@ -647,6 +647,7 @@ TEST_F(GameClickTest, ATargetRemovedDuringTheBlowEmptiesTheBarAndThePositionRepo
         const char* what;
         const char* pick;
         bool removal;  // told by the World's removal listener; else cleared as a zone change does
+        int actionLock;
     };
     CGameTestAccess::AttackRange(*Game()) = 10.0f;
     CGameTestAccess::WeaponItem(*Game()) = 5;
@@ -654,9 +655,10 @@ TEST_F(GameClickTest, ATargetRemovedDuringTheBlowEmptiesTheBarAndThePositionRepo
     m_monster.Returns("GetType", static_cast<int>(CREATURE_MONSTER));
     m_character.Returns("GetType", static_cast<int>(CREATURE_CHARACTER));
     g_btPKMode = 1;
-    for (const Case& c : {Case{"a monster removed", "monster", true}, Case{"a character removed", "character", true},
-                          Case{"a zone change", "monster", false}}) {
+    for (const Case& c : {Case{"a monster removed", "monster", true, 0}, Case{"a character removed", "character", true, 0},
+                          Case{"a zone change", "monster", false, 0}, Case{"under the action lock", "monster", true, 2}}) {
         SCOPED_TRACE(c.what);
+        CGameTestAccess::ActionLock(*Game()) = c.actionLock;
         g_pPickWorld->Returns<ICreature*>("FindMonster", &m_monster);
         g_pPickWorld->m_mapCharacters[m_character.GetId()] = &m_character;
         m_player.Place(Vector3(100.5f, 200.5f, 0.0f));
@@ -685,6 +687,8 @@ TEST_F(GameClickTest, ATargetRemovedDuringTheBlowEmptiesTheBarAndThePositionRepo
         EXPECT_EQ(m_log.Count("SetTargetInfo(0,100,0,null)"), 1);
         EXPECT_EQ(CGameTestAccess::Attacking(*Game()), 0);
         EXPECT_EQ(CGameTestAccess::ChaseStarted(*Game()), 0);
+        // The lock is the server's (or the own shop's) to lift.
+        EXPECT_EQ(CGameTestAccess::ActionLock(*Game()), c.actionLock);
 
         // The player walks on: its new cell is reported.
         m_player.Place(Vector3(120.5f, 201.5f, 0.0f));
@@ -695,6 +699,33 @@ TEST_F(GameClickTest, ATargetRemovedDuringTheBlowEmptiesTheBarAndThePositionRepo
         m_log.Clear();
         Tick();
         EXPECT_EQ(m_log.Count("SetTargetInfo(0,100,0,null)"), 0);
+    }
+}
+
+TEST_F(GameClickTest, ATargetThatAGroundClickOrTheRidersRefusalLetGoKeepsTheBarAsTheyLeftIt) {
+    CGameTestAccess::AttackRange(*Game()) = 2.0f;
+    g_pPickWorld->Returns("IsWalkable", 1);
+    for (const char* how : {"ground click", "rider"}) {
+        SCOPED_TRACE(how);
+        m_player.Returns("CanAttack", 0);
+        m_monster.Place(Vector3(105.5f, 200.5f, 0.0f));
+        Pick("monster");
+        Game()->OnRightClick();
+        Tick();  // out of range: the chase is under way
+        ASSERT_EQ(CGameTestAccess::ChaseStarted(*Game()), 1);
+        m_log.Clear();
+        if (std::string(how) == "ground click") {
+            Game()->MoveToGround(&m_vGround, &m_player);
+        } else {
+            m_monster.Place(Vector3(101.5f, 200.5f, 0.0f));
+            Tick();
+        }
+        ASSERT_TRUE(TargetIs(0, 0));
+        const int emptied = m_log.Count("SetTargetInfo(0,100,0,null)");
+        EXPECT_EQ(emptied, std::string(how) == "ground click" ? 1 : 0);
+        Tick(3);
+        EXPECT_EQ(m_log.Count("SetTargetInfo(0,100,0,null)"), emptied);
+        EXPECT_EQ(CGameTestAccess::Attacking(*Game()), 0);
     }
 }
 

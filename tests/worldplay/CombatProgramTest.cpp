@@ -1,15 +1,19 @@
 // The real client program fights a wolf of the test server's town: a click selects the wolf, the skill the
 // server listed is cast at it from the skill window (the request byte for byte), the server's hits bring
 // its hit points down until it dies and is taken away, the wolf strikes back and the own hit points reach
-// the status bar, and the kill's experience shows in the chat.
+// the status bar, and the kill's experience shows in the chat. A wolf that goes while the attack waits for
+// the server's answer lets the target go: the bar empties without a click, and the walk after it is
+// reported cell by cell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
 #include "Common/Math3D.h"
 #include "Conversation.h"
 #include "World.h"
+#include "WorldChat.h"
 #include "WorldParty.h"
 #include "WorldPlayFixture.h"
 #include "net/GameProtocol.h"
@@ -84,12 +88,23 @@ protected:
         return wolves.empty() ? testserver::Monster{} : wolves[0];
     }
     // Starts the client into the town, clicking the wolf with the second button: as with the first
-    // button, the picking finds the wolf within four frames, so clicks in eight. Tells where it clicks.
-    bool StartStrikingTheWolf(const testserver::Monster& wolf, ScreenPoint* at) {
+    // button, the picking finds the wolf within four frames, so clicks in eight; then the script's rest.
+    // Tells where it clicks.
+    bool StartStrikingTheWolf(const testserver::Monster& wolf, ScreenPoint* at, const std::string& then = "") {
         *at = OnScreen(Vector3(kStartX + 0.5f, kStartY + 0.5f, 0.0f), Vector3(float(wolf.x), float(wolf.y), 0.5f));
         std::string script = kEnterTown + "sleep 1000\n";
         for (int i = 0; i < 8; ++i) script += "rightclickat " + std::to_string(at->x) + " " + std::to_string(at->y) + "\n";
-        return m_client.Start(m_address, script);
+        return m_client.Start(m_address, script + then);
+    }
+    // Whether the target bar went out of view after it last came into view, waiting for it up to then.
+    bool TargetBarEmptied(std::chrono::milliseconds wait) {
+        const auto emptied = [this] {
+            const std::string trace = m_client.Trace();
+            const size_t shown = trace.rfind("show DLG_TARGET");
+            return shown != std::string::npos && trace.find("hide DLG_TARGET", shown) != std::string::npos;
+        };
+        support::WaitFor([&] { return emptied() || Ended(); }, wait);
+        return emptied();
     }
 };
 
@@ -131,13 +146,81 @@ TEST_F(OneBlowCombatTest, AWolfThatGoesWhileItIsStruckEmptiesTheTargetBarWithout
     ASSERT_TRUE(m_client.WaitTrace("show DLG_TARGET", 30s)) << m_client.Trace();
     ASSERT_TRUE(Until([](const testserver::WorldCounts& c) { return c.monsterDisappears >= 1; }))
         << "hits " << m_server.GetWorld().Counts().hits << "\n" << m_client.Trace() << m_client.Log();
-    const auto emptied = [this] {
-        const std::string trace = m_client.Trace();
-        const size_t shown = trace.rfind("show DLG_TARGET");
-        return shown != std::string::npos && trace.find("hide DLG_TARGET", shown) != std::string::npos;
+    EXPECT_TRUE(TargetBarEmptied(30s)) << m_client.Trace();
+    ExpectRunsAndClosesCleanly();
+}
+
+// A wolf whose attack the server leaves unanswered: no blow of its own marks it, so nothing but the
+// game scene itself can let the target bar go when the wolf does.
+class UnansweredAttackTest : public CombatProgramTest {
+protected:
+    void BeforeStart() override {
+        CombatProgramTest::BeforeStart();
+        m_server.GetWorld().Fight().Change([](testserver::FightOptions& o) { o.reach = 0; });
+        // A walk at the world's players' pace, three cells a second.
+        m_server.GetConversation().SetOwnSpeed(testserver::kWalkingSpeed);
+    }
+    // The own character's position reports that name the cell from the fields.
+    static testserver::PositionReport ReportOf(const testserver::Request& r) {
+        testserver::FieldReader read(r.fields);
+        testserver::PositionReport cell;
+        cell.x = int32_t(read.Dword());
+        cell.y = int32_t(read.Dword());
+        cell.layer = read.Byte();
+        return cell;
+    }
+};
+
+TEST_F(UnansweredAttackTest, AWolfTakenAwayWhileItIsAttackedEmptiesTheTargetBarAndTheWalkAfterIsReported) {
+    const testserver::Monster wolf = Wolf();
+    ASSERT_NE(wolf.id, 0);
+    // North-east of the start along the open road, away from the windows in the middle; the centre of
+    // its cell, so that the click lands in it.
+    constexpr int kGoX = kStartX + 4, kGoY = kStartY + 8;
+    const ScreenPoint ground = OnScreen(Vector3(kStartX + 0.5f, kStartY + 0.5f, 0.0f), Vector3(kGoX + 0.5f, kGoY + 0.5f, 0.0f));
+    // The second button on the wolf; then nothing until the server's whisper tells the script that the
+    // test has seen what came of the wolf's going, and only then the click on the ground.
+    const std::string walkOn = "walk on";
+    ScreenPoint at{};
+    ASSERT_TRUE(StartStrikingTheWolf(wolf, &at,
+                                     "wait line CHAT_LINES Tobin: " + walkOn + "\nclickat " + std::to_string(ground.x) +
+                                         " " + std::to_string(ground.y) + "\n"));
+
+    // The attack request is out and the bar shows the wolf; the server takes the wolf away before it
+    // answers.
+    ASSERT_TRUE(Next(CS_ATTACK_MONSTER)) << at.x << "," << at.y << "\n" << m_client.Trace() << m_client.Log();
+    ASSERT_TRUE(m_client.WaitTrace("show DLG_TARGET", 60s)) << m_client.Trace();
+    ASSERT_TRUE(m_server.GetWorld().KillMonster(wolf.id));
+    ASSERT_TRUE(Until([](const testserver::WorldCounts& c) { return c.monsterDisappears >= 1; })) << m_client.Log();
+    EXPECT_EQ(m_server.GetWorld().Counts().hits, 0);
+
+    // Without a click the bar empties.
+    EXPECT_TRUE(TargetBarEmptied(60s)) << m_client.Trace();
+
+    // The click on the ground: the character walks to the clicked cell, and every new cell on the way
+    // reaches the server.
+    m_server.Queue(GAME, SC_WHISPER, testserver::WhisperFields("Tobin", walkOn));
+    const testserver::PositionReport start{kStartX, kStartY, 0};
+    const auto left = [&](const testserver::PositionReport& c) { return std::max(std::abs(c.x - kGoX), std::abs(c.y - kGoY)); };
+    std::vector<testserver::PositionReport> walk;
+    auto arrived = [&](const testserver::Request& r) {
+        const testserver::PositionReport cell = ReportOf(r);
+        if (cell == start && walk.empty()) return false;
+        walk.push_back(cell);
+        return left(cell) == 0;
     };
-    support::WaitFor([&] { return emptied() || Ended(); }, 30s);
-    EXPECT_TRUE(emptied()) << m_client.Trace();
+    EXPECT_TRUE(Next(testserver::kMoveReport, nullptr, arrived))
+        << ground.x << "," << ground.y << ": " << walk.size() << " reports\n" << m_client.Trace() << m_client.Log();
+    EXPECT_GE(walk.size(), 3u);
+    for (size_t i = 1; i < walk.size(); ++i) {
+        EXPECT_NE(walk[i], walk[i - 1]) << i;
+        EXPECT_LE(left(walk[i]), left(walk[i - 1])) << i;
+    }
+    // The server took each report as the client sent it.
+    const std::vector<testserver::PositionReport> kept = m_server.GetWorld().Reports();
+    ASSERT_GE(kept.size(), walk.size());
+    EXPECT_NE(std::search(kept.begin(), kept.end(), walk.begin(), walk.end()), kept.end());
+    EXPECT_EQ(m_server.GetWorld().Counts().badReports, 0);
     ExpectRunsAndClosesCleanly();
 }
 

@@ -350,9 +350,10 @@ void CGame::UpdateTarget(DWORD dwElapsed) {
     if (g_btTargetType) {
         if (m_bAttacking) m_dwAttackTime += dwElapsed;
         ChaseTarget();
-    } else if (m_bTargetHeld || m_bAttacking || m_bChaseStarted) {
+    } else if (m_bTargetHeld || m_bAttacking) {
         // Cleared while its creature was removed: as when the chase finds it gone, so that the bar
-        // empties and the position reports go on.
+        // empties and the position reports go on. A target that a click or the chase let go itself
+        // is not held any more: its bar stays as they left it.
         ForgetGoneTarget();
     }
 
