@@ -97,7 +97,7 @@ TEST_F(ItemsProgramTest, AnItemBesideTheCharacterIsPickedUpIntoTheInventory) {
     Run(kEnterTown + clicks);
     // The own inventory came with the map.
     EXPECT_TRUE(m_client.WaitTrace("inventory add 101 1001 1 0 0 0", 120s)) << m_client.Trace();
-    EXPECT_TRUE(m_client.WaitTrace("inventory add 102 2001 2 0 0 0")) << m_client.Trace();
+    EXPECT_TRUE(m_client.WaitTrace("inventory add 102 2001 3 0 0 0")) << m_client.Trace();
     testserver::Request pickup;
     ASSERT_TRUE(Next(CS_PICKUP_ITEM, &pickup)) << m_client.Trace() << m_client.Log();
     ASSERT_EQ(pickup.size, 8);
@@ -111,7 +111,8 @@ TEST_F(ItemsProgramTest, AnItemBesideTheCharacterIsPickedUpIntoTheInventory) {
     const std::vector<testserver::GroundItemSpot> ground = m_items->Ground();
     EXPECT_TRUE(std::none_of(ground.begin(), ground.end(), [&](const auto& s) { return s.id == id; }));
     std::ostringstream added;
-    added << "inventory add " << testserver::kFirstPickedUid << " " << testserver::items::kShield << " 0 0 0 0";
+    added << "inventory add " << testserver::kFirstPickedUid << " " << testserver::items::kShield << " "
+          << int(testserver::kShieldPlace) << " 0 0 0";
     EXPECT_TRUE(m_client.WaitTrace(added.str())) << m_client.Trace();
     ExpectRunsAndClosesCleanly();
 }
@@ -129,7 +130,7 @@ TEST_F(ItemsProgramTest, AnItemOfTheInventoryIsWornWithTheSecondButtonAndTakenOf
     ASSERT_TRUE(Next(CS_OP_46, &wear)) << m_client.Trace() << m_client.Log();
     EXPECT_EQ(wear.size, 9);
     EXPECT_EQ(RequestBytes(wear), WireDword(101) + std::string(1, '\1'));
-    EXPECT_TRUE(m_client.WaitTrace("lines GRID_EQUIP 1001|2001")) << m_client.Trace();
+    EXPECT_TRUE(m_client.WaitTrace("lines GRID_EQUIP 1001||2001")) << m_client.Trace();
     // Taken off by its place: back among the carried items.
     testserver::Request off;
     ASSERT_TRUE(Next(CS_OP_111, &off)) << m_client.Trace() << m_client.Log();
@@ -138,8 +139,8 @@ TEST_F(ItemsProgramTest, AnItemOfTheInventoryIsWornWithTheSecondButtonAndTakenOf
     EXPECT_TRUE(support::WaitFor(
         [&] {
             const std::string trace = m_client.Trace();
-            return trace.rfind("lines GRID_EQUIP |2001") > trace.find("lines GRID_EQUIP 1001|2001") &&
-                   trace.rfind("lines GRID_EQUIP |2001") != std::string::npos;
+            return trace.rfind("lines GRID_EQUIP ||2001") > trace.find("lines GRID_EQUIP 1001||2001") &&
+                   trace.rfind("lines GRID_EQUIP ||2001") != std::string::npos;
         },
         60s))
         << m_client.Trace();

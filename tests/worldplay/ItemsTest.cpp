@@ -122,7 +122,8 @@ TEST_F(ItemsServer, APickUpNearTheCharacterMovesTheItemIntoTheInventoryOnce) {
     PickUp(first.id);
     ASSERT_EQ(m_session.Types(), (std::vector<uint16_t>{SC_GROUND_ITEM_DISAPPEAR, SC_ITEM_ADD}));
     EXPECT_EQ(m_session.sent[0].fields, Expect().D(first.id).bytes);
-    EXPECT_EQ(m_session.sent[1].fields, Expect().D(testserver::kFirstPickedUid).D(first.type).B(0).B(0).B(0).B(0).bytes);
+    // The shield, with its equipment place as its first byte.
+    EXPECT_EQ(m_session.sent[1].fields, Expect().D(testserver::kFirstPickedUid).D(first.type).B(9).B(0).B(0).B(0).bytes);
     EXPECT_EQ(m_items->Ground().size(), 3u);
     ASSERT_EQ(m_items->Inventory().size(), 4u);
     EXPECT_EQ(m_items->Inventory().back().uid, testserver::kFirstPickedUid);
@@ -161,7 +162,7 @@ TEST_F(ItemsServer, ANewEntryStartsTheItemsAfresh) {
     EXPECT_EQ(m_items->Inventory().size(), 3u);
     PickUp(testserver::kFirstGroundItemId);
     EXPECT_EQ(m_session.sent.back().fields,
-              Expect().D(testserver::kFirstPickedUid).D(m_items->Options().ground[0].type).B(0).B(0).B(0).B(0).bytes);
+              Expect().D(testserver::kFirstPickedUid).D(m_items->Options().ground[0].type).B(9).B(0).B(0).B(0).bytes);
 }
 
 }  // namespace

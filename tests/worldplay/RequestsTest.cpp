@@ -93,16 +93,16 @@ TEST_F(RequestsTest, AWornWeaponIsHeldAndTakenOffByPlaceTheHandsAreBare) {
 }
 
 TEST_F(RequestsTest, TheJacketWornAtEntryIsTakenOffByPlace) {
-    EXPECT_EQ(Ask(CS_OP_50, Fields().Byte(2)), std::vector<Message>{M(SC_UNEQUIP, Fields().Dword(kJacket))});
-    EXPECT_TRUE(Ask(CS_OP_50, Fields().Byte(2)).empty());
-    EXPECT_EQ(Ask(CS_OP_46, Fields().Dword(kJacket).Byte(2)), std::vector<Message>{M(SC_EQUIP, Fields().Dword(kJacket))});
+    EXPECT_EQ(Ask(CS_OP_50, Fields().Byte(testserver::kUpperPlace)), std::vector<Message>{M(SC_UNEQUIP, Fields().Dword(kJacket))});
+    EXPECT_TRUE(Ask(CS_OP_50, Fields().Byte(testserver::kUpperPlace)).empty());
+    EXPECT_EQ(Ask(CS_OP_46, Fields().Dword(kJacket).Byte(testserver::kUpperPlace)), std::vector<Message>{M(SC_EQUIP, Fields().Dword(kJacket))});
 }
 
 TEST_F(RequestsTest, AnItemIsTakenOffByItsNumberOnlyWhileItIsWorn) {
-    EXPECT_EQ(Ask(CS_OP_111, Fields().Dword(kJacket).Byte(2)), std::vector<Message>{M(SC_UNEQUIP, Fields().Dword(kJacket))});
-    EXPECT_TRUE(Ask(CS_OP_111, Fields().Dword(kJacket).Byte(2)).empty());
+    EXPECT_EQ(Ask(CS_OP_111, Fields().Dword(kJacket).Byte(testserver::kUpperPlace)), std::vector<Message>{M(SC_UNEQUIP, Fields().Dword(kJacket))});
+    EXPECT_TRUE(Ask(CS_OP_111, Fields().Dword(kJacket).Byte(testserver::kUpperPlace)).empty());
     EXPECT_TRUE(Ask(CS_OP_111, Fields().Dword(kHelmet).Byte(0)).empty()) << "carried, not worn";
-    EXPECT_TRUE(Ask(CS_OP_50, Fields().Byte(2)).empty());
+    EXPECT_TRUE(Ask(CS_OP_50, Fields().Byte(testserver::kUpperPlace)).empty());
     // The sword by its number: the hands are bare again.
     Ask(CS_OP_46, Fields().Dword(kSword).Byte(1));
     EXPECT_EQ(Ask(CS_OP_111, Fields().Dword(kSword).Byte(1)),
@@ -111,11 +111,11 @@ TEST_F(RequestsTest, AnItemIsTakenOffByItsNumberOnlyWhileItIsWorn) {
 
 TEST_F(RequestsTest, AnItemWornOverAWornOneTakesItsPlace) {
     // The helmet where the jacket is worn: the jacket comes off first.
-    EXPECT_EQ(Ask(CS_OP_46, Fields().Dword(kHelmet).Byte(2)),
+    EXPECT_EQ(Ask(CS_OP_46, Fields().Dword(kHelmet).Byte(testserver::kUpperPlace)),
               (std::vector<Message>{M(SC_UNEQUIP, Fields().Dword(kJacket)), M(SC_EQUIP, Fields().Dword(kHelmet))}));
-    EXPECT_EQ(Ask(CS_OP_50, Fields().Byte(2)), std::vector<Message>{M(SC_UNEQUIP, Fields().Dword(kHelmet))});
+    EXPECT_EQ(Ask(CS_OP_50, Fields().Byte(testserver::kUpperPlace)), std::vector<Message>{M(SC_UNEQUIP, Fields().Dword(kHelmet))});
     const testserver::OwnCharacter own = m_server.GetWorld().Own();
-    EXPECT_EQ(own.WornAt(2), 0u);
+    EXPECT_EQ(own.WornAt(testserver::kUpperPlace), 0u);
     EXPECT_FALSE(own.inventory[2].worn);
 }
 
@@ -124,7 +124,7 @@ TEST_F(RequestsTest, AnItemNotCarriedIsNotWornAndARequestCutShortIsNotAnswered) 
     EXPECT_TRUE(Ask(CS_OP_46, Fields().Dword(kSword)).empty());
     EXPECT_TRUE(Ask(CS_OP_50).empty());
     EXPECT_TRUE(Ask(CS_OP_111, Fields().Dword(kJacket)).empty());
-    EXPECT_EQ(m_server.GetWorld().Own().WornAt(2), kJacket);
+    EXPECT_EQ(m_server.GetWorld().Own().WornAt(testserver::kUpperPlace), kJacket);
 }
 
 TEST_F(RequestsTest, TheOwnShopRunsAndABuyIsAnswered) {

@@ -11,6 +11,7 @@
 
 #include "Conversation.h"
 #include "World.h"
+#include "WorldChat.h"
 #include "WorldPlayFixture.h"
 #include "net/GameProtocol.h"
 #include "support/ErrLog.h"
@@ -157,6 +158,40 @@ TEST_F(WorldProgramTest, AClickOnTheGroundWalksThereWithPositionReports) {
     ASSERT_GE(kept.size(), cells.size());
     for (size_t i = 0; i < cells.size(); ++i) EXPECT_EQ(kept[i], (testserver::PositionReport{cells[i].first, cells[i].second, 0}));
     EXPECT_EQ(m_server.GetWorld().Counts().badReports, 0);
+    ExpectRunsAndClosesCleanly();
+}
+
+// The server puts the own character into the zone it is in once more, on another cell (a move within
+// the town): the zone stays, the character is made afresh in what it wears, and it walks on with its
+// position reports.
+TEST_F(WorldProgramTest, AnEntryIntoTheSameTownAgainMakesTheOwnCharacterWholeAndItWalksOn) {
+    const std::string walkOn = "walk on";
+    // The click waits for the server's whisper, which follows the second entry.
+    Run(kEnterTown + "wait line CHAT_LINES Tobin: " + walkOn + "\nclickat 520 220\n");
+    ASSERT_TRUE(Next(CS_MAP_LOADED)) << m_client.Trace() << m_client.Log();
+    // What it wears came with the map: the jacket on the upper body.
+    ASSERT_TRUE(m_client.WaitTrace("inventory add 102 2001 3 0 0 0", 60s)) << m_client.Trace();
+
+    m_server.Queue(GAME, SC_ENTER_WORLD, testserver::EnterWorldFields(m_server.GetWorld().Options(), kOpenX, kOpenY));
+    ASSERT_TRUE(Next(CS_MAP_LOADED)) << m_client.Trace() << m_client.Log();
+    EXPECT_TRUE(m_client.WaitTrace("text TXT_POSITION " + std::to_string(kOpenX) + " " + std::to_string(kOpenY)))
+        << m_client.Trace();
+    m_server.Queue(GAME, SC_WHISPER, testserver::WhisperFields("Tobin", walkOn));
+
+    std::vector<std::pair<int32_t, int32_t>> cells;
+    auto moved = [&](const testserver::Request& r) {
+        testserver::FieldReader read(r.fields);
+        const auto x = int32_t(read.Dword()), y = int32_t(read.Dword());
+        // Reports of the first cell that were still due are not the walk.
+        if (std::max(std::abs(x - kOpenX), std::abs(y - kOpenY)) > 40) return false;
+        cells.emplace_back(x, y);
+        return cells.size() >= 3;
+    };
+    ASSERT_TRUE(Next(testserver::kMoveReport, nullptr, moved)) << cells.size() << "\n" << m_client.Trace() << m_client.Log();
+    for (size_t i = 1; i < cells.size(); ++i) EXPECT_NE(cells[i], cells[i - 1]) << i;
+    // Neither entry missed a part or a model of the own character.
+    const std::string log = m_client.Log();
+    for (const char* text : kIncompleteBody) EXPECT_EQ(support::CountLogText(log, text), 0) << text << "\n" << log;
     ExpectRunsAndClosesCleanly();
 }
 

@@ -7,12 +7,29 @@
 #include <string>
 #include <vector>
 
+#include "Items.h"
 #include "TestServer.h"
 
 namespace testserver {
 
 constexpr uint32_t kFirstCharacterId = 1000;  // the own character's id is this plus its slot
-constexpr uint8_t kWeaponPlace = 1;           // the equipment place of the held weapon
+// The equipment places of the catalogue (an item's "position"): the GUI keeps an item's place as its
+// first byte, sends it back when the item is to be worn, and dresses the own character by it.
+constexpr uint8_t kWeaponPlace = 1;  // the held weapon
+constexpr uint8_t kUpperPlace = 3;   // the upper body
+constexpr uint8_t kLowerPlace = 4, kHelmetPlace = 5, kShieldPlace = 9;
+
+// The place of an item the server hands out, 0 for one that is not worn.
+constexpr uint8_t PlaceOf(uint32_t type) {
+    switch (type) {
+        case items::kSword: return kWeaponPlace;
+        case items::kJacket: return kUpperPlace;
+        case items::kLeggings: return kLowerPlace;
+        case items::kHelmet: return kHelmetPlace;
+        case items::kShield: return kShieldPlace;
+        default: return 0;
+    }
+}
 
 struct OwnItem {
     uint32_t uid = 0;

@@ -12,8 +12,6 @@ namespace {
 
 using namespace items;
 
-constexpr uint8_t kUpperPlace = 2;
-
 uint32_t Signed(int32_t v) { return static_cast<uint32_t>(v); }
 
 bool Within(int x1, int y1, int x2, int y2, int reach) { return std::abs(x1 - x2) <= reach && std::abs(y1 - y2) <= reach; }
@@ -31,9 +29,9 @@ struct WorldItems::Dressing {
 ItemOptions ItemOptions::Default() {
     ItemOptions o;
     o.inventory = {
-        {101, kSword, {kWeaponPlace, 0, 0, 0}, false},
-        {102, kJacket, {kUpperPlace, 0, 0, 0}, true},
-        {103, kHelmet, {0, 0, 0, 0}, false},
+        {101, kSword, {PlaceOf(kSword), 0, 0, 0}, false},
+        {102, kJacket, {PlaceOf(kJacket), 0, 0, 0}, true},
+        {103, kHelmet, {PlaceOf(kHelmet), 0, 0, 0}, false},
     };
     // Beside the start cell, in four directions.
     o.ground = {{2, 0, kShield}, {0, 2, kHelmet}, {-2, 0, kSword}, {0, -2, kLeggings}};
@@ -139,6 +137,7 @@ void WorldItems::OnPickup(Session& session, const Request& request) {
         }
         item.uid = m_nextUid++;
         item.type = it->type;
+        item.bytes[0] = PlaceOf(item.type);
         m_ground.erase(it);
         ++m_counts.pickups;
     }
