@@ -274,7 +274,11 @@ private:
     std::vector<ComponentRef<Light>> m_vecLights;  // CreateLight's
 
     std::map<uint64_t, CreatureEntry> m_mapCreature;
-    std::unordered_map<uint64_t, CreatureEntry*> m_entryOf;  // the same entries, found in one step every frame
+    std::unordered_map<uint64_t, CreatureEntry*> m_entryOf;  // the same entries, found in one step by serial
+    // The same entries again in serial order, walked every frame without the map's nodes; and how many
+    // entries were ever erased, so that a walk's pointers are known to hold while that count stays.
+    std::vector<std::pair<uint64_t, CreatureEntry*>> m_vecOrder, m_vecUpdateWalk;
+    uint64_t m_qwErased = 0;
     std::map<DWORD, uint64_t> m_index[CREATURE_MERCENARY + 1];
     uint64_t m_lastSerial = 0;
     bool m_bCharacterCursor = false;

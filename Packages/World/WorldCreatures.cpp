@@ -67,8 +67,8 @@ auto Values(Map& map) {
 
 std::vector<uint64_t> CWorld::Snapshot() const {
     std::vector<uint64_t> order;
-    order.reserve(m_mapCreature.size());
-    for (const auto& [serial, entry] : m_mapCreature) order.push_back(serial);
+    order.reserve(m_vecOrder.size());
+    for (const auto& [serial, entry] : m_vecOrder) order.push_back(serial);
     return order;
 }
 
@@ -90,9 +90,24 @@ ICreature* CWorld::Find(int type, DWORD id) {
 
 // ---- The frame
 
+// The creatures there when the update began; once one of any has gone meanwhile, each is found again.
+// A crowd's update waits on memory more than it computes: the entries and creatures a few steps ahead
+// are fetched while the current one runs.
 void CWorld::UpdateCreatures(DWORD elapsed) {
-    for (uint64_t serial : Snapshot()) {
-        CreatureEntry* entry = Entry(serial);
+    constexpr size_t AHEAD = 2;
+    m_vecUpdateWalk.assign(m_vecOrder.begin(), m_vecOrder.end());
+    const uint64_t erased = m_qwErased;
+    const size_t count = m_vecUpdateWalk.size();
+    for (size_t i = 0; i < count; ++i) {
+        const auto [serial, known] = m_vecUpdateWalk[i];
+        if (m_qwErased == erased) {
+            if (i + AHEAD < count) __builtin_prefetch(m_vecUpdateWalk[i + AHEAD].second);
+            if (i + 1 < count) {
+                const char* next = reinterpret_cast<const char*>(m_vecUpdateWalk[i + 1].second->pCreature);
+                for (int line = 0; line < 8; ++line) __builtin_prefetch(next + 64 * line);
+            }
+        }
+        CreatureEntry* entry = m_qwErased == erased ? known : Entry(serial);
         if (!entry || entry->bDoomed) continue;
         const BOOL alive = CallEntry(entry, [&](ICreature* creature) { return creature->Update(elapsed); });
         if (!alive && (entry->nType == CREATURE_MONSTER || entry->nType == CREATURE_MERCENARY)) entry->bDoomed = true;
@@ -139,7 +154,9 @@ void CWorld::MakeCreature(int type, DWORD id, const void* record, size_t size) {
     }
     Remove(type, id);  // its Init may have made one of the same id
     const uint64_t serial = ++m_lastSerial;
-    m_entryOf[serial] = &m_mapCreature.emplace(serial, std::move(entry)).first->second;
+    CreatureEntry* made = &m_mapCreature.emplace(serial, std::move(entry)).first->second;
+    m_entryOf[serial] = made;
+    m_vecOrder.emplace_back(serial, made);  // serials only grow: the order stays sorted
     m_index[type][id] = serial;
 }
 
@@ -194,7 +211,11 @@ void CWorld::RemoveEntry(uint64_t serial) {
     Notify(removal);
     m_entryOf.erase(serial);
     if (m_entryOf.bucket_count() > 4 * m_entryOf.size() + 256) m_entryOf.rehash(0);  // a crowd has gone
+    const auto at = std::lower_bound(m_vecOrder.begin(), m_vecOrder.end(), serial,
+                                     [](const auto& known, uint64_t s) { return known.first < s; });
+    if (at != m_vecOrder.end() && at->first == serial) m_vecOrder.erase(at);
     m_mapCreature.erase(serial);
+    ++m_qwErased;
     creature->Release();
 }
 

@@ -343,13 +343,21 @@ void CTraceEffect::AddSegment(DWORD id, const Vector3& a, const Vector3& b) {
     if (!trace) return;
     ++trace->nSegments;
     trace->segments.push_back(Segment{a, b, 0});
-    while (trace->segments.size() > MAX_SEGMENTS) trace->segments.pop_front();
+    ++m_nHeld;
+    while (trace->segments.size() > MAX_SEGMENTS) {
+        trace->segments.pop_front();
+        --m_nHeld;
+    }
 }
 
 void CTraceEffect::Update(DWORD elapsed) {
+    if (!m_nHeld) return;
     for (auto& [id, trace] : m_mapTrace) {
         for (Segment& s : trace.segments) s.dwAge += elapsed;
-        while (!trace.segments.empty() && trace.segments.front().dwAge >= FADE_MS) trace.segments.pop_front();
+        while (!trace.segments.empty() && trace.segments.front().dwAge >= FADE_MS) {
+            trace.segments.pop_front();
+            --m_nHeld;
+        }
     }
 }
 

@@ -131,8 +131,16 @@ public:
 
     ~CTraceEffect() override = default;
 
-    void Create(const char* name, DWORD id) override { m_mapTrace[id] = Trace{name ? name : "", "", 0, {}}; }
-    void Remove(DWORD id) override { m_mapTrace.erase(id); }
+    void Create(const char* name, DWORD id) override {
+        Remove(id);
+        m_mapTrace[id] = Trace{name ? name : "", "", 0, {}};
+    }
+    void Remove(DWORD id) override {
+        auto it = m_mapTrace.find(id);
+        if (it == m_mapTrace.end()) return;
+        m_nHeld -= it->second.segments.size();
+        m_mapTrace.erase(it);
+    }
     void SetTexture(DWORD id, const char* texture) override {
         if (Trace* trace = Find(id)) trace->strTexture = texture ? texture : "";
     }
@@ -150,7 +158,10 @@ public:
         return trace ? trace->strTexture.c_str() : "";
     }
 
-    void Clear() { m_mapTrace.clear(); }
+    void Clear() {
+        m_mapTrace.clear();
+        m_nHeld = 0;
+    }
     void Update(DWORD elapsed);
     void Draw(WorldPainter& painter);
 
@@ -170,6 +181,7 @@ private:
         return it == m_mapTrace.end() ? nullptr : &it->second;
     }
     std::map<DWORD, Trace> m_mapTrace;
+    size_t m_nHeld = 0;  // segments of every trace: a crowd that swings nothing costs its update nothing
 };
 
 // A magic between two creatures: the caster runs it (ICreature::AddMagic) and the target carries its

@@ -237,6 +237,34 @@ TEST_F(WorldEffects, WeaponTracesFadeAfterTheSwing) {
     EXPECT_STREQ(traces->GetTexture(5), "");
 }
 
+// The traces of a crowd that swings nothing are skipped by the update: one made again or removed must
+// leave the segments of the others ageing.
+TEST_F(WorldEffects, TracesMadeAgainOrRemovedLeaveTheOthersFading) {
+    m_dir.Write("Map/unit.mod", UNIT_SHAPE);
+    TraceEffect* traces = m_pWorld->GetTraceEffect();
+    ASSERT_NE(traces, nullptr);
+    const auto parts = [&] {
+        m_pWorld->Render();
+        return m_pWorld->GetDrawCounts().nTraceParts;
+    };
+    traces->Create("a", 5);
+    traces->Create("b", 7);
+    for (DWORD id : {5u, 7u})
+        for (int i = 0; i < 2; ++i) traces->AddSegment(id, Vector3(0, 0, 1), Vector3(1, static_cast<float>(i), 1));
+    traces->Remove(5);
+    m_pWorld->Update(200);
+    EXPECT_GT(parts(), 0);
+    m_pWorld->Update(200);
+    EXPECT_EQ(parts(), 0);
+    traces->Create("a", 5);
+    traces->AddSegment(5, Vector3(0, 0, 1), Vector3(1, 0, 1));
+    traces->Create("a", 5);  // made again: its segments go
+    traces->AddSegment(7, Vector3(0, 0, 1), Vector3(1, 0, 1));
+    EXPECT_GT(parts(), 0);
+    m_pWorld->Update(400);
+    EXPECT_EQ(parts(), 0);
+}
+
 TEST_F(WorldEffects, DamageNumbersFloatForASecondInTheirColour) {
     m_pWorld->ShowDamage(321, Vector3(1, 1, 0), 0xff0000, 1);
     m_pWorld->ShowDamage(7, Vector3(1, 1, 0), 0xffffffff, 0);

@@ -205,10 +205,26 @@ private:
     ICreature* FindAttackTarget();
     void ShowHit();
 
+    // What the update of every frame reads, side by side: a crowd's update is bound by memory.
+    CCharacterAction* m_pCharacterAction = nullptr;  // owned
+    Shadow* m_pShadow = nullptr;  // one reference of a shared shadow
+    Light* m_pLight = nullptr;  // the World's
+    CHelper* m_pHelper = nullptr;  // owned
+    int m_nWeaponItem = -1;
+    BOOL m_bPlayer = 0;
+    BOOL m_bTrace = 0;
+    BOOL m_bMotionEnded = 0;
+    BOOL m_bFindPath = 0;
+    DWORD m_dwMagicTime = 0;
+    DWORD m_dwChatTime = 3000;
+    DWORD m_dwLightTime = 0;
+    // And what drawing reads first.
+    AnimRecord* m_pAnimation = nullptr;
+    Model* m_apModel[NUM_MODELS] = {};  // one gs_mapBodyModel reference each
+
     char m_cFaceDigit = '0';
     DWORD m_dwGuildID = 0;
     int m_nBodyType = 0;
-    BOOL m_bPlayer = 0;
     BOOL m_bDeferredHit = 0;
     DWORD m_dwHitDamage = 0;
     BYTE m_btHitCritical = 0;
@@ -219,36 +235,23 @@ private:
     std::string m_strPartName[NUM_PARTS];
     std::string m_strEquipName[NUM_EQUIPS];
     DWORD m_dwGuildColor = 0xff00ffff;
-    int m_nWeaponItem = -1;
     Model* m_pBoundBox = nullptr;  // borrowed from gs_mapBoundBoxModel
-    Model* m_apModel[NUM_MODELS] = {};  // one gs_mapBodyModel reference each
-    Shadow* m_pShadow = nullptr;  // one reference of a shared shadow
-    BOOL m_bTrace = 0;
-    BOOL m_bMotionEnded = 0;
     BYTE m_btMagicKind = 0;
     BYTE m_btMagicRule = 0;
     BYTE m_btAttackTargetType = 0;
     DWORD m_dwAttackTargetID = 0;
-    DWORD m_dwChatTime = 3000;
     std::string m_strChat;
     int m_nChatWidth = 0;
     int m_nChatHeight = 0;
-    DWORD m_dwMagicTime = 0;
     std::vector<Vector3> m_vecPath;
     BYTE m_btHands = 2;
     std::string m_strMissile;
     TraceInfo* m_pTrace = nullptr;
-    AnimRecord* m_pAnimation = nullptr;
-    CCharacterAction* m_pCharacterAction = nullptr;  // owned
     int m_nCloseWeaponType = 0;
     int m_nRangeWeaponType = 0;
-    Light* m_pLight = nullptr;  // the World's
-    BOOL m_bFindPath = 0;
     EmblemRecord* m_pEmblem = nullptr;  // owned
     BOOL m_bSpecialBody = 0;
     BOOL m_bSkillError = 0;
     std::map<DWORD, ICreature*> m_mapAttacker;
     std::map<DWORD, ICreature*> m_mapTarget;
-    CHelper* m_pHelper = nullptr;  // owned
-    DWORD m_dwLightTime = 0;
 };

@@ -165,10 +165,11 @@ private:
     BYTE m_btSkillKind = 0;
     BYTE m_btSkillKind2 = 0;
     int m_nRepeat = 0;
-    char m_szEffect[80] = {};
     SoundObject3D* m_pSound = nullptr;  // the character's
     DWORD m_dwFootstepTime = 0;
-    std::map<DWORD, ActionTarget> m_mapTarget;
     ICreature* m_pTarget = nullptr;
     ICreature* m_pCreature = nullptr;
+    // Rarely read: after what every frame reads.
+    char m_szEffect[80] = {};
+    std::map<DWORD, ActionTarget> m_mapTarget;
 };

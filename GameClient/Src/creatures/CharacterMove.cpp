@@ -216,6 +216,10 @@ BOOL CCharacter::Update(DWORD dwElapsedMs) {
     }
     LOG_ASSERT(m_pShadow);
     if (!m_pCharacterAction) return 0;
+    // The action and its record lie elsewhere on the heap: fetched while the view test runs.
+    const char* pAction = reinterpret_cast<const char*>(m_pCharacterAction);
+    for (int nLine = 0; nLine < 3; ++nLine) __builtin_prefetch(pAction + 64 * nLine);
+    __builtin_prefetch(m_pAnimation);
     Cull();
     m_pCharacterAction->m_bWading = m_vPosition.z < 0.0f;
     m_pCharacterAction->Update(dwElapsedMs);
