@@ -266,6 +266,38 @@ struct Mesh {
     int indexCount = 0;
 };
 
+// Meshes and textures by id, found without hashing on every draw: ids count up from 1 and are never
+// given again, so a slot stays empty once its object is freed (a few bytes per object ever made).
+template <class T>
+class IdTable {
+public:
+    int Add(const T& value) {
+        m_slots.push_back(Slot{value, true});
+        return static_cast<int>(m_slots.size());
+    }
+    T* Find(int id) {
+        if (id <= 0 || static_cast<size_t>(id) > m_slots.size()) return nullptr;
+        Slot& slot = m_slots[static_cast<size_t>(id) - 1];
+        return slot.live ? &slot.value : nullptr;
+    }
+    const T* Find(int id) const { return const_cast<IdTable*>(this)->Find(id); }
+    void Remove(int id) {
+        if (Find(id)) m_slots[static_cast<size_t>(id) - 1] = Slot{};
+    }
+    template <class F>
+    void ForEach(F f) {
+        for (Slot& slot : m_slots)
+            if (slot.live) f(slot.value);
+    }
+
+private:
+    struct Slot {
+        T value{};
+        bool live = false;
+    };
+    std::vector<Slot> m_slots;
+};
+
 struct Texture {
     GLuint name = 0;
     int width = 0, height = 0;
@@ -344,8 +376,8 @@ public:
     ~GlRenderer() override {
         if (Current()) {
             for (auto& entry : m_text) glDeleteTextures(1, &entry.texture.name);
-            for (auto& [id, texture] : m_textures) glDeleteTextures(1, &texture.name);
-            for (auto& [id, mesh] : m_meshes) DeleteMesh(mesh);
+            m_textures.ForEach([](Texture& texture) { glDeleteTextures(1, &texture.name); });
+            m_meshes.ForEach([](Mesh& mesh) { DeleteMesh(mesh); });
             FreePending();
             glDeleteTextures(1, &m_white);
             glDeleteTextures(1, &m_colour);
@@ -477,16 +509,14 @@ public:
                 const uint32_t alpha = argbPixels[i] >> 24;
                 translucent = alpha != 0 && alpha != 0xFF;
             }
-        TextureId id = m_nextTexture++;
-        m_textures[id] = Texture{name, w, h, translucent};
-        return id;
+        return m_textures.Add(Texture{name, w, h, translucent});
     }
 
     void FreeTexture(TextureId texture) override {
-        auto it = m_textures.find(texture);
-        if (it == m_textures.end()) return;
-        m_pendingTextures.push_back(it->second.name);  // draws of this frame may still use it
-        m_textures.erase(it);
+        const Texture* t = m_textures.Find(texture);
+        if (!t) return;
+        m_pendingTextures.push_back(t->name);  // draws of this frame may still use it
+        m_textures.Remove(texture);
     }
 
     bool TextureSize(TextureId texture, int* w, int* h) override {
@@ -596,16 +626,14 @@ public:
             DeleteMesh(mesh);
             return 0;
         }
-        const MeshId id = m_nextMesh++;
-        m_meshes[id] = mesh;
-        return id;
+        return m_meshes.Add(mesh);
     }
 
     void FreeMesh(MeshId mesh) override {
-        auto it = m_meshes.find(mesh);
-        if (it == m_meshes.end()) return;
-        m_pendingMeshes.push_back(it->second);
-        m_meshes.erase(it);
+        const Mesh* found = m_meshes.Find(mesh);
+        if (!found) return;
+        m_pendingMeshes.push_back(*found);
+        m_meshes.Remove(mesh);
     }
 
     void SetCamera3D(const float* view, const float* projection, const RECT& viewport) override {
@@ -638,8 +666,8 @@ public:
 
     void DrawMesh(MeshId mesh, const float* world, int palette, uint32_t argb, TextureId texture,
                   uint32_t flags) override {
-        auto found = m_meshes.find(mesh);
-        if (!world || palette < 0 || palette >= static_cast<int>(m_palette.size() / 16) || found == m_meshes.end()) return;
+        const Mesh* found = m_meshes.Find(mesh);
+        if (!world || palette < 0 || palette >= static_cast<int>(m_palette.size() / 16) || !found) return;
         if (m_cameraChanged) {
             m_cameras.push_back(m_camera);
             m_cameraChanged = false;
@@ -649,15 +677,16 @@ public:
             m_lightingChanged = false;
         }
         const Texture* t = TextureOf(texture);
-        Draw3D d;
+        const int order = static_cast<int>(m_draws.size());
+        Draw3D& d = m_draws.emplace_back();  // in place: the vector keeps its storage from frame to frame
         d.pass = (flags & DRAW_SHADOW) ? PASS_SHADOW : ((flags & DRAW_BLEND) || (argb >> 24) != 0xFF) ? PASS_BLEND : PASS_OPAQUE;
         d.camera = static_cast<int>(m_cameras.size()) - 1;
         d.lighting = static_cast<int>(m_lightings.size()) - 1;
         d.mesh = mesh;
-        d.vao = found->second.vao;
-        d.indexCount = found->second.indexCount;
+        d.vao = found->vao;
+        d.indexCount = found->indexCount;
         d.texture = t ? t->name : m_white;
-        d.order = static_cast<int>(m_draws.size());
+        d.order = order;
         // An opaque draw keeps only texels of alpha 1 (the clearer ones are discarded), which blending
         // would leave as they are, unless its texture has some in between.
         d.blends = d.pass != PASS_OPAQUE || (t && t->translucent);
@@ -666,7 +695,6 @@ public:
         ToRgba(argb, d.instance.rgba);
         d.instance.palette = palette;
         d.instance.flags = static_cast<int32_t>(flags);
-        m_draws.push_back(d);
         if (flags & DRAW_NO_DEPTH_WRITE) m_noDepthWrite.push_back(d.order);
     }
 
@@ -907,8 +935,7 @@ private:
     }
 
     const Texture* TextureOf(TextureId id) const {
-        auto it = m_textures.find(id);
-        return it == m_textures.end() ? nullptr : &it->second;
+        return m_textures.Find(id);
     }
 
     // The GUI draws the same texts every frame: rendered lines are kept, the least recently used go first.
@@ -1161,7 +1188,7 @@ private:
         auto [at, made] = m_capturedMeshes.try_emplace(vao);
         if (!made) return at->second;
         const Mesh* mesh = nullptr;
-        if (auto found = m_meshes.find(id); found != m_meshes.end() && found->second.vao == vao) mesh = &found->second;
+        if (const Mesh* found = m_meshes.Find(id); found && found->vao == vao) mesh = found;
         for (const Mesh& m : m_pendingMeshes)
             if (m.vao == vao) mesh = &m;
         if (!mesh) return at->second;
@@ -1342,10 +1369,8 @@ private:
     };
     GLint m_uniforms[U_COUNT] = {};
 
-    std::unordered_map<TextureId, Texture> m_textures;
-    TextureId m_nextTexture = 1;
-    std::unordered_map<MeshId, Mesh> m_meshes;
-    MeshId m_nextMesh = 1;
+    IdTable<Texture> m_textures;
+    IdTable<Mesh> m_meshes;
     std::vector<GLuint> m_pendingTextures;
     std::vector<Mesh> m_pendingMeshes;
     std::list<TextEntry> m_text;  // the most recently drawn first
@@ -1368,7 +1393,7 @@ private:
         GroupKey key;
         size_t count, next;
     };
-    static constexpr size_t GROUP_CACHE = 64;
+    static constexpr size_t GROUP_CACHE = 256;
     std::vector<Group> m_groups;
     std::vector<int> m_groupOrder;
     std::unordered_map<GroupKey, int, GroupKeyHash> m_groupIndex;

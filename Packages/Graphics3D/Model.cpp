@@ -97,6 +97,11 @@ struct FrameCache {
     bool bLast = false;
     PoseKey last{};
     int nLastPalette = -1;
+    // The last request made of a range and time, for the same reason.
+    bool bLastRequest = false;
+    AnimRecord lastRecord{};
+    DWORD dwLastTime = 0;
+    PoseRequest lastRequest;
 };
 FrameCache s_frame;
 
@@ -110,7 +115,15 @@ void Refresh(Platform::Renderer* renderer) {
     s_frame.clips.clear();
     s_frame.poses.clear();
     s_frame.bLast = false;
+    s_frame.bLastRequest = false;
 }
+
+bool SameRecord(const AnimRecord& a, const AnimRecord& b) {
+    return a.dwStartFrame == b.dwStartFrame && a.dwEndFrame == b.dwEndFrame && a.dwFrameCount == b.dwFrameCount &&
+           a.dwHandle == b.dwHandle;
+}
+
+}  // namespace
 
 // The renderer and scene of the frame being drawn, looked up once a frame; null outside a frame of the
 // scene's renderer.
@@ -126,6 +139,8 @@ Platform::Renderer* FrameOfScene(Scene** scene) {
     *scene = s_frame.pScene;
     return renderer;
 }
+
+namespace {
 
 // The data of an animation handle from any manager (null for none). Within a frame the answer is kept:
 // a package cannot go away while a frame is drawn.
@@ -156,6 +171,9 @@ public:
         if (!data) return 0;
         m_data = std::move(data);
         m_strFile = path;
+        // The view test's sphere about the bind pose: a margin of half its size, for poses reaching past it.
+        m_vCentre = (m_data->vMin + m_data->vMax) * 0.5f;
+        m_fReach = (m_data->vMax - m_data->vMin).Length() * 0.75f;
         return 1;
     }
 
@@ -230,7 +248,7 @@ public:
         }
         if (!renderer || !InView(scene)) return 0;
         const ModelData::Gpu* gpu = m_data->Upload(renderer);
-        const int palette = PaletteOf(renderer, Request(time, blend, renderer));
+        const int palette = PaletteOf(renderer, Request(time, blend, renderer, true), true);
         if (palette < 0) return 0;
         const uint32_t flags = mode == 0 ? static_cast<uint32_t>(Platform::DRAW_HIGHLIGHT) : 0u;
         for (size_t i = 0; i < m_data->vecMeshes.size(); ++i) {
@@ -335,8 +353,9 @@ private:
         return m_bOwnAnimation ? &m_ownAnimation : nullptr;
     }
 
-    PoseRequest Request(DWORD time, bool blend, Platform::Renderer* renderer) const {
-        PoseRequest request = RequestOf(CurrentAnimation(), time, renderer);
+    // refreshed: the frame's cache is known to be the renderer's current frame.
+    PoseRequest Request(DWORD time, bool blend, Platform::Renderer* renderer, bool refreshed = false) const {
+        PoseRequest request = RequestOf(CurrentAnimation(), time, renderer, refreshed);
         if (blend && m_dwBlendLength > 0) {
             request.pBlendClip = FindClip(m_blend.dwHandle, renderer);
             request.fBlendFrame = RangeFrame(m_blend, m_dwBlendTime, false);
@@ -346,18 +365,30 @@ private:
         return request;
     }
 
-    static PoseRequest RequestOf(const AnimRecord* record, DWORD time, Platform::Renderer* renderer) {
+    static PoseRequest RequestOf(const AnimRecord* record, DWORD time, Platform::Renderer* renderer,
+                                 bool refreshed = false) {
         PoseRequest request;
-        if (record) {
-            request.pClip = FindClip(record->dwHandle, renderer);
-            request.fFrame = RangeFrame(*record, time, true);
+        if (!record) return request;
+        // Within a frame the parts of a creature ask the same, one after another.
+        if (renderer) {
+            if (!refreshed) Refresh(renderer);
+            if (s_frame.bLastRequest && s_frame.dwLastTime == time && SameRecord(s_frame.lastRecord, *record))
+                return s_frame.lastRequest;
+        }
+        request.pClip = FindClip(record->dwHandle, renderer);
+        request.fFrame = RangeFrame(*record, time, true);
+        if (renderer) {
+            s_frame.bLastRequest = true;
+            s_frame.lastRecord = *record;
+            s_frame.dwLastTime = time;
+            s_frame.lastRequest = request;
         }
         return request;
     }
 
     // This frame's palette of the pose, shared with every part posed the same way in the frame.
-    int PaletteOf(Platform::Renderer* renderer, const PoseRequest& request) {
-        Refresh(renderer);
+    int PaletteOf(Platform::Renderer* renderer, const PoseRequest& request, bool refreshed = false) {
+        if (!refreshed) Refresh(renderer);
         const PoseKey key{m_data->qwSkeleton, request};
         if (s_frame.bLast && s_frame.last == key) return s_frame.nLastPalette;
         auto found = s_frame.poses.find(key);
@@ -379,18 +410,19 @@ private:
 
     bool InView(Scene* scene) const {
         if (!scene) return true;
-        const Vector3 centre = m_matWorld.TransformPoint((m_data->vMin + m_data->vMax) * 0.5f);
-        // The pose may reach past the bind pose's bounds: a margin of half their size. A scaled model (a
-        // ground or water tile is the unit shape scaled) reaches as far as its largest axis scale takes it.
-        float scale = 0.0f;
+        const Vector3 centre = m_matWorld.TransformPoint(m_vCentre);
+        // A scaled model (a ground or water tile is the unit shape scaled) reaches as far as its largest
+        // axis scale takes it.
+        float scale2 = 0.0f;
         for (int r = 0; r < 3; ++r)
-            scale = std::max(scale, Vector3(m_matWorld.m[r][0], m_matWorld.m[r][1], m_matWorld.m[r][2]).Length());
-        const float radius = (m_data->vMax - m_data->vMin).Length() * 0.75f * scale;
-        return scene->GetFrustum()->CheckSphere(centre, radius) != 0;
+            scale2 = std::max(scale2, Vector3(m_matWorld.m[r][0], m_matWorld.m[r][1], m_matWorld.m[r][2]).LengthSq());
+        return scene->GetFrustum()->CheckSphere(centre, m_fReach * std::sqrt(scale2)) != 0;
     }
 
     std::shared_ptr<ModelData> m_data;
     std::string m_strFile;
+    Vector3 m_vCentre;
+    float m_fReach = 0.0f;
     AnimRecord m_ownAnimation{};
     bool m_bOwnAnimation = false;
     const AnimRecord* m_pAnimation = nullptr;

@@ -17,8 +17,11 @@ public:
         m_rcLast = RECT{x, y, x + w, y + h};
         m_dwLastColour = colour;
         if (w <= 0 || h <= 0) return;
-        SceneAccess scene;
-        if (Platform::Renderer* renderer = scene.GetRenderer()) renderer->FillRect(x, y, w, h, colour);
+        Scene* frameScene = nullptr;
+        Platform::Renderer* renderer = FrameOfScene(&frameScene);
+        SceneAccess scene(renderer == nullptr);
+        if (!renderer) renderer = scene.GetRenderer();
+        if (renderer) renderer->FillRect(x, y, w, h, colour);
     }
 
     int GetDrawCount() override { return m_nDrawCount; }

@@ -6,6 +6,10 @@
 
 namespace graphics3d {
 
+// The renderer and scene of the frame being drawn, found without a look-up once a frame has begun; null
+// outside a frame of the scene's renderer (SceneAccess then finds them).
+Platform::Renderer* FrameOfScene(Scene** scene);
+
 class SceneAccess {
 public:
     explicit SceneAccess(bool lookUp = true) {

@@ -114,8 +114,10 @@ public:
     }
 
     void Render(const Matrix4& matrix) override {
-        SceneAccess scene;
-        Platform::Renderer* renderer = scene.GetRenderer();
+        Scene* frameScene = nullptr;
+        Platform::Renderer* renderer = FrameOfScene(&frameScene);
+        SceneAccess scene(renderer == nullptr);
+        if (!renderer) renderer = scene.GetRenderer();
         // A choice serves one Render.
         const bool chosen = std::exchange(m_bChosen, false);
         if (!renderer) return;

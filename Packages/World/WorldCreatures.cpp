@@ -115,11 +115,33 @@ void CWorld::UpdateCreatures(DWORD elapsed) {
     }
 }
 
-// Every Render before any overlay, so that the labels lie over the geometry.
+// Every Render before any overlay, so that the labels lie over the geometry. Each pass walks the entries
+// there were when the frame's drawing began, in place: a busy entry is never erased, so the walk goes on
+// from it, and only after a removal is its place looked up again.
 void CWorld::RenderCreatures() {
-    const std::vector<uint64_t> order = Snapshot();
-    for (uint64_t serial : order) CallLiving(serial, [](ICreature* creature) { creature->Render(); });
-    for (uint64_t serial : order) CallLiving(serial, [](ICreature* creature) { creature->RenderOverlay(); });
+    const uint64_t last = m_lastSerial;
+    const auto pass = [&](auto draw) {
+        for (auto it = m_mapCreature.begin(); it != m_mapCreature.end() && it->first <= last;) {
+            const uint64_t serial = it->first;
+            CreatureEntry* entry = &it->second;
+            if (entry->bDoomed) {
+                ++it;
+                continue;
+            }
+            CallEntry(entry, [&](ICreature* creature) {
+                draw(creature);
+                return 0;
+            });
+            if (entry->bDoomed && entry->nCalls == 0) {
+                RemoveEntry(serial);
+                it = m_mapCreature.upper_bound(serial);
+            } else {
+                ++it;
+            }
+        }
+    };
+    pass([](ICreature* creature) { creature->Render(); });
+    pass([](ICreature* creature) { creature->RenderOverlay(); });
 }
 
 // ---- Making and removing

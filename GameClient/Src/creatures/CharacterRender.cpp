@@ -91,13 +91,14 @@ void CCharacter::Render() {
     }
     if (!m_bInView || !m_bVisible) return;
     const int nMode = (m_bTransparent || m_bDrawMode) ? 1 : 0;
+    const Matrix4 matWorld = Matrix4::World(m_vPosition, m_qRotation);  // the place of every part
     bool bFirst = true;
     for (int i = 0; i < NUM_PARTS; ++i) {
         Model* pPart = m_apModel[i];
         if (!pPart) continue;
         pPart->SetDrawn(0);
         pPart->SetAnimation(m_pAnimation);
-        pPart->SetTransform(m_vPosition, m_qRotation);
+        pPart->SetWorldMatrix(matWorld);
         if (bFirst) pPart->SetFrame(m_dwMotionTime);
         bFirst = false;
         pPart->SetColour(m_dwColor);
@@ -110,7 +111,6 @@ void CCharacter::Render() {
         m_pVehicle->m_qRotation = m_qRotation;
         m_pVehicle->Render();
     }
-    const Matrix4 matWorld = Matrix4::World(m_vPosition, m_qRotation);
     switch (m_nWeaponClass) {
         case 0:
             DrawCloseWeapon(matWorld);
