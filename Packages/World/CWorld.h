@@ -211,6 +211,10 @@ private:
     auto CallEntry(CreatureEntry* entry, F f) -> decltype(f(static_cast<ICreature*>(nullptr)));
     template <class F>
     void CallLiving(uint64_t serial, F f);
+    using Walk = std::vector<std::pair<uint64_t, CreatureEntry*>>;
+    Walk& TakeWalk(Walk& walk, uint64_t* erased) const;
+    template <class F>
+    void WalkLiving(const Walk& walk, uint64_t erased, F f);
     void UpdateCreatures(DWORD elapsed);
     void RenderCreatures();
     void MakeCreature(int type, DWORD id, const void* record, size_t size);
@@ -277,7 +281,7 @@ private:
     std::unordered_map<uint64_t, CreatureEntry*> m_entryOf;  // the same entries, found in one step by serial
     // The same entries again in serial order, walked every frame without the map's nodes; and how many
     // entries were ever erased, so that a walk's pointers are known to hold while that count stays.
-    std::vector<std::pair<uint64_t, CreatureEntry*>> m_vecOrder, m_vecUpdateWalk;
+    Walk m_vecOrder, m_vecUpdateWalk, m_vecRenderWalk;
     uint64_t m_qwErased = 0;
     std::map<DWORD, uint64_t> m_index[CREATURE_MERCENARY + 1];
     uint64_t m_lastSerial = 0;
@@ -316,6 +320,31 @@ auto CWorld::CallEntry(CreatureEntry* entry, F f) -> decltype(f(static_cast<ICre
     auto result = f(entry->pCreature);
     --entry->nCalls;
     return result;
+}
+
+// Calls f with each entry of the walk that is still there and not doomed, then removes one that became
+// doomed. Creatures made meanwhile wait for the next walk; once any entry has gone since the walk was
+// taken, each is found again by its serial. A crowd's walk waits on memory more than it computes: the
+// entries and creatures a few steps ahead are fetched while the current one runs.
+template <class F>
+void CWorld::WalkLiving(const Walk& walk, uint64_t erased, F f) {
+    constexpr size_t AHEAD = 2;
+    const size_t count = walk.size();
+    for (size_t i = 0; i < count; ++i) {
+        const auto [serial, known] = walk[i];
+        const bool held = m_qwErased == erased;
+        if (held) {
+            if (i + AHEAD < count) __builtin_prefetch(walk[i + AHEAD].second);
+            if (i + 1 < count) {
+                const char* next = reinterpret_cast<const char*>(walk[i + 1].second->pCreature);
+                for (int line = 0; line < 8; ++line) __builtin_prefetch(next + 64 * line);
+            }
+        }
+        CreatureEntry* entry = held ? known : Entry(serial);
+        if (!entry || entry->bDoomed) continue;
+        f(entry);
+        if (entry->bDoomed && entry->nCalls == 0) RemoveEntry(serial);
+    }
 }
 
 template <class F>

@@ -90,55 +90,32 @@ ICreature* CWorld::Find(int type, DWORD id) {
 
 // ---- The frame
 
-// The creatures there when the update began; once one of any has gone meanwhile, each is found again.
-// A crowd's update waits on memory more than it computes: the entries and creatures a few steps ahead
-// are fetched while the current one runs.
-void CWorld::UpdateCreatures(DWORD elapsed) {
-    constexpr size_t AHEAD = 2;
-    m_vecUpdateWalk.assign(m_vecOrder.begin(), m_vecOrder.end());
-    const uint64_t erased = m_qwErased;
-    const size_t count = m_vecUpdateWalk.size();
-    for (size_t i = 0; i < count; ++i) {
-        const auto [serial, known] = m_vecUpdateWalk[i];
-        if (m_qwErased == erased) {
-            if (i + AHEAD < count) __builtin_prefetch(m_vecUpdateWalk[i + AHEAD].second);
-            if (i + 1 < count) {
-                const char* next = reinterpret_cast<const char*>(m_vecUpdateWalk[i + 1].second->pCreature);
-                for (int line = 0; line < 8; ++line) __builtin_prefetch(next + 64 * line);
-            }
-        }
-        CreatureEntry* entry = m_qwErased == erased ? known : Entry(serial);
-        if (!entry || entry->bDoomed) continue;
-        const BOOL alive = CallEntry(entry, [&](ICreature* creature) { return creature->Update(elapsed); });
-        if (!alive && (entry->nType == CREATURE_MONSTER || entry->nType == CREATURE_MERCENARY)) entry->bDoomed = true;
-        if (entry->bDoomed && entry->nCalls == 0) RemoveEntry(serial);
-    }
+CWorld::Walk& CWorld::TakeWalk(Walk& walk, uint64_t* erased) const {
+    walk.assign(m_vecOrder.begin(), m_vecOrder.end());
+    *erased = m_qwErased;
+    return walk;
 }
 
-// Every Render before any overlay, so that the labels lie over the geometry. Each pass walks the entries
-// there were when the frame's drawing began, in place: a busy entry is never erased, so the walk goes on
-// from it, and only after a removal is its place looked up again.
+void CWorld::UpdateCreatures(DWORD elapsed) {
+    uint64_t erased = 0;
+    WalkLiving(TakeWalk(m_vecUpdateWalk, &erased), erased, [&](CreatureEntry* entry) {
+        const BOOL alive = CallEntry(entry, [&](ICreature* creature) { return creature->Update(elapsed); });
+        if (!alive && (entry->nType == CREATURE_MONSTER || entry->nType == CREATURE_MERCENARY)) entry->bDoomed = true;
+    });
+}
+
+// Every Render before any overlay, so that the labels lie over the geometry; both passes walk the
+// creatures there were when the frame's drawing began.
 void CWorld::RenderCreatures() {
-    const uint64_t last = m_lastSerial;
+    uint64_t erased = 0;
+    const Walk& walk = TakeWalk(m_vecRenderWalk, &erased);
     const auto pass = [&](auto draw) {
-        for (auto it = m_mapCreature.begin(); it != m_mapCreature.end() && it->first <= last;) {
-            const uint64_t serial = it->first;
-            CreatureEntry* entry = &it->second;
-            if (entry->bDoomed) {
-                ++it;
-                continue;
-            }
+        WalkLiving(walk, erased, [&](CreatureEntry* entry) {
             CallEntry(entry, [&](ICreature* creature) {
                 draw(creature);
                 return 0;
             });
-            if (entry->bDoomed && entry->nCalls == 0) {
-                RemoveEntry(serial);
-                it = m_mapCreature.upper_bound(serial);
-            } else {
-                ++it;
-            }
-        }
+        });
     };
     pass([](ICreature* creature) { creature->Render(); });
     pass([](ICreature* creature) { creature->RenderOverlay(); });
