@@ -205,23 +205,16 @@ struct Instance {
 };
 static_assert(sizeof(Instance) == 76);
 
-enum Pass { PASS_OPAQUE, PASS_SHADOW, PASS_BLEND, PASS_COUNT };
-
+// A 3D draw of the frame being collected: its group, and its instance as it goes to the GPU.
 struct Draw3D {
-    int pass;
-    int camera;
-    int lighting;
-    MeshId mesh;
-    GLuint vao;  // kept by the draw: a mesh freed in the frame is deleted only after it
-    int indexCount;
-    GLuint texture;
-    int order;
-    int group;    // of the frame's opaque and shadow draws alike; -1 for a blended one
-    bool blends;  // what it draws mixes with what lies behind (an opaque draw of a texture all opaque or clear does not)
+    int group;
     Instance instance;
 };
 
-// Opaque and shadow draws alike: drawn together, in the order given.
+enum Pass { PASS_OPAQUE, PASS_SHADOW, PASS_BLEND, PASS_COUNT };
+
+// Draws of one key are drawn together: opaque and shadow ones of a key form one group of the frame, in
+// the order given; every blended draw is a group of its own.
 struct GroupKey {
     int pass, camera, lighting;
     MeshId mesh;
@@ -240,11 +233,20 @@ struct GroupKey {
 
 struct GroupKeyHash {
     size_t operator()(const GroupKey& k) const {
-        uint64_t h = uint64_t(uint32_t(k.mesh)) * 0x9E3779B97F4A7C15ull;
-        for (uint32_t v : {uint32_t(k.texture), uint32_t(k.pass), uint32_t(k.camera), uint32_t(k.lighting)})
-            h = (h ^ v) * 0x100000001B3ull;
-        return size_t(h ^ (h >> 29));
+        const uint64_t a = (uint64_t(uint32_t(k.mesh)) << 32) | uint32_t(k.texture);
+        const uint64_t b = (uint64_t(uint32_t(k.camera)) << 32) ^ (uint64_t(uint32_t(k.lighting)) << 2) ^ uint32_t(k.pass);
+        const uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full);
+        return size_t(h ^ (h >> 31));
     }
+};
+
+// A group of the frame being collected, and where its instances begin once they are grouped.
+struct Group {
+    GroupKey key;
+    GLuint vao;  // kept by the group: a mesh freed in the frame is deleted only after it
+    int indexCount;
+    bool blends;  // what it draws mixes with what lies behind (an opaque draw of a texture all opaque or clear does not)
+    size_t count, first;
 };
 
 struct Camera {
@@ -264,6 +266,10 @@ struct Lighting {
 struct Mesh {
     GLuint vao = 0, vertices = 0, indices = 0;
     int indexCount = 0;
+    // The groups of the frame it was last drawn in, opaque and shadow: a mesh mostly keeps its texture,
+    // camera and lights through a frame.
+    uint64_t groupFrame = 0;
+    int groups[2] = {-1, -1};
 };
 
 // Meshes and textures by id, found without hashing on every draw: ids count up from 1 and are never
@@ -666,7 +672,7 @@ public:
 
     void DrawMesh(MeshId mesh, const float* world, int palette, uint32_t argb, TextureId texture,
                   uint32_t flags) override {
-        const Mesh* found = m_meshes.Find(mesh);
+        Mesh* found = m_meshes.Find(mesh);
         if (!world || palette < 0 || palette >= static_cast<int>(m_palette.size() / 16) || !found) return;
         if (m_cameraChanged) {
             m_cameras.push_back(m_camera);
@@ -677,25 +683,23 @@ public:
             m_lightingChanged = false;
         }
         const Texture* t = TextureOf(texture);
-        const int order = static_cast<int>(m_draws.size());
-        Draw3D& d = m_draws.emplace_back();  // in place: the vector keeps its storage from frame to frame
-        d.pass = (flags & DRAW_SHADOW) ? PASS_SHADOW : ((flags & DRAW_BLEND) || (argb >> 24) != 0xFF) ? PASS_BLEND : PASS_OPAQUE;
-        d.camera = static_cast<int>(m_cameras.size()) - 1;
-        d.lighting = static_cast<int>(m_lightings.size()) - 1;
-        d.mesh = mesh;
-        d.vao = found->vao;
-        d.indexCount = found->indexCount;
-        d.texture = t ? t->name : m_white;
-        d.order = order;
+        const int pass = (flags & DRAW_SHADOW) ? PASS_SHADOW
+                         : ((flags & DRAW_BLEND) || (argb >> 24) != 0xFF) ? PASS_BLEND
+                                                                          : PASS_OPAQUE;
+        const GroupKey key{pass, static_cast<int>(m_cameras.size()) - 1, static_cast<int>(m_lightings.size()) - 1, mesh,
+                           t ? t->name : m_white};
         // An opaque draw keeps only texels of alpha 1 (the clearer ones are discarded), which blending
         // would leave as they are, unless its texture has some in between.
-        d.blends = d.pass != PASS_OPAQUE || (t && t->translucent);
-        d.group = d.pass == PASS_BLEND ? -1 : GroupOf(GroupKey{d.pass, d.camera, d.lighting, mesh, d.texture});
+        const bool blends = pass != PASS_OPAQUE || (t && t->translucent);
+        const int order = static_cast<int>(m_draws.size());
+        Draw3D d;
+        d.group = pass == PASS_BLEND ? NewGroup(key, *found, blends) : GroupOf(key, *found, blends);
         std::memcpy(d.instance.world, world, sizeof d.instance.world);
         ToRgba(argb, d.instance.rgba);
         d.instance.palette = palette;
         d.instance.flags = static_cast<int32_t>(flags);
-        if (flags & DRAW_NO_DEPTH_WRITE) m_noDepthWrite.push_back(d.order);
+        m_draws.push_back(d);
+        if (flags & DRAW_NO_DEPTH_WRITE) m_noDepthWrite.push_back(order);
     }
 
     int MeshDrawsThisFrame() const override { return static_cast<int>(m_draws.size()); }
@@ -839,7 +843,7 @@ private:
         TrimVector(m_batches, m_peaks[1]);
         TrimVector(m_draws, m_peaks[2]);
         TrimVector(m_instanceData, m_peaks[2]);
-        TrimVector(m_sorted, m_peaks[2]);
+        TrimVector(m_sortedOrders, m_peaks[2]);
         TrimVector(m_noDepthWrite, m_peaks[3]);
         TrimVector(m_palette, m_peaks[4]);
         for (size_t& peak : m_peaks) peak = 0;
@@ -894,20 +898,34 @@ private:
         return l;
     }
 
-    // The frame's group of the key, looked up first in a small table of recent keys (a crowd's draws
-    // repeat a few keys over and over).
-    int GroupOf(const GroupKey& key) {
+    // The frame's group of the key: the one the mesh was last in, or else looked up in a small table of
+    // recent keys (a crowd's draws repeat a few keys over and over), or else in all of the frame's.
+    int GroupOf(const GroupKey& key, Mesh& mesh, bool blends) {
+        int& memo = mesh.groups[key.pass == PASS_SHADOW];
+        if (mesh.groupFrame != m_frameSerial) {
+            mesh.groupFrame = m_frameSerial;
+            mesh.groups[0] = mesh.groups[1] = -1;
+        } else if (memo >= 0 && m_groups[size_t(memo)].key == key) {
+            ++m_groups[size_t(memo)].count;
+            return memo;
+        }
         const size_t slot = GroupKeyHash{}(key) % GROUP_CACHE;
         const int cached = m_groupCache[slot];
         if (cached >= 0 && m_groups[size_t(cached)].key == key) {
             ++m_groups[size_t(cached)].count;
-            return cached;
+            return memo = cached;
         }
         auto [it, made] = m_groupIndex.try_emplace(key, int(m_groups.size()));
-        if (made) m_groups.push_back(Group{key, 0, 0});
-        ++m_groups[size_t(it->second)].count;
+        if (made) NewGroup(key, mesh, blends);
+        else ++m_groups[size_t(it->second)].count;
         m_groupCache[slot] = it->second;
-        return it->second;
+        return memo = it->second;
+    }
+
+    // A group of one draw so far.
+    int NewGroup(const GroupKey& key, const Mesh& mesh, bool blends) {
+        m_groups.push_back(Group{key, mesh.vao, mesh.indexCount, blends, 1, 0});
+        return int(m_groups.size()) - 1;
     }
 
     void Batch(GLuint texture, int vertexCount) {
@@ -1009,26 +1027,35 @@ private:
 
     void Render3D() {
         const double cpu0 = ThreadCpuMicros();
-        // Opaque and shadow draws grouped by camera, lights, mesh and texture (in that order, each group
-        // in the order given); blended ones after them in their order.
-        std::vector<const Draw3D*>& sorted = m_sorted;
-        sorted.assign(m_draws.size(), nullptr);
-        std::vector<int>& byKey = m_groupOrder;
-        byKey.resize(m_groups.size());
-        for (size_t g = 0; g < byKey.size(); ++g) byKey[g] = int(g);
-        std::sort(byKey.begin(), byKey.end(), [&](int a, int b) { return m_groups[size_t(a)].key < m_groups[size_t(b)].key; });
+        // Opaque and shadow groups by camera, lights, mesh and texture (in that order), blended draws after
+        // them in their order; the instances of each group in the order given.
+        std::vector<int>& order = m_groupOrder;
+        order.clear();
+        for (size_t g = 0; g < m_groups.size(); ++g)
+            if (m_groups[g].key.pass != PASS_BLEND) order.push_back(int(g));
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return m_groups[size_t(a)].key < m_groups[size_t(b)].key; });
+        for (size_t g = 0; g < m_groups.size(); ++g)
+            if (m_groups[g].key.pass == PASS_BLEND) order.push_back(int(g));
         size_t at = 0;
-        for (int g : byKey) {
+        for (int g : order) {
             Group& group = m_groups[size_t(g)];
-            group.next = at;
+            group.first = at;
             at += group.count;
         }
-        for (const Draw3D& d : m_draws) sorted[d.group < 0 ? at++ : m_groups[size_t(d.group)].next++] = &d;
-        m_instanceData.resize(sorted.size());
-        for (size_t i = 0; i < sorted.size(); ++i) m_instanceData[i] = sorted[i]->instance;
-        Upload(GL_ARRAY_BUFFER, m_instances, m_instanceData.data(), m_instanceData.size() * sizeof(Instance));
+        const size_t count = m_draws.size();
+        m_instanceData.resize(count);
+        const bool depthRuns = !m_noDepthWrite.empty();
+        if (depthRuns) m_sortedOrders.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            const Draw3D& d = m_draws[i];
+            const size_t to = m_groups[size_t(d.group)].first++;
+            m_instanceData[to] = d.instance;
+            if (depthRuns) m_sortedOrders[to] = int(i);
+        }
+        for (Group& group : m_groups) group.first -= group.count;
+        Upload(GL_ARRAY_BUFFER, m_instances, m_instanceData.data(), count * sizeof(Instance));
         Upload(GL_TEXTURE_BUFFER, m_paletteBuffer, m_palette.data(), m_palette.size() * sizeof(float));
-        m_stats.uploadBytes += m_instanceData.size() * sizeof(Instance) + m_palette.size() * sizeof(float);
+        m_stats.uploadBytes += count * sizeof(Instance) + m_palette.size() * sizeof(float);
         m_stats.prepareMicros += ThreadCpuMicros() - cpu0;
 
         glUseProgram(m_program3D);
@@ -1037,62 +1064,25 @@ private:
         glActiveTexture(GL_TEXTURE0);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
-        int camera = -1, lighting = -1, pass = -1;
-        bool depthWrite = true, blending = true;
-        for (size_t first = 0; first < sorted.size();) {
-            const Draw3D& d = *sorted[first];
-            size_t end = first + 1;
-            const bool writes = !IsNoDepthWrite(d.order);
-            while (end < sorted.size() && sorted[end]->pass == d.pass && sorted[end]->camera == d.camera &&
-                   sorted[end]->lighting == d.lighting && sorted[end]->mesh == d.mesh &&
-                   sorted[end]->texture == d.texture && !IsNoDepthWrite(sorted[end]->order) == writes)
-                ++end;
-            if (d.pass != pass) {
-                pass = d.pass;
-                BeginPass(pass);
-                depthWrite = pass != PASS_SHADOW;
-                ++m_stats.passes;
+        m_runState = RunState{};
+        for (size_t k = 0; k < order.size();) {
+            // Blended draws of one key one after another go together.
+            const Group& head = m_groups[size_t(order[k])];
+            size_t end = head.first + head.count;
+            for (++k; k < order.size() && head.key.pass == PASS_BLEND; ++k) {
+                const Group& next = m_groups[size_t(order[k])];
+                if (!(next.key == head.key)) break;
+                end = next.first + next.count;
             }
-            const bool wantWrite = pass != PASS_SHADOW && writes;
-            if (wantWrite != depthWrite) {
-                glDepthMask(wantWrite ? GL_TRUE : GL_FALSE);
-                depthWrite = wantWrite;
-                ++m_stats.stateChanges;
+            // Within them, a change of writing the depth buffer or not begins a new draw.
+            for (size_t first = head.first; first < end;) {
+                size_t last = end;
+                const bool writes = !depthRuns || !IsNoDepthWrite(m_sortedOrders[first]);
+                if (depthRuns)
+                    for (last = first + 1; last < end && !IsNoDepthWrite(m_sortedOrders[last]) == writes;) ++last;
+                DrawRun(head, first, last, writes);
+                first = last;
             }
-            if (d.camera != camera) {
-                ++m_stats.stateChanges;
-                camera = d.camera;
-                const Camera& c = m_cameras[camera];
-                glUniformMatrix4fv(m_uniforms[U_VIEW_PROJECTION], 1, GL_FALSE, c.viewProjection);
-                glViewport(c.viewport.left, c.viewport.top, c.viewport.right - c.viewport.left,
-                           c.viewport.bottom - c.viewport.top);
-            }
-            if (d.lighting != lighting) {
-                ++m_stats.stateChanges;
-                lighting = d.lighting;
-                ApplyLighting(m_lightings[lighting]);
-            }
-            if (d.blends != blending) {
-                blending = d.blends;
-                if (blending) glEnable(GL_BLEND);
-                else glDisable(GL_BLEND);
-                ++m_stats.stateChanges;
-            }
-            if (m_capture) Capture3D(sorted, first, end);
-            m_stats.stateChanges += 3;  // the mesh, its instances, the texture
-            ++m_stats.drawCalls;
-            glBindVertexArray(d.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, m_instances.name);
-            const size_t base = first * sizeof(Instance);
-            for (GLuint row = 0; row < 4; ++row)
-                glVertexAttribPointer(5 + row, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                      reinterpret_cast<void*>(base + offsetof(Instance, world) + row * 16));
-            glVertexAttribPointer(9, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Instance),
-                                  reinterpret_cast<void*>(base + offsetof(Instance, rgba)));
-            glVertexAttribIPointer(10, 2, GL_INT, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, palette)));
-            glBindTexture(GL_TEXTURE_2D, d.texture);
-            glDrawElementsInstanced(GL_TRIANGLES, d.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(end - first));
-            first = end;
         }
         glBindVertexArray(0);
         glEnable(GL_BLEND);
@@ -1101,6 +1091,63 @@ private:
         glDisable(GL_STENCIL_TEST);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glViewport(0, 0, m_width, m_height);
+    }
+
+    // The GL state between the draws of Render3D.
+    struct RunState {
+        int camera = -1, lighting = -1, pass = -1;
+        bool depthWrite = true, blending = true;
+    };
+
+    // The instances [first, end) of the grouped frame, all of the group's key, in one instanced draw.
+    void DrawRun(const Group& g, size_t first, size_t end, bool writes) {
+        RunState& s = m_runState;
+        const GroupKey& key = g.key;
+        if (key.pass != s.pass) {
+            s.pass = key.pass;
+            BeginPass(s.pass);
+            s.depthWrite = s.pass != PASS_SHADOW;
+            ++m_stats.passes;
+        }
+        const bool wantWrite = s.pass != PASS_SHADOW && writes;
+        if (wantWrite != s.depthWrite) {
+            glDepthMask(wantWrite ? GL_TRUE : GL_FALSE);
+            s.depthWrite = wantWrite;
+            ++m_stats.stateChanges;
+        }
+        if (key.camera != s.camera) {
+            ++m_stats.stateChanges;
+            s.camera = key.camera;
+            const Camera& c = m_cameras[size_t(s.camera)];
+            glUniformMatrix4fv(m_uniforms[U_VIEW_PROJECTION], 1, GL_FALSE, c.viewProjection);
+            glViewport(c.viewport.left, c.viewport.top, c.viewport.right - c.viewport.left,
+                       c.viewport.bottom - c.viewport.top);
+        }
+        if (key.lighting != s.lighting) {
+            ++m_stats.stateChanges;
+            s.lighting = key.lighting;
+            ApplyLighting(m_lightings[size_t(s.lighting)]);
+        }
+        if (g.blends != s.blending) {
+            s.blending = g.blends;
+            if (s.blending) glEnable(GL_BLEND);
+            else glDisable(GL_BLEND);
+            ++m_stats.stateChanges;
+        }
+        if (m_capture) Capture3D(g, first, end);
+        m_stats.stateChanges += 3;  // the mesh, its instances, the texture
+        ++m_stats.drawCalls;
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m_instances.name);
+        const size_t base = first * sizeof(Instance);
+        for (GLuint row = 0; row < 4; ++row)
+            glVertexAttribPointer(5 + row, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<void*>(base + offsetof(Instance, world) + row * 16));
+        glVertexAttribPointer(9, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Instance),
+                              reinterpret_cast<void*>(base + offsetof(Instance, rgba)));
+        glVertexAttribIPointer(10, 2, GL_INT, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, palette)));
+        glBindTexture(GL_TEXTURE_2D, key.texture);
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(end - first));
     }
 
     // Into the buffer (bound to target afterwards), which grows at once and shrinks only in Trim: storage
@@ -1232,20 +1279,19 @@ private:
         return index;
     }
 
-    // The draws [first, end) of the sorted frame as the vertex shader places them.
-    void Capture3D(const std::vector<const Draw3D*>& sorted, size_t first, size_t end) {
-        const Draw3D& head = *sorted[first];
-        const Camera& camera = m_cameras[head.camera];
-        FrameCapture::Run run{int(m_capture->vertices.size()), 0, CapturedTexture(head.texture),
-                              CapturedLighting(head.lighting), head.pass, head.blends};
-        const MeshCopy& mesh = CapturedMesh(head.mesh, head.vao);
+    // The instances [first, end) of the grouped frame as the vertex shader places them.
+    void Capture3D(const Group& head, size_t first, size_t end) {
+        const Camera& camera = m_cameras[size_t(head.key.camera)];
+        FrameCapture::Run run{int(m_capture->vertices.size()), 0, CapturedTexture(head.key.texture),
+                              CapturedLighting(head.key.lighting), head.key.pass, head.blends};
+        const MeshCopy& mesh = CapturedMesh(head.key.mesh, head.vao);
         // The viewport's clip space into the whole target's.
         const float vw = float(camera.viewport.right - camera.viewport.left) / float(m_width);
         const float vh = float(camera.viewport.bottom - camera.viewport.top) / float(m_height);
         const float vx = float(2 * camera.viewport.left) / float(m_width) + vw - 1.0f;
         const float vy = float(2 * camera.viewport.top) / float(m_height) + vh - 1.0f;
         for (size_t i = first; i < end; ++i) {
-            const Instance& in = sorted[i]->instance;
+            const Instance& in = m_instanceData[i];
             for (uint32_t index : mesh.indices) {
                 if (index >= mesh.vertices.size()) continue;
                 const MeshVertex& v = mesh.vertices[index];
@@ -1382,20 +1428,17 @@ private:
     std::vector<Batch2D> m_batches;
     bool m_clipped = false;
     RECT m_clip{0, 0, 0, 0};
-    std::vector<Draw3D> m_draws;
+    std::vector<Draw3D> m_draws;  // in the order given
     std::vector<int> m_noDepthWrite;  // ascending draw orders
     std::vector<Camera> m_cameras;
     std::vector<Lighting> m_lightings;
     std::vector<float> m_palette;
-    std::vector<Instance> m_instanceData;
-    std::vector<const Draw3D*> m_sorted;  // kept between frames, like m_instanceData
-    struct Group {
-        GroupKey key;
-        size_t count, next;
-    };
+    std::vector<Instance> m_instanceData;  // grouped as drawn; kept between frames
+    std::vector<int> m_sortedOrders;       // the draw order of each, when some draws leave the depth buffer
     static constexpr size_t GROUP_CACHE = 256;
     std::vector<Group> m_groups;
     std::vector<int> m_groupOrder;
+    RunState m_runState;
     std::unordered_map<GroupKey, int, GroupKeyHash> m_groupIndex;
     int m_groupCache[GROUP_CACHE];
 

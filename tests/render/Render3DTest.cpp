@@ -1,5 +1,5 @@
 // The renderer's 3D drawing read back: depth whatever the order, 2D over 3D, GPU skinning, lights,
-// blending, shadows darkening once, viewports, and what it refuses.
+// blending, shadows darkening once, viewports, how draws are grouped, and what it refuses.
 #include "RenderSupport.h"
 
 namespace render_test {
@@ -195,6 +195,65 @@ TEST_F(Render3D, TheViewportAndCameraAreKeptAcrossFrames) {
         EXPECT_EQ(Pixel(W / 4, H / 2), 0u);
         EXPECT_EQ(Pixel(3 * W / 4, H / 2), 0x00FF00u);
     }
+}
+
+// The frame's draws as captured: pass, texture colour and instances of each instanced draw, in order.
+struct CapturedDraw {
+    int pass;
+    uint32_t texel;
+    int instances;
+    bool operator==(const CapturedDraw& o) const {
+        return pass == o.pass && texel == o.texel && instances == o.instances;
+    }
+};
+
+void PrintTo(const CapturedDraw& d, std::ostream* os) {
+    *os << "{pass " << d.pass << ", texel " << std::hex << d.texel << std::dec << ", " << d.instances << "}";
+}
+
+TEST_F(Render3D, DrawsOfOneKeyGoTogetherInTheirOrderAndBlendedOnesKeepTheFramesOrder) {
+    const Platform::MeshId quad = Mesh(Quad(-1, -1, 1, 1, 0));
+    const uint32_t red = RED, green = GREEN;
+    const Platform::TextureId t1 = r->CreateTexture(1, 1, &red), t2 = r->CreateTexture(1, 1, &green);
+    ASSERT_NE(t1, 0);
+    ASSERT_NE(t2, 0);
+    Platform::FrameCapture capture;
+    r->CaptureNextFrame(&capture);
+    ASSERT_TRUE(r->BeginFrame(0xFF000000));
+    const Matrix4 world = Matrix4::Identity();
+    auto draw = [&](Platform::TextureId texture, uint32_t argb, uint32_t flags) {
+        r->DrawMesh(quad, &world.m[0][0], 0, argb, texture, flags);
+    };
+    const uint32_t SEE = 0x80FFFFFF;
+    draw(t1, SEE, 0);  // blended: after every opaque draw, in the frame's order
+    draw(t1, WHITE, 0);
+    draw(t2, WHITE, 0);
+    draw(t2, SEE, 0);
+    draw(t1, WHITE, 0);  // with the first of its key
+    draw(t1, SEE, 0);
+    draw(t1, SEE, 0);  // one draw with the blended one before it
+    draw(t2, WHITE, Platform::DRAW_NO_DEPTH_WRITE);  // within its key, a draw of its own
+    draw(t2, WHITE, 0);
+    draw(t1, 0x80000000, Platform::DRAW_SHADOW);
+    EXPECT_EQ(r->MeshDrawsThisFrame(), 10);
+    r->Present();
+    std::vector<CapturedDraw> draws;
+    for (const Platform::FrameCapture::Run& run : capture.runs) {
+        ASSERT_GE(run.texture, 0);
+        const Platform::FrameCapture::Texture& t = capture.textures[size_t(run.texture)];
+        ASSERT_FALSE(t.argb.empty());
+        draws.push_back(CapturedDraw{run.pass, t.argb[0], run.count / 6});
+    }
+    const uint32_t R = RED, G = GREEN;
+    using P = Platform::FrameCapture;
+    const std::vector<CapturedDraw> expected = {
+        {P::OPAQUE, R, 2}, {P::OPAQUE, G, 1}, {P::OPAQUE, G, 1}, {P::OPAQUE, G, 1}, {P::SHADOW, R, 1},
+        {P::BLEND, R, 1},  {P::BLEND, G, 1},  {P::BLEND, R, 2}};
+    // The opaque keys come in an order of their own; within each, the draws keep theirs.
+    EXPECT_EQ(draws, expected);
+    EXPECT_EQ(r->LastFrameStats().drawCalls, 8);
+    r->FreeTexture(t1);
+    r->FreeTexture(t2);
 }
 
 TEST_F(Render3D, BadMeshesAndFreedOnesAreRefused) {
