@@ -11,6 +11,7 @@
 #include <ctime>
 #include <list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -310,6 +311,35 @@ struct Texture {
     bool translucent = false;  // some texel neither opaque nor clear
 };
 
+// A line of text as the text caches know it: its font, whether its bytes are UTF-8 or CP949, and them;
+// looked up by a view, so that finding a line makes no string.
+struct TextKeyView {
+    FontId font;
+    bool utf8;
+    std::string_view text;
+    bool operator==(const TextKeyView& o) const { return font == o.font && utf8 == o.utf8 && text == o.text; }
+};
+
+struct TextKey {
+    FontId font;
+    bool utf8;
+    std::string text;
+    operator TextKeyView() const { return TextKeyView{font, utf8, text}; }
+};
+
+struct TextKeyHash {
+    using is_transparent = void;
+    size_t operator()(const TextKeyView& k) const {
+        return std::hash<std::string_view>{}(k.text) ^ (size_t(uint32_t(k.font)) * 0x9E3779B97F4A7C15ull) ^ size_t(k.utf8);
+    }
+    size_t operator()(const TextKey& k) const { return (*this)(TextKeyView(k)); }
+};
+
+struct TextKeyEqual {
+    using is_transparent = void;
+    bool operator()(const TextKeyView& a, const TextKeyView& b) const { return a == b; }
+};
+
 // A buffer the frames stream their draws into. It grows to a frame's need at once; when the frames of a
 // while have needed less than a quarter of it (a crowd has left), it is made again at twice their need,
 // since the driver keeps a buffer's whole storage for as long as it is not made again.
@@ -366,6 +396,7 @@ class GlRenderer final : public Renderer {
 public:
     static constexpr size_t TEXT_CACHE_SIZE = 512;
     static constexpr size_t TEXT_CACHE_BYTES = size_t(16) << 20;  // of texels
+    static constexpr size_t MEASURE_CACHE_SIZE = 4096;
     // How often the frame's buffers are fitted to the recent frames: every 60 frames, or every second when
     // frames are slow (the software rasteriser draws a crowd at a few frames a second).
     static constexpr uint64_t TRIM_FRAMES = 60;
@@ -563,7 +594,7 @@ public:
     }
 
     void MeasureText(FontId font, const std::string& textCp949, int* w, int* h) override {
-        Internal::MeasureText(font, Cp949ToUtf8(textCp949), w, h);
+        Measured(font, textCp949, false, w, h);
     }
 
     void DrawTextUtf8(FontId font, int x, int y, const std::string& textUtf8, uint32_t argb) override {
@@ -571,7 +602,7 @@ public:
     }
 
     void MeasureTextUtf8(FontId font, const std::string& textUtf8, int* w, int* h) override {
-        Internal::MeasureText(font, textUtf8, w, h);
+        Measured(font, textUtf8, true, w, h);
     }
 
     bool ReadPixels(std::vector<uint32_t>* pixels, int* w, int* h) override {
@@ -710,7 +741,7 @@ public:
 
 private:
     struct TextEntry {
-        std::string key;
+        TextKey key;
         Texture texture;
         uint64_t frame;  // the last one it was drawn in
     };
@@ -966,8 +997,7 @@ private:
     // A line's texture, made once: the text is converted to UTF-8 only when it is not cached yet.
     const TextEntry* CachedText(FontId font, const std::string& text, bool utf8) {
         if (text.empty() || !m_valid) return nullptr;
-        std::string key = std::to_string(font) + (utf8 ? "u\n" : "\n") + text;
-        auto found = m_textIndex.find(key);
+        auto found = m_textIndex.find(TextKeyView{font, utf8, text});
         if (found != m_textIndex.end()) {
             m_text.splice(m_text.begin(), m_text, found->second);
             found->second->frame = m_frames;
@@ -981,16 +1011,30 @@ private:
         const size_t bytes = pixels.argb.size() * sizeof(uint32_t);
         while (!m_text.empty() && (m_text.size() >= TEXT_CACHE_SIZE || m_textBytes + bytes > TEXT_CACHE_BYTES)) DropLastText();
         m_textBytes += bytes;
-        m_text.push_front(TextEntry{key, Texture{name, pixels.width, pixels.height}, m_frames});
-        m_textIndex[key] = m_text.begin();
+        m_text.push_front(TextEntry{TextKey{font, utf8, text}, Texture{name, pixels.width, pixels.height}, m_frames});
+        m_textIndex.emplace(m_text.front().key, m_text.begin());
         return &m_text.front();
+    }
+
+    // The size of a line, measured once: the GUI and the creatures' labels measure the same lines every
+    // frame. The lines of a while are kept; a full table starts again.
+    void Measured(FontId font, const std::string& text, bool utf8, int* w, int* h) {
+        auto found = m_measured.find(TextKeyView{font, utf8, text});
+        if (found == m_measured.end()) {
+            std::pair<int, int> size;
+            Internal::MeasureText(font, utf8 ? text : Cp949ToUtf8(text), &size.first, &size.second);
+            if (m_measured.size() >= MEASURE_CACHE_SIZE) m_measured.clear();
+            found = m_measured.emplace(TextKey{font, utf8, text}, size).first;
+        }
+        if (w) *w = found->second.first;
+        if (h) *h = found->second.second;
     }
 
     void DropLastText() {
         const Texture& last = m_text.back().texture;
         m_textBytes -= size_t(last.width) * size_t(last.height) * sizeof(uint32_t);
         m_pendingTextures.push_back(last.name);
-        m_textIndex.erase(m_text.back().key);
+        if (auto at = m_textIndex.find(TextKeyView(m_text.back().key)); at != m_textIndex.end()) m_textIndex.erase(at);
         m_text.pop_back();
     }
 
@@ -1421,7 +1465,8 @@ private:
     std::vector<Mesh> m_pendingMeshes;
     std::list<TextEntry> m_text;  // the most recently drawn first
     size_t m_textBytes = 0;       // of the cached lines' texels
-    std::unordered_map<std::string, std::list<TextEntry>::iterator> m_textIndex;
+    std::unordered_map<TextKey, std::list<TextEntry>::iterator, TextKeyHash, TextKeyEqual> m_textIndex;
+    std::unordered_map<TextKey, std::pair<int, int>, TextKeyHash, TextKeyEqual> m_measured;
 
     // The frame being collected.
     std::vector<Vertex2DGpu> m_vertices;

@@ -1,5 +1,6 @@
 // The installation's town (land0001 at noon) with a crowd of player characters walking back and forth
-// across its square, all in view, headless on the offscreen driver: what the frame benchmarks draw.
+// across its square, all in view, the player among them (so that every name within reach is drawn, as
+// in the game), headless on the offscreen driver: what the frame benchmarks draw.
 #pragma once
 #include <algorithm>
 #include <cstdio>
@@ -85,7 +86,7 @@ public:
         scene = MakeComponentAs<Scene>("Scene");
         if (!window || !scene || !scene->Init(window, WIDTH, HEIGHT, 0, 0)) return Fail("scene");
         g_pScene = scene;
-        g_dwMyID = 0xFFFFFFFF;  // none of the crowd is the player
+        g_dwMyID = 0xFFFFFFFF;  // none of the crowd is the own character, which would report its walk
         m_items = MakeComponentAs<ItemInfoMgr>("ItemInfoMgr");
         g_pCharacterState = new CCharacterState;
         if (!m_items || !m_items->Load("Item/ItemInfo.dat") || !g_pCharacterState->Load("Body/Character.pkz"))
@@ -142,9 +143,11 @@ public:
             if (ICreature* c = world->FindCharacter(static_cast<DWORD>(i + 1))) m_crowd.emplace_back(c, c->GetPosition());
         }
         m_entered = count;
+        if (!m_crowd.empty()) g_pPlayer = m_crowd[m_crowd.size() / 2].first;  // in the middle of the square
     }
 
     void Leave() {
+        g_pPlayer = nullptr;
         for (int i = 0; i < m_entered; ++i) world->RemoveCharacter(static_cast<DWORD>(i + 1));
         if (m_entered) world->Update(0);
         m_crowd.clear();

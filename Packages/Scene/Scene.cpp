@@ -29,16 +29,16 @@ constexpr float SCREEN_LIMIT = 1.0e6f;
 // A text drawn with alpha 0 would be invisible; the callers mean the RGB.
 DWORD OpaqueIfClear(DWORD colour) { return (colour & 0xFF000000u) ? colour : colour | 0xFF000000u; }
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    for (;;) {
-        size_t end = text.find('\n', start);
+// Each line of a text, without its line break; a text without one is one line.
+template <class F>
+void ForEachLine(std::string_view text, F each) {
+    for (size_t start = 0;;) {
+        const size_t end = text.find('\n', start);
         if (end == std::string_view::npos) {
-            lines.push_back(text.substr(start));
-            return lines;
+            each(text.substr(start));
+            return;
         }
-        lines.push_back(text.substr(start, end - start));
+        if (!each(text.substr(start, end - start))) return;
         start = end + 1;
     }
 }
@@ -69,6 +69,7 @@ public:
 
     int Init(HWND window, int width, int height, int bpp, BOOL fullScreen) override {
         m_hWnd = window;
+        m_pDrawing = nullptr;
         Platform::Renderer* renderer = GetRenderer();
         if (!renderer) {
             m_hWnd = nullptr;
@@ -92,6 +93,8 @@ public:
     int BeginScene() override {
         Platform::Renderer* renderer = GetRenderer();
         m_bInFrame = renderer && renderer->BeginFrame(std::exchange(m_dwBackground, CLEAR_COLOUR));
+        m_pDrawing = m_bInFrame ? renderer : nullptr;
+        m_qwDrawingSerial = m_bInFrame ? renderer->Serial() : 0;
         return m_bInFrame ? 1 : 0;
     }
 
@@ -101,6 +104,7 @@ public:
         Platform::Renderer* renderer = GetRenderer();
         if (!m_bInFrame || !renderer) return;
         m_bInFrame = false;
+        m_pDrawing = nullptr;
         if (m_bShowFrameRate) {
             char text[32];
             std::snprintf(text, sizeof text, "FPS %.1f", static_cast<double>(GetFrameRate()));
@@ -123,11 +127,12 @@ public:
         RECT box{x, y, x + w, y + h};
         renderer->SetClip(&box);
         int lineY = y;
-        for (std::string_view line : SplitLines(text)) {
-            if (lineY >= y + h) break;
+        ForEachLine(text, [&](std::string_view line) {
+            if (lineY >= y + h) return false;
             if (!line.empty()) renderer->DrawText(m_font, x, lineY, std::string(line), OpaqueIfClear(colour));
             lineY += LineHeight(renderer, line);
-        }
+            return true;
+        });
         renderer->SetClip(nullptr);
     }
 
@@ -135,12 +140,13 @@ public:
         TextExtent extent{0, 0};
         Platform::Renderer* renderer = GetRenderer();
         if (!renderer || !m_font || !text || !*text) return extent;
-        for (std::string_view line : SplitLines(text)) {
+        ForEachLine(text, [&](std::string_view line) {
             int w = 0, h = 0;
             if (!line.empty()) renderer->MeasureText(m_font, std::string(line), &w, &h);
             if (w > extent.cx) extent.cx = w;
             extent.cy += h > 0 ? h : m_nLineHeight;
-        }
+            return true;
+        });
         return extent;
     }
 
@@ -238,6 +244,10 @@ public:
 
     // Looked up for each use: the window may be destroyed before the scene ends.
     Platform::Renderer* GetRenderer() override {
+        // Within its frame the scene's renderer is the one drawing: the labels of a crowd ask for it
+        // many times a frame, without looking the window up each time.
+        if (m_pDrawing && Platform::Renderer::Drawing() == m_pDrawing && m_pDrawing->Serial() == m_qwDrawingSerial)
+            return m_pDrawing;
         if (!m_hWnd || !Platform::IsWindow(m_hWnd)) return nullptr;
         return Platform::Renderer::ForWindow(m_hWnd);
     }
@@ -281,6 +291,8 @@ private:
     Platform::FontId m_font = 0;
     int m_nLineHeight = FONT_PIXELS;
     bool m_bInFrame = false;
+    Platform::Renderer* m_pDrawing = nullptr;  // of the frame begun, while it is being drawn
+    uint64_t m_qwDrawingSerial = 0;
     DWORD m_dwBackground = CLEAR_COLOUR;  // for the next frame
     std::deque<DWORD> m_dqFrameTicks;
     BOOL m_bShowFrameRate = 0;

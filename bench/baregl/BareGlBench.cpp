@@ -316,7 +316,7 @@ private:
 
 // A picture of 0xAARRGGBB rows from the top as a 24-bit BMP file.
 void SaveBmp(const std::string& path, const std::vector<uint32_t>& argb, int w, int h) {
-    const uint32_t row = uint32_t(w) * 3 + 3u & ~3u, size = 54 + row * uint32_t(h);
+    const uint32_t row = (uint32_t(w) * 3 + 3u) & ~3u, size = 54 + row * uint32_t(h);
     std::vector<uint8_t> file(size, 0);
     auto put = [&](size_t at, uint32_t v, int bytes) {
         for (int i = 0; i < bytes; ++i) file[at + size_t(i)] = uint8_t(v >> (8 * i));

@@ -133,6 +133,40 @@ TEST_F(RenderTest, HangulTextChangesPixels) {
     }
 }
 
+// Lines are measured once and kept: the answers stay those of the line, its font and its encoding,
+// also once many other lines have been measured since.
+TEST_F(RenderTest, MeasuredLinesKeepTheirSizesPerFontAndEncoding) {
+    const FontId small = r->OpenFont(12), large = r->OpenFont(24);
+    ASSERT_NE(small, 0);
+    ASSERT_NE(large, 0);
+    auto cp949 = [&](FontId font, const std::string& text) {
+        int w = -1, h = -1;
+        r->MeasureText(font, text, &w, &h);
+        return std::pair{w, h};
+    };
+    auto utf8 = [&](FontId font, const std::string& text) {
+        int w = -1, h = -1;
+        r->MeasureTextUtf8(font, text, &w, &h);
+        return std::pair{w, h};
+    };
+    const std::string hangul = "\xb0\xa1\xb3\xaa", hangulUtf8 = "\xea\xb0\x80\xeb\x82\x98";  // "가나"
+    const auto first = std::vector{cp949(small, "Walker12"), cp949(large, "Walker12"), cp949(small, hangul),
+                                   utf8(small, hangulUtf8), utf8(small, hangul), cp949(small, "")};
+    EXPECT_LT(first[0].first, first[1].first);    // the font counts
+    EXPECT_EQ(first[2], first[3]);                 // the same characters in either encoding
+    EXPECT_NE(first[2].first, first[4].first);     // the same bytes read as UTF-8 are other characters
+    EXPECT_EQ(first[5].first, 0);                  // an empty line: no width, the font's height
+    EXPECT_GT(first[5].second, 10);
+    int w = 0;
+    r->MeasureText(small, "Walker12", &w, nullptr);  // either answer alone
+    EXPECT_EQ(w, first[0].first);
+    for (int i = 0; i < 5000; ++i) cp949(small, "Line " + std::to_string(i));
+    const auto again = std::vector{cp949(small, "Walker12"), cp949(large, "Walker12"), cp949(small, hangul),
+                                   utf8(small, hangulUtf8), utf8(small, hangul), cp949(small, "")};
+    EXPECT_EQ(again, first);
+    EXPECT_LT(cp949(small, "Line 1").first, cp949(small, "Line 1000").first);
+}
+
 TEST_F(RenderTest, BmpSaveAndLoadRoundTrip) {
     TempFolder dir;
     r->BeginFrame(0xFF000000);
