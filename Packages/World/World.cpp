@@ -334,11 +334,10 @@ float CWorld::GetHeight(const Vector3* position) {
         m_terrain.SetFoundLayer(static_cast<BYTE>(keep ? m_nLayer : 0));
         return m_zone.GroundHeight(position->x, position->y);
     }
-    const float ground = m_zone.GroundHeight(position->x, position->y);
-    const bool onFloor = m_nLayer > 0 && m_nLayer < m_zone.LayerCount() && (m_zone.Flags(x, y, m_nLayer) & CELL_FLOOR);
-    const int found = m_zone.StandingLayer(x, y, m_nLayer, onFloor ? m_zone.CellHeight(x, y, m_nLayer) : ground);
+    int found = 0;
+    const float height = m_zone.HeightInCell(x, y, position->x, position->y, m_nLayer, &found);
     m_terrain.SetFoundLayer(static_cast<BYTE>(found));
-    return found == 0 || found >= m_zone.LayerCount() ? ground : m_zone.CellHeight(x, y, found);
+    return height;
 }
 
 BOOL CWorld::IsWalkable(int x, int y, int layer) {
