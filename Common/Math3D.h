@@ -13,8 +13,10 @@
 // - View space (LookAt): x right, y up, z forward. Projection (Perspective): clip w is the view depth,
 //   clip z / w runs from 0 at the near plane to 1 at the far plane.
 #pragma once
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 
 struct Matrix4;
@@ -115,6 +117,31 @@ struct Quaternion {
     constexpr Vector3 GetDirection() const { return {2.0f * (x * y - w * z), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + w * x)}; }
     // Spherical interpolation from a (t = 0) to b (t = 1) along the shorter arc.
     static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
+};
+
+// Vector3::GetQuaternion of the direction asked last, made again only when a bit of the direction
+// differs: a walker keeps its direction over a leg, and the trigonometry costs more than the rest of
+// its step. The answer is always the one GetQuaternion gives.
+class HeadingCache {
+public:
+    const Quaternion& Of(const Vector3& direction) {
+        const Bits bits = BitsOf(direction);
+        if (bits.x != m_key.x || bits.y != m_key.y || bits.z != m_key.z) {
+            m_rotation = direction.GetQuaternion();
+            m_key = bits;
+        }
+        return m_rotation;
+    }
+
+private:
+    struct Bits {
+        uint32_t x = 0, y = 0, z = 0;
+    };
+    static Bits BitsOf(const Vector3& v) {
+        return {std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y), std::bit_cast<uint32_t>(v.z)};
+    }
+    Bits m_key;             // the zero vector, whose rotation is the identity
+    Quaternion m_rotation;
 };
 
 struct Matrix4 {

@@ -337,7 +337,8 @@ void CWorld::WalkLiving(const Walk& walk, uint64_t erased, F f) {
             if (i + AHEAD < count) __builtin_prefetch(walk[i + AHEAD].second);
             if (i + 1 < count) {
                 const char* next = reinterpret_cast<const char*>(walk[i + 1].second->pCreature);
-                for (int line = 0; line < 8; ++line) __builtin_prefetch(next + 64 * line);
+                // A character's update reads into its eleventh line (its body models).
+                for (int line = 0; line < 10; ++line) __builtin_prefetch(next + 64 * line);
             }
         }
         CreatureEntry* entry = held ? known : Entry(serial);

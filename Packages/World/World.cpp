@@ -327,18 +327,22 @@ bool CWorld::CellOf(const Vector3& p, int* x, int* y, const char* what) {
 
 float CWorld::GetHeight(const Vector3* position) {
     if (!position) return 0.0f;
-    int x = 0, y = 0;
-    if (!m_zone.IsBounded() || !CellOf(*position, &x, &y, "GetHeight")) {
-        // The ground answers; a layer the zone has cannot be stood on off its grid.
-        const bool keep = !m_zone.IsBounded() || m_nLayer >= m_zone.LayerCount();
-        m_terrain.SetFoundLayer(static_cast<BYTE>(keep ? m_nLayer : 0));
-        return m_zone.GroundHeight(position->x, position->y);
+    // A point on the grid, where every walker is: its cell is the point truncated.
+    const float px = position->x, py = position->y;
+    if (m_zone.IsBounded() && px >= 0.0f && py >= 0.0f && px < static_cast<float>(m_zone.Width()) &&
+        py < static_cast<float>(m_zone.Height())) {
+        int found = 0;
+        const float height = m_zone.HeightInCell(static_cast<int>(px), static_cast<int>(py), px, py, m_nLayer, &found);
+        m_terrain.SetFoundLayer(static_cast<BYTE>(found));
+        return height;
     }
-    const float ground = m_zone.GroundHeight(position->x, position->y);
-    const bool onFloor = m_nLayer > 0 && m_nLayer < m_zone.LayerCount() && (m_zone.Flags(x, y, m_nLayer) & CELL_FLOOR);
-    const int found = m_zone.StandingLayer(x, y, m_nLayer, onFloor ? m_zone.CellHeight(x, y, m_nLayer) : ground);
-    m_terrain.SetFoundLayer(static_cast<BYTE>(found));
-    return found == 0 || found >= m_zone.LayerCount() ? ground : m_zone.CellHeight(x, y, found);
+    // Off the grid (logged once) or without one, the ground answers; a layer the zone has cannot be
+    // stood on off its grid.
+    int x = 0, y = 0;
+    if (m_zone.IsBounded()) CellOf(*position, &x, &y, "GetHeight");
+    const bool keep = !m_zone.IsBounded() || m_nLayer >= m_zone.LayerCount();
+    m_terrain.SetFoundLayer(static_cast<BYTE>(keep ? m_nLayer : 0));
+    return m_zone.GroundHeight(px, py);
 }
 
 BOOL CWorld::IsWalkable(int x, int y, int layer) {

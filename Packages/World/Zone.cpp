@@ -299,28 +299,17 @@ bool Zone::ApplyBlocks(std::string* error) {
     return true;
 }
 
-float Zone::Corner(int x, int y) const {
-    x = std::clamp(x, 0, m_nWidth);
-    y = std::clamp(y, 0, m_nHeight);
-    return m_vecCorner[static_cast<size_t>(y) * static_cast<size_t>(m_nWidth + 1) + static_cast<size_t>(x)];
-}
-
 float Zone::GroundHeight(float x, float y) const {
     if (m_vecCorner.empty() || !std::isfinite(x) || !std::isfinite(y)) return 0.0f;
     const float cx = std::clamp(x, 0.0f, static_cast<float>(m_nWidth));
     const float cy = std::clamp(y, 0.0f, static_cast<float>(m_nHeight));
+    // The far edges belong to the last cells.
     const int x0 = std::min(static_cast<int>(cx), m_nWidth - 1), y0 = std::min(static_cast<int>(cy), m_nHeight - 1);
-    const float fx = cx - static_cast<float>(x0), fy = cy - static_cast<float>(y0);
-    const float h0 = Corner(x0, y0) * (1.0f - fx) + Corner(x0 + 1, y0) * fx;
-    const float h1 = Corner(x0, y0 + 1) * (1.0f - fx) + Corner(x0 + 1, y0 + 1) * fx;
-    return h0 * (1.0f - fy) + h1 * fy;
+    return GroundInCell(x0, y0, cx, cy);
 }
 
 float Zone::CellHeight(int x, int y, int layer) const {
-    if (layer > 0 && layer < m_nLayers && OnGrid(x, y) && IsBounded()) {
-        const Layer& l = m_aLayer[layer];
-        if (!l.flags.empty() && (l.flags[Index(x, y)] & CELL_FLOOR)) return l.heights[Index(x, y)];
-    }
+    if (IsBounded() && OnGrid(x, y)) return CellHeightInGrid(x, y, layer);
     return GroundHeight(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
 }
 
@@ -330,23 +319,13 @@ uint8_t Zone::Flags(int x, int y, int layer) const {
         return m_setBlocked.count({x, y}) ? static_cast<uint8_t>(CELL_FLOOR) : OPEN;
     }
     if (!OnGrid(x, y) || layer < 0 || layer >= m_nLayers) return 0;
-    const Layer& l = m_aLayer[layer];
-    return l.flags.empty() ? 0 : l.flags[Index(x, y)];
+    return FlagsInGrid(x, y, layer);
 }
 
 int Zone::StandingLayer(int x, int y, int layer, float here) const {
     if (layer < 0) layer = 0;
     if (layer >= m_nLayers || !IsBounded() || !OnGrid(x, y)) return layer;  // a layer the zone does not have
-    while (layer > 0 && !(Flags(x, y, layer) & CELL_FLOOR)) {
-        --layer;
-        here = CellHeight(x, y, layer);
-    }
-    while (layer + 1 < m_nLayers && (Flags(x, y, layer + 1) & CELL_FLOOR) &&
-           std::fabs(CellHeight(x, y, layer + 1) - here) <= STEP_HEIGHT) {
-        ++layer;
-        here = CellHeight(x, y, layer);
-    }
-    return layer;
+    return StandingLayerInGrid(x, y, layer, here);
 }
 
 bool Zone::IsWalkable(int x, int y, int layer, bool mounted) const {

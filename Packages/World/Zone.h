@@ -32,6 +32,7 @@
 // the floor of the layer above when it lies within STEP_HEIGHT: so stairs lead from one layer to the next.
 // Layers the zone does not have are the ground's and stay as they are.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -126,6 +127,15 @@ public:
     int StandingLayer(int x, int y, int layer, float here) const;
     // The same for a walker at the cell's centre.
     int StandingLayer(int x, int y, int layer) const { return StandingLayer(x, y, layer, CellHeight(x, y, layer)); }
+    // For a point (px, py) in the cell (x, y) of a bounded zone's grid, walked on `layer`: the height
+    // it stands at, and in *found the layer it stands on. The same as GroundHeight, CellHeight and
+    // StandingLayer give, without the checks for cells off the grid: every walker asks each frame.
+    float HeightInCell(int x, int y, float px, float py, int layer, int* found) const {
+        const float ground = GroundInCell(x, y, px, py);
+        const bool onFloor = layer > 0 && layer < m_nLayers && (FlagsInGrid(x, y, layer) & CELL_FLOOR);
+        *found = StandingLayerInGrid(x, y, layer, onFloor ? CellHeightInGrid(x, y, layer) : ground);
+        return *found == 0 || *found >= m_nLayers ? ground : CellHeightInGrid(x, y, *found);
+    }
     // Whether the cell may be entered on the layer a walker on `layer` stands on there.
     bool IsWalkable(int x, int y, int layer, bool mounted) const;
     float WaterHeight() const { return m_fWater; }
@@ -148,7 +158,43 @@ private:
         std::vector<float> heights;   // per cell (upper layers)
     };
     size_t Index(int x, int y) const { return static_cast<size_t>(y) * static_cast<size_t>(m_nWidth) + static_cast<size_t>(x); }
-    float Corner(int x, int y) const;
+    // The ...InGrid forms take a cell on a bounded zone's grid.
+    // The ground of a point in (or on the edge of) the cell, between the cell's four corners.
+    float GroundInCell(int x, int y, float px, float py) const {
+        if (m_vecCorner.empty()) return 0.0f;
+        const float fx = px - static_cast<float>(x), fy = py - static_cast<float>(y);
+        const size_t row = static_cast<size_t>(m_nWidth) + 1;
+        const float* corner = m_vecCorner.data() + static_cast<size_t>(y) * row + static_cast<size_t>(x);
+        const float h0 = corner[0] * (1.0f - fx) + corner[1] * fx;
+        const float h1 = corner[row] * (1.0f - fx) + corner[row + 1] * fx;
+        return h0 * (1.0f - fy) + h1 * fy;
+    }
+    // Flags of a layer the zone has (0 to m_nLayers - 1).
+    uint8_t FlagsInGrid(int x, int y, int layer) const {
+        const Layer& l = m_aLayer[layer];
+        return l.flags.empty() ? 0 : l.flags[Index(x, y)];
+    }
+    float CellHeightInGrid(int x, int y, int layer) const {
+        if (layer > 0 && layer < m_nLayers) {
+            const Layer& l = m_aLayer[layer];
+            if (!l.flags.empty() && (l.flags[Index(x, y)] & CELL_FLOOR)) return l.heights[Index(x, y)];
+        }
+        return GroundInCell(x, y, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+    }
+    int StandingLayerInGrid(int x, int y, int layer, float here) const {
+        if (layer < 0) layer = 0;
+        if (layer >= m_nLayers) return layer;  // a layer the zone does not have
+        while (layer > 0 && !(FlagsInGrid(x, y, layer) & CELL_FLOOR)) {
+            --layer;
+            here = CellHeightInGrid(x, y, layer);
+        }
+        while (layer + 1 < m_nLayers && (FlagsInGrid(x, y, layer + 1) & CELL_FLOOR) &&
+               std::fabs(CellHeightInGrid(x, y, layer + 1) - here) <= STEP_HEIGHT) {
+            ++layer;
+            here = CellHeightInGrid(x, y, layer);
+        }
+        return layer;
+    }
     Layer& UseLayer(int layer);
 
     // The parts of Parse, one per kind of line.

@@ -408,6 +408,36 @@ TEST_F(CharacterActionTest, DeathHoldsItsLastFrameAndHoldReportsState14) {
     EXPECT_TRUE(m_log.Has("rider.SetState(14)"));
 }
 
+// The length a motion is measured against is asked of the model again whenever the slot holds
+// another model or the record has changed, and only then.
+TEST_F(CharacterActionTest, AMotionEndsByTheLengthOfTheModelInTheSlotAndTheRecordNow) {
+    struct TwiceAsLong : LengthModel {
+        DWORD GetAnimationLength() override { return 2 * LengthModel::GetAnimationLength(); }
+    };
+    // The death (500 long) ends on the fifth update of 100 ms; a model twice as slow takes ten.
+    TwiceAsLong slower;
+    Action().Die();
+    const auto dead = [&] { return Action().m_bFinished == 1; };
+    m_log.Clear();
+    EXPECT_EQ(UpdateUntil(100, dead, 2), 0);
+    m_pModel = &slower;
+    EXPECT_EQ(UpdateUntil(100, dead), 8);
+    m_pModel = &m_model;
+
+    // The same model, the record rewritten in place: the wind-up (300 long) is over at 300 ms.
+    Action().Die();
+    EXPECT_EQ(UpdateUntil(100, dead, 2), 0);
+    *Action().m_pAction = AnimRecord{0, 9, 10, 7};
+    EXPECT_EQ(UpdateUntil(100, dead), 1);
+
+    // Unchanged, the model is asked once.
+    Action().Die();
+    m_log.Clear();
+    m_log.RecordAll();
+    EXPECT_EQ(UpdateUntil(100, dead), 5);
+    EXPECT_EQ(m_log.Starting("model.GetAnimationLength").size(), 1u);
+}
+
 TEST_F(CharacterActionTest, EveryChangeIsForwardedToTheLinkedMountAction) {
     LengthModel horse(m_log, "horse.");
     CVehicleAction mount;

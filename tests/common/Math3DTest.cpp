@@ -79,6 +79,22 @@ TEST(Math3D, FacingQuaternions) {
     EXPECT_EQ((Vector3{0, 1, 0}).GetQuaternion(), Quaternion::Identity());
 }
 
+// The cache answers what GetQuaternion gives for the direction asked now, down to the sign of a zero.
+TEST(Math3D, HeadingCacheGivesTheRotationOfTheDirectionAskedNow) {
+    const Vector3 directions[] = {{0, 0, 0},  {1, 0, 0}, {1, 0, 0},  {1, 0, -0.0f}, {0, -1, 0}, {0, -1, 0},
+                                  {3, -4, 5}, {0, 0, 0}, {0, 0, -0.0f}, {1, 0, 1e-7f}, {0, 1, 0}};
+    HeadingCache heading;
+    for (const Vector3& d : directions) {
+        SCOPED_TRACE(testing::Message() << d.x << "," << d.y << "," << d.z);
+        const Quaternion made = d.GetQuaternion(), cached = heading.Of(d);
+        EXPECT_EQ(std::memcmp(&made, &cached, sizeof made), 0);
+    }
+    // A zero that turns negative turns the rotation's x with it.
+    const Quaternion up = heading.Of({1, 0, 0});
+    const Quaternion down = heading.Of({1, 0, -0.0f});
+    EXPECT_NE(std::signbit(up.x), std::signbit(down.x));
+}
+
 TEST(Math3D, GetDirectionInvertsGetQuaternion) {
     const Vector3 directions[] = {{0, 1, 0}, {1, 0, 0}, {0, -1, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1},
                                   {1, 1, 0}, {-2, 5, 0}, {3, -4, 5}, {-0.001f, -1, 0}, {0.2f, 0.1f, -7}};

@@ -218,6 +218,7 @@ private:
     DWORD m_dwMagicTime = 0;
     DWORD m_dwChatTime = 3000;
     DWORD m_dwLightTime = 0;
+    HeadingCache m_heading;  // the turn to the way walked
     // And what drawing reads first.
     AnimRecord* m_pAnimation = nullptr;
     Model* m_apModel[NUM_MODELS] = {};  // one gs_mapBodyModel reference each

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "Common/Interface/Creature.h"
 #include "Common/Interface/Model.h"
@@ -178,11 +179,21 @@ void CCharacterAction::HoldLastFrame() {
     if (m_pAction) *m_pAction = AnimRecord{m_pMotion->dwEndFrame, m_pMotion->dwEndFrame, 1, m_pMotion->dwBodyAnimation};
 }
 
+DWORD CCharacterAction::MotionLength() {
+    Model* pModel = *m_ppModel;
+    const AnimRecord& record = *m_pAction;
+    if (pModel != m_pLengthModel || std::memcmp(&record, &m_lengthRecord, sizeof record) != 0) {
+        pModel->SetAnimation(&record);
+        m_dwMotionLength = pModel->GetAnimationLength();
+        m_pLengthModel = pModel;
+        m_lengthRecord = record;
+    }
+    return m_dwMotionLength;
+}
+
 bool CCharacterAction::IsMotionDone() {
     if (!HasModel() || !m_pAction) return false;
-    Model* pModel = *m_ppModel;
-    pModel->SetAnimation(m_pAction.get());
-    const float fLength = static_cast<float>(pModel->GetAnimationLength());
+    const float fLength = static_cast<float>(MotionLength());
     return fLength <= std::trunc(static_cast<float>(m_dwMotionTime) * m_fSpeed) +
                           static_cast<float>(m_dwFrameTime) * m_fSpeed;
 }
@@ -508,9 +519,7 @@ void CCharacterAction::StepMove() {
 
 void CCharacterAction::PlayFootsteps() {
     if (!HasModel() || m_pVehicleAction || !m_pSound || !m_pMotion || !m_pAction) return;
-    Model* pModel = *m_ppModel;
-    pModel->SetAnimation(m_pAction.get());
-    if (m_dwFootstepTime < pModel->GetAnimationLength()) return;
+    if (m_dwFootstepTime < MotionLength()) return;
     if (PlayFootstep(m_pSound, g_pCharacterState, m_pMotion->wSound, m_bWading)) m_dwFootstepTime = 0;
 }
 

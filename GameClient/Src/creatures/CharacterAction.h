@@ -136,6 +136,10 @@ private:
     void HoldLastFrame();
     bool HasModel() const { return m_ppModel && *m_ppModel; }
     bool IsMotionDone();
+    // The model's length of m_pAction, asked again only when the slot's model or the record has
+    // changed: the length a model gives is a function of the record, and asking costs two calls into
+    // the model every frame.
+    DWORD MotionLength();
     // Sum of the lengths of the bound row's phases that have a body animation.
     float RowLength();
     // The mode change of an entry or of state 4: the set of mode 1 taken without playing.
@@ -157,6 +161,9 @@ private:
     DWORD m_dwMotionTime = 0;
     DWORD m_dwBattleIdleTime = 0;
     float m_fSpeed = 1.0f;  // animation length units per millisecond of motion time
+    Model* m_pLengthModel = nullptr;  // MotionLength's answer, for this model and record
+    AnimRecord m_lengthRecord{};
+    DWORD m_dwMotionLength = 0;
     Model** m_ppModel = nullptr;
     World* m_pWorld = nullptr;
     WORD m_wMode = ACTION_MODE_PEACE;

@@ -200,7 +200,7 @@ BOOL CCharacter::StepMove(DWORD dwElapsedMs) {
     const float fMovedX = vNew.x - m_vPosition.x;
     const float fMovedY = vNew.y - m_vPosition.y;
     m_vPosition = vNew;
-    if (std::sqrt(fMovedX * fMovedX + fMovedY * fMovedY) > MIN_TURN) m_qRotation = vDelta.GetQuaternion();
+    if (std::sqrt(fMovedX * fMovedX + fMovedY * fMovedY) > MIN_TURN) m_qRotation = m_heading.Of(vDelta);
     SpawnRipples();
     if (m_pSound) m_pSound->SetPosition(m_vPosition);
     m_pCharacterAction->RequestState(ACTION_MOVE);
