@@ -1,6 +1,7 @@
 // CCharacter's drawing: the view test and the shadow's casters, the six body parts, the mount and the held
 // weapons on their bones, the weapon trace, and the overlay over the character (shadow, name tag, guild
 // and shop titles, chat balloon). Labels are drawn as plain text, never as a format.
+#include <span>
 #include <string>
 
 #include "Common/Interface/Model.h"
@@ -92,19 +93,11 @@ void CCharacter::Render() {
     if (!m_bInView || !m_bVisible) return;
     const int nMode = (m_bTransparent || m_bDrawMode) ? 1 : 0;
     const Matrix4 matWorld = Matrix4::World(m_vPosition, m_qRotation);  // the place of every part
-    bool bFirst = true;
-    for (int i = 0; i < NUM_PARTS; ++i) {
-        Model* pPart = m_apModel[i];
-        if (!pPart) continue;
-        pPart->SetDrawn(0);
-        pPart->SetAnimation(m_pAnimation);
-        pPart->SetWorldMatrix(matWorld);
-        if (bFirst) pPart->SetFrame(m_dwMotionTime);
-        bFirst = false;
-        pPart->SetColour(m_dwColor);
-        pPart->Render(m_dwMotionTime, nMode, 1);
-        pPart->SetDrawn(1);
-    }
+    for (Model* pPart : std::span(m_apModel, NUM_PARTS))
+        if (pPart) {
+            pPart->RenderParts(m_apModel, NUM_PARTS, matWorld, m_pAnimation, m_dwMotionTime, m_dwColor, nMode);
+            break;
+        }
     if (m_bMounted && m_pVehicle) {
         m_pVehicle->m_vPosition = m_vPosition;
         m_pVehicle->m_vPrevPosition = m_vPosition;
