@@ -184,6 +184,15 @@ float ReachScale(const Matrix4& world) {
     return std::sqrt(scale2);
 }
 
+// Whether a sphere lies inside every plane with room to spare: then so does every sphere within it, and
+// the margin covers the rounding of the distances either way.
+bool WellInside(const Frustum& frustum, const Vector3& centre, float radius) {
+    const float size = 1.0f + std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(centre.z) + radius;
+    for (const Plane& plane : frustum.m_aPlane)
+        if (plane.Distance(centre) < radius + 1e-4f * (size + std::fabs(plane.d))) return false;
+    return true;
+}
+
 class CModel final : public Model {
 public:
     CModel() { _ComponentReference(this); }
@@ -198,6 +207,9 @@ public:
         // The view test's sphere about the bind pose: a margin of half its size, for poses reaching past it.
         m_vCentre = (m_data->vMin + m_data->vMax) * 0.5f;
         m_fReach = (m_data->vMax - m_data->vMin).Length() * 0.75f;
+        // How far a transform scaled by 1 can take that sphere's points from the model's origin: its
+        // centre moves at most the sum of its coordinates' sizes.
+        m_fOriginReach = std::fabs(m_vCentre.x) + std::fabs(m_vCentre.y) + std::fabs(m_vCentre.z) + m_fReach;
         return 1;
     }
 
@@ -290,6 +302,13 @@ public:
         body.pFrustum = scene->GetFrustum();
         body.fScale = ReachScale(world);
         body.bShared = motion != nullptr;  // without one, each part plays its own animation
+        // A body well inside the view needs no test for each part.
+        float reach = 0.0f;
+        for (int i = 0; i < count; ++i)
+            if (parts[i] && typeid(*parts[i]) == typeid(CModel))
+                reach = std::max(reach, static_cast<const CModel*>(parts[i])->m_fOriginReach);
+        if (body.pFrustum && WellInside(*body.pFrustum, world.GetTranslation(), reach * body.fScale))
+            body.pFrustum = nullptr;
         int drawn = 0;
         bool first = true;
         for (int i = 0; i < count; ++i) {
@@ -511,7 +530,7 @@ private:
     std::shared_ptr<ModelData> m_data;
     std::string m_strFile;
     Vector3 m_vCentre;
-    float m_fReach = 0.0f;
+    float m_fReach = 0.0f, m_fOriginReach = 0.0f;
     AnimRecord m_ownAnimation{};
     bool m_bOwnAnimation = false;
     const AnimRecord* m_pAnimation = nullptr;

@@ -199,8 +199,9 @@ TEST_F(ModelDraw, PartsOfABodyDrawAsEachPartsOwnCallsWould) {
     ASSERT_EQ(box->Load("Body", "box.mod"), 1);
     ASSERT_EQ(far->Load("Body", "far.mod"), 1);
     ASSERT_EQ(box->LoadAnimation("Body", "raise.ani"), 1);  // its own animation, when the body gives none
-    Model* parts[] = {m_pModel, nullptr, box, far, figure, m_pModel};
-    const int count = static_cast<int>(std::size(parts));
+    // With the far box the body reaches out of the view; without it, it lies well inside.
+    const std::vector<Model*> bodies[] = {{m_pModel, nullptr, box, far, figure, m_pModel},
+                                          {nullptr, m_pModel, box, figure, m_pModel}};
     struct Case {
         const char* name;
         bool motion, blend, inFrame;
@@ -216,7 +217,8 @@ TEST_F(ModelDraw, PartsOfABodyDrawAsEachPartsOwnCallsWould) {
         {"outside a frame", true, false, false, 1, 0xFFFFFFFF, Matrix4()},
     };
     // One frame of the parts, each through its own calls or all through one; what was drawn and left.
-    auto draw = [&](const Case& c, bool together, std::vector<PartState>* states) {
+    auto draw = [&](const Case& c, const std::vector<Model*>& parts, bool together, std::vector<PartState>* states) {
+        const int count = static_cast<int>(parts.size());
         Drawn drawn;
         Platform::FrameCapture capture;
         for (Model* part : parts)
@@ -232,8 +234,8 @@ TEST_F(ModelDraw, PartsOfABodyDrawAsEachPartsOwnCallsWould) {
             r->CaptureNextFrame(&capture);
             EXPECT_NE(m_pScene->BeginScene(), 0);
         }
-        result = together ? m_pModel->RenderParts(parts, count, c.world, motion, 700, c.colour, c.mode)
-                          : m_pModel->Model::RenderParts(parts, count, c.world, motion, 700, c.colour, c.mode);
+        result = together ? m_pModel->RenderParts(parts.data(), count, c.world, motion, 700, c.colour, c.mode)
+                          : m_pModel->Model::RenderParts(parts.data(), count, c.world, motion, 700, c.colour, c.mode);
         if (c.inFrame) {
             drawn.draws = r->MeshDrawsThisFrame();
             m_pScene->EndScene();
@@ -247,27 +249,30 @@ TEST_F(ModelDraw, PartsOfABodyDrawAsEachPartsOwnCallsWould) {
         return std::make_pair(result, drawn);
     };
     for (const Case& c : cases) {
-        std::vector<PartState> alone, together;
-        const auto [expected, reference] = draw(c, false, &alone);
-        const auto [result, drawn] = draw(c, true, &together);
-        EXPECT_EQ(result, expected) << c.name;
-        EXPECT_EQ(drawn.draws, reference.draws) << c.name;
-        EXPECT_EQ(drawn.runs, reference.runs) << c.name;
-        ASSERT_EQ(drawn.vertices.size(), reference.vertices.size()) << c.name;
-        EXPECT_EQ(std::memcmp(drawn.vertices.data(), reference.vertices.data(),
-                              drawn.vertices.size() * sizeof(Platform::FrameCapture::Vertex)), 0) << c.name;
-        ASSERT_EQ(together.size(), alone.size());
-        const int rendersEach[] = {2, 1, 1, 1};  // the first part is given twice
-        for (size_t i = 0; i < alone.size(); ++i) {
-            EXPECT_EQ(together[i].renders - alone[i].renders, rendersEach[i]) << c.name << " part " << i;
-            EXPECT_EQ(together[i].world, alone[i].world) << c.name << " part " << i;
-            EXPECT_EQ(together[i].colour, alone[i].colour) << c.name << " part " << i;
-            EXPECT_EQ(together[i].animation, alone[i].animation) << c.name << " part " << i;
-            EXPECT_EQ(together[i].lastTime, alone[i].lastTime) << c.name << " part " << i;
-            EXPECT_EQ(together[i].lastMode, alone[i].lastMode) << c.name << " part " << i;
+        for (const std::vector<Model*>& parts : bodies) {
+            std::vector<PartState> alone, together;
+            const auto [expected, reference] = draw(c, parts, false, &alone);
+            const auto [result, drawn] = draw(c, parts, true, &together);
+            EXPECT_EQ(result, expected) << c.name << ' ' << parts.size();
+            EXPECT_EQ(drawn.draws, reference.draws) << c.name << ' ' << parts.size();
+            EXPECT_EQ(drawn.runs, reference.runs) << c.name << ' ' << parts.size();
+            ASSERT_EQ(drawn.vertices.size(), reference.vertices.size()) << c.name << ' ' << parts.size();
+            EXPECT_EQ(std::memcmp(drawn.vertices.data(), reference.vertices.data(),
+                                  drawn.vertices.size() * sizeof(Platform::FrameCapture::Vertex)), 0) << c.name << ' ' << parts.size();
+            ASSERT_EQ(together.size(), alone.size());
+            const Model* drawnParts[] = {m_pModel, box, far, figure};
+            for (size_t i = 0; i < alone.size(); ++i) {
+                EXPECT_EQ(together[i].renders - alone[i].renders, std::count(parts.begin(), parts.end(), drawnParts[i]))
+                    << c.name << " part " << i;
+                EXPECT_EQ(together[i].world, alone[i].world) << c.name << " part " << i;
+                EXPECT_EQ(together[i].colour, alone[i].colour) << c.name << " part " << i;
+                EXPECT_EQ(together[i].animation, alone[i].animation) << c.name << " part " << i;
+                EXPECT_EQ(together[i].lastTime, alone[i].lastTime) << c.name << " part " << i;
+                EXPECT_EQ(together[i].lastMode, alone[i].lastMode) << c.name << " part " << i;
+            }
+            if (c.inFrame) EXPECT_FALSE(reference.vertices.empty()) << c.name << ' ' << parts.size();
+            if (c.inFrame) EXPECT_LT(expected, 5) << c.name << ' ' << parts.size();  // the far box is never in view
         }
-        if (c.inFrame) EXPECT_FALSE(reference.vertices.empty()) << c.name;
-        if (c.inFrame) EXPECT_LT(expected, 5) << c.name;  // the far box is never in view
     }
     for (Model* part : {figure, box, far}) part->Release();
     m_pAnimations->FreeRecord(raise);

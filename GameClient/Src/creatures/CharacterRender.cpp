@@ -91,6 +91,7 @@ void CCharacter::Render() {
         return;
     }
     if (!m_bInView || !m_bVisible) return;
+    __builtin_prefetch(m_pAnimation);  // read for the parts' pose, after the frame's look-ups
     const int nMode = (m_bTransparent || m_bDrawMode) ? 1 : 0;
     const Matrix4 matWorld = Matrix4::World(m_vPosition, m_qRotation);  // the place of every part
     for (Model* pPart : std::span(m_apModel, NUM_PARTS))
@@ -211,8 +212,15 @@ void CCharacter::DrawChatBalloon() {
     m_pScene->DrawTextBox(x, y - 6, m_nChatWidth, m_nChatHeight, BALLOON_TEXT, m_strChat.c_str());
 }
 
+// Whether any label may be drawn this frame: the place of the labels is worked out only then.
+bool CCharacter::ShowsLabels() const {
+    if (m_szShopTitle[0] || m_dwChatTime < CHAT_SHOW_MS) return true;
+    return g_pPlayer && !m_bTransparent && m_bVisible &&
+           (g_pPlayer->GetPosition() - m_vPosition).Length() <= NAME_TAG_RANGE;
+}
+
 void CCharacter::RenderOverlay() {
-    PlaceLabels();
+    if (ShowsLabels()) PlaceLabels();
     DrawShopTitle();
     if (m_bTransparent || !m_bVisible) return;
     DrawNameTag();
