@@ -42,6 +42,7 @@ DWORD ModulateChannel(DWORD a, DWORD b, int shift) {
 }
 
 DWORD Modulate(DWORD a, DWORD b) {
+    if (b == 0xFFFFFFFF) return a;  // white leaves every channel as it is
     return ModulateChannel(a, b, 24) | ModulateChannel(a, b, 16) | ModulateChannel(a, b, 8) | ModulateChannel(a, b, 0);
 }
 
@@ -128,7 +129,7 @@ bool SameRecord(const AnimRecord& a, const AnimRecord& b) {
 
 // The renderer and scene of the frame being drawn, looked up once a frame; null outside a frame of the
 // scene's renderer.
-Platform::Renderer* FrameOfScene(Scene** scene) {
+Platform::Renderer* FrameOfScene(Scene** scene, uint64_t* serial) {
     Platform::Renderer* renderer = Platform::Renderer::Drawing();
     if (!renderer) return nullptr;
     Refresh(renderer);
@@ -138,6 +139,7 @@ Platform::Renderer* FrameOfScene(Scene** scene) {
         s_frame.pScene = access.Get();
     }
     *scene = s_frame.pScene;
+    if (serial) *serial = s_frame.qwSerial;
     return renderer;
 }
 
@@ -273,11 +275,9 @@ public:
         if (!m_data) return 0;
         BodyDraw body;
         Scene* scene = nullptr;
-        body.renderer = FrameOfScene(&scene);
+        body.renderer = FrameOfScene(&scene, &body.qwSerial);
         SceneAccess access(body.renderer == nullptr);  // outside a frame: looked up for this draw
-        if (body.renderer) {
-            body.qwSerial = s_frame.qwSerial;
-        } else {
+        if (!body.renderer) {
             body.renderer = access.GetRenderer();
             scene = access.Get();
             if (!body.renderer) return 0;
@@ -296,17 +296,21 @@ public:
                     DWORD colour, int mode) override {
         BodyDraw body;
         Scene* scene = nullptr;
-        body.renderer = FrameOfScene(&scene);
+        body.renderer = FrameOfScene(&scene, &body.qwSerial);
         if (!body.renderer) return Model::RenderParts(parts, count, world, motion, time, colour, mode);
-        body.qwSerial = s_frame.qwSerial;
         body.pFrustum = scene->GetFrustum();
         body.fScale = ReachScale(world);
         body.bShared = motion != nullptr;  // without one, each part plays its own animation
-        // A body well inside the view needs no test for each part.
+        // The parts that are models of this kind (null for the others), and a body well inside the view
+        // needs no test for each part.
+        constexpr int KNOWN = 16;
+        CModel* known[KNOWN];
         float reach = 0.0f;
-        for (int i = 0; i < count; ++i)
-            if (parts[i] && typeid(*parts[i]) == typeid(CModel))
-                reach = std::max(reach, static_cast<const CModel*>(parts[i])->m_fOriginReach);
+        for (int i = 0; i < count; ++i) {
+            CModel* model = parts[i] && typeid(*parts[i]) == typeid(CModel) ? static_cast<CModel*>(parts[i]) : nullptr;
+            if (i < KNOWN) known[i] = model;
+            if (model) reach = std::max(reach, model->m_fOriginReach);
+        }
         if (body.pFrustum && WellInside(*body.pFrustum, world.GetTranslation(), reach * body.fScale))
             body.pFrustum = nullptr;
         int drawn = 0;
@@ -315,11 +319,11 @@ public:
             Model* part = parts[i];
             if (!part) continue;
             const bool isFirst = std::exchange(first, false);
-            if (typeid(*part) != typeid(CModel)) {
+            CModel* model = i < KNOWN ? known[i] : (typeid(*part) == typeid(CModel) ? static_cast<CModel*>(part) : nullptr);
+            if (!model) {
                 drawn += RenderPart(part, world, motion, time, colour, mode, isFirst);
                 continue;
             }
-            CModel* model = static_cast<CModel*>(part);
             model->m_pAnimation = motion;
             model->m_matWorld = world;
             if (isFirst) model->m_dwFrameTime = time;
