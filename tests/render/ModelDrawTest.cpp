@@ -257,8 +257,10 @@ TEST_F(ModelDraw, PartsOfABodyDrawAsEachPartsOwnCallsWould) {
             EXPECT_EQ(drawn.draws, reference.draws) << c.name << ' ' << parts.size();
             EXPECT_EQ(drawn.runs, reference.runs) << c.name << ' ' << parts.size();
             ASSERT_EQ(drawn.vertices.size(), reference.vertices.size()) << c.name << ' ' << parts.size();
-            EXPECT_EQ(std::memcmp(drawn.vertices.data(), reference.vertices.data(),
-                                  drawn.vertices.size() * sizeof(Platform::FrameCapture::Vertex)), 0) << c.name << ' ' << parts.size();
+            EXPECT_TRUE(drawn.vertices.empty() ||
+                        std::memcmp(drawn.vertices.data(), reference.vertices.data(),
+                                    drawn.vertices.size() * sizeof(Platform::FrameCapture::Vertex)) == 0)
+                << c.name << ' ' << parts.size();
             ASSERT_EQ(together.size(), alone.size());
             const Model* drawnParts[] = {m_pModel, box, far, figure};
             for (size_t i = 0; i < alone.size(); ++i) {
