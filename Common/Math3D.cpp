@@ -87,12 +87,6 @@ Vector3 Matrix4::TransformCoord(const Vector3& p) const {
     return w != 0.0f ? r / w : r;
 }
 
-int Frustum::CheckSphere(const Vector3& centre, float radius) const {
-    for (const Plane& plane : m_aPlane)
-        if (plane.Distance(centre) < -radius) return 0;
-    return 1;
-}
-
 Frustum Frustum::FromMatrix(const Matrix4& vp) {
     // Row vectors: clip coordinate j is the point times column j. Inside: -w <= x, y <= w and 0 <= z <= w.
     auto column = [&vp](int j) { return Plane{vp.m[0][j], vp.m[1][j], vp.m[2][j], vp.m[3][j]}; };

@@ -267,7 +267,11 @@ struct Frustum {
     Matrix4 m_matViewProjection;
 
     // Nonzero when the sphere lies at least partly inside.
-    int CheckSphere(const Vector3& centre, float radius) const;
+    int CheckSphere(const Vector3& centre, float radius) const {
+        for (const Plane& plane : m_aPlane)
+            if (plane.Distance(centre) < -radius) return 0;
+        return 1;
+    }
     // Nonzero when the point lies inside.
     int CheckPoint(const Vector3& point) const { return CheckSphere(point, 0.0f); }
 

@@ -3,6 +3,8 @@
 // keeps no drawing state between holders that the next holder does not set again: each sets the
 // transform, animation, colour and frame right before Render.
 #pragma once
+#include <utility>
+
 #include "Common/Component.h"
 #include "Common/Interface/AnimationMgr.h"
 #include "Common/Math3D.h"
@@ -61,4 +63,31 @@ public:
     // world (which may flatten it onto the ground), in one colour over what was drawn. Leaves the
     // model's state as it is. Nonzero when drawn.
     virtual int RenderShadow(const Matrix4& world, const AnimRecord* motion, DWORD time, DWORD colour) { return 0; }
+
+    // Draws the parts of one body in their order, each as SetDrawn(0), SetAnimation(motion),
+    // SetWorldMatrix(world), SetFrame(time) (the first part given only), SetColour(colour),
+    // Render(time, mode, 1) and SetDrawn(1) would; null parts are skipped. Called on any model, it leaves
+    // every part in the state those calls leave. The number of parts drawn.
+    virtual int RenderParts(Model* const* parts, int count, const Matrix4& world, const AnimRecord* motion, DWORD time,
+                            DWORD colour, int mode) {
+        int drawn = 0;
+        bool first = true;
+        for (int i = 0; i < count; ++i)
+            if (parts[i]) drawn += RenderPart(parts[i], world, motion, time, colour, mode, std::exchange(first, false));
+        return drawn;
+    }
+
+protected:
+    // One part of RenderParts: 1 when drawn.
+    static int RenderPart(Model* part, const Matrix4& world, const AnimRecord* motion, DWORD time, DWORD colour,
+                          int mode, bool first) {
+        part->SetDrawn(0);
+        part->SetAnimation(motion);
+        part->SetWorldMatrix(world);
+        if (first) part->SetFrame(time);
+        part->SetColour(colour);
+        const int drawn = part->Render(time, mode, 1) ? 1 : 0;
+        part->SetDrawn(1);
+        return drawn;
+    }
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <typeinfo>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -41,6 +42,7 @@ DWORD ModulateChannel(DWORD a, DWORD b, int shift) {
 }
 
 DWORD Modulate(DWORD a, DWORD b) {
+    if (b == 0xFFFFFFFF) return a;  // white leaves every channel as it is
     return ModulateChannel(a, b, 24) | ModulateChannel(a, b, 16) | ModulateChannel(a, b, 8) | ModulateChannel(a, b, 0);
 }
 
@@ -107,9 +109,9 @@ FrameCache s_frame;
 
 void Refresh(Platform::Renderer* renderer) {
     if (!renderer) return;
-    const uint64_t frame = renderer->FrameSerial();
-    if (s_frame.qwSerial == renderer->Serial() && s_frame.qwFrame == frame) return;
-    s_frame.qwSerial = renderer->Serial();
+    const uint64_t frame = renderer->FrameSerial(), serial = renderer->Serial();
+    if (s_frame.qwSerial == serial && s_frame.qwFrame == frame) return;
+    s_frame.qwSerial = serial;
     s_frame.qwFrame = frame;
     s_frame.pScene = nullptr;
     s_frame.clips.clear();
@@ -127,7 +129,7 @@ bool SameRecord(const AnimRecord& a, const AnimRecord& b) {
 
 // The renderer and scene of the frame being drawn, looked up once a frame; null outside a frame of the
 // scene's renderer.
-Platform::Renderer* FrameOfScene(Scene** scene) {
+Platform::Renderer* FrameOfScene(Scene** scene, uint64_t* serial) {
     Platform::Renderer* renderer = Platform::Renderer::Drawing();
     if (!renderer) return nullptr;
     Refresh(renderer);
@@ -137,6 +139,7 @@ Platform::Renderer* FrameOfScene(Scene** scene) {
         s_frame.pScene = access.Get();
     }
     *scene = s_frame.pScene;
+    if (serial) *serial = s_frame.qwSerial;
     return renderer;
 }
 
@@ -160,7 +163,39 @@ const AnimationData* FindClip(DWORD handle, Platform::Renderer* renderer) {
     return data;
 }
 
-class CModel : public Model {
+// What the parts of one draw share: the renderer and its serial, the view, the reach of the world
+// matrix's scale and, for parts that play the body's motion unblended, its pose and palette.
+struct BodyDraw {
+    Platform::Renderer* renderer = nullptr;
+    uint64_t qwSerial = 0;
+    const Frustum* pFrustum = nullptr;  // null: everything is in view
+    float fScale = 1.0f;
+    bool bShared = false;  // the parts' pose is the same (one motion record, one time)
+    bool bRequest = false;
+    PoseRequest request;
+    uint64_t qwSkeleton = 0;
+    int nPalette = -1;
+};
+
+// The largest axis scale of a world matrix: a scaled model (a ground or water tile is the unit shape
+// scaled) reaches as far as it takes it.
+float ReachScale(const Matrix4& world) {
+    float scale2 = 0.0f;
+    for (int r = 0; r < 3; ++r)
+        scale2 = std::max(scale2, Vector3(world.m[r][0], world.m[r][1], world.m[r][2]).LengthSq());
+    return std::sqrt(scale2);
+}
+
+// Whether a sphere lies inside every plane with room to spare: then so does every sphere within it, and
+// the margin covers the rounding of the distances either way.
+bool WellInside(const Frustum& frustum, const Vector3& centre, float radius) {
+    const float size = 1.0f + std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(centre.z) + radius;
+    for (const Plane& plane : frustum.m_aPlane)
+        if (plane.Distance(centre) < radius + 1e-4f * (size + std::fabs(plane.d))) return false;
+    return true;
+}
+
+class CModel final : public Model {
 public:
     CModel() { _ComponentReference(this); }
 
@@ -174,6 +209,9 @@ public:
         // The view test's sphere about the bind pose: a margin of half its size, for poses reaching past it.
         m_vCentre = (m_data->vMin + m_data->vMax) * 0.5f;
         m_fReach = (m_data->vMax - m_data->vMin).Length() * 0.75f;
+        // How far a transform scaled by 1 can take that sphere's points from the model's origin: its
+        // centre moves at most the sum of its coordinates' sizes.
+        m_fOriginReach = std::fabs(m_vCentre.x) + std::fabs(m_vCentre.y) + std::fabs(m_vCentre.z) + m_fReach;
         return 1;
     }
 
@@ -233,31 +271,68 @@ public:
     void SetWorldMatrix(const Matrix4& world) override { m_matWorld = world; }
 
     int Render(DWORD time, int mode, int b) override {
-        ++m_nRenderCount;
-        m_dwLastRenderTime = time;
-        m_nLastRenderMode = mode;
-        m_dwPoseTime = time;
-        const bool blend = std::exchange(m_bBlend, false);
+        const bool blend = BeginRender(time, mode);
         if (!m_data) return 0;
+        BodyDraw body;
         Scene* scene = nullptr;
-        Platform::Renderer* renderer = FrameOfScene(&scene);
-        SceneAccess access(renderer == nullptr);  // outside a frame: looked up for this draw
-        if (!renderer) {
-            renderer = access.GetRenderer();
+        body.renderer = FrameOfScene(&scene, &body.qwSerial);
+        SceneAccess access(body.renderer == nullptr);  // outside a frame: looked up for this draw
+        if (!body.renderer) {
+            body.renderer = access.GetRenderer();
             scene = access.Get();
+            if (!body.renderer) return 0;
+            body.qwSerial = body.renderer->Serial();
         }
-        if (!renderer || !InView(scene)) return 0;
-        const ModelData::Gpu* gpu = m_data->Upload(renderer);
-        const int palette = PaletteOf(renderer, Request(time, blend, renderer, true), true);
-        if (palette < 0) return 0;
-        const uint32_t flags = mode == 0 ? static_cast<uint32_t>(Platform::DRAW_HIGHLIGHT) : 0u;
-        for (size_t i = 0; i < m_data->vecMeshes.size(); ++i) {
-            const ModelMesh& mesh = m_data->vecMeshes[i];
-            const Platform::TextureId texture = mesh.nPicture >= 0 ? gpu->vecTextures[mesh.nPicture] : 0;
-            renderer->DrawMesh(gpu->vecMeshes[i], &m_matWorld.m[0][0], palette, Modulate(mesh.dwColour, m_dwColour),
-                               texture, flags);
+        if (scene) {
+            body.pFrustum = scene->GetFrustum();
+            body.fScale = ReachScale(m_matWorld);
         }
-        return 1;
+        return Draw(&body, time, mode, blend);
+    }
+
+    // In a frame, the parts are drawn with one look-up of the frame and the view, and their shared pose
+    // asked for once; outside one (or for another kind of model) each draws as its own Render does.
+    int RenderParts(Model* const* parts, int count, const Matrix4& world, const AnimRecord* motion, DWORD time,
+                    DWORD colour, int mode) override {
+        BodyDraw body;
+        Scene* scene = nullptr;
+        body.renderer = FrameOfScene(&scene, &body.qwSerial);
+        if (!body.renderer) return Model::RenderParts(parts, count, world, motion, time, colour, mode);
+        body.pFrustum = scene->GetFrustum();
+        body.fScale = ReachScale(world);
+        body.bShared = motion != nullptr;  // without one, each part plays its own animation
+        // The parts that are models of this kind (null for the others), and a body well inside the view
+        // needs no test for each part.
+        constexpr int KNOWN = 16;
+        CModel* known[KNOWN];
+        float reach = 0.0f;
+        for (int i = 0; i < count; ++i) {
+            CModel* model = parts[i] && typeid(*parts[i]) == typeid(CModel) ? static_cast<CModel*>(parts[i]) : nullptr;
+            if (i < KNOWN) known[i] = model;
+            if (model) reach = std::max(reach, model->m_fOriginReach);
+        }
+        if (body.pFrustum && WellInside(*body.pFrustum, world.GetTranslation(), reach * body.fScale))
+            body.pFrustum = nullptr;
+        int drawn = 0;
+        bool first = true;
+        for (int i = 0; i < count; ++i) {
+            Model* part = parts[i];
+            if (!part) continue;
+            const bool isFirst = std::exchange(first, false);
+            CModel* model = i < KNOWN ? known[i] : (typeid(*part) == typeid(CModel) ? static_cast<CModel*>(part) : nullptr);
+            if (!model) {
+                drawn += RenderPart(part, world, motion, time, colour, mode, isFirst);
+                continue;
+            }
+            model->m_pAnimation = motion;
+            model->m_matWorld = world;
+            if (isFirst) model->m_dwFrameTime = time;
+            model->m_dwColour = colour;
+            const bool blend = model->BeginRender(time, mode);
+            if (model->m_data && model->Draw(&body, time, mode, blend)) ++drawn;
+            model->m_bDrawn = 1;
+        }
+        return drawn;
     }
 
     Vector3 GetBoundBox() override {
@@ -320,7 +395,8 @@ public:
     BOOL IsVisible() override {
         if (!m_data) return 0;
         SceneAccess scene;
-        return InView(scene.Get()) ? 1 : 0;
+        if (!scene.Get()) return 1;
+        return InView(scene.Get()->GetFrustum(), ReachScale(m_matWorld)) ? 1 : 0;
     }
 
     int HitTest(int arg) override { return 0; }
@@ -348,6 +424,47 @@ public:
     int GetLastRenderMode() override { return m_nLastRenderMode; }
 
 private:
+    // What every Render records; whether a blend was waiting for it (it serves this one).
+    bool BeginRender(DWORD time, int mode) {
+        ++m_nRenderCount;
+        m_dwLastRenderTime = time;
+        m_nLastRenderMode = mode;
+        m_dwPoseTime = time;
+        return std::exchange(m_bBlend, false);
+    }
+
+    // Draws the loaded model at the transform set last when it is in view: 1 when drawn.
+    int Draw(BodyDraw* body, DWORD time, int mode, bool blend) {
+        if (!InView(body->pFrustum, body->fScale)) return 0;
+        Platform::Renderer* renderer = body->renderer;
+        const ModelData::Gpu* gpu = m_data->Upload(renderer, body->qwSerial);
+        // A pose and its palette are the same for every part posed alike in the frame.
+        const bool shared = body->bShared && !blend;
+        int palette = -1;
+        if (shared && body->nPalette >= 0 && body->qwSkeleton == m_data->qwSkeleton) {
+            palette = body->nPalette;
+        } else if (shared) {
+            if (!body->bRequest) body->request = Request(time, false, renderer, true);
+            body->bRequest = true;
+            palette = PaletteOf(renderer, body->request, true);
+            if (palette >= 0) {
+                body->qwSkeleton = m_data->qwSkeleton;
+                body->nPalette = palette;
+            }
+        } else {
+            palette = PaletteOf(renderer, Request(time, blend, renderer, true), true);
+        }
+        if (palette < 0) return 0;
+        const uint32_t flags = mode == 0 ? static_cast<uint32_t>(Platform::DRAW_HIGHLIGHT) : 0u;
+        for (size_t i = 0; i < m_data->vecMeshes.size(); ++i) {
+            const ModelMesh& mesh = m_data->vecMeshes[i];
+            const Platform::TextureId texture = mesh.nPicture >= 0 ? gpu->vecTextures[mesh.nPicture] : 0;
+            renderer->DrawMesh(gpu->vecMeshes[i], &m_matWorld.m[0][0], palette, Modulate(mesh.dwColour, m_dwColour),
+                               texture, flags);
+        }
+        return 1;
+    }
+
     const AnimRecord* CurrentAnimation() const {
         if (m_pAnimation) return m_pAnimation;
         return m_bOwnAnimation ? &m_ownAnimation : nullptr;
@@ -408,21 +525,16 @@ private:
         return palette;
     }
 
-    bool InView(Scene* scene) const {
-        if (!scene) return true;
-        const Vector3 centre = m_matWorld.TransformPoint(m_vCentre);
-        // A scaled model (a ground or water tile is the unit shape scaled) reaches as far as its largest
-        // axis scale takes it.
-        float scale2 = 0.0f;
-        for (int r = 0; r < 3; ++r)
-            scale2 = std::max(scale2, Vector3(m_matWorld.m[r][0], m_matWorld.m[r][1], m_matWorld.m[r][2]).LengthSq());
-        return scene->GetFrustum()->CheckSphere(centre, m_fReach * std::sqrt(scale2)) != 0;
+    // scale: ReachScale of the transform set last.
+    bool InView(const Frustum* frustum, float scale) const {
+        if (!frustum) return true;
+        return frustum->CheckSphere(m_matWorld.TransformPoint(m_vCentre), m_fReach * scale) != 0;
     }
 
     std::shared_ptr<ModelData> m_data;
     std::string m_strFile;
     Vector3 m_vCentre;
-    float m_fReach = 0.0f;
+    float m_fReach = 0.0f, m_fOriginReach = 0.0f;
     AnimRecord m_ownAnimation{};
     bool m_bOwnAnimation = false;
     const AnimRecord* m_pAnimation = nullptr;

@@ -433,11 +433,10 @@ bool ModelData::IntersectRay(const std::vector<Matrix4>& palette, const Vector3&
     return false;
 }
 
-const ModelData::Gpu* ModelData::Upload(Platform::Renderer* renderer) {
-    if (m_gpu.qwSerial == renderer->Serial()) return &m_gpu;
+const ModelData::Gpu* ModelData::UploadTo(Platform::Renderer* renderer, uint64_t serial) {
     // Whatever an earlier renderer held went with it.
     Gpu gpu;
-    gpu.qwSerial = renderer->Serial();
+    gpu.qwSerial = serial;
     gpu.drawingThread = std::this_thread::get_id();
     for (const ModelPicture& picture : vecPictures)
         gpu.vecTextures.push_back(renderer->CreateTexture(picture.nWidth, picture.nHeight, picture.vecArgb.data()));

@@ -82,9 +82,14 @@ public:
         std::vector<Platform::MeshId> vecMeshes;
         std::vector<Platform::TextureId> vecTextures;
     };
-    const Gpu* Upload(Platform::Renderer* renderer);
+    const Gpu* Upload(Platform::Renderer* renderer) { return Upload(renderer, renderer->Serial()); }
+    // The same with the renderer's Serial() known.
+    const Gpu* Upload(Platform::Renderer* renderer, uint64_t serial) {
+        return m_gpu.qwSerial == serial ? &m_gpu : UploadTo(renderer, serial);
+    }
 
 private:
+    const Gpu* UploadTo(Platform::Renderer* renderer, uint64_t serial);
     bool ParseGltf(const std::string& bytes, std::string* reason);
     std::vector<bool> m_vecHolder;  // nodes that only hold meshes (set by ParseGltf)
     void Finish();

@@ -6,9 +6,9 @@
 
 namespace graphics3d {
 
-// The renderer and scene of the frame being drawn, found without a look-up once a frame has begun; null
-// outside a frame of the scene's renderer (SceneAccess then finds them).
-Platform::Renderer* FrameOfScene(Scene** scene);
+// The renderer and scene of the frame being drawn (and the renderer's Serial()), found without a look-up
+// once a frame has begun; null outside a frame of the scene's renderer (SceneAccess then finds them).
+Platform::Renderer* FrameOfScene(Scene** scene, uint64_t* serial = nullptr);
 
 class SceneAccess {
 public:

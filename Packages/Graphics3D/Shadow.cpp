@@ -37,10 +37,11 @@ struct Blob {
 };
 Blob s_blob;
 
-const Blob* BlobOn(Platform::Renderer* renderer) {
-    if (s_blob.serial == renderer->Serial()) return &s_blob;
+// serial: the renderer's Serial().
+const Blob* BlobOn(Platform::Renderer* renderer, uint64_t serial) {
+    if (s_blob.serial == serial) return &s_blob;
     Blob blob;
-    blob.serial = renderer->Serial();
+    blob.serial = serial;
     std::vector<uint32_t> pixels(BLOB_SIDE * BLOB_SIDE);
     for (int y = 0; y < BLOB_SIDE; ++y)
         for (int x = 0; x < BLOB_SIDE; ++x) {
@@ -115,14 +116,18 @@ public:
 
     void Render(const Matrix4& matrix) override {
         Scene* frameScene = nullptr;
-        Platform::Renderer* renderer = FrameOfScene(&frameScene);
+        uint64_t serial = 0;
+        Platform::Renderer* renderer = FrameOfScene(&frameScene, &serial);
         SceneAccess scene(renderer == nullptr);
-        if (!renderer) renderer = scene.GetRenderer();
+        if (!renderer) {
+            renderer = scene.GetRenderer();
+            if (renderer) serial = renderer->Serial();
+        }
         // A choice serves one Render.
         const bool chosen = std::exchange(m_bChosen, false);
         if (!renderer) return;
         if (!m_bProjected) {
-            const Blob* blob = BlobOn(renderer);
+            const Blob* blob = BlobOn(renderer, serial);
             const float radius = m_nType == TYPE_MONSTER ? 0.8f : 0.5f;
             const Matrix4 world = Matrix4::Scaling(Vector3(radius, radius, 1)) * matrix;
             renderer->DrawMesh(blob->mesh, &world.m[0][0], 0, SHADOW_COLOUR, blob->texture,

@@ -2,8 +2,12 @@
 // times, bones following the clip, rays against the posed mesh, depth between models, pictures,
 // text over the scene, screenshots, and damaged files.
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Common/Interface/Rectangle.h"
 #include "ModelFixture.h"
@@ -162,6 +166,118 @@ TEST_F(ModelDraw, AScreenshotIsABmpInCaptureAndNeverReplacesOne) {
     EXPECT_NE(seen.find(" " + std::to_string(W) + " " + std::to_string(H)), std::string::npos) << seen;
     EXPECT_EQ(m_pScene->SaveScreenshot(name, Platform::GetLocalTime()), 0);
     EXPECT_EQ(m_dir.Read(name), bytes);
+}
+
+// The draws of a frame, as the renderer packed them.
+struct Drawn {
+    std::vector<Platform::FrameCapture::Vertex> vertices;
+    std::vector<std::array<int, 6>> runs;
+    int draws = 0;
+};
+
+// The state a part's holders can read back.
+struct PartState {
+    Matrix4 world;
+    DWORD colour;
+    const AnimRecord* animation;
+    int renders;
+    DWORD lastTime;
+    int lastMode;
+};
+
+TEST_F(ModelDraw, PartsOfABodyDrawAsEachPartsOwnCallsWould) {
+    // Two figures sharing their skeleton, a box of another and one far outside the view.
+    AnimRecord* raise = LoadRaisedFigure();
+    ASSERT_NE(raise, nullptr);
+    ASSERT_TRUE(Write("Body/box.mod", Box(-0.2f, -0.6f, 0.2f, 0.2f, -0.3f, 0.6f, 0, 1, 0)));
+    ASSERT_TRUE(Write("Body/far.mod", Box(40, -1, 0, 41, 1, 1, 1, 1, 0)));
+    Model* figure = MakeComponentAs<Model>("Model");
+    Model* box = MakeComponentAs<Model>("Model");
+    Model* far = MakeComponentAs<Model>("Model");
+    ASSERT_TRUE(figure && box && far);
+    ASSERT_EQ(figure->Load("Body", "Figure.mod"), 1);
+    ASSERT_EQ(box->Load("Body", "box.mod"), 1);
+    ASSERT_EQ(far->Load("Body", "far.mod"), 1);
+    ASSERT_EQ(box->LoadAnimation("Body", "raise.ani"), 1);  // its own animation, when the body gives none
+    // With the far box the body reaches out of the view; without it, it lies well inside.
+    const std::vector<Model*> bodies[] = {{m_pModel, nullptr, box, far, figure, m_pModel},
+                                          {nullptr, m_pModel, box, figure, m_pModel}};
+    struct Case {
+        const char* name;
+        bool motion, blend, inFrame;
+        int mode;
+        DWORD colour;
+        Matrix4 world;
+    } cases[] = {
+        {"a motion", true, false, true, 1, 0xFFFFFFFF, Matrix4::World(Vector3(0.5f, 0, 0), Quaternion())},
+        {"highlighted and tinted", true, false, true, 0, 0xFF80C040, Matrix4()},
+        {"their own animations", false, false, true, 1, 0xFFFFFFFF, Matrix4()},
+        {"a blend on one part", true, true, true, 1, 0xFFFFFFFF, Matrix4::Scaling(Vector3(1.5f, 1.5f, 1.5f))},
+        {"beside the view", true, false, true, 1, 0xFFFFFFFF, Matrix4::World(Vector3(-3.7f, 0, 0), Quaternion())},
+        {"outside a frame", true, false, false, 1, 0xFFFFFFFF, Matrix4()},
+    };
+    // One frame of the parts, each through its own calls or all through one; what was drawn and left.
+    auto draw = [&](const Case& c, const std::vector<Model*>& parts, bool together, std::vector<PartState>* states) {
+        const int count = static_cast<int>(parts.size());
+        Drawn drawn;
+        Platform::FrameCapture capture;
+        for (Model* part : parts)
+            if (part) {  // what an earlier holder left
+                part->SetAnimation(nullptr);
+                part->SetColour(0xFF102030);
+                part->SetTransform(Vector3(0, 2, 0), Quaternion());
+            }
+        if (c.blend) figure->BlendAnimation(raise, 200, 600);
+        const AnimRecord* motion = c.motion ? raise : nullptr;
+        int result = 0;
+        if (c.inFrame) {
+            r->CaptureNextFrame(&capture);
+            EXPECT_NE(m_pScene->BeginScene(), 0);
+        }
+        result = together ? m_pModel->RenderParts(parts.data(), count, c.world, motion, 700, c.colour, c.mode)
+                          : m_pModel->Model::RenderParts(parts.data(), count, c.world, motion, 700, c.colour, c.mode);
+        if (c.inFrame) {
+            drawn.draws = r->MeshDrawsThisFrame();
+            m_pScene->EndScene();
+        }
+        for (Model* part : {m_pModel, box, far, figure})
+            states->push_back(PartState{part->GetWorldMatrix(), part->GetColour(), part->GetAnimation(),
+                                        part->GetRenderCount(), part->GetLastRenderTime(), part->GetLastRenderMode()});
+        drawn.vertices = capture.vertices;
+        for (const auto& run : capture.runs)
+            drawn.runs.push_back({run.first, run.count, run.texture, run.lighting, run.pass, run.blends ? 1 : 0});
+        return std::make_pair(result, drawn);
+    };
+    for (const Case& c : cases) {
+        for (const std::vector<Model*>& parts : bodies) {
+            std::vector<PartState> alone, together;
+            const auto [expected, reference] = draw(c, parts, false, &alone);
+            const auto [result, drawn] = draw(c, parts, true, &together);
+            EXPECT_EQ(result, expected) << c.name << ' ' << parts.size();
+            EXPECT_EQ(drawn.draws, reference.draws) << c.name << ' ' << parts.size();
+            EXPECT_EQ(drawn.runs, reference.runs) << c.name << ' ' << parts.size();
+            ASSERT_EQ(drawn.vertices.size(), reference.vertices.size()) << c.name << ' ' << parts.size();
+            EXPECT_TRUE(drawn.vertices.empty() ||
+                        std::memcmp(drawn.vertices.data(), reference.vertices.data(),
+                                    drawn.vertices.size() * sizeof(Platform::FrameCapture::Vertex)) == 0)
+                << c.name << ' ' << parts.size();
+            ASSERT_EQ(together.size(), alone.size());
+            const Model* drawnParts[] = {m_pModel, box, far, figure};
+            for (size_t i = 0; i < alone.size(); ++i) {
+                EXPECT_EQ(together[i].renders - alone[i].renders, std::count(parts.begin(), parts.end(), drawnParts[i]))
+                    << c.name << " part " << i;
+                EXPECT_EQ(together[i].world, alone[i].world) << c.name << " part " << i;
+                EXPECT_EQ(together[i].colour, alone[i].colour) << c.name << " part " << i;
+                EXPECT_EQ(together[i].animation, alone[i].animation) << c.name << " part " << i;
+                EXPECT_EQ(together[i].lastTime, alone[i].lastTime) << c.name << " part " << i;
+                EXPECT_EQ(together[i].lastMode, alone[i].lastMode) << c.name << " part " << i;
+            }
+            if (c.inFrame) EXPECT_FALSE(reference.vertices.empty()) << c.name << ' ' << parts.size();
+            if (c.inFrame) EXPECT_LT(expected, 5) << c.name << ' ' << parts.size();  // the far box is never in view
+        }
+    }
+    for (Model* part : {figure, box, far}) part->Release();
+    m_pAnimations->FreeRecord(raise);
 }
 
 TEST_F(ModelDraw, DamagedFilesFailWithOneLogLineEach) {

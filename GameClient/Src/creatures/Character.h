@@ -185,6 +185,7 @@ private:
     void DrawCloseWeapon(const Matrix4& matWorld);
     void DrawOnBone(Model* pModel, const char* szBone, const Matrix4& matWorld, bool bKeepAnimation);
     // Where the labels hang over the character, on the screen.
+    bool ShowsLabels() const;
     void PlaceLabels();
     void DrawNameTag();
     void DrawShopTitle();

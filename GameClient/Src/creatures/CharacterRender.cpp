@@ -1,6 +1,7 @@
 // CCharacter's drawing: the view test and the shadow's casters, the six body parts, the mount and the held
 // weapons on their bones, the weapon trace, and the overlay over the character (shadow, name tag, guild
 // and shop titles, chat balloon). Labels are drawn as plain text, never as a format.
+#include <span>
 #include <string>
 
 #include "Common/Interface/Model.h"
@@ -90,21 +91,14 @@ void CCharacter::Render() {
         return;
     }
     if (!m_bInView || !m_bVisible) return;
+    __builtin_prefetch(m_pAnimation);  // read for the parts' pose, after the frame's look-ups
     const int nMode = (m_bTransparent || m_bDrawMode) ? 1 : 0;
     const Matrix4 matWorld = Matrix4::World(m_vPosition, m_qRotation);  // the place of every part
-    bool bFirst = true;
-    for (int i = 0; i < NUM_PARTS; ++i) {
-        Model* pPart = m_apModel[i];
-        if (!pPart) continue;
-        pPart->SetDrawn(0);
-        pPart->SetAnimation(m_pAnimation);
-        pPart->SetWorldMatrix(matWorld);
-        if (bFirst) pPart->SetFrame(m_dwMotionTime);
-        bFirst = false;
-        pPart->SetColour(m_dwColor);
-        pPart->Render(m_dwMotionTime, nMode, 1);
-        pPart->SetDrawn(1);
-    }
+    for (Model* pPart : std::span(m_apModel, NUM_PARTS))
+        if (pPart) {
+            pPart->RenderParts(m_apModel, NUM_PARTS, matWorld, m_pAnimation, m_dwMotionTime, m_dwColor, nMode);
+            break;
+        }
     if (m_bMounted && m_pVehicle) {
         m_pVehicle->m_vPosition = m_vPosition;
         m_pVehicle->m_vPrevPosition = m_vPosition;
@@ -218,8 +212,15 @@ void CCharacter::DrawChatBalloon() {
     m_pScene->DrawTextBox(x, y - 6, m_nChatWidth, m_nChatHeight, BALLOON_TEXT, m_strChat.c_str());
 }
 
+// Whether any label may be drawn this frame: the place of the labels is worked out only then.
+bool CCharacter::ShowsLabels() const {
+    if (m_szShopTitle[0] || m_dwChatTime < CHAT_SHOW_MS) return true;
+    return g_pPlayer && !m_bTransparent && m_bVisible &&
+           (g_pPlayer->GetPosition() - m_vPosition).Length() <= NAME_TAG_RANGE;
+}
+
 void CCharacter::RenderOverlay() {
-    PlaceLabels();
+    if (ShowsLabels()) PlaceLabels();
     DrawShopTitle();
     if (m_bTransparent || !m_bVisible) return;
     DrawNameTag();
