@@ -267,8 +267,7 @@ struct Lighting {
 struct Mesh {
     GLuint vao = 0, vertices = 0, indices = 0;
     int indexCount = 0;
-    // The groups of the frame it was last drawn in, opaque and shadow: a mesh mostly keeps its texture,
-    // camera and lights through a frame.
+    // The groups of the frame it was last drawn in, opaque and shadow.
     uint64_t groupFrame = 0;
     int groups[2] = {-1, -1};
 };
@@ -900,7 +899,6 @@ private:
         m_lightings.clear();
         m_groups.clear();
         m_groupIndex.clear();
-        std::fill(std::begin(m_groupCache), std::end(m_groupCache), -1);
         m_cameraChanged = m_lightingChanged = true;
         m_palette.assign(IDENTITY, IDENTITY + 16);
         m_clipped = false;
@@ -929,8 +927,8 @@ private:
         return l;
     }
 
-    // The frame's group of the key: the one the mesh was last in, or else looked up in a small table of
-    // recent keys (a crowd's draws repeat a few keys over and over), or else in all of the frame's.
+    // The frame's group of the key: the one the mesh was last in (a mesh mostly keeps its texture, camera
+    // and lights through a frame), or else the frame's group of that key.
     int GroupOf(const GroupKey& key, Mesh& mesh, bool blends) {
         int& memo = mesh.groups[key.pass == PASS_SHADOW];
         if (mesh.groupFrame != m_frameSerial) {
@@ -940,16 +938,9 @@ private:
             ++m_groups[size_t(memo)].count;
             return memo;
         }
-        const size_t slot = GroupKeyHash{}(key) % GROUP_CACHE;
-        const int cached = m_groupCache[slot];
-        if (cached >= 0 && m_groups[size_t(cached)].key == key) {
-            ++m_groups[size_t(cached)].count;
-            return memo = cached;
-        }
         auto [it, made] = m_groupIndex.try_emplace(key, int(m_groups.size()));
         if (made) NewGroup(key, mesh, blends);
         else ++m_groups[size_t(it->second)].count;
-        m_groupCache[slot] = it->second;
         return memo = it->second;
     }
 
@@ -1480,12 +1471,10 @@ private:
     std::vector<float> m_palette;
     std::vector<Instance> m_instanceData;  // grouped as drawn; kept between frames
     std::vector<int> m_sortedOrders;       // the draw order of each, when some draws leave the depth buffer
-    static constexpr size_t GROUP_CACHE = 256;
     std::vector<Group> m_groups;
     std::vector<int> m_groupOrder;
     RunState m_runState;
     std::unordered_map<GroupKey, int, GroupKeyHash> m_groupIndex;
-    int m_groupCache[GROUP_CACHE];
 
     // What the last frame did, and the capture asked for the next one.
     FrameStats m_stats;

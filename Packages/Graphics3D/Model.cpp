@@ -301,16 +301,10 @@ public:
         body.pFrustum = scene->GetFrustum();
         body.fScale = ReachScale(world);
         body.bShared = motion != nullptr;  // without one, each part plays its own animation
-        // The parts that are models of this kind (null for the others), and a body well inside the view
-        // needs no test for each part.
-        constexpr int KNOWN = 16;
-        CModel* known[KNOWN];
+        // A body well inside the view needs no test for each part.
         float reach = 0.0f;
-        for (int i = 0; i < count; ++i) {
-            CModel* model = parts[i] && typeid(*parts[i]) == typeid(CModel) ? static_cast<CModel*>(parts[i]) : nullptr;
-            if (i < KNOWN) known[i] = model;
-            if (model) reach = std::max(reach, model->m_fOriginReach);
-        }
+        for (int i = 0; i < count; ++i)
+            if (const CModel* model = OfThisKind(parts[i])) reach = std::max(reach, model->m_fOriginReach);
         if (body.pFrustum && WellInside(*body.pFrustum, world.GetTranslation(), reach * body.fScale))
             body.pFrustum = nullptr;
         int drawn = 0;
@@ -319,7 +313,7 @@ public:
             Model* part = parts[i];
             if (!part) continue;
             const bool isFirst = std::exchange(first, false);
-            CModel* model = i < KNOWN ? known[i] : (typeid(*part) == typeid(CModel) ? static_cast<CModel*>(part) : nullptr);
+            CModel* model = OfThisKind(part);
             if (!model) {
                 drawn += RenderPart(part, world, motion, time, colour, mode, isFirst);
                 continue;
@@ -424,6 +418,11 @@ public:
     int GetLastRenderMode() override { return m_nLastRenderMode; }
 
 private:
+    // The part as a model of this kind; null for another kind (or none).
+    static CModel* OfThisKind(Model* part) {
+        return part && typeid(*part) == typeid(CModel) ? static_cast<CModel*>(part) : nullptr;
+    }
+
     // What every Render records; whether a blend was waiting for it (it serves this one).
     bool BeginRender(DWORD time, int mode) {
         ++m_nRenderCount;
