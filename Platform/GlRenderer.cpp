@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -206,10 +207,19 @@ struct Instance {
 };
 static_assert(sizeof(Instance) == 76);
 
-// A 3D draw of the frame being collected: its group, and its instance as it goes to the GPU.
+// A 3D draw of the frame being collected: its group and its instance but for the world matrix, which
+// the meshes of one body share (an index into the frame's matrices). Small, so that collecting and
+// grouping a crowd's draws touch few cache lines.
 struct Draw3D {
     int group;
-    Instance instance;
+    uint32_t world;
+    uint8_t rgba[4];
+    int32_t palette;
+    int32_t flags;
+};
+
+struct WorldMatrix {
+    float m[16];
 };
 
 enum Pass { PASS_OPAQUE, PASS_SHADOW, PASS_BLEND, PASS_COUNT };
@@ -267,9 +277,16 @@ struct Lighting {
 struct Mesh {
     GLuint vao = 0, vertices = 0, indices = 0;
     int indexCount = 0;
-    // The groups of the frame it was last drawn in, opaque and shadow.
-    uint64_t groupFrame = 0;
-    int groups[2] = {-1, -1};
+    // The groups it was last drawn in, opaque and shadow, with what they were found by (the texture as
+    // given, the frame's camera and lights then), while the renderer's memo epoch is groupEpoch: the
+    // meshes of a crowd find their groups without a look-up.
+    struct Memo {
+        int group = -1;
+        TextureId texture = 0;
+        int camera = -1, lighting = -1;
+    };
+    uint64_t groupEpoch = 0;
+    Memo memos[2];
 };
 
 // Meshes and textures by id, found without hashing on every draw: ids count up from 1 and are never
@@ -545,6 +562,7 @@ public:
                 const uint32_t alpha = argbPixels[i] >> 24;
                 translucent = alpha != 0 && alpha != 0xFF;
             }
+        ++m_memoEpoch;  // the memos know ids by what they named when drawn
         return m_textures.Add(Texture{name, w, h, translucent});
     }
 
@@ -553,6 +571,7 @@ public:
         if (!t) return;
         m_pendingTextures.push_back(t->name);  // draws of this frame may still use it
         m_textures.Remove(texture);
+        ++m_memoEpoch;  // the same
     }
 
     bool TextureSize(TextureId texture, int* w, int* h) override {
@@ -703,33 +722,14 @@ public:
     void DrawMesh(MeshId mesh, const float* world, int palette, uint32_t argb, TextureId texture,
                   uint32_t flags) override {
         Mesh* found = m_meshes.Find(mesh);
-        if (!world || palette < 0 || palette >= static_cast<int>(m_palette.size() / 16) || !found) return;
-        if (m_cameraChanged) {
-            m_cameras.push_back(m_camera);
-            m_cameraChanged = false;
-        }
-        if (m_lightingChanged) {
-            m_lightings.push_back(CurrentLighting());
-            m_lightingChanged = false;
-        }
-        const Texture* t = TextureOf(texture);
-        const int pass = (flags & DRAW_SHADOW) ? PASS_SHADOW
-                         : ((flags & DRAW_BLEND) || (argb >> 24) != 0xFF) ? PASS_BLEND
-                                                                          : PASS_OPAQUE;
-        const GroupKey key{pass, static_cast<int>(m_cameras.size()) - 1, static_cast<int>(m_lightings.size()) - 1, mesh,
-                           t ? t->name : m_white};
-        // An opaque draw keeps only texels of alpha 1 (the clearer ones are discarded), which blending
-        // would leave as they are, unless its texture has some in between.
-        const bool blends = pass != PASS_OPAQUE || (t && t->translucent);
-        const int order = static_cast<int>(m_draws.size());
-        Draw3D d;
-        d.group = pass == PASS_BLEND ? NewGroup(key, *found, blends) : GroupOf(key, *found, blends);
-        std::memcpy(d.instance.world, world, sizeof d.instance.world);
-        ToRgba(argb, d.instance.rgba);
-        d.instance.palette = palette;
-        d.instance.flags = static_cast<int32_t>(flags);
-        m_draws.push_back(d);
-        if (flags & DRAW_NO_DEPTH_WRITE) m_noDepthWrite.push_back(order);
+        if (!found || !BeginDraws(world, palette)) return;
+        AddDraw(mesh, *found, argb, texture, palette, flags);
+    }
+
+    void DrawMeshes(const float* world, int palette, uint32_t flags, const MeshPart* parts, int count) override {
+        if (!parts || count <= 0 || !BeginDraws(world, palette)) return;
+        for (const MeshPart& part : std::span(parts, size_t(count)))
+            if (Mesh* found = m_meshes.Find(part.mesh)) AddDraw(part.mesh, *found, part.argb, part.texture, palette, flags);
     }
 
     int MeshDrawsThisFrame() const override { return static_cast<int>(m_draws.size()); }
@@ -860,6 +860,7 @@ private:
         m_peaks[2] = std::max(m_peaks[2], m_draws.size());
         m_peaks[3] = std::max(m_peaks[3], m_noDepthWrite.size());
         m_peaks[4] = std::max(m_peaks[4], m_palette.size());
+        m_peaks[5] = std::max(m_peaks[5], m_worlds.size());
         const uint64_t now = SDL_GetTicks64();
         if (m_frames - m_trimFrame < TRIM_FRAMES && now - m_trimTicks < TRIM_MS) return;
         // Lines not drawn since the last trim (the names of a crowd that has gone) give their textures back.
@@ -876,6 +877,7 @@ private:
         TrimVector(m_sortedOrders, m_peaks[2]);
         TrimVector(m_noDepthWrite, m_peaks[3]);
         TrimVector(m_palette, m_peaks[4]);
+        TrimVector(m_worlds, m_peaks[5]);
         for (size_t& peak : m_peaks) peak = 0;
     }
 
@@ -891,9 +893,11 @@ private:
 
     void ResetFrame() {
         ++m_frameSerial;
+        ++m_memoEpoch;
         m_vertices.clear();
         m_batches.clear();
         m_draws.clear();
+        m_worlds.clear();
         m_noDepthWrite.clear();
         m_cameras.clear();
         m_lightings.clear();
@@ -927,21 +931,62 @@ private:
         return l;
     }
 
-    // The frame's group of the key: the one the mesh was last in (a mesh mostly keeps its texture, camera
-    // and lights through a frame), or else the frame's group of that key.
-    int GroupOf(const GroupKey& key, Mesh& mesh, bool blends) {
-        int& memo = mesh.groups[key.pass == PASS_SHADOW];
-        if (mesh.groupFrame != m_frameSerial) {
-            mesh.groupFrame = m_frameSerial;
-            mesh.groups[0] = mesh.groups[1] = -1;
-        } else if (memo >= 0 && m_groups[size_t(memo)].key == key) {
-            ++m_groups[size_t(memo)].count;
-            return memo;
+    // Whether draws at the world matrix with the palette can be made: then the matrix is the frame's
+    // last, and the frame's camera and lights are the current ones.
+    bool BeginDraws(const float* world, int palette) {
+        if (!world || palette < 0 || palette >= static_cast<int>(m_palette.size() / 16)) return false;
+        if (m_cameraChanged) {
+            m_cameras.push_back(m_camera);
+            m_cameraChanged = false;
         }
+        if (m_lightingChanged) {
+            m_lightings.push_back(CurrentLighting());
+            m_lightingChanged = false;
+        }
+        WorldMatrix& m = m_worlds.emplace_back();
+        std::memcpy(m.m, world, sizeof m.m);
+        return true;
+    }
+
+    // A draw at the frame's last world matrix.
+    void AddDraw(MeshId mesh, Mesh& found, uint32_t argb, TextureId texture, int palette, uint32_t flags) {
+        const int pass = (flags & DRAW_SHADOW) ? PASS_SHADOW
+                         : ((flags & DRAW_BLEND) || (argb >> 24) != 0xFF) ? PASS_BLEND
+                                                                          : PASS_OPAQUE;
+        const int camera = static_cast<int>(m_cameras.size()) - 1, lighting = static_cast<int>(m_lightings.size()) - 1;
+        const int order = static_cast<int>(m_draws.size());
+        Draw3D& d = m_draws.emplace_back();
+        if (found.groupEpoch != m_memoEpoch) {
+            found.groupEpoch = m_memoEpoch;
+            found.memos[0] = found.memos[1] = Mesh::Memo{};
+        }
+        Mesh::Memo& memo = found.memos[pass == PASS_SHADOW];
+        if (pass != PASS_BLEND && memo.group >= 0 && memo.texture == texture && memo.camera == camera &&
+            memo.lighting == lighting) {
+            d.group = memo.group;
+            ++m_groups[size_t(d.group)].count;
+        } else {
+            const Texture* t = TextureOf(texture);
+            const GroupKey key{pass, camera, lighting, mesh, t ? t->name : m_white};
+            // An opaque draw keeps only texels of alpha 1 (the clearer ones are discarded), which blending
+            // would leave as they are, unless its texture has some in between.
+            const bool blends = pass != PASS_OPAQUE || (t && t->translucent);
+            d.group = pass == PASS_BLEND ? NewGroup(key, found, blends) : GroupOf(key, found, blends);
+            if (pass != PASS_BLEND) memo = Mesh::Memo{d.group, texture, camera, lighting};
+        }
+        d.world = uint32_t(m_worlds.size() - 1);
+        ToRgba(argb, d.rgba);
+        d.palette = palette;
+        d.flags = static_cast<int32_t>(flags);
+        if (flags & DRAW_NO_DEPTH_WRITE) m_noDepthWrite.push_back(order);
+    }
+
+    // The frame's group of the key, with this draw counted.
+    int GroupOf(const GroupKey& key, const Mesh& mesh, bool blends) {
         auto [it, made] = m_groupIndex.try_emplace(key, int(m_groups.size()));
         if (made) NewGroup(key, mesh, blends);
         else ++m_groups[size_t(it->second)].count;
-        return memo = it->second;
+        return it->second;
     }
 
     // A group of one draw so far.
@@ -1078,17 +1123,34 @@ private:
             at += group.count;
         }
         const size_t count = m_draws.size();
-        m_instanceData.resize(count);
         const bool depthRuns = !m_noDepthWrite.empty();
         if (depthRuns) m_sortedOrders.resize(count);
-        for (size_t i = 0; i < count; ++i) {
-            const Draw3D& d = m_draws[i];
-            const size_t to = m_groups[size_t(d.group)].first++;
-            m_instanceData[to] = d.instance;
-            if (depthRuns) m_sortedOrders[to] = int(i);
+        const auto scatter = [&](Instance* out) {
+            for (size_t i = 0; i < count; ++i) {
+                const Draw3D& d = m_draws[i];
+                const size_t to = m_groups[size_t(d.group)].first++;
+                Instance& in = out[to];
+                std::memcpy(in.world, m_worlds[d.world].m, sizeof in.world);
+                std::memcpy(in.rgba, d.rgba, sizeof in.rgba);
+                in.palette = d.palette;
+                in.flags = d.flags;
+                if (depthRuns) m_sortedOrders[to] = int(i);
+            }
+            for (Group& group : m_groups) group.first -= group.count;
+        };
+        // The grouped instances go straight into the buffer's storage (no copy of them to make), but for a
+        // capture, which reads them, and when the storage was lost while mapped.
+        bool stored = false;
+        if (!m_capture)
+            if (Instance* mapped = MapInstances(count * sizeof(Instance))) {
+                scatter(mapped);
+                stored = glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE;
+            }
+        if (!stored) {
+            m_instanceData.resize(count);
+            scatter(m_instanceData.data());
+            Upload(GL_ARRAY_BUFFER, m_instances, m_instanceData.data(), count * sizeof(Instance));
         }
-        for (Group& group : m_groups) group.first -= group.count;
-        Upload(GL_ARRAY_BUFFER, m_instances, m_instanceData.data(), count * sizeof(Instance));
         Upload(GL_TEXTURE_BUFFER, m_paletteBuffer, m_palette.data(), m_palette.size() * sizeof(float));
         m_stats.uploadBytes += count * sizeof(Instance) + m_palette.size() * sizeof(float);
         m_stats.prepareMicros += ThreadCpuMicros() - cpu0;
@@ -1195,6 +1257,20 @@ private:
             glBufferData(target, GLsizeiptr(buffer.capacity), nullptr, GL_DYNAMIC_DRAW);
         }
         glBufferSubData(target, 0, GLsizeiptr(size), data);
+    }
+
+    // The instance buffer's first size bytes to be written anew (bound), growing it as Upload does; null
+    // when the driver gives no mapping.
+    Instance* MapInstances(size_t size) {
+        StreamBuffer& buffer = m_instances;
+        glBindBuffer(GL_ARRAY_BUFFER, buffer.name);
+        buffer.peak = std::max(buffer.peak, size);
+        if (size > buffer.capacity) {
+            buffer.capacity = std::max<size_t>(size, buffer.capacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(buffer.capacity), nullptr, GL_DYNAMIC_DRAW);
+        }
+        return static_cast<Instance*>(
+            glMapBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(size), GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
     }
 
     bool IsNoDepthWrite(int order) const {
@@ -1435,6 +1511,7 @@ private:
     bool m_valid = false;
     GLint m_maxTexture = 0;
     uint64_t m_frames = 0, m_frameSerial = 0;
+    uint64_t m_memoEpoch = 0;  // meshes' group memos of another are stale
     uint64_t m_trimFrame = 0, m_trimTicks = 0;  // of the last trim
     uint32_t m_clearArgb = 0xFF000000;
 
@@ -1443,7 +1520,7 @@ private:
     StreamBuffer m_vertices2D, m_instances, m_paletteBuffer;
     GLuint m_paletteTexture = 0;
     GLint m_uSize = -1;
-    size_t m_peaks[5] = {};  // the frame vectors' largest sizes since the last trim
+    size_t m_peaks[6] = {};  // the frame vectors' largest sizes since the last trim
     enum {
         U_VIEW_PROJECTION, U_AMBIENT, U_LIGHT_COUNT, U_LIGHT_POSITION, U_LIGHT_DIRECTION, U_LIGHT_COLOUR, U_LIGHT_FADE,
         U_OPAQUE, U_COUNT
@@ -1465,6 +1542,7 @@ private:
     bool m_clipped = false;
     RECT m_clip{0, 0, 0, 0};
     std::vector<Draw3D> m_draws;  // in the order given
+    std::vector<WorldMatrix> m_worlds;
     std::vector<int> m_noDepthWrite;  // ascending draw orders
     std::vector<Camera> m_cameras;
     std::vector<Lighting> m_lightings;

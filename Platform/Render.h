@@ -169,6 +169,15 @@ public:
     // texture when one is given).
     virtual void DrawMesh(MeshId mesh, const float* world, int palette, uint32_t argb, TextureId texture,
                           uint32_t flags) = 0;
+    // One mesh of DrawMeshes: its texture (0: none) and colour.
+    struct MeshPart {
+        MeshId mesh;
+        TextureId texture;
+        uint32_t argb;
+    };
+    // The meshes in turn as DrawMesh draws each, all at one world matrix with one palette and flags (the
+    // meshes of a body): the matrix is kept once for them all.
+    virtual void DrawMeshes(const float* world, int palette, uint32_t flags, const MeshPart* parts, int count) = 0;
     // The mesh draws collected so far in this frame.
     virtual int MeshDrawsThisFrame() const = 0;
     // Unique in the process: meshes and textures belong to one renderer, and a window made again gets a

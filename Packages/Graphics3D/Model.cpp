@@ -163,8 +163,40 @@ const AnimationData* FindClip(DWORD handle, Platform::Renderer* renderer) {
     return data;
 }
 
+// Meshes drawn one after another at one world matrix with one palette and flags, given to the renderer
+// in one call (the renderer's per-draw work is then a few stores).
+class MeshBatch {
+public:
+    void Add(Platform::Renderer* renderer, const Matrix4* world, int palette, uint32_t flags,
+             const Platform::Renderer::MeshPart& part) {
+        if (m_count > 0 && (m_count == CAPACITY || renderer != m_renderer || world != m_world ||
+                            palette != m_palette || flags != m_flags))
+            Flush();
+        m_renderer = renderer;
+        m_world = world;
+        m_palette = palette;
+        m_flags = flags;
+        m_parts[m_count++] = part;
+    }
+    // Before anything else draws, so that the draws keep their order.
+    void Flush() {
+        if (m_count > 0) m_renderer->DrawMeshes(&m_world->m[0][0], m_palette, m_flags, m_parts, m_count);
+        m_count = 0;
+    }
+
+private:
+    static constexpr int CAPACITY = 32;
+    Platform::Renderer* m_renderer = nullptr;
+    const Matrix4* m_world = nullptr;  // lives until the flush
+    int m_palette = 0;
+    uint32_t m_flags = 0;
+    int m_count = 0;
+    Platform::Renderer::MeshPart m_parts[CAPACITY];
+};
+
 // What the parts of one draw share: the renderer and its serial, the view, the reach of the world
-// matrix's scale and, for parts that play the body's motion unblended, its pose and palette.
+// matrix's scale and, for parts that play the body's motion unblended, its pose and palette; and their
+// meshes waiting to be drawn together.
 struct BodyDraw {
     Platform::Renderer* renderer = nullptr;
     uint64_t qwSerial = 0;
@@ -175,6 +207,8 @@ struct BodyDraw {
     PoseRequest request;
     uint64_t qwSkeleton = 0;
     int nPalette = -1;
+    const Matrix4* pWorld = nullptr;  // what every part's transform equals
+    MeshBatch batch;
 };
 
 // The largest axis scale of a world matrix: a scaled model (a ground or water tile is the unit shape
@@ -287,7 +321,10 @@ public:
             body.pFrustum = scene->GetFrustum();
             body.fScale = ReachScale(m_matWorld);
         }
-        return Draw(&body, time, mode, blend);
+        body.pWorld = &m_matWorld;
+        const int drawn = Draw(&body, time, mode, blend);
+        body.batch.Flush();
+        return drawn;
     }
 
     // In a frame, the parts are drawn with one look-up of the frame and the view, and their shared pose
@@ -300,6 +337,7 @@ public:
         if (!body.renderer) return Model::RenderParts(parts, count, world, motion, time, colour, mode);
         body.pFrustum = scene->GetFrustum();
         body.fScale = ReachScale(world);
+        body.pWorld = &world;
         body.bShared = motion != nullptr;  // without one, each part plays its own animation
         // A body well inside the view needs no test for each part.
         float reach = 0.0f;
@@ -315,6 +353,7 @@ public:
             const bool isFirst = std::exchange(first, false);
             CModel* model = OfThisKind(part);
             if (!model) {
+                body.batch.Flush();
                 drawn += RenderPart(part, world, motion, time, colour, mode, isFirst);
                 continue;
             }
@@ -326,6 +365,7 @@ public:
             if (model->m_data && model->Draw(&body, time, mode, blend)) ++drawn;
             model->m_bDrawn = 1;
         }
+        body.batch.Flush();
         return drawn;
     }
 
@@ -404,8 +444,11 @@ public:
         const AnimRecord* record = motion ? motion : (m_bOwnAnimation ? &m_ownAnimation : nullptr);
         const int palette = PaletteOf(renderer, RequestOf(record, time, renderer));
         if (palette < 0) return 0;
+        MeshBatch batch;
         for (Platform::MeshId mesh : gpu->vecMeshes)
-            renderer->DrawMesh(mesh, &world.m[0][0], palette, colour, 0, Platform::DRAW_SHADOW | Platform::DRAW_UNLIT);
+            batch.Add(renderer, &world, palette, Platform::DRAW_SHADOW | Platform::DRAW_UNLIT,
+                      Platform::Renderer::MeshPart{mesh, 0, colour});
+        batch.Flush();
         return 1;
     }
 
@@ -455,11 +498,9 @@ private:
         }
         if (palette < 0) return 0;
         const uint32_t flags = mode == 0 ? static_cast<uint32_t>(Platform::DRAW_HIGHLIGHT) : 0u;
-        for (size_t i = 0; i < m_data->vecMeshes.size(); ++i) {
-            const ModelMesh& mesh = m_data->vecMeshes[i];
-            const Platform::TextureId texture = mesh.nPicture >= 0 ? gpu->vecTextures[mesh.nPicture] : 0;
-            renderer->DrawMesh(gpu->vecMeshes[i], &m_matWorld.m[0][0], palette, Modulate(mesh.dwColour, m_dwColour),
-                               texture, flags);
+        for (Platform::Renderer::MeshPart part : gpu->vecParts) {
+            part.argb = Modulate(part.argb, m_dwColour);
+            body->batch.Add(renderer, body->pWorld, palette, flags, part);
         }
         return 1;
     }

@@ -443,6 +443,11 @@ const ModelData::Gpu* ModelData::UploadTo(Platform::Renderer* renderer, uint64_t
     for (const ModelMesh& mesh : vecMeshes)
         gpu.vecMeshes.push_back(renderer->CreateMesh(mesh.vecVertices.data(), static_cast<int>(mesh.vecVertices.size()),
                                                      mesh.vecIndices.data(), static_cast<int>(mesh.vecIndices.size())));
+    for (size_t i = 0; i < vecMeshes.size(); ++i) {
+        const ModelMesh& mesh = vecMeshes[i];
+        const Platform::TextureId texture = mesh.nPicture >= 0 ? gpu.vecTextures[size_t(mesh.nPicture)] : 0;
+        gpu.vecParts.push_back(Platform::Renderer::MeshPart{gpu.vecMeshes[i], texture, mesh.dwColour});
+    }
     m_gpu = std::move(gpu);
     return &m_gpu;
 }

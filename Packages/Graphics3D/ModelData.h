@@ -81,6 +81,8 @@ public:
         std::thread::id drawingThread;
         std::vector<Platform::MeshId> vecMeshes;
         std::vector<Platform::TextureId> vecTextures;
+        // Each mesh as it is drawn: with its texture and its material's colour.
+        std::vector<Platform::Renderer::MeshPart> vecParts;
     };
     const Gpu* Upload(Platform::Renderer* renderer) { return Upload(renderer, renderer->Serial()); }
     // The same with the renderer's Serial() known.

@@ -1,5 +1,7 @@
 // The renderer's 3D drawing read back: depth whatever the order, 2D over 3D, GPU skinning, lights,
 // blending, shadows darkening once, viewports, how draws are grouped, and what it refuses.
+#include <cstring>
+
 #include "RenderSupport.h"
 
 namespace render_test {
@@ -254,6 +256,62 @@ TEST_F(Render3D, DrawsOfOneKeyGoTogetherInTheirOrderAndBlendedOnesKeepTheFramesO
     EXPECT_EQ(r->LastFrameStats().drawCalls, 8);
     r->FreeTexture(t1);
     r->FreeTexture(t2);
+}
+
+// A body's meshes given at once draw what each given alone draws, captured or not (a frame that is not
+// captured writes its instances straight into the GPU's buffer).
+TEST_F(Render3D, MeshesGivenTogetherDrawAsEachGivenAlone) {
+    const Platform::MeshId near = Mesh(Quad(-1, -1, 1, 1, 0)), far = Mesh(Quad(-2, -2, 2, 2, 3));
+    ASSERT_NE(near, 0);
+    ASSERT_NE(far, 0);
+    const uint32_t red = RED;
+    const Platform::TextureId texture = r->CreateTexture(1, 1, &red);
+    ASSERT_NE(texture, 0);
+    const Matrix4 left = Matrix4::Translation(Vector3(-1.5f, 0, 0)), right = Matrix4::Translation(Vector3(1.5f, 0, 0));
+    using Part = Platform::Renderer::MeshPart;
+    // Opaque, textured, blended and an unknown mesh (left out) at each place, and a shadow.
+    const Part body[] = {{far, 0, GREEN}, {near, texture, WHITE}, {near, 0, 0x800000FF}, {12345, 0, WHITE}};
+    const Part shadow[] = {{near, 0, 0x80000000}};
+    auto draw = [&](bool together) {
+        for (const Matrix4* world : {&left, &right}) {
+            if (together) {
+                r->DrawMeshes(&world->m[0][0], 0, 0, body, 4);
+                r->DrawMeshes(&world->m[0][0], 0, Platform::DRAW_SHADOW, shadow, 1);
+                r->DrawMeshes(&world->m[0][0], 99, 0, body, 4);  // no such palette: nothing
+            } else {
+                for (const Part& p : body) r->DrawMesh(p.mesh, &world->m[0][0], 0, p.argb, p.texture, 0);
+                r->DrawMesh(near, &world->m[0][0], 0, 0x80000000, 0, Platform::DRAW_SHADOW);
+            }
+        }
+    };
+    std::vector<uint32_t> pixels[2];
+    Platform::FrameCapture captures[2];
+    for (int together = 0; together < 2; ++together) {
+        for (bool capture : {false, true}) {
+            if (capture) r->CaptureNextFrame(&captures[together]);
+            ASSERT_TRUE(r->BeginFrame(0xFF000000));
+            draw(together != 0);
+            EXPECT_EQ(r->MeshDrawsThisFrame(), 8);
+            r->Present();
+            const std::vector<uint32_t> frame = Frame();
+            if (!capture) pixels[together] = frame;
+            else EXPECT_EQ(frame, pixels[together]) << together;
+        }
+    }
+    EXPECT_EQ(pixels[1], pixels[0]);
+    ASSERT_EQ(captures[1].vertices.size(), captures[0].vertices.size());
+    EXPECT_EQ(std::memcmp(captures[1].vertices.data(), captures[0].vertices.data(),
+                          captures[0].vertices.size() * sizeof(Platform::FrameCapture::Vertex)),
+              0);
+    ASSERT_EQ(captures[1].runs.size(), captures[0].runs.size());
+    for (size_t i = 0; i < captures[0].runs.size(); ++i) {
+        EXPECT_EQ(captures[1].runs[i].count, captures[0].runs[i].count) << i;
+        EXPECT_EQ(captures[1].runs[i].pass, captures[0].runs[i].pass) << i;
+    }
+    int cx, cy;
+    ScreenOf(Vector3(-1.5f, 0, 0), &cx, &cy);
+    EXPECT_NE(pixels[0][size_t(cy) * W + size_t(cx)] & 0xFFFFFF, 0u);
+    r->FreeTexture(texture);
 }
 
 TEST_F(Render3D, BadMeshesAndFreedOnesAreRefused) {
