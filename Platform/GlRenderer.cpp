@@ -213,7 +213,7 @@ static_assert(sizeof(Instance) == 76);
 struct Draw3D {
     int group;
     uint32_t world;
-    uint8_t rgba[4];
+    uint32_t argb;
     int32_t palette;
     int32_t flags;
 };
@@ -277,15 +277,14 @@ struct Lighting {
 struct Mesh {
     GLuint vao = 0, vertices = 0, indices = 0;
     int indexCount = 0;
-    // The groups it was last drawn in, opaque and shadow, with what they were found by (the texture as
-    // given, the frame's camera and lights then), while the renderer's memo epoch is groupEpoch: the
-    // meshes of a crowd find their groups without a look-up.
+    // The groups it was last drawn in, opaque and shadow, with the texture as given, good while the
+    // renderer's memo epoch is the one they were found in (the camera, the lights, the textures and the
+    // frame's groups alike): the meshes of a crowd find their groups without a look-up.
     struct Memo {
+        uint64_t epoch = 0;
         int group = -1;
         TextureId texture = 0;
-        int camera = -1, lighting = -1;
     };
-    uint64_t groupEpoch = 0;
     Memo memos[2];
 };
 
@@ -938,47 +937,50 @@ private:
         if (m_cameraChanged) {
             m_cameras.push_back(m_camera);
             m_cameraChanged = false;
+            ++m_memoEpoch;
         }
         if (m_lightingChanged) {
             m_lightings.push_back(CurrentLighting());
             m_lightingChanged = false;
+            ++m_memoEpoch;
         }
         WorldMatrix& m = m_worlds.emplace_back();
         std::memcpy(m.m, world, sizeof m.m);
         return true;
     }
 
-    // A draw at the frame's last world matrix.
-    void AddDraw(MeshId mesh, Mesh& found, uint32_t argb, TextureId texture, int palette, uint32_t flags) {
+    // A draw at the frame's last world matrix. Inlined in the loop of a body's meshes: a crowd's draws are
+    // mostly a memo's check and a few stores.
+    [[gnu::always_inline]] void AddDraw(MeshId mesh, Mesh& found, uint32_t argb, TextureId texture, int palette,
+                                        uint32_t flags) {
         const int pass = (flags & DRAW_SHADOW) ? PASS_SHADOW
                          : ((flags & DRAW_BLEND) || (argb >> 24) != 0xFF) ? PASS_BLEND
                                                                           : PASS_OPAQUE;
-        const int camera = static_cast<int>(m_cameras.size()) - 1, lighting = static_cast<int>(m_lightings.size()) - 1;
         const int order = static_cast<int>(m_draws.size());
-        Draw3D& d = m_draws.emplace_back();
-        if (found.groupEpoch != m_memoEpoch) {
-            found.groupEpoch = m_memoEpoch;
-            found.memos[0] = found.memos[1] = Mesh::Memo{};
-        }
-        Mesh::Memo& memo = found.memos[pass == PASS_SHADOW];
-        if (pass != PASS_BLEND && memo.group >= 0 && memo.texture == texture && memo.camera == camera &&
-            memo.lighting == lighting) {
-            d.group = memo.group;
-            ++m_groups[size_t(d.group)].count;
+        const Mesh::Memo& memo = found.memos[pass == PASS_SHADOW];
+        int group;
+        if (memo.epoch == m_memoEpoch && memo.texture == texture && pass != PASS_BLEND) {
+            group = memo.group;
+            ++m_groups[size_t(group)].count;
         } else {
-            const Texture* t = TextureOf(texture);
-            const GroupKey key{pass, camera, lighting, mesh, t ? t->name : m_white};
-            // An opaque draw keeps only texels of alpha 1 (the clearer ones are discarded), which blending
-            // would leave as they are, unless its texture has some in between.
-            const bool blends = pass != PASS_OPAQUE || (t && t->translucent);
-            d.group = pass == PASS_BLEND ? NewGroup(key, found, blends) : GroupOf(key, found, blends);
-            if (pass != PASS_BLEND) memo = Mesh::Memo{d.group, texture, camera, lighting};
+            group = FindGroup(mesh, found, texture, pass);
         }
-        d.world = uint32_t(m_worlds.size() - 1);
-        ToRgba(argb, d.rgba);
-        d.palette = palette;
-        d.flags = static_cast<int32_t>(flags);
+        m_draws.push_back(Draw3D{group, uint32_t(m_worlds.size() - 1), argb, palette, static_cast<int32_t>(flags)});
         if (flags & DRAW_NO_DEPTH_WRITE) m_noDepthWrite.push_back(order);
+    }
+
+    // The group of a draw its mesh's memo does not know, with the draw counted; remembered by the memo.
+    [[gnu::noinline]] int FindGroup(MeshId mesh, Mesh& found, TextureId texture, int pass) {
+        const Texture* t = TextureOf(texture);
+        const GroupKey key{pass, static_cast<int>(m_cameras.size()) - 1, static_cast<int>(m_lightings.size()) - 1, mesh,
+                           t ? t->name : m_white};
+        // An opaque draw keeps only texels of alpha 1 (the clearer ones are discarded), which blending
+        // would leave as they are, unless its texture has some in between.
+        const bool blends = pass != PASS_OPAQUE || (t && t->translucent);
+        if (pass == PASS_BLEND) return NewGroup(key, found, blends);
+        const int group = GroupOf(key, found, blends);
+        found.memos[pass == PASS_SHADOW] = Mesh::Memo{m_memoEpoch, group, texture};
+        return group;
     }
 
     // The frame's group of the key, with this draw counted.
@@ -1131,7 +1133,7 @@ private:
                 const size_t to = m_groups[size_t(d.group)].first++;
                 Instance& in = out[to];
                 std::memcpy(in.world, m_worlds[d.world].m, sizeof in.world);
-                std::memcpy(in.rgba, d.rgba, sizeof in.rgba);
+                ToRgba(d.argb, in.rgba);
                 in.palette = d.palette;
                 in.flags = d.flags;
                 if (depthRuns) m_sortedOrders[to] = int(i);
@@ -1511,7 +1513,7 @@ private:
     bool m_valid = false;
     GLint m_maxTexture = 0;
     uint64_t m_frames = 0, m_frameSerial = 0;
-    uint64_t m_memoEpoch = 0;  // meshes' group memos of another are stale
+    uint64_t m_memoEpoch = 1;  // meshes' group memos of another are stale
     uint64_t m_trimFrame = 0, m_trimTicks = 0;  // of the last trim
     uint32_t m_clearArgb = 0xFF000000;
 
