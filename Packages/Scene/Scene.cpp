@@ -129,7 +129,7 @@ public:
         int lineY = y;
         ForEachLine(text, [&](std::string_view line) {
             if (lineY >= y + h) return false;
-            if (!line.empty()) renderer->DrawText(m_font, x, lineY, std::string(line), OpaqueIfClear(colour));
+            if (!line.empty()) renderer->DrawText(m_font, x, lineY, line, OpaqueIfClear(colour));
             lineY += LineHeight(renderer, line);
             return true;
         });
@@ -142,7 +142,7 @@ public:
         if (!renderer || !m_font || !text || !*text) return extent;
         ForEachLine(text, [&](std::string_view line) {
             int w = 0, h = 0;
-            if (!line.empty()) renderer->MeasureText(m_font, std::string(line), &w, &h);
+            if (!line.empty()) renderer->MeasureText(m_font, line, &w, &h);
             if (w > extent.cx) extent.cx = w;
             extent.cy += h > 0 ? h : m_nLineHeight;
             return true;
@@ -276,7 +276,7 @@ private:
 
     int LineHeight(Platform::Renderer* renderer, std::string_view line) const {
         int w = 0, h = 0;
-        if (!line.empty()) renderer->MeasureText(m_font, std::string(line), &w, &h);
+        if (!line.empty()) renderer->MeasureText(m_font, line, &w, &h);
         return h > 0 ? h : m_nLineHeight;
     }
 
