@@ -140,7 +140,15 @@ public:
         TextExtent extent{0, 0};
         Platform::Renderer* renderer = GetRenderer();
         if (!renderer || !m_font || !text || !*text) return extent;
-        ForEachLine(text, [&](std::string_view line) {
+        const std::string_view whole(text);
+        if (whole.find('\n') == std::string_view::npos) {  // a name or a title: one line
+            int w = 0, h = 0;
+            renderer->MeasureText(m_font, whole, &w, &h);
+            extent.cx = std::max(w, 0);
+            extent.cy = h > 0 ? h : m_nLineHeight;
+            return extent;
+        }
+        ForEachLine(whole, [&](std::string_view line) {
             int w = 0, h = 0;
             if (!line.empty()) renderer->MeasureText(m_font, line, &w, &h);
             if (w > extent.cx) extent.cx = w;
