@@ -1005,21 +1005,12 @@ private:
     void Quad(GLuint texture, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
               uint32_t argb) {
         Batch(texture, 6);
-        uint8_t rgba[4];
-        ToRgba(argb, rgba);
-        // Written in place: the labels of a crowd add two quads each.
-        const size_t at = m_vertices.size();
-        m_vertices.resize(at + 6);
-        Vertex2DGpu* v = &m_vertices[at];
-        const float corners[6][4] = {{x0, y0, u0, v0}, {x1, y0, u1, v0}, {x1, y1, u1, v1},
-                                     {x0, y0, u0, v0}, {x1, y1, u1, v1}, {x0, y1, u0, v1}};
-        for (int i = 0; i < 6; ++i) {
-            v[i].x = corners[i][0];
-            v[i].y = corners[i][1];
-            v[i].u = corners[i][2];
-            v[i].v = corners[i][3];
-            std::memcpy(v[i].rgba, rgba, 4);
-        }
+        Vertex2DGpu a{x0, y0, u0, v0, {}}, b{x1, y0, u1, v0, {}}, c{x1, y1, u1, v1, {}}, d{x0, y1, u0, v1, {}};
+        ToRgba(argb, a.rgba);
+        std::memcpy(b.rgba, a.rgba, 4);
+        std::memcpy(c.rgba, a.rgba, 4);
+        std::memcpy(d.rgba, a.rgba, 4);
+        m_vertices.insert(m_vertices.end(), {a, b, c, a, c, d});
     }
 
     const Texture* TextureOf(TextureId id) const {
