@@ -412,6 +412,12 @@ public:
     static constexpr size_t TEXT_CACHE_SIZE = 512;
     static constexpr size_t TEXT_CACHE_BYTES = size_t(16) << 20;  // of texels
     static constexpr size_t MEASURE_CACHE_SIZE = 4096;
+    // Cached lines share pages of texels: the lines (and, through a white corner, the backs) of a
+    // crowd's labels are then a few draws, not two each.
+    static constexpr int TEXT_PAGE_SIZE = 1024;
+    static constexpr size_t TEXT_PAGES = 4;
+    static constexpr int TEXT_PAGE_LINE_WIDTH = 512, TEXT_PAGE_LINE_HEIGHT = 64;  // larger lines: a texture each
+    static constexpr int WHITE_CORNER = 4;  // texels of the white square at a page's top left
     // How often the frame's buffers are fitted to the recent frames: every 60 frames, or every second when
     // frames are slow (the software rasteriser draws a crowd at a few frames a second).
     static constexpr uint64_t TRIM_FRAMES = 60;
@@ -427,7 +433,9 @@ public:
 
     ~GlRenderer() override {
         if (Current()) {
-            for (auto& entry : m_text) glDeleteTextures(1, &entry.texture.name);
+            for (auto& entry : m_text)
+                if (entry.place.page < 0) glDeleteTextures(1, &entry.place.texture);
+            for (TextPage& page : m_pages) glDeleteTextures(1, &page.name);
             m_textures.ForEach([](Texture& texture) { glDeleteTextures(1, &texture.name); });
             m_meshes.ForEach([](Mesh& mesh) { DeleteMesh(mesh); });
             FreePending();
@@ -477,7 +485,11 @@ public:
 
     void FillRect(int x, int y, int w, int h, uint32_t argb) override {
         if (w <= 0 || h <= 0) return;
-        Quad(m_white, float(x), float(y), float(x) + float(w), float(y) + float(h), 0, 0, 1, 1, argb);
+        const GLuint white = WhiteTexture();
+        // In a text page, the middle of its white corner (texels are sampled at their nearest).
+        const float u0 = white == m_white ? 0.0f : 0.5f * WHITE_CORNER / TEXT_PAGE_SIZE;
+        const float u1 = white == m_white ? 1.0f : u0;
+        Quad(white, float(x), float(y), float(x) + float(w), float(y) + float(h), u0, u0, u1, u1, argb);
     }
 
     void DrawRect(int x, int y, int w, int h, uint32_t argb) override {
@@ -606,19 +618,19 @@ public:
         return Internal::OpenFont(pixelSize, bold, italic);
     }
 
-    void DrawText(FontId font, int x, int y, const std::string& textCp949, uint32_t argb) override {
+    void DrawText(FontId font, int x, int y, std::string_view textCp949, uint32_t argb) override {
         DrawCachedText(CachedText(font, textCp949, false), x, y, argb);
     }
 
-    void MeasureText(FontId font, const std::string& textCp949, int* w, int* h) override {
+    void MeasureText(FontId font, std::string_view textCp949, int* w, int* h) override {
         Measured(font, textCp949, false, w, h);
     }
 
-    void DrawTextUtf8(FontId font, int x, int y, const std::string& textUtf8, uint32_t argb) override {
+    void DrawTextUtf8(FontId font, int x, int y, std::string_view textUtf8, uint32_t argb) override {
         DrawCachedText(CachedText(font, textUtf8, true), x, y, argb);
     }
 
-    void MeasureTextUtf8(FontId font, const std::string& textUtf8, int* w, int* h) override {
+    void MeasureTextUtf8(FontId font, std::string_view textUtf8, int* w, int* h) override {
         Measured(font, textUtf8, true, w, h);
     }
 
@@ -738,10 +750,35 @@ public:
     FrameStats LastFrameStats() const override { return m_stats; }
 
 private:
+    // Where a cached line's texels are: in a text page (page, shelf) or a texture of its own (page -1).
+    struct TextPlace {
+        GLuint texture = 0;
+        int page = -1, shelf = -1;
+        int x = 0, y = 0, width = 0, height = 0;
+        float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    };
+    struct Line;
+    using LineEntry = std::pair<const TextKey, Line>;
     struct TextEntry {
-        TextKey key;
-        Texture texture;
+        LineEntry* line;  // in m_lines, which keeps its entries in place
+        TextPlace place;
         uint64_t frame;  // the last one it was drawn in
+    };
+    // What is known of a line: its size once measured, its texels once drawn.
+    struct Line {
+        int width = 0, height = 0;
+        bool measured = false;
+        bool drawn = false;
+        std::list<TextEntry>::iterator text;  // when drawn
+    };
+    // A page of lines in rows (shelves) of one height each; a shelf is used again once it is empty.
+    struct Shelf {
+        int y, height, x, live;
+    };
+    struct TextPage {
+        GLuint name = 0;
+        int nextY = WHITE_CORNER;
+        std::vector<Shelf> shelves;
     };
 
     bool Current() {
@@ -847,6 +884,8 @@ private:
     void FreePending() {
         if (!m_pendingTextures.empty()) glDeleteTextures(GLsizei(m_pendingTextures.size()), m_pendingTextures.data());
         m_pendingTextures.clear();
+        for (const TextPlace& place : m_pendingPlaces) ReleasePlace(place);
+        m_pendingPlaces.clear();
         for (Mesh& mesh : m_pendingMeshes) DeleteMesh(mesh);
         m_pendingMeshes.clear();
     }
@@ -1028,51 +1067,158 @@ private:
     // The GUI draws the same texts every frame: rendered lines are kept, the least recently used go first.
     void DrawCachedText(const TextEntry* entry, int x, int y, uint32_t argb) {
         if (!entry) return;
-        const Texture& t = entry->texture;
-        Quad(t.name, float(x), float(y), float(x + t.width), float(y + t.height), 0, 0, 1, 1, argb);
+        const TextPlace& t = entry->place;
+        Quad(t.texture, float(x), float(y), float(x + t.width), float(y + t.height), t.u0, t.v0, t.u1, t.v1, argb);
     }
 
-    // A line's texture, made once: the text is converted to UTF-8 only when it is not cached yet.
-    const TextEntry* CachedText(FontId font, const std::string& text, bool utf8) {
+    // The white of 2D fills: a text page's corner, the last draw's page when it was one (a label's back
+    // joins the text before it).
+    GLuint WhiteTexture() const {
+        if (m_pages.empty()) return m_white;
+        if (!m_batches.empty())
+            for (const TextPage& page : m_pages)
+                if (page.name == m_batches.back().texture) return page.name;
+        return m_pages.front().name;
+    }
+
+    // A line's entry, found by one look-up; the last one is kept aside, since a label or a GUI text is
+    // measured and then drawn. A full table starts again, but for the lines that have texels.
+    LineEntry& LineOf(FontId font, std::string_view text, bool utf8) {
+        if (m_lastLine && m_lastLine->first.font == font && m_lastLine->first.utf8 == utf8 && m_lastLine->first.text == text)
+            return *m_lastLine;
+        auto found = m_lines.find(TextKeyView{font, utf8, text});
+        if (found == m_lines.end()) {
+            if (m_lines.size() >= MEASURE_CACHE_SIZE) ForgetMeasures();
+            found = m_lines.emplace(TextKey{font, utf8, std::string(text)}, Line{}).first;
+        }
+        m_lastLine = &*found;
+        return *found;
+    }
+
+    void ForgetMeasures() {
+        m_lastLine = nullptr;
+        for (auto at = m_lines.begin(); at != m_lines.end();) {
+            at->second.measured = false;
+            at = at->second.drawn ? std::next(at) : m_lines.erase(at);
+        }
+    }
+
+    // A line's texels, made once: the text is converted to UTF-8 only when it is not cached yet.
+    const TextEntry* CachedText(FontId font, std::string_view text, bool utf8) {
         if (text.empty() || !m_valid) return nullptr;
-        auto found = m_textIndex.find(TextKeyView{font, utf8, text});
-        if (found != m_textIndex.end()) {
-            m_text.splice(m_text.begin(), m_text, found->second);
-            found->second->frame = m_frames;
-            return &*found->second;
+        LineEntry& entry = LineOf(font, text, utf8);
+        Line& line = entry.second;
+        if (line.drawn) {
+            m_text.splice(m_text.begin(), m_text, line.text);
+            line.text->frame = m_frames;
+            return &*line.text;
         }
         Internal::Pixels pixels;
-        if (!Internal::RenderText(font, utf8 ? text : Cp949ToUtf8(text), &pixels) || pixels.width > m_maxTexture || pixels.height > m_maxTexture ||
-            !Current())
+        if (!Internal::RenderText(font, utf8 ? std::string(text) : Cp949ToUtf8(text), &pixels) || pixels.width > m_maxTexture ||
+            pixels.height > m_maxTexture || !Current())
             return nullptr;
-        GLuint name = UploadTexture(pixels.width, pixels.height, pixels.argb.data());
         const size_t bytes = pixels.argb.size() * sizeof(uint32_t);
         while (!m_text.empty() && (m_text.size() >= TEXT_CACHE_SIZE || m_textBytes + bytes > TEXT_CACHE_BYTES)) DropLastText();
         m_textBytes += bytes;
-        m_text.push_front(TextEntry{TextKey{font, utf8, text}, Texture{name, pixels.width, pixels.height}, m_frames});
-        m_textIndex.emplace(m_text.front().key, m_text.begin());
+        m_text.push_front(TextEntry{&entry, PlaceText(pixels), m_frames});
+        line.text = m_text.begin();
+        line.drawn = true;
         return &m_text.front();
     }
 
-    // The size of a line, measured once: the GUI and the creatures' labels measure the same lines every
-    // frame. The lines of a while are kept; a full table starts again.
-    void Measured(FontId font, const std::string& text, bool utf8, int* w, int* h) {
-        auto found = m_measured.find(TextKeyView{font, utf8, text});
-        if (found == m_measured.end()) {
-            std::pair<int, int> size;
-            Internal::MeasureText(font, utf8 ? text : Cp949ToUtf8(text), &size.first, &size.second);
-            if (m_measured.size() >= MEASURE_CACHE_SIZE) m_measured.clear();
-            found = m_measured.emplace(TextKey{font, utf8, text}, size).first;
+    // Into a text page when one has room, else into a texture of its own.
+    TextPlace PlaceText(const Internal::Pixels& pixels) {
+        TextPlace p;
+        p.width = pixels.width;
+        p.height = pixels.height;
+        if (!FindRoom(&p)) {
+            p.texture = UploadTexture(pixels.width, pixels.height, pixels.argb.data());
+            return p;
         }
-        if (w) *w = found->second.first;
-        if (h) *h = found->second.second;
+        p.texture = m_pages[size_t(p.page)].name;
+        glBindTexture(GL_TEXTURE_2D, p.texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, p.x, p.y, p.width, p.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                        pixels.argb.data());
+        const float texel = 1.0f / TEXT_PAGE_SIZE;
+        p.u0 = float(p.x) * texel;
+        p.v0 = float(p.y) * texel;
+        p.u1 = float(p.x + p.width) * texel;
+        p.v1 = float(p.y + p.height) * texel;
+        return p;
+    }
+
+    // The least tall fitting shelf of the first page with room (a shelf much taller than the line only when
+    // it is empty), or a new shelf, or a new page.
+    bool FindRoom(TextPlace* p) {
+        if (p->width <= 0 || p->height <= 0 || p->width > TEXT_PAGE_LINE_WIDTH || p->height > TEXT_PAGE_LINE_HEIGHT ||
+            m_maxTexture < TEXT_PAGE_SIZE)
+            return false;
+        for (size_t i = 0; i < TEXT_PAGES; ++i) {
+            if (i == m_pages.size()) NewPage();
+            TextPage& page = m_pages[i];
+            Shelf* best = nullptr;
+            for (Shelf& shelf : page.shelves) {
+                const bool fits = shelf.height >= p->height && shelf.x + p->width <= TEXT_PAGE_SIZE &&
+                                  (shelf.live == 0 || 2 * shelf.height <= 3 * p->height);
+                if (fits && (!best || shelf.height < best->height)) best = &shelf;
+            }
+            if (!best && page.nextY + p->height <= TEXT_PAGE_SIZE) {
+                page.shelves.push_back(Shelf{page.nextY, p->height, 0, 0});
+                page.nextY += p->height;
+                best = &page.shelves.back();
+            }
+            if (!best) continue;
+            p->page = int(i);
+            p->shelf = int(best - page.shelves.data());
+            p->x = best->x;
+            p->y = best->y;
+            best->x += p->width;
+            ++best->live;
+            return true;
+        }
+        return false;
+    }
+
+    // Only the white corner is set: every other texel drawn is a line's, written when it is placed.
+    void NewPage() {
+        const std::vector<uint32_t> white(size_t(WHITE_CORNER) * WHITE_CORNER, 0xFFFFFFFFu);
+        const GLuint name = UploadTexture(TEXT_PAGE_SIZE, TEXT_PAGE_SIZE, nullptr);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, WHITE_CORNER, WHITE_CORNER, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                        white.data());
+        m_pages.push_back(TextPage{name});
+    }
+
+    // After the frame that may still draw it; the empty shelves at a page's bottom go.
+    void ReleasePlace(const TextPlace& p) {
+        TextPage& page = m_pages[size_t(p.page)];
+        Shelf& shelf = page.shelves[size_t(p.shelf)];
+        if (--shelf.live == 0) shelf.x = 0;
+        while (!page.shelves.empty() && page.shelves.back().live == 0) {
+            page.nextY = page.shelves.back().y;
+            page.shelves.pop_back();
+        }
+    }
+
+    // The size of a line, measured once: the GUI and the creatures' labels measure the same lines every
+    // frame.
+    void Measured(FontId font, std::string_view text, bool utf8, int* w, int* h) {
+        Line& line = LineOf(font, text, utf8).second;
+        if (!line.measured) {
+            line.width = line.height = 0;
+            Internal::MeasureText(font, utf8 ? std::string(text) : Cp949ToUtf8(text), &line.width, &line.height);
+            line.measured = true;
+        }
+        if (w) *w = line.width;
+        if (h) *h = line.height;
     }
 
     void DropLastText() {
-        const Texture& last = m_text.back().texture;
-        m_textBytes -= size_t(last.width) * size_t(last.height) * sizeof(uint32_t);
-        m_pendingTextures.push_back(last.name);
-        if (auto at = m_textIndex.find(TextKeyView(m_text.back().key)); at != m_textIndex.end()) m_textIndex.erase(at);
+        TextEntry& last = m_text.back();
+        m_textBytes -= size_t(last.place.width) * size_t(last.place.height) * sizeof(uint32_t);
+        if (last.place.page < 0) m_pendingTextures.push_back(last.place.texture);
+        else m_pendingPlaces.push_back(last.place);  // draws of this frame may still use its texels
+        last.line->second.drawn = false;
         m_text.pop_back();
     }
 
@@ -1535,8 +1681,10 @@ private:
     std::vector<Mesh> m_pendingMeshes;
     std::list<TextEntry> m_text;  // the most recently drawn first
     size_t m_textBytes = 0;       // of the cached lines' texels
-    std::unordered_map<TextKey, std::list<TextEntry>::iterator, TextKeyHash, TextKeyEqual> m_textIndex;
-    std::unordered_map<TextKey, std::pair<int, int>, TextKeyHash, TextKeyEqual> m_measured;
+    std::unordered_map<TextKey, Line, TextKeyHash, TextKeyEqual> m_lines;
+    LineEntry* m_lastLine = nullptr;  // the line looked up last
+    std::vector<TextPage> m_pages;
+    std::vector<TextPlace> m_pendingPlaces;
 
     // The frame being collected.
     std::vector<Vertex2DGpu> m_vertices;

@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 #include "Platform/WinTypes.h"
 
@@ -133,12 +134,12 @@ public:
     // italic is the upright face slanted.
     virtual FontId OpenFont(int pixelSize, bool bold = false, bool italic = false) = 0;
     // CP949 text, one line, top-left at (x, y). Rendered lines are cached, so drawing the same text
-    // every frame costs one copy.
-    virtual void DrawText(FontId font, int x, int y, const std::string& textCp949, uint32_t argb) = 0;
-    virtual void MeasureText(FontId font, const std::string& textCp949, int* w, int* h) = 0;
+    // every frame costs one copy; measuring a line and then drawing it costs one look-up.
+    virtual void DrawText(FontId font, int x, int y, std::string_view textCp949, uint32_t argb) = 0;
+    virtual void MeasureText(FontId font, std::string_view textCp949, int* w, int* h) = 0;
     // The same for UTF-8 text (pages from outside), which may hold characters CP949 has not.
-    virtual void DrawTextUtf8(FontId font, int x, int y, const std::string& textUtf8, uint32_t argb) = 0;
-    virtual void MeasureTextUtf8(FontId font, const std::string& textUtf8, int* w, int* h) = 0;
+    virtual void DrawTextUtf8(FontId font, int x, int y, std::string_view textUtf8, uint32_t argb) = 0;
+    virtual void MeasureTextUtf8(FontId font, std::string_view textUtf8, int* w, int* h) = 0;
 
     // The last presented frame as 0xAARRGGBB pixels, row by row, for tests and screenshots.
     virtual bool ReadPixels(std::vector<uint32_t>* pixels, int* w, int* h) = 0;

@@ -129,7 +129,7 @@ public:
         int lineY = y;
         ForEachLine(text, [&](std::string_view line) {
             if (lineY >= y + h) return false;
-            if (!line.empty()) renderer->DrawText(m_font, x, lineY, std::string(line), OpaqueIfClear(colour));
+            if (!line.empty()) renderer->DrawText(m_font, x, lineY, line, OpaqueIfClear(colour));
             lineY += LineHeight(renderer, line);
             return true;
         });
@@ -140,9 +140,17 @@ public:
         TextExtent extent{0, 0};
         Platform::Renderer* renderer = GetRenderer();
         if (!renderer || !m_font || !text || !*text) return extent;
-        ForEachLine(text, [&](std::string_view line) {
+        const std::string_view whole(text);
+        if (whole.find('\n') == std::string_view::npos) {  // a name or a title: one line
             int w = 0, h = 0;
-            if (!line.empty()) renderer->MeasureText(m_font, std::string(line), &w, &h);
+            renderer->MeasureText(m_font, whole, &w, &h);
+            extent.cx = std::max(w, 0);
+            extent.cy = h > 0 ? h : m_nLineHeight;
+            return extent;
+        }
+        ForEachLine(whole, [&](std::string_view line) {
+            int w = 0, h = 0;
+            if (!line.empty()) renderer->MeasureText(m_font, line, &w, &h);
             if (w > extent.cx) extent.cx = w;
             extent.cy += h > 0 ? h : m_nLineHeight;
             return true;
@@ -276,7 +284,7 @@ private:
 
     int LineHeight(Platform::Renderer* renderer, std::string_view line) const {
         int w = 0, h = 0;
-        if (!line.empty()) renderer->MeasureText(m_font, std::string(line), &w, &h);
+        if (!line.empty()) renderer->MeasureText(m_font, line, &w, &h);
         return h > 0 ? h : m_nLineHeight;
     }
 

@@ -167,6 +167,53 @@ TEST_F(RenderTest, MeasuredLinesKeepTheirSizesPerFontAndEncoding) {
     EXPECT_LT(cp949(small, "Line 1").first, cp949(small, "Line 1000").first);
 }
 
+// Labels of a crowd: each a filled back and a cached line over it. They are one draw together, and a
+// line keeps its pixels while the cache turns over, also when it goes out of the cache within the frame
+// that still draws it.
+TEST_F(RenderTest, CachedLinesKeepTheirPixelsAsTheCacheTurnsOver) {
+    const FontId font = r->OpenFont(12);
+    ASSERT_NE(font, 0);
+    auto label = [&](int x, int y, const std::string& text) {
+        int w = 0, h = 0;
+        r->MeasureText(font, text, &w, &h);
+        r->FillRect(x - 2, y - 2, w + 4, h + 4, 0x80000000);
+        r->DrawText(font, x, y, text, 0xFFFFFFFF);
+    };
+    auto others = [&](int from, int count) {  // off the target, but cached all the same
+        for (int i = from; i < from + count; ++i) label(W + 10, 0, "Walker " + std::to_string(i));
+    };
+    ASSERT_TRUE(r->BeginFrame(0xFF203040));
+    label(4, 4, "Walker0");
+    label(4, 30, "\xb0\xa1\xb3\xaa\xb4\xd9");
+    r->Present();
+    const std::vector<uint32_t> first = Frame();
+    int lit = 0;
+    for (uint32_t p : first) lit += p != 0xFF203040u;
+    EXPECT_GT(lit, 100);
+
+    ASSERT_TRUE(r->BeginFrame(0xFF203040));
+    others(0, 40);
+    r->Present();
+    EXPECT_EQ(r->LastFrameStats().drawCalls, 1);  // backs and lines alike
+
+    ASSERT_TRUE(r->BeginFrame(0xFF203040));
+    label(4, 4, "Walker0");
+    label(4, 30, "\xb0\xa1\xb3\xaa\xb4\xd9");
+    others(1000, 700);  // more lines than the cache keeps
+    r->Present();
+    EXPECT_EQ(Frame(), first);
+    for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_TRUE(r->BeginFrame(0xFF203040));
+        others(2000 + 400 * frame, 400);
+        r->Present();
+    }
+    ASSERT_TRUE(r->BeginFrame(0xFF203040));
+    label(4, 4, "Walker0");
+    label(4, 30, "\xb0\xa1\xb3\xaa\xb4\xd9");
+    r->Present();
+    EXPECT_EQ(Frame(), first);
+}
+
 TEST_F(RenderTest, BmpSaveAndLoadRoundTrip) {
     TempFolder dir;
     r->BeginFrame(0xFF000000);
