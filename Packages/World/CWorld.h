@@ -325,19 +325,21 @@ auto CWorld::CallEntry(CreatureEntry* entry, F f) -> decltype(f(static_cast<ICre
 // Calls f with each entry of the walk that is still there and not doomed, then removes one that became
 // doomed. Creatures made meanwhile wait for the next walk; once any entry has gone since the walk was
 // taken, each is found again by its serial. A crowd's walk waits on memory more than it computes: the
-// entries and creatures a few steps ahead are fetched while the current one runs.
+// entries and creatures a few steps ahead are fetched while the current one runs (the creature two
+// ahead, so that its lines have arrived when its turn comes; its entry, read for that, two before).
 template <class F>
 void CWorld::WalkLiving(const Walk& walk, uint64_t erased, F f) {
-    constexpr size_t AHEAD = 2;
+    constexpr size_t AHEAD = 4, CREATURE_AHEAD = 2;
     const size_t count = walk.size();
     for (size_t i = 0; i < count; ++i) {
         const auto [serial, known] = walk[i];
         const bool held = m_qwErased == erased;
         if (held) {
             if (i + AHEAD < count) __builtin_prefetch(walk[i + AHEAD].second);
-            if (i + 1 < count) {
-                const char* next = reinterpret_cast<const char*>(walk[i + 1].second->pCreature);
+            if (i + CREATURE_AHEAD < count) {
+                const char* next = reinterpret_cast<const char*>(walk[i + CREATURE_AHEAD].second->pCreature);
                 // A character's update reads into its eleventh line (its body models).
+#pragma GCC unroll 10
                 for (int line = 0; line < 10; ++line) __builtin_prefetch(next + 64 * line);
             }
         }

@@ -30,6 +30,7 @@ struct Made {
     int modelsLive = 0;
     int shadowsLive = 0;
     std::set<std::string> failingFiles;  // "Folder/path" loads that fail
+    Matrix4 lastWorld;                   // the last world matrix a model was given
 };
 Made g_made;
 
@@ -40,6 +41,10 @@ public:
     BOOL Load(const char* folder, const char* file) override {
         LengthModel::Load(folder, file);
         return g_made.failingFiles.count(std::string(folder) + "/" + file) ? 0 : 1;
+    }
+    void SetWorldMatrix(const Matrix4& world) override {
+        LengthModel::SetWorldMatrix(world);
+        g_made.lastWorld = world;
     }
 };
 IComponent* MakeModel() { return new CountedModel; }
@@ -613,6 +618,39 @@ TEST_F(CharacterTest, ItIsDrawnOnlyInViewWithItsWeaponOnTheRightHand) {
     pCharacter->Render();
     EXPECT_TRUE(m_log.Starting("model.Render(").empty());
     EXPECT_EQ(pCharacter->IsInView(), 0);
+}
+
+// The hit test places the bound box where the character stood at its last view test in sight, though
+// it has walked on since; once out of sight nothing is hit.
+TEST_F(CharacterTest, HitTestTakesThePoseOfTheLastViewTestInSight) {
+    TextScene scene;
+    g_pScene = &scene;
+    CCharacter* pCharacter = Make(9, Record());
+    m_world.Returns("IsWalkable", 1);
+    const Vector3 origin(0.0f, 0.0f, 10.0f), down(0.0f, 0.0f, -1.0f);
+    for (int step = 0; step < 3; ++step) {
+        const Vector3 goal(14.5f + 4.0f * step, 20.5f, 2.5f);
+        pCharacter->WalkTo(&goal);
+        pCharacter->Update(100);
+        pCharacter->Update(100);
+        const Matrix4 viewed = Matrix4::World(pCharacter->GetPosition(), pCharacter->GetRotation());
+        pCharacter->Update(100);  // the view test, then the step on
+        ASSERT_EQ(pCharacter->IsInView(), 1);
+        ASSERT_FALSE(pCharacter->GetPosition() == viewed.GetTranslation()) << step;
+        m_log.Clear();
+        pCharacter->HitTest(&origin, &down);
+        EXPECT_EQ(m_log.Starting("model.SetWorldMatrix(").size(), 1u) << step;
+        EXPECT_EQ(std::memcmp(&g_made.lastWorld, &viewed, sizeof viewed), 0) << step;
+        // Asked again, the same pose.
+        g_made.lastWorld = Matrix4();
+        pCharacter->HitTest(&origin, &down);
+        EXPECT_EQ(std::memcmp(&g_made.lastWorld, &viewed, sizeof viewed), 0) << step;
+    }
+    scene.m_frustum.m_aPlane[0] = Plane{1.0f, 0.0f, 0.0f, -100.0f};
+    pCharacter->Update(100);
+    m_log.Clear();
+    EXPECT_EQ(pCharacter->HitTest(&origin, &down), 0);
+    EXPECT_TRUE(m_log.Starting("model.").empty());
 }
 
 }  // namespace

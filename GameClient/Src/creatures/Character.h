@@ -182,6 +182,8 @@ private:
     void SpawnRipples();
     // The view test, then the shadow's casters posed for this frame.
     void Cull();
+    // m_matWorld for the pose of the last view test in sight.
+    const Matrix4& CulledWorld();
     void DrawCloseWeapon(const Matrix4& matWorld);
     void DrawOnBone(Model* pModel, const char* szBone, const Matrix4& matWorld, bool bKeepAnimation);
     // Where the labels hang over the character, on the screen.
@@ -220,6 +222,11 @@ private:
     DWORD m_dwChatTime = 3000;
     DWORD m_dwLightTime = 0;
     HeadingCache m_heading;  // the turn to the way walked
+    // The pose of the last view test in sight; its world matrix (m_matWorld) is made only when the hit
+    // test or the shadow's casters ask: a walker's view test runs every frame, they seldom.
+    bool m_bWorldStale = false;
+    Vector3 m_vCulledAt;
+    Quaternion m_qCulledAs;
     // And what drawing reads first.
     AnimRecord* m_pAnimation = nullptr;
     Model* m_apModel[NUM_MODELS] = {};  // one gs_mapBodyModel reference each

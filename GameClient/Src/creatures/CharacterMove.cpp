@@ -203,9 +203,9 @@ BOOL CCharacter::StepMove(DWORD dwElapsedMs) {
     if (std::sqrt(fMovedX * fMovedX + fMovedY * fMovedY) > MIN_TURN) m_qRotation = m_heading.Of(vDelta);
     SpawnRipples();
     if (m_pSound) m_pSound->SetPosition(m_vPosition);
+    // SetTrace leaves the action alone: one request stands for the two there were.
     m_pCharacterAction->RequestState(ACTION_MOVE);
     SetTrace(2);
-    m_pCharacterAction->RequestState(ACTION_MOVE);
     return 1;
 }
 

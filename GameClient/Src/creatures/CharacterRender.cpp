@@ -64,13 +64,16 @@ void CCharacter::Cull() {
             m_bInView = pFrustum->CheckSphere(Vector3(m_vPosition.x, m_vPosition.y, m_vPosition.z + 1.0f),
                                               CULL_RADIUS) ? 1 : 0;
     if (!m_bInView) return;
-    m_matWorld.SetWorld(m_vPosition, m_qRotation);
+    m_vCulledAt = m_vPosition;
+    m_qCulledAs = m_qRotation;
+    m_bWorldStale = true;
     if (!m_pShadow || !m_pShadow->IsProjected()) return;
+    const Matrix4& matWorld = CulledWorld();
     m_pShadow->BeginCasters(m_vPosition);
     for (int i = 0; i < NUM_PARTS; ++i) {
         if (!m_apModel[i]) continue;
         m_apModel[i]->SetAnimation(m_pAnimation);
-        m_apModel[i]->SetWorldMatrix(m_matWorld);
+        m_apModel[i]->SetWorldMatrix(matWorld);
         m_pShadow->AddCaster(m_apModel[i]);
     }
     if (m_bMounted && m_pVehicle && m_pVehicle->GetModel()) {
@@ -83,6 +86,14 @@ void CCharacter::Cull() {
     }
     m_pShadow->EndCasters(m_vPosition);
     m_pShadow->Update(m_dwMotionTime);
+}
+
+const Matrix4& CCharacter::CulledWorld() {
+    if (m_bWorldStale) {
+        m_matWorld.SetWorld(m_vCulledAt, m_qCulledAs);
+        m_bWorldStale = false;
+    }
+    return m_matWorld;
 }
 
 void CCharacter::Render() {
@@ -157,7 +168,7 @@ void CCharacter::DrawOnBone(Model* pModel, const char* szBone, const Matrix4& ma
 BOOL CCharacter::HitTest(const Vector3* pOrigin, const Vector3* pDir) {
     LOG_ASSERT(m_pBoundBox);
     if (!m_bInView || !m_pBoundBox || (m_bTransparent && !m_bVisible) || !pOrigin || !pDir) return 0;
-    m_pBoundBox->SetWorldMatrix(m_matWorld);
+    m_pBoundBox->SetWorldMatrix(CulledWorld());
     return m_pBoundBox->IntersectRay(pOrigin, pDir, 0) ? 1 : 0;
 }
 
