@@ -120,6 +120,27 @@ TEST_F(CharacterActionTest, SpeedsFollowTheAttackTimeTheSkillAndThePlayedAction)
     EXPECT_EQ(Action().GetSpeed(), 1.0f);
 }
 
+// The attack's speed asks the model the length of each phase; a hit test before the next draw reads the
+// record the model was given last, so it must still be there.
+TEST_F(CharacterActionTest, TheRecordAnAttackWasMeasuredWithOutlivesTheMeasuring) {
+    class KeepingModel : public LengthModel {
+    public:
+        void SetAnimation(const AnimRecord* record) override {
+            LengthModel::SetAnimation(record);
+            kept = record;
+        }
+        const AnimRecord* kept = nullptr;
+    } model;
+    Model* const pOwn = m_pModel;
+    m_pModel = &model;
+    Action().m_dwAttackTime = 900;
+    Action().Attack();
+    EXPECT_EQ(Action().GetSpeed(), 600.0f / 900.0f);
+    ASSERT_NE(model.kept, nullptr);
+    EXPECT_EQ(RecordText(model.kept), model.Current());
+    m_pModel = pOwn;
+}
+
 TEST_F(CharacterActionTest, TheThreeAttackPhasesTakeTheAttackTimeTogether) {
     // The wind-up is half the row's length, so the blow lands half way through the attack time.
     const std::pair<DWORD, int> cases[] = {{0, 3}, {300, 2}, {900, 5}, {1200, 6}};

@@ -98,6 +98,33 @@ TEST_F(MonsterActionTest, TheAttackTimingTable) {
     }
 }
 
+// The attack's length is asked of the model in the state change; a hit test before the next draw reads
+// the record the model was given then, so it must still be there.
+TEST_F(MonsterActionTest, TheRecordAnAttackWasMeasuredWithOutlivesTheStateChange) {
+    class KeepingModel : public LengthModel {
+    public:
+        void SetAnimation(const AnimRecord* record) override {
+            LengthModel::SetAnimation(record);
+            kept = record;
+        }
+        const AnimRecord* kept = nullptr;
+    } model;
+    LoadMonsterTables();
+    CMonsterAction action;
+    action.Init(&model, &m_self);
+    action.m_pSound = &m_sound;
+    ASSERT_EQ(action.SetMonster(1), 1);
+    action.m_dwAttackTime = 500;
+    action.m_bArmed = 1;
+    action.SetGroup(0);
+    action.m_wNextState = MONSTER_ACTION_ATTACK;
+    action.Update(100);
+    ASSERT_EQ(action.GetState(), MONSTER_ACTION_ATTACK);
+    EXPECT_FLOAT_EQ(action.GetSpeed(), 2.0f);
+    ASSERT_NE(model.kept, nullptr);
+    EXPECT_EQ(RecordText(model.kept), RecordText(action.m_pAction.get()));
+}
+
 TEST_F(MonsterActionTest, APeaceAttackKeepsItsTargetsAndPlaysItsSound) {
     Start();
     m_action.m_bArmed = 1;

@@ -204,8 +204,8 @@ float CCharacterAction::RowLength() {
     DWORD dwSum = 0;
     for (const Motion& motion : m_pRow->aPhase) {
         if (!motion.dwBodyAnimation) continue;
-        const AnimRecord record = RecordOf(motion, motion.dwBodyAnimation);
-        pModel->SetAnimation(&record);
+        m_measuredRecord = RecordOf(motion, motion.dwBodyAnimation);
+        pModel->SetAnimation(&m_measuredRecord);
         dwSum += pModel->GetAnimationLength();
     }
     return static_cast<float>(dwSum);

@@ -163,6 +163,7 @@ private:
     float m_fSpeed = 1.0f;  // animation length units per millisecond of motion time
     Model* m_pLengthModel = nullptr;  // MotionLength's answer, for this model and record
     AnimRecord m_lengthRecord{};
+    AnimRecord m_measuredRecord{};  // RowLength's last phase: the model keeps pointing at it
     DWORD m_dwMotionLength = 0;
     Model** m_ppModel = nullptr;
     World* m_pWorld = nullptr;

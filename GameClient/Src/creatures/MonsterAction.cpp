@@ -127,8 +127,8 @@ void CMonsterAction::EnterState() {
     if (!IsAttack() || m_dwAttackTime == 0 || !m_pModel || !m_pMotion) return;
     DWORD dwLength = 0;
     if (m_pMotion->dwAnimation) {
-        const AnimRecord record = RecordOf(*m_pMotion);
-        m_pModel->SetAnimation(&record);
+        m_measuredRecord = RecordOf(*m_pMotion);
+        m_pModel->SetAnimation(&m_measuredRecord);
         dwLength = m_pModel->GetAnimationLength();
     }
     // A motion of no length keeps its own speed: at speed 0 it would never end.

@@ -59,6 +59,7 @@ public:
 
     // Read and written by the monster.
     std::unique_ptr<AnimRecord> m_pAction;  // the record for Model::SetAnimation
+    AnimRecord m_measuredRecord{};          // the attack's, measured in EnterState: the model keeps pointing at it
     BOOL m_bFinished = 0;
     BOOL m_bGroup0 = 0;  // nonzero: the peace group is current
     BOOL m_bArmed = 0;   // an attack may land its blow
