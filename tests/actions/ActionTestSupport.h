@@ -144,6 +144,17 @@ private:
     std::optional<AnimRecord> m_current;
 };
 
+// A LengthModel that also keeps the pointer it was given last, as the real model does: reading it later
+// shows whether the record is still alive (under ASan).
+class KeepingModel : public LengthModel {
+public:
+    void SetAnimation(const AnimRecord* record) override {
+        LengthModel::SetAnimation(record);
+        kept = record;
+    }
+    const AnimRecord* kept = nullptr;
+};
+
 // A sound emitter with one reference, as MakeComponent gives it.
 class Emitter : public RecordingSoundObject3D {
 public:

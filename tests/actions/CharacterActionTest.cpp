@@ -123,14 +123,7 @@ TEST_F(CharacterActionTest, SpeedsFollowTheAttackTimeTheSkillAndThePlayedAction)
 // The attack's speed asks the model the length of each phase; a hit test before the next draw reads the
 // record the model was given last, so it must still be there.
 TEST_F(CharacterActionTest, TheRecordAnAttackWasMeasuredWithOutlivesTheMeasuring) {
-    class KeepingModel : public LengthModel {
-    public:
-        void SetAnimation(const AnimRecord* record) override {
-            LengthModel::SetAnimation(record);
-            kept = record;
-        }
-        const AnimRecord* kept = nullptr;
-    } model;
+    KeepingModel model;
     Model* const pOwn = m_pModel;
     m_pModel = &model;
     Action().m_dwAttackTime = 900;

@@ -101,14 +101,7 @@ TEST_F(MonsterActionTest, TheAttackTimingTable) {
 // The attack's length is asked of the model in the state change; a hit test before the next draw reads
 // the record the model was given then, so it must still be there.
 TEST_F(MonsterActionTest, TheRecordAnAttackWasMeasuredWithOutlivesTheStateChange) {
-    class KeepingModel : public LengthModel {
-    public:
-        void SetAnimation(const AnimRecord* record) override {
-            LengthModel::SetAnimation(record);
-            kept = record;
-        }
-        const AnimRecord* kept = nullptr;
-    } model;
+    KeepingModel model;
     LoadMonsterTables();
     CMonsterAction action;
     action.Init(&model, &m_self);
