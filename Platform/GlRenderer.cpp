@@ -58,14 +58,12 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in uvec4 aBones;
 layout(location = 4) in vec4 aWeights;
-layout(location = 5) in vec4 iWorld0;
-layout(location = 6) in vec4 iWorld1;
-layout(location = 7) in vec4 iWorld2;
-layout(location = 8) in vec4 iWorld3;
+layout(location = 5) in int iWorld;
 layout(location = 9) in vec4 iColour;
 layout(location = 10) in ivec2 iPaletteFlags;
 uniform mat4 uViewProjection;
 uniform samplerBuffer uPalette;
+uniform samplerBuffer uWorlds;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -81,7 +79,9 @@ void main() {
     if (aWeights.y > 0.0) skin += Bone(int(aBones.y)) * aWeights.y;
     if (aWeights.z > 0.0) skin += Bone(int(aBones.z)) * aWeights.z;
     if (aWeights.w > 0.0) skin += Bone(int(aBones.w)) * aWeights.w;
-    mat4 world = mat4(iWorld0, iWorld1, iWorld2, iWorld3);
+    int w = iWorld * 4;
+    mat4 world = mat4(texelFetch(uWorlds, w), texelFetch(uWorlds, w + 1), texelFetch(uWorlds, w + 2),
+                      texelFetch(uWorlds, w + 3));
     vec4 p = world * (skin * vec4(aPosition, 1.0));
     vWorld = p.xyz / (p.w != 0.0 ? p.w : 1.0);
     vNormal = mat3(world) * (mat3(skin) * aNormal);
@@ -199,13 +199,15 @@ struct Batch2D {
     int first, count;
 };
 
+// A draw as the vertex shader reads it: its world matrix is one of the frame's, which lead the instance
+// buffer (read as a buffer texture), once for all the meshes of a body.
 struct Instance {
-    float world[16];
+    int32_t world;
     uint8_t rgba[4];
     int32_t palette;
     int32_t flags;
 };
-static_assert(sizeof(Instance) == 76);
+static_assert(sizeof(Instance) == 16);
 
 // A 3D draw of the frame being collected: its group and its instance but for the world matrix, which
 // the meshes of one body share (an index into the frame's matrices). Small, so that collecting and
@@ -442,6 +444,7 @@ public:
             glDeleteTextures(1, &m_white);
             glDeleteTextures(1, &m_colour);
             glDeleteTextures(1, &m_paletteTexture);
+            glDeleteTextures(1, &m_worldTexture);
             glDeleteRenderbuffers(1, &m_depth);
             glDeleteFramebuffers(1, &m_framebuffer);
             GLuint buffers[] = {m_vertices2D.name, m_instances.name, m_paletteBuffer.name};
@@ -683,7 +686,7 @@ public:
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof(uint32_t)) * indexCount, indices, GL_STATIC_DRAW);
         // The per-draw attributes come from the frame's instance buffer.
         glBindBuffer(GL_ARRAY_BUFFER, m_instances.name);
-        for (GLuint a = 5; a <= 10; ++a) {
+        for (GLuint a : {5, 9, 10}) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
         }
@@ -842,6 +845,10 @@ private:
         glBindVertexArray(0);
 
         glGenBuffers(1, &m_instances.name);
+        glBindBuffer(GL_ARRAY_BUFFER, m_instances.name);
+        glBufferData(GL_ARRAY_BUFFER, sizeof IDENTITY, IDENTITY, GL_DYNAMIC_DRAW);
+        m_instances.capacity = sizeof IDENTITY;
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
         glGenBuffers(1, &m_paletteBuffer.name);
         glBindBuffer(GL_TEXTURE_BUFFER, m_paletteBuffer.name);
         glBufferData(GL_TEXTURE_BUFFER, sizeof IDENTITY, IDENTITY, GL_STREAM_DRAW);
@@ -849,12 +856,16 @@ private:
         glGenTextures(1, &m_paletteTexture);
         glBindTexture(GL_TEXTURE_BUFFER, m_paletteTexture);
         glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, m_paletteBuffer.name);
+        glGenTextures(1, &m_worldTexture);
+        glBindTexture(GL_TEXTURE_BUFFER, m_worldTexture);
+        glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, m_instances.name);
 
         glUseProgram(m_program2D);
         glUniform1i(glGetUniformLocation(m_program2D, "uTexture"), 0);
         glUseProgram(m_program3D);
         glUniform1i(glGetUniformLocation(m_program3D, "uTexture"), 0);
         glUniform1i(glGetUniformLocation(m_program3D, "uPalette"), 1);
+        glUniform1i(glGetUniformLocation(m_program3D, "uWorlds"), 2);
         const char* names[U_COUNT] = {"uViewProjection", "uAmbient",     "uLightCount", "uLightPosition",
                                       "uLightDirection", "uLightColour", "uLightFade",  "uOpaque"};
         for (int i = 0; i < U_COUNT; ++i) m_uniforms[i] = glGetUniformLocation(m_program3D, names[i]);
@@ -1278,7 +1289,7 @@ private:
                 const Draw3D& d = m_draws[i];
                 const size_t to = m_groups[size_t(d.group)].first++;
                 Instance& in = out[to];
-                std::memcpy(in.world, m_worlds[d.world].m, sizeof in.world);
+                in.world = int32_t(d.world);
                 ToRgba(d.argb, in.rgba);
                 in.palette = d.palette;
                 in.flags = d.flags;
@@ -1286,26 +1297,34 @@ private:
             }
             for (Group& group : m_groups) group.first -= group.count;
         };
-        // The grouped instances go straight into the buffer's storage (no copy of them to make), but for a
-        // capture, which reads them, and when the storage was lost while mapped.
+        // The world matrices, then the grouped instances, go straight into the buffer's storage (no copy of
+        // them to make), but for a capture, which reads them, and when the storage was lost while mapped.
+        const size_t worldBytes = m_worlds.size() * sizeof(WorldMatrix), size = worldBytes + count * sizeof(Instance);
+        m_instanceBase = worldBytes;
         bool stored = false;
         if (!m_capture)
-            if (Instance* mapped = MapInstances(count * sizeof(Instance))) {
-                scatter(mapped);
+            if (char* mapped = MapInstances(size)) {
+                std::memcpy(mapped, m_worlds.data(), worldBytes);
+                scatter(reinterpret_cast<Instance*>(mapped + worldBytes));
                 stored = glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE;
             }
         if (!stored) {
             m_instanceData.resize(count);
             scatter(m_instanceData.data());
-            Upload(GL_ARRAY_BUFFER, m_instances, m_instanceData.data(), count * sizeof(Instance));
+            Reserve(GL_ARRAY_BUFFER, m_instances, size);
+            glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(worldBytes), m_worlds.data());
+            glBufferSubData(GL_ARRAY_BUFFER, GLsizeiptr(worldBytes), GLsizeiptr(count * sizeof(Instance)),
+                            m_instanceData.data());
         }
         Upload(GL_TEXTURE_BUFFER, m_paletteBuffer, m_palette.data(), m_palette.size() * sizeof(float));
-        m_stats.uploadBytes += count * sizeof(Instance) + m_palette.size() * sizeof(float);
+        m_stats.uploadBytes += size + m_palette.size() * sizeof(float);
         m_stats.prepareMicros += ThreadCpuMicros() - cpu0;
 
         glUseProgram(m_program3D);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_BUFFER, m_paletteTexture);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_BUFFER, m_worldTexture);
         glActiveTexture(GL_TEXTURE0);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -1384,10 +1403,8 @@ private:
         ++m_stats.drawCalls;
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, m_instances.name);
-        const size_t base = first * sizeof(Instance);
-        for (GLuint row = 0; row < 4; ++row)
-            glVertexAttribPointer(5 + row, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                  reinterpret_cast<void*>(base + offsetof(Instance, world) + row * 16));
+        const size_t base = m_instanceBase + first * sizeof(Instance);
+        glVertexAttribIPointer(5, 1, GL_INT, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, world)));
         glVertexAttribPointer(9, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Instance),
                               reinterpret_cast<void*>(base + offsetof(Instance, rgba)));
         glVertexAttribIPointer(10, 2, GL_INT, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, palette)));
@@ -1398,26 +1415,25 @@ private:
     // Into the buffer (bound to target afterwards), which grows at once and shrinks only in Trim: storage
     // made anew every frame is not given back soon enough by the software rasteriser.
     static void Upload(GLenum target, StreamBuffer& buffer, const void* data, size_t size) {
+        Reserve(target, buffer, size);
+        glBufferSubData(target, 0, GLsizeiptr(size), data);
+    }
+
+    // The buffer bound to target with room for size bytes.
+    static void Reserve(GLenum target, StreamBuffer& buffer, size_t size) {
         glBindBuffer(target, buffer.name);
         buffer.peak = std::max(buffer.peak, size);
         if (size > buffer.capacity) {
             buffer.capacity = std::max<size_t>(size, buffer.capacity * 2);
             glBufferData(target, GLsizeiptr(buffer.capacity), nullptr, GL_DYNAMIC_DRAW);
         }
-        glBufferSubData(target, 0, GLsizeiptr(size), data);
     }
 
     // The instance buffer's first size bytes to be written anew (bound), growing it as Upload does; null
     // when the driver gives no mapping.
-    Instance* MapInstances(size_t size) {
-        StreamBuffer& buffer = m_instances;
-        glBindBuffer(GL_ARRAY_BUFFER, buffer.name);
-        buffer.peak = std::max(buffer.peak, size);
-        if (size > buffer.capacity) {
-            buffer.capacity = std::max<size_t>(size, buffer.capacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(buffer.capacity), nullptr, GL_DYNAMIC_DRAW);
-        }
-        return static_cast<Instance*>(
+    char* MapInstances(size_t size) {
+        Reserve(GL_ARRAY_BUFFER, m_instances, size);
+        return static_cast<char*>(
             glMapBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(size), GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
     }
 
@@ -1551,6 +1567,7 @@ private:
         const float vy = float(2 * camera.viewport.top) / float(m_height) + vh - 1.0f;
         for (size_t i = first; i < end; ++i) {
             const Instance& in = m_instanceData[i];
+            const float* world = m_worlds[size_t(in.world)].m;
             for (uint32_t index : mesh.indices) {
                 if (index >= mesh.vertices.size()) continue;
                 const MeshVertex& v = mesh.vertices[index];
@@ -1569,12 +1586,12 @@ private:
                 float s[4], p[4], sn[3], wn[3];
                 const float position[3] = {v.position[0], v.position[1], v.position[2]};
                 apply(skin, position, 1.0f, s, 4);
-                p[0] = in.world[0] * s[0] + in.world[4] * s[1] + in.world[8] * s[2] + in.world[12] * s[3];
-                p[1] = in.world[1] * s[0] + in.world[5] * s[1] + in.world[9] * s[2] + in.world[13] * s[3];
-                p[2] = in.world[2] * s[0] + in.world[6] * s[1] + in.world[10] * s[2] + in.world[14] * s[3];
-                p[3] = in.world[3] * s[0] + in.world[7] * s[1] + in.world[11] * s[2] + in.world[15] * s[3];
+                p[0] = world[0] * s[0] + world[4] * s[1] + world[8] * s[2] + world[12] * s[3];
+                p[1] = world[1] * s[0] + world[5] * s[1] + world[9] * s[2] + world[13] * s[3];
+                p[2] = world[2] * s[0] + world[6] * s[1] + world[10] * s[2] + world[14] * s[3];
+                p[3] = world[3] * s[0] + world[7] * s[1] + world[11] * s[2] + world[15] * s[3];
                 apply(skin, v.normal, 0.0f, sn, 3);
-                apply(in.world, sn, 0.0f, wn, 3);
+                apply(world, sn, 0.0f, wn, 3);
                 FrameCapture::Vertex out{};
                 const float* m = camera.viewProjection;
                 for (int r = 0; r < 4; ++r) out.clip[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r] * p[3];
@@ -1666,7 +1683,8 @@ private:
     GLuint m_framebuffer = 0, m_colour = 0, m_depth = 0, m_white = 0;
     GLuint m_program2D = 0, m_program3D = 0, m_vao2D = 0;
     StreamBuffer m_vertices2D, m_instances, m_paletteBuffer;
-    GLuint m_paletteTexture = 0;
+    GLuint m_paletteTexture = 0, m_worldTexture = 0;  // the second reads the instance buffer's world matrices
+    size_t m_instanceBase = 0;  // where the frame's instances begin in their buffer, after its world matrices
     GLint m_uSize = -1;
     size_t m_peaks[6] = {};  // the frame vectors' largest sizes since the last trim
     enum {
