@@ -300,9 +300,11 @@ public:
         return static_cast<int>(m_slots.size());
     }
     T* Find(int id) {
-        if (id <= 0 || static_cast<size_t>(id) > m_slots.size()) return nullptr;
-        Slot& slot = m_slots[static_cast<size_t>(id) - 1];
-        return slot.live ? &slot.value : nullptr;
+        if (id <= 0) return nullptr;
+        // By address: the count of slots would take a division.
+        Slot* slot = m_slots.data() + (static_cast<size_t>(id) - 1);
+        if (slot >= m_slots.data() + m_slots.size()) return nullptr;
+        return slot->live ? &slot->value : nullptr;
     }
     const T* Find(int id) const { return const_cast<IdTable*>(this)->Find(id); }
     void Remove(int id) {
@@ -737,13 +739,17 @@ public:
                   uint32_t flags) override {
         Mesh* found = m_meshes.Find(mesh);
         if (!found || !BeginDraws(world, palette)) return;
-        AddDraw(mesh, *found, argb, texture, palette, flags);
+        AddDraw(mesh, *found, argb, texture, palette, flags, uint32_t(m_worlds.size() - 1));
     }
 
     void DrawMeshes(const float* world, int palette, uint32_t flags, const MeshPart* parts, int count) override {
         if (!parts || count <= 0 || !BeginDraws(world, palette)) return;
+        // Room for them all at once (growing as push_back does): each draw is then a few stores.
+        if (m_draws.capacity() - m_draws.size() < size_t(count))
+            m_draws.reserve(std::max(m_draws.size() + size_t(count), 2 * m_draws.capacity()));
+        const uint32_t at = uint32_t(m_worlds.size() - 1);
         for (const MeshPart& part : std::span(parts, size_t(count)))
-            if (Mesh* found = m_meshes.Find(part.mesh)) AddDraw(part.mesh, *found, part.argb, part.texture, palette, flags);
+            if (Mesh* found = m_meshes.Find(part.mesh)) AddDraw(part.mesh, *found, part.argb, part.texture, palette, flags, at);
     }
 
     int MeshDrawsThisFrame() const override { return static_cast<int>(m_draws.size()); }
@@ -994,15 +1000,16 @@ private:
             m_lightingChanged = false;
             ++m_memoEpoch;
         }
-        WorldMatrix& m = m_worlds.emplace_back();
+        WorldMatrix m;
         std::memcpy(m.m, world, sizeof m.m);
+        m_worlds.push_back(m);
         return true;
     }
 
     // A draw at the frame's last world matrix. Inlined in the loop of a body's meshes: a crowd's draws are
     // mostly a memo's check and a few stores.
     [[gnu::always_inline]] void AddDraw(MeshId mesh, Mesh& found, uint32_t argb, TextureId texture, int palette,
-                                        uint32_t flags) {
+                                        uint32_t flags, uint32_t world) {
         const int pass = (flags & DRAW_SHADOW) ? PASS_SHADOW
                          : ((flags & DRAW_BLEND) || (argb >> 24) != 0xFF) ? PASS_BLEND
                                                                           : PASS_OPAQUE;
@@ -1015,7 +1022,7 @@ private:
         } else {
             group = FindGroup(mesh, found, texture, pass);
         }
-        m_draws.push_back(Draw3D{group, uint32_t(m_worlds.size() - 1), argb, palette, static_cast<int32_t>(flags)});
+        m_draws.push_back(Draw3D{group, world, argb, palette, static_cast<int32_t>(flags)});
         if (flags & DRAW_NO_DEPTH_WRITE) m_noDepthWrite.push_back(order);
     }
 

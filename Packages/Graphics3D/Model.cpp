@@ -107,10 +107,7 @@ struct FrameCache {
 };
 FrameCache s_frame;
 
-void Refresh(Platform::Renderer* renderer) {
-    if (!renderer) return;
-    const uint64_t frame = renderer->FrameSerial(), serial = renderer->Serial();
-    if (s_frame.qwSerial == serial && s_frame.qwFrame == frame) return;
+[[gnu::noinline]] void BeginFrameCache(uint64_t serial, uint64_t frame) {
     s_frame.qwSerial = serial;
     s_frame.qwFrame = frame;
     s_frame.pScene = nullptr;
@@ -118,6 +115,12 @@ void Refresh(Platform::Renderer* renderer) {
     s_frame.poses.clear();
     s_frame.bLast = false;
     s_frame.bLastRequest = false;
+}
+
+inline void Refresh(Platform::Renderer* renderer) {
+    if (!renderer) return;
+    const uint64_t frame = renderer->FrameSerial(), serial = renderer->Serial();
+    if (s_frame.qwSerial != serial || s_frame.qwFrame != frame) BeginFrameCache(serial, frame);
 }
 
 bool SameRecord(const AnimRecord& a, const AnimRecord& b) {
@@ -177,6 +180,29 @@ public:
         m_palette = palette;
         m_flags = flags;
         m_parts[m_count++] = part;
+    }
+    // The meshes of one model in turn, as Add would take each (tinted by colour): one check for them all
+    // when they join the meshes waiting.
+    void AddAll(Platform::Renderer* renderer, const Matrix4* world, int palette, uint32_t flags,
+                const std::vector<Platform::Renderer::MeshPart>& parts, DWORD colour) {
+        const int n = static_cast<int>(parts.size());
+        if (m_count + n >= CAPACITY || (m_count > 0 && (renderer != m_renderer || world != m_world ||
+                                                         palette != m_palette || flags != m_flags))) {
+            for (Platform::Renderer::MeshPart part : parts) {
+                part.argb = Modulate(part.argb, colour);
+                Add(renderer, world, palette, flags, part);
+            }
+            return;
+        }
+        m_renderer = renderer;
+        m_world = world;
+        m_palette = palette;
+        m_flags = flags;
+        Platform::Renderer::MeshPart* out = m_parts + m_count;
+        if (colour == 0xFFFFFFFF) std::copy(parts.begin(), parts.end(), out);
+        else
+            for (const Platform::Renderer::MeshPart& part : parts) *out++ = {part.mesh, part.texture, Modulate(part.argb, colour)};
+        m_count += n;
     }
     // Before anything else draws, so that the draws keep their order.
     void Flush() {
@@ -339,10 +365,15 @@ public:
         body.fScale = ReachScale(world);
         body.pWorld = &world;
         body.bShared = motion != nullptr;  // without one, each part plays its own animation
-        // A body well inside the view needs no test for each part.
+        // A body well inside the view needs no test for each part. The kind of each part is found once.
+        constexpr int KNOWN = 16;
+        CModel* kinds[KNOWN];
         float reach = 0.0f;
-        for (int i = 0; i < count; ++i)
-            if (const CModel* model = OfThisKind(parts[i])) reach = std::max(reach, model->m_fOriginReach);
+        for (int i = 0; i < count; ++i) {
+            CModel* model = OfThisKind(parts[i]);
+            if (i < KNOWN) kinds[i] = model;
+            if (model) reach = std::max(reach, model->m_fOriginReach);
+        }
         if (body.pFrustum && WellInside(*body.pFrustum, world.GetTranslation(), reach * body.fScale))
             body.pFrustum = nullptr;
         int drawn = 0;
@@ -351,7 +382,7 @@ public:
             Model* part = parts[i];
             if (!part) continue;
             const bool isFirst = std::exchange(first, false);
-            CModel* model = OfThisKind(part);
+            CModel* model = i < KNOWN ? kinds[i] : OfThisKind(part);
             if (!model) {
                 body.batch.Flush();
                 drawn += RenderPart(part, world, motion, time, colour, mode, isFirst);
@@ -498,10 +529,7 @@ private:
         }
         if (palette < 0) return 0;
         const uint32_t flags = mode == 0 ? static_cast<uint32_t>(Platform::DRAW_HIGHLIGHT) : 0u;
-        for (Platform::Renderer::MeshPart part : gpu->vecParts) {
-            part.argb = Modulate(part.argb, m_dwColour);
-            body->batch.Add(renderer, body->pWorld, palette, flags, part);
-        }
+        body->batch.AddAll(renderer, body->pWorld, palette, flags, gpu->vecParts, m_dwColour);
         return 1;
     }
 
