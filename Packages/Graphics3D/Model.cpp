@@ -104,6 +104,11 @@ struct FrameCache {
     AnimRecord lastRecord{};
     DWORD dwLastTime = 0;
     PoseRequest lastRequest;
+    // The skeleton's matrices of the pose posed last (a weapon is then placed on the hand its body was
+    // just drawn with, without posing it again).
+    bool bGlobals = false;
+    PoseKey globalsKey{};
+    std::vector<Matrix4> globals;
 };
 FrameCache s_frame;
 
@@ -115,6 +120,7 @@ FrameCache s_frame;
     s_frame.poses.clear();
     s_frame.bLast = false;
     s_frame.bLastRequest = false;
+    s_frame.bGlobals = false;
 }
 
 inline void Refresh(Platform::Renderer* renderer) {
@@ -265,6 +271,8 @@ public:
         std::shared_ptr<ModelData> data = LoadModelData(path);
         if (!data) return 0;
         m_data = std::move(data);
+        m_pLastBone = nullptr;
+        m_nLastBone = -1;
         m_strFile = path;
         // The view test's sphere about the bind pose: a margin of half its size, for poses reaching past it.
         m_vCentre = (m_data->vMin + m_data->vMax) * 0.5f;
@@ -407,10 +415,21 @@ public:
     }
 
     Matrix4 GetBoneMatrix(const char* bone, DWORD time) override {
-        const int node = m_data ? m_data->FindNode(bone) : -1;
+        const int node = m_data ? NodeOf(bone) : -1;
         if (node < 0) return Matrix4::Identity();
-        SceneAccess scene;
-        m_data->Pose(Request(time, m_bBlend, scene.GetRenderer()), &m_vecGlobals);
+        Scene* frameScene = nullptr;
+        Platform::Renderer* renderer = FrameOfScene(&frameScene);
+        if (!renderer) {
+            SceneAccess scene;
+            m_data->Pose(Request(time, m_bBlend, scene.GetRenderer()), &m_vecGlobals);
+            return m_data->NodeFrame(m_vecGlobals, node);
+        }
+        // The skeleton's nodes are posed alike whether the rest are posed too or not.
+        const PoseRequest request = Request(time, m_bBlend, renderer, true);
+        if (s_frame.bGlobals && static_cast<size_t>(node) < m_data->nSkeleton &&
+            s_frame.globalsKey == PoseKey{m_data->qwSkeleton, request})
+            return m_data->NodeFrame(s_frame.globals, node);
+        m_data->Pose(request, &m_vecGlobals);
         return m_data->NodeFrame(m_vecGlobals, node);
     }
 
@@ -495,6 +514,19 @@ private:
     // The part as a model of this kind; null for another kind (or none).
     static CModel* OfThisKind(Model* part) {
         return part && typeid(*part) == typeid(CModel) ? static_cast<CModel*>(part) : nullptr;
+    }
+
+    // The node of a bone, the one asked last found with one comparison (the callers name their bones by
+    // the same few strings).
+    int NodeOf(const char* bone) {
+        if (!bone) return -1;
+        if (bone == m_pLastBone && m_nLastBone >= 0 && size_t(m_nLastBone) < m_data->vecNodes.size() &&
+            m_data->vecNodes[size_t(m_nLastBone)].strName == bone)
+            return m_nLastBone;
+        const int node = m_data->FindNode(bone);
+        m_pLastBone = node >= 0 ? bone : nullptr;
+        m_nLastBone = node;
+        return node;
     }
 
     // What every Render records; whether a blend was waiting for it (it serves this one).
@@ -586,6 +618,10 @@ private:
             palette = renderer->AddPalette(&m_vecPalette[0].m[0][0], static_cast<int>(m_vecPalette.size()));
             if (palette < 0) return palette;
             s_frame.poses.emplace(key, palette);
+            // Kept for the frame (the model's own matrices are only a scratch space).
+            std::swap(s_frame.globals, m_vecGlobals);
+            s_frame.globalsKey = key;
+            s_frame.bGlobals = true;
         }
         s_frame.bLast = true;
         s_frame.last = key;
@@ -614,6 +650,8 @@ private:
     DWORD m_dwColour = 0xFFFFFFFF;
     Matrix4 m_matWorld;
     std::vector<Matrix4> m_vecGlobals, m_vecPalette;
+    const char* m_pLastBone = nullptr;
+    int m_nLastBone = -1;
     int m_nRenderCount = 0;
     DWORD m_dwLastRenderTime = 0;
     int m_nLastRenderMode = 1;

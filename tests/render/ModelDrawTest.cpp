@@ -62,6 +62,57 @@ TEST_F(ModelDraw, BoneMatricesFollowTheClip) {
     EXPECT_EQ(m_pModel->GetBoneMatrix(nullptr, 0), Matrix4::Identity());
 }
 
+// A bone asked for in a frame, where the pose its body was just drawn with serves, is the bone asked for
+// outside one.
+TEST_F(ModelDraw, BonesInAFrameAreTheBonesOutsideOne) {
+    AnimRecord* raise = LoadRaisedFigure();
+    ASSERT_NE(raise, nullptr);
+    struct Case {
+        const char* name;
+        const char* bone;
+        bool motion, draw, blendBefore, blendAfter;
+        DWORD drawTime, boneTime;
+    } cases[] = {
+        {"after the body's draw", "Bip01 R UpperArm", true, true, false, false, 500, 500},
+        {"the root after the draw", "Bip01", true, true, false, false, 700, 700},
+        {"without a draw", "Bip01 R UpperArm", true, false, false, false, 500, 500},
+        {"at another time than the draw's", "Bip01 R UpperArm", true, true, false, false, 500, 800},
+        {"a blend the draw used", "Bip01 R UpperArm", true, true, true, false, 300, 300},
+        {"a blend after the draw", "Bip01 R UpperArm", true, true, false, true, 300, 300},
+        {"a node holding a mesh only", "Arm", true, true, false, false, 500, 500},
+        {"the bind pose", "Bip01 R UpperArm", false, true, false, false, 500, 500},
+    };
+    // The case's calls, in a frame or not; the bone asked twice, then another, then it again.
+    auto bones = [&](const Case& c, bool inFrame) {
+        std::vector<Matrix4> seen;
+        if (inFrame) {
+            EXPECT_NE(m_pScene->BeginScene(), 0);
+        }
+        const AnimRecord* motion = c.motion ? raise : nullptr;
+        m_pModel->SetAnimation(motion);
+        if (c.blendBefore) m_pModel->BlendAnimation(raise, 200, 600);
+        Model* parts[] = {m_pModel};
+        if (c.draw) m_pModel->RenderParts(parts, 1, Matrix4(), motion, c.drawTime, 0xFFFFFFFF, 1);
+        if (c.blendAfter) m_pModel->BlendAnimation(raise, 400, 600);
+        seen.push_back(m_pModel->GetBoneMatrix(c.bone, c.boneTime));
+        seen.push_back(m_pModel->GetBoneMatrix(c.bone, c.boneTime));
+        seen.push_back(m_pModel->GetBoneMatrix("Bip01", c.boneTime + 100));
+        seen.push_back(m_pModel->GetBoneMatrix(c.bone, c.boneTime));
+        if (inFrame) m_pScene->EndScene();
+        m_pModel->BlendAnimation(nullptr, 0, 0);
+        return seen;
+    };
+    for (const Case& c : cases) {
+        const std::vector<Matrix4> outside = bones(c, false), inside = bones(c, true);
+        ASSERT_EQ(inside.size(), outside.size());
+        for (size_t i = 0; i < inside.size(); ++i) EXPECT_EQ(inside[i], outside[i]) << c.name << ' ' << i;
+        if (c.motion && std::strcmp(c.bone, "Bip01 R UpperArm") == 0) {
+            EXPECT_NE(outside[0], Matrix4::Identity()) << c.name;  // posed, not the bind pose
+        }
+    }
+    m_pAnimations->FreeRecord(raise);
+}
+
 TEST_F(ModelDraw, RaysHitThePosedMeshOnly) {
     AnimRecord* raise = LoadRaisedFigure();
     ASSERT_NE(raise, nullptr);
