@@ -261,7 +261,7 @@ bool WellInside(const Frustum& frustum, const Vector3& centre, float radius) {
     return true;
 }
 
-class CModel final : public Model {
+class alignas(64) CModel final : public Model {
 public:
     CModel() { _ComponentReference(this); }
 
@@ -331,7 +331,7 @@ public:
         m_dwFrameTime = time;
         m_dwPoseTime = time;
     }
-    void SetDrawn(BOOL drawn) override { m_bDrawn = drawn; }
+    void SetDrawn(BOOL drawn) override { m_bDrawn = drawn != 0; }
     void SetColour(DWORD colour) override { m_dwColour = colour; }
     void SetTransform(const Vector3& position, const Quaternion& rotation) override {
         m_matWorld = Matrix4::World(position, rotation);
@@ -402,7 +402,7 @@ public:
             model->m_dwColour = colour;
             const bool blend = model->BeginRender(time, mode);
             if (model->m_data && model->Draw(&body, time, mode, blend)) ++drawn;
-            model->m_bDrawn = 1;
+            model->m_bDrawn = true;
         }
         body.batch.Flush();
         return drawn;
@@ -539,7 +539,7 @@ private:
     }
 
     // Draws the loaded model at the transform set last when it is in view: 1 when drawn.
-    int Draw(BodyDraw* body, DWORD time, int mode, bool blend) {
+    [[gnu::always_inline]] int Draw(BodyDraw* body, DWORD time, int mode, bool blend) {
         if (!InView(body->pFrustum, body->fScale)) return 0;
         Platform::Renderer* renderer = body->renderer;
         const ModelData::Gpu* gpu = m_data->Upload(renderer, body->qwSerial);
@@ -635,26 +635,30 @@ private:
         return frustum->CheckSphere(m_matWorld.TransformPoint(m_vCentre), m_fReach * scale) != 0;
     }
 
-    std::shared_ptr<ModelData> m_data;
-    std::string m_strFile;
-    Vector3 m_vCentre;
-    float m_fReach = 0.0f, m_fOriginReach = 0.0f;
-    AnimRecord m_ownAnimation{};
-    bool m_bOwnAnimation = false;
-    const AnimRecord* m_pAnimation = nullptr;
-    bool m_bBlend = false;
-    AnimRecord m_blend{};
-    DWORD m_dwBlendTime = 0, m_dwBlendLength = 0;
-    DWORD m_dwFrameTime = 0, m_dwPoseTime = 0;
-    BOOL m_bDrawn = 0;
+    // What a body's draw reads and writes of every part each frame comes first, on the model's first
+    // cache line, the world matrix on the second.
     DWORD m_dwColour = 0xFFFFFFFF;
-    Matrix4 m_matWorld;
-    std::vector<Matrix4> m_vecGlobals, m_vecPalette;
-    const char* m_pLastBone = nullptr;
-    int m_nLastBone = -1;
+    std::shared_ptr<ModelData> m_data;
+    const AnimRecord* m_pAnimation = nullptr;
+    DWORD m_dwPoseTime = 0;
     int m_nRenderCount = 0;
     DWORD m_dwLastRenderTime = 0;
     int m_nLastRenderMode = 1;
+    float m_fOriginReach = 0.0f;
+    bool m_bDrawn = false;
+    bool m_bBlend = false;
+    alignas(64) Matrix4 m_matWorld;
+    DWORD m_dwFrameTime = 0;
+    float m_fReach = 0.0f;
+    Vector3 m_vCentre;
+    std::string m_strFile;
+    AnimRecord m_ownAnimation{};
+    bool m_bOwnAnimation = false;
+    AnimRecord m_blend{};
+    DWORD m_dwBlendTime = 0, m_dwBlendLength = 0;
+    std::vector<Matrix4> m_vecGlobals, m_vecPalette;
+    const char* m_pLastBone = nullptr;
+    int m_nLastBone = -1;
 };
 
 }  // namespace
