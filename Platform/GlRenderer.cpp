@@ -744,9 +744,6 @@ public:
 
     void DrawMeshes(const float* world, int palette, uint32_t flags, const MeshPart* parts, int count) override {
         if (!parts || count <= 0 || !BeginDraws(world, palette)) return;
-        // Room for them all at once (growing as push_back does): each draw is then a few stores.
-        if (m_draws.capacity() - m_draws.size() < size_t(count))
-            m_draws.reserve(std::max(m_draws.size() + size_t(count), 2 * m_draws.capacity()));
         const uint32_t at = uint32_t(m_worlds.size() - 1);
         for (const MeshPart& part : std::span(parts, size_t(count)))
             if (Mesh* found = m_meshes.Find(part.mesh)) AddDraw(part.mesh, *found, part.argb, part.texture, palette, flags, at);
@@ -988,7 +985,7 @@ private:
 
     // Whether draws at the world matrix with the palette can be made: then the matrix is the frame's
     // last, and the frame's camera and lights are the current ones.
-    bool BeginDraws(const float* world, int palette) {
+    [[gnu::always_inline]] bool BeginDraws(const float* world, int palette) {
         if (!world || palette < 0 || palette >= static_cast<int>(m_palette.size() / 16)) return false;
         if (m_cameraChanged) {
             m_cameras.push_back(m_camera);

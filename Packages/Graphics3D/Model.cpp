@@ -373,15 +373,10 @@ public:
         body.fScale = ReachScale(world);
         body.pWorld = &world;
         body.bShared = motion != nullptr;  // without one, each part plays its own animation
-        // A body well inside the view needs no test for each part. The kind of each part is found once.
-        constexpr int KNOWN = 16;
-        CModel* kinds[KNOWN];
+        // A body well inside the view needs no test for each part.
         float reach = 0.0f;
-        for (int i = 0; i < count; ++i) {
-            CModel* model = OfThisKind(parts[i]);
-            if (i < KNOWN) kinds[i] = model;
-            if (model) reach = std::max(reach, model->m_fOriginReach);
-        }
+        for (int i = 0; i < count; ++i)
+            if (const CModel* model = OfThisKind(parts[i])) reach = std::max(reach, model->m_fOriginReach);
         if (body.pFrustum && WellInside(*body.pFrustum, world.GetTranslation(), reach * body.fScale))
             body.pFrustum = nullptr;
         int drawn = 0;
@@ -390,7 +385,7 @@ public:
             Model* part = parts[i];
             if (!part) continue;
             const bool isFirst = std::exchange(first, false);
-            CModel* model = i < KNOWN ? kinds[i] : OfThisKind(part);
+            CModel* model = OfThisKind(part);
             if (!model) {
                 body.batch.Flush();
                 drawn += RenderPart(part, world, motion, time, colour, mode, isFirst);
