@@ -410,6 +410,8 @@ GLuint UploadTexture(int w, int h, const uint32_t* argb) {
 class GlRenderer;
 GlRenderer* g_current = nullptr;
 GlRenderer* g_drawing = nullptr;
+// Changes with g_drawing and with the frame serial of every renderer (Renderer::DrawingStamp).
+uint64_t g_drawingStamp = 1;
 
 class GlRenderer final : public Renderer {
 public:
@@ -457,6 +459,7 @@ public:
         }
         if (g_current == this) g_current = nullptr;
         if (g_drawing == this) g_drawing = nullptr;
+        ++g_drawingStamp;
         m_context.reset();
     }
 
@@ -469,11 +472,13 @@ public:
         ResetFrame();
         m_clearArgb = clearArgb;
         if (m_valid) g_drawing = this;
+        ++g_drawingStamp;
         return m_valid;
     }
 
     void Present() override {
         if (g_drawing == this) g_drawing = nullptr;
+        ++g_drawingStamp;
         if (!m_valid || !Current()) return;
         Render();
         Show();
@@ -945,6 +950,7 @@ private:
 
     void ResetFrame() {
         ++m_frameSerial;
+        ++g_drawingStamp;
         ++m_memoEpoch;
         m_vertices.clear();
         m_batches.clear();
@@ -1744,6 +1750,7 @@ private:
 }  // namespace
 
 Renderer* Renderer::Drawing() { return g_drawing; }
+uint64_t Renderer::DrawingStamp() { return g_drawingStamp; }
 
 namespace Internal {
 

@@ -106,6 +106,9 @@ public:
     // The renderer whose frame is being collected (the last BeginFrame not yet presented); null between
     // frames. Cheap: for the draws of a frame.
     static Renderer* Drawing();
+    // Changes whenever Drawing() or that renderer's FrameSerial() may have changed: what was found of the
+    // frame being collected stays good while it stays the same. Cheaper than asking both.
+    static uint64_t DrawingStamp();
 
     virtual ~Renderer() = default;
     virtual int Width() const = 0;

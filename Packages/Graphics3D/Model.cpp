@@ -93,6 +93,9 @@ struct PoseKeyHash {
 struct FrameCache {
     uint64_t qwSerial = 0, qwFrame = 0;
     Scene* pScene = nullptr;  // no reference: the shared scene outlives its frames
+    // The drawing renderer found for the scene while Renderer::DrawingStamp() is qwStamp (0: none).
+    uint64_t qwStamp = 0;
+    Platform::Renderer* pDrawing = nullptr;
     std::vector<std::pair<DWORD, const AnimationData*>> clips;
     std::unordered_map<PoseKey, int, PoseKeyHash> poses;
     // The last pose asked for: a creature's parts ask for the same one, one after another.
@@ -113,6 +116,7 @@ struct FrameCache {
 FrameCache s_frame;
 
 [[gnu::noinline]] void BeginFrameCache(uint64_t serial, uint64_t frame) {
+    s_frame.qwStamp = 0;
     s_frame.qwSerial = serial;
     s_frame.qwFrame = frame;
     s_frame.pScene = nullptr;
@@ -139,17 +143,22 @@ bool SameRecord(const AnimRecord& a, const AnimRecord& b) {
 // The renderer and scene of the frame being drawn, looked up once a frame; null outside a frame of the
 // scene's renderer.
 Platform::Renderer* FrameOfScene(Scene** scene, uint64_t* serial) {
-    Platform::Renderer* renderer = Platform::Renderer::Drawing();
-    if (!renderer) return nullptr;
-    Refresh(renderer);
-    if (!s_frame.pScene) {
-        SceneAccess access;
-        if (!access.Get() || access.GetRenderer() != renderer) return nullptr;
-        s_frame.pScene = access.Get();
+    const uint64_t stamp = Platform::Renderer::DrawingStamp();
+    if (stamp != s_frame.qwStamp) {
+        Platform::Renderer* renderer = Platform::Renderer::Drawing();
+        if (!renderer) return nullptr;
+        Refresh(renderer);
+        if (!s_frame.pScene) {
+            SceneAccess access;
+            if (!access.Get() || access.GetRenderer() != renderer) return nullptr;
+            s_frame.pScene = access.Get();
+        }
+        s_frame.qwStamp = stamp;
+        s_frame.pDrawing = renderer;
     }
     *scene = s_frame.pScene;
     if (serial) *serial = s_frame.qwSerial;
-    return renderer;
+    return s_frame.pDrawing;
 }
 
 namespace {

@@ -314,6 +314,28 @@ TEST_F(Render3D, MeshesGivenTogetherDrawAsEachGivenAlone) {
     r->FreeTexture(texture);
 }
 
+// What the models find of a frame once (the drawing renderer, its frame) is good while the stamp stays:
+// it changes whenever either may have.
+TEST_F(Render3D, TheDrawingStampChangesWithTheFrameBeingCollected) {
+    const Platform::MeshId quad = Mesh(Quad(-1, -1, 1, 1, 0));
+    ASSERT_NE(quad, 0);
+    uint64_t stamp = Platform::Renderer::DrawingStamp();
+    for (int frame = 0; frame < 2; ++frame) {
+        ASSERT_TRUE(r->BeginFrame(0xFF000000));
+        EXPECT_EQ(Platform::Renderer::Drawing(), r);
+        EXPECT_NE(Platform::Renderer::DrawingStamp(), stamp) << frame;
+        stamp = Platform::Renderer::DrawingStamp();
+        const uint64_t serial = r->FrameSerial();
+        Draw(quad, WHITE);
+        EXPECT_EQ(Platform::Renderer::DrawingStamp(), stamp) << frame;  // drawing leaves it
+        EXPECT_EQ(r->FrameSerial(), serial);
+        r->Present();
+        EXPECT_EQ(Platform::Renderer::Drawing(), nullptr);
+        EXPECT_NE(Platform::Renderer::DrawingStamp(), stamp) << frame;
+        stamp = Platform::Renderer::DrawingStamp();
+    }
+}
+
 TEST_F(Render3D, BadMeshesAndFreedOnesAreRefused) {
     const std::vector<Platform::MeshVertex> v = Quad(-1, -1, 1, 1, 0);
     const uint32_t outside[3] = {0, 1, 4};
