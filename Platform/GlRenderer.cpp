@@ -623,7 +623,16 @@ public:
     }
 
     void MeasureText(FontId font, std::string_view textCp949, int* w, int* h) override {
-        Measured(font, textCp949, false, w, h);
+        Measured(LineOf(font, textCp949, false), w, h);
+    }
+
+    void DrawText(FontId font, int x, int y, std::string_view textCp949, uint32_t argb, TextRef* ref) override {
+        if (textCp949.empty() || !m_valid) return;
+        DrawCachedText(CachedText(KeptLine(font, textCp949, ref)), x, y, argb);
+    }
+
+    void MeasureText(FontId font, std::string_view textCp949, int* w, int* h, TextRef* ref) override {
+        Measured(KeptLine(font, textCp949, ref), w, h);
     }
 
     void DrawTextUtf8(FontId font, int x, int y, std::string_view textUtf8, uint32_t argb) override {
@@ -631,7 +640,7 @@ public:
     }
 
     void MeasureTextUtf8(FontId font, std::string_view textUtf8, int* w, int* h) override {
-        Measured(font, textUtf8, true, w, h);
+        Measured(LineOf(font, textUtf8, true), w, h);
     }
 
     bool ReadPixels(std::vector<uint32_t>* pixels, int* w, int* h) override {
@@ -1095,8 +1104,25 @@ private:
         return *found;
     }
 
+    // A CP949 line through what the caller kept of it: its entry when that is still this renderer's and
+    // of this font and text, else the one looked up, kept for the next time.
+    LineEntry& KeptLine(FontId font, std::string_view text, TextRef* ref) {
+        if (ref && ref->epoch == m_linesEpoch) {
+            LineEntry* kept = static_cast<LineEntry*>(const_cast<void*>(ref->line));
+            if (kept->first.font == font && !kept->first.utf8 && kept->first.text == text) {
+                m_lastLine = kept;
+                return *kept;
+            }
+        }
+        LineEntry& entry = LineOf(font, text, false);
+        if (ref) *ref = TextRef{&entry, m_linesEpoch};
+        return entry;
+    }
+
+    // Entries are erased: what callers kept of them is stale from here on.
     void ForgetMeasures() {
         m_lastLine = nullptr;
+        m_linesEpoch = s_nextLinesEpoch++;
         for (auto at = m_lines.begin(); at != m_lines.end();) {
             at->second.measured = false;
             at = at->second.drawn ? std::next(at) : m_lines.erase(at);
@@ -1106,13 +1132,20 @@ private:
     // A line's texels, made once: the text is converted to UTF-8 only when it is not cached yet.
     const TextEntry* CachedText(FontId font, std::string_view text, bool utf8) {
         if (text.empty() || !m_valid) return nullptr;
-        LineEntry& entry = LineOf(font, text, utf8);
+        return CachedText(LineOf(font, text, utf8));
+    }
+
+    // The same for an entry of a line that is not empty, on a valid renderer.
+    const TextEntry* CachedText(LineEntry& entry) {
         Line& line = entry.second;
         if (line.drawn) {
             m_text.splice(m_text.begin(), m_text, line.text);
             line.text->frame = m_frames;
             return &*line.text;
         }
+        const std::string_view text = entry.first.text;
+        const FontId font = entry.first.font;
+        const bool utf8 = entry.first.utf8;
         Internal::Pixels pixels;
         if (!Internal::RenderText(font, utf8 ? std::string(text) : Cp949ToUtf8(text), &pixels) || pixels.width > m_maxTexture ||
             pixels.height > m_maxTexture || !Current())
@@ -1202,9 +1235,12 @@ private:
 
     // The size of a line, measured once: the GUI and the creatures' labels measure the same lines every
     // frame.
-    void Measured(FontId font, std::string_view text, bool utf8, int* w, int* h) {
-        Line& line = LineOf(font, text, utf8).second;
+    void Measured(LineEntry& entry, int* w, int* h) {
+        Line& line = entry.second;
         if (!line.measured) {
+            const std::string_view text = entry.first.text;
+            const FontId font = entry.first.font;
+            const bool utf8 = entry.first.utf8;
             line.width = line.height = 0;
             Internal::MeasureText(font, utf8 ? std::string(text) : Cp949ToUtf8(text), &line.width, &line.height);
             line.measured = true;
@@ -1683,6 +1719,10 @@ private:
     size_t m_textBytes = 0;       // of the cached lines' texels
     std::unordered_map<TextKey, Line, TextKeyHash, TextKeyEqual> m_lines;
     LineEntry* m_lastLine = nullptr;  // the line looked up last
+    // Renewed whenever entries of m_lines are erased; unique in the process, so that what was kept of
+    // another renderer's lines is never taken for this one's.
+    static inline uint64_t s_nextLinesEpoch = 1;
+    uint64_t m_linesEpoch = s_nextLinesEpoch++;
     std::vector<TextPage> m_pages;
     std::vector<TextPlace> m_pendingPlaces;
 

@@ -121,6 +121,12 @@ public:
         renderer->DrawText(m_font, x, y, text, OpaqueIfClear(colour));
     }
 
+    void DrawKeptText(int x, int y, DWORD colour, const char* text, Platform::TextRef* kept) override {
+        Platform::Renderer* renderer = GetRenderer();
+        if (!renderer || !m_font || !text || !*text) return;
+        renderer->DrawText(m_font, x, y, text, OpaqueIfClear(colour), kept);
+    }
+
     void DrawTextBox(int x, int y, int w, int h, DWORD colour, const char* text) override {
         Platform::Renderer* renderer = GetRenderer();
         if (!renderer || !m_font || !text || w <= 0 || h <= 0) return;
@@ -136,14 +142,17 @@ public:
         renderer->SetClip(nullptr);
     }
 
-    TextExtent GetTextExtent(const char* text) override {
+    TextExtent GetTextExtent(const char* text) override { return Extent(text, nullptr); }
+    TextExtent GetKeptTextExtent(const char* text, Platform::TextRef* kept) override { return Extent(text, kept); }
+
+    TextExtent Extent(const char* text, Platform::TextRef* kept) {
         TextExtent extent{0, 0};
         Platform::Renderer* renderer = GetRenderer();
         if (!renderer || !m_font || !text || !*text) return extent;
         const std::string_view whole(text);
         if (whole.find('\n') == std::string_view::npos) {  // a name or a title: one line
             int w = 0, h = 0;
-            renderer->MeasureText(m_font, whole, &w, &h);
+            renderer->MeasureText(m_font, whole, &w, &h, kept);
             extent.cx = std::max(w, 0);
             extent.cy = h > 0 ? h : m_nLineHeight;
             return extent;

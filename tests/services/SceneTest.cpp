@@ -124,6 +124,29 @@ TEST_F(SceneTest, DrawTextDrawsPixels) {
     EXPECT_EQ(m_pScene->GetTextExtent(nullptr).cx, 0);
 }
 
+// A label drawn through what its owner keeps of the line is the plain one, also once the owner is renamed.
+TEST_F(SceneTest, KeptTextIsThePlainText) {
+    Platform::TextRef kept;
+    for (const char* text : {"Walker12", "Walker12", "\xc7\xd1\xb1\xdb", "Bo", "", "Two\nlines"}) {
+        SCOPED_TRACE(text);
+        const TextExtent plain = m_pScene->GetTextExtent(text);
+        const TextExtent keptExtent = m_pScene->GetKeptTextExtent(text, &kept);
+        EXPECT_EQ(keptExtent.cx, plain.cx);
+        EXPECT_EQ(keptExtent.cy, plain.cy);
+        static const char* s_text;
+        s_text = text;
+        Frame([](Scene* s) { s->DrawText(20, 20, 0xFF80FF80, s_text); });
+        std::vector<uint32_t> plainPixels, keptPixels;
+        int w = 0, h = 0;
+        ASSERT_TRUE(Renderer()->ReadPixels(&plainPixels, &w, &h));
+        static Platform::TextRef* s_kept;
+        s_kept = &kept;
+        Frame([](Scene* s) { s->DrawKeptText(20, 20, 0xFF80FF80, s_text, s_kept); });
+        ASSERT_TRUE(Renderer()->ReadPixels(&keptPixels, &w, &h));
+        EXPECT_EQ(keptPixels, plainPixels);
+    }
+}
+
 TEST_F(SceneTest, TextBoxBreaksLinesAndClips) {
     const int line = m_pScene->GetTextExtent("A").cy;
     ASSERT_GT(line, 0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Common/Interface/Creature.h"
+#include "Platform/Render.h"
 #include "creatures/Creature.h"
 #include "creatures/ModelCache.h"
 
@@ -241,6 +242,8 @@ private:
     BOOL m_bHitDone = 0;
     char m_szShopTitle[32] = {};
     char m_szGuildTitle[32] = {};
+    // The renderer's lines of the name tag, drawn every frame.
+    Platform::TextRef m_nameLine, m_guildLine;
     std::string m_strPartName[NUM_PARTS];
     std::string m_strEquipName[NUM_EQUIPS];
     DWORD m_dwGuildColor = 0xff00ffff;

@@ -188,17 +188,17 @@ void CCharacter::PlaceLabels() {
 void CCharacter::DrawNameTag() {
     if (!m_pScene || !m_pRectangle || !g_pPlayer) return;
     if ((g_pPlayer->GetPosition() - m_vPosition).Length() > NAME_TAG_RANGE) return;
-    const TextExtent name = m_pScene->GetTextExtent(m_strName.c_str());
+    const TextExtent name = m_pScene->GetKeptTextExtent(m_strName.c_str(), &m_nameLine);
     const int x = static_cast<int>(m_vScreen.x - static_cast<float>(name.cx / 2));
     const int y = static_cast<int>(m_vScreen.y + 1.0f);
     m_pRectangle->Draw(x - 2, y - 2, name.cx + 4, name.cy + 4, LABEL_BACK);
-    m_pScene->DrawText(x, y, m_dwNameColor, m_strName.c_str());
+    m_pScene->DrawKeptText(x, y, m_dwNameColor, m_strName.c_str(), &m_nameLine);
     if (!m_szGuildTitle[0]) return;
-    const TextExtent title = m_pScene->GetTextExtent(m_szGuildTitle);
+    const TextExtent title = m_pScene->GetKeptTextExtent(m_szGuildTitle, &m_guildLine);
     const int x2 = static_cast<int>(m_vScreen.x - static_cast<float>(title.cx / 2));
     const int y2 = static_cast<int>(m_vScreen.y - static_cast<float>(title.cy));
     m_pRectangle->Draw(x2 - 2, y2 - 6, title.cx + 4, title.cy + 4, LABEL_BACK);
-    m_pScene->DrawText(x2, y2 - 4, m_dwGuildColor, m_szGuildTitle);
+    m_pScene->DrawKeptText(x2, y2 - 4, m_dwGuildColor, m_szGuildTitle, &m_guildLine);
 }
 
 void CCharacter::DrawShopTitle() {
