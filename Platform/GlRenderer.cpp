@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <list>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -191,6 +192,41 @@ void ToRgba(uint32_t argb, uint8_t out[4]) {
     out[2] = static_cast<uint8_t>(argb);
     out[3] = static_cast<uint8_t>(argb >> 24);
 }
+
+// The frame's 2D vertices, written in place by the draws: growing leaves the new room as it is, since
+// every vertex added is written at once.
+class Vertices2D {
+public:
+    Vertex2DGpu* Append(size_t count) {
+        if (m_capacity - m_size < count) Grow(m_size + count);
+        Vertex2DGpu* at = m_data.get() + m_size;
+        m_size += count;
+        return at;
+    }
+    void push_back(const Vertex2DGpu& v) { *Append(1) = v; }
+    void clear() { m_size = 0; }
+    size_t size() const { return m_size; }
+    size_t capacity() const { return m_capacity; }
+    const Vertex2DGpu* data() const { return m_data.get(); }
+    const Vertex2DGpu& operator[](size_t i) const { return m_data[i]; }
+    // Made again at twice the peak when much larger than it (see TrimVector).
+    void Trim(size_t peak) {
+        if (m_capacity <= 4 * peak + 64) return;
+        Reallocate(2 * peak);
+    }
+
+private:
+    void Grow(size_t least) { Reallocate(std::max(least, 2 * m_capacity)); }
+    void Reallocate(size_t capacity) {
+        std::unique_ptr<Vertex2DGpu[]> data(new Vertex2DGpu[capacity]);
+        if (m_size) std::memcpy(data.get(), m_data.get(), m_size * sizeof(Vertex2DGpu));
+        m_data = std::move(data);
+        m_capacity = capacity;
+    }
+
+    std::unique_ptr<Vertex2DGpu[]> m_data;
+    size_t m_size = 0, m_capacity = 0;
+};
 
 struct Batch2D {
     GLuint texture;
@@ -917,7 +953,7 @@ private:
         TrimBuffer(GL_ARRAY_BUFFER, m_vertices2D, 0);
         TrimBuffer(GL_ARRAY_BUFFER, m_instances, 0);
         TrimBuffer(GL_TEXTURE_BUFFER, m_paletteBuffer, sizeof IDENTITY);
-        TrimVector(m_vertices, m_peaks[0]);
+        m_vertices.Trim(m_peaks[0]);
         TrimVector(m_batches, m_peaks[1]);
         TrimVector(m_draws, m_peaks[2]);
         TrimVector(m_instanceData, m_peaks[2]);
@@ -1045,6 +1081,8 @@ private:
         return int(m_groups.size()) - 1;
     }
 
+    // Most draws join the batch before them (a crowd's labels are one): that is decided here, the rare
+    // new batch out of line.
     void Batch(GLuint texture, int vertexCount) {
         if (!m_batches.empty()) {
             Batch2D& last = m_batches.back();
@@ -1055,18 +1093,34 @@ private:
                 return;
             }
         }
+        NewBatch(texture, vertexCount);
+    }
+
+    [[gnu::noinline]] void NewBatch(GLuint texture, int vertexCount) {
         m_batches.push_back(Batch2D{texture, m_clipped, m_clip, static_cast<int>(m_vertices.size()), vertexCount});
     }
 
     void Quad(GLuint texture, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
               uint32_t argb) {
         Batch(texture, 6);
-        Vertex2DGpu a{x0, y0, u0, v0, {}}, b{x1, y0, u1, v0, {}}, c{x1, y1, u1, v1, {}}, d{x0, y1, u0, v1, {}};
+        Vertex2DGpu a{x0, y0, u0, v0, {}};
         ToRgba(argb, a.rgba);
-        std::memcpy(b.rgba, a.rgba, 4);
-        std::memcpy(c.rgba, a.rgba, 4);
-        std::memcpy(d.rgba, a.rgba, 4);
-        m_vertices.insert(m_vertices.end(), {a, b, c, a, c, d});
+        Vertex2DGpu b = a, c = a, d = a;
+        b.x = x1;
+        b.u = u1;
+        c.x = x1;
+        c.y = y1;
+        c.u = u1;
+        c.v = v1;
+        d.y = y1;
+        d.v = v1;
+        Vertex2DGpu* at = m_vertices.Append(6);
+        at[0] = a;
+        at[1] = b;
+        at[2] = c;
+        at[3] = a;
+        at[4] = c;
+        at[5] = d;
     }
 
     const Texture* TextureOf(TextureId id) const {
@@ -1727,7 +1781,7 @@ private:
     std::vector<TextPlace> m_pendingPlaces;
 
     // The frame being collected.
-    std::vector<Vertex2DGpu> m_vertices;
+    Vertices2D m_vertices;
     std::vector<Batch2D> m_batches;
     bool m_clipped = false;
     RECT m_clip{0, 0, 0, 0};
