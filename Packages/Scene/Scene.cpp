@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <new>
@@ -43,9 +44,17 @@ void ForEachLine(std::string_view text, F each) {
     }
 }
 
-// A row-vector point with w = 1 through a 4x4 matrix; false when the resulting w is not positive.
+// A row-vector point through a 4x4 matrix; false when the resulting w is not positive. The four columns
+// at once: each lane sums the same products in the same order as one column on its own would.
+using Float4 = float __attribute__((vector_size(16)));
+Float4 Row(const Matrix4& m, int i) {
+    Float4 row;
+    std::memcpy(&row, m.m[i], sizeof row);
+    return row;
+}
 bool Project(const Matrix4& m, const Vector3& p, float w, float out[4]) {
-    for (int j = 0; j < 4; ++j) out[j] = p.x * m.m[0][j] + p.y * m.m[1][j] + p.z * m.m[2][j] + w * m.m[3][j];
+    const Float4 clip = p.x * Row(m, 0) + p.y * Row(m, 1) + p.z * Row(m, 2) + w * Row(m, 3);
+    std::memcpy(out, &clip, sizeof clip);
     return out[3] > 1.0e-6f;
 }
 

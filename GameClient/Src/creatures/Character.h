@@ -3,6 +3,7 @@
 // gs_mapBodyModel, with a bound box, a shadow, a weapon trace and, for the own character, a light.
 #pragma once
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -188,9 +189,10 @@ private:
     void DrawCloseWeapon(const Matrix4& matWorld);
     void DrawOnBone(Model* pModel, const char* szBone, const Matrix4& matWorld, bool bKeepAnimation);
     // Where the labels hang over the character, on the screen.
-    bool ShowsLabels() const;
+    // The player's distance, when worked out, is kept in *pDistance for the name tag.
+    bool ShowsLabels(std::optional<float>* pDistance) const;
     void PlaceLabels();
-    void DrawNameTag();
+    void DrawNameTag(std::optional<float> distance);
     void DrawShopTitle();
     void DrawChatBalloon();
     BOOL MakeShadow();

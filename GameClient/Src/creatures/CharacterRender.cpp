@@ -1,6 +1,7 @@
 // CCharacter's drawing: the view test and the shadow's casters, the six body parts, the mount and the held
 // weapons on their bones, the weapon trace, and the overlay over the character (shadow, name tag, guild
 // and shop titles, chat balloon). Labels are drawn as plain text, never as a format.
+#include <optional>
 #include <span>
 #include <string>
 
@@ -185,9 +186,10 @@ void CCharacter::PlaceLabels() {
     m_vScreen = m_pScene->WorldToScreen(Vector3(m_vPosition.x, m_vPosition.y, m_vPosition.z + fLift));
 }
 
-void CCharacter::DrawNameTag() {
+void CCharacter::DrawNameTag(std::optional<float> distance) {
     if (!m_pScene || !m_pRectangle || !g_pPlayer) return;
-    if ((g_pPlayer->GetPosition() - m_vPosition).Length() > NAME_TAG_RANGE) return;
+    if (!distance) distance = (g_pPlayer->GetPosition() - m_vPosition).Length();
+    if (*distance > NAME_TAG_RANGE) return;
     const TextExtent name = m_pScene->GetKeptTextExtent(m_strName.c_str(), &m_nameLine);
     const int x = static_cast<int>(m_vScreen.x - static_cast<float>(name.cx / 2));
     const int y = static_cast<int>(m_vScreen.y + 1.0f);
@@ -224,17 +226,19 @@ void CCharacter::DrawChatBalloon() {
 }
 
 // Whether any label may be drawn this frame: the place of the labels is worked out only then.
-bool CCharacter::ShowsLabels() const {
+bool CCharacter::ShowsLabels(std::optional<float>* pDistance) const {
     if (m_szShopTitle[0] || m_dwChatTime < CHAT_SHOW_MS) return true;
-    return g_pPlayer && !m_bTransparent && m_bVisible &&
-           (g_pPlayer->GetPosition() - m_vPosition).Length() <= NAME_TAG_RANGE;
+    if (!g_pPlayer || m_bTransparent || !m_bVisible) return false;
+    *pDistance = (g_pPlayer->GetPosition() - m_vPosition).Length();
+    return **pDistance <= NAME_TAG_RANGE;
 }
 
 void CCharacter::RenderOverlay() {
-    if (ShowsLabels()) PlaceLabels();
+    std::optional<float> distance;
+    if (ShowsLabels(&distance)) PlaceLabels();
     DrawShopTitle();
     if (m_bTransparent || !m_bVisible) return;
-    DrawNameTag();
+    DrawNameTag(distance);
     if (m_btLayer != 0) {
         DrawChatBalloon();
         if (m_pHelper) m_pHelper->Render();
