@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -187,6 +188,12 @@ struct Vertex2DGpu {
 };
 
 void ToRgba(uint32_t argb, uint8_t out[4]) {
+    if constexpr (std::endian::native == std::endian::little) {
+        // 0xAARRGGBB turned to the bytes R, G, B, A: a byte swap and a rotation.
+        const uint32_t rgba = std::rotr(__builtin_bswap32(argb), 8);
+        std::memcpy(out, &rgba, 4);
+        return;
+    }
     out[0] = static_cast<uint8_t>(argb >> 16);
     out[1] = static_cast<uint8_t>(argb >> 8);
     out[2] = static_cast<uint8_t>(argb);
