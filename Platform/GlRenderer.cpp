@@ -214,6 +214,7 @@ public:
     void clear() { m_size = 0; }
     size_t size() const { return m_size; }
     size_t capacity() const { return m_capacity; }
+    size_t Room() const { return m_capacity - m_size; }
     const Vertex2DGpu* data() const { return m_data.get(); }
     const Vertex2DGpu& operator[](size_t i) const { return m_data[i]; }
     // Made again at twice the peak when much larger than it (see TrimVector).
@@ -1091,25 +1092,42 @@ private:
     // Most draws join the batch before them (a crowd's labels are one): that is decided here, the rare
     // new batch out of line.
     void Batch(GLuint texture, int vertexCount) {
-        if (!m_batches.empty()) {
-            Batch2D& last = m_batches.back();
-            const bool sameClip = last.clipped == m_clipped &&
-                                  (!m_clipped || std::memcmp(&last.clip, &m_clip, sizeof m_clip) == 0);
-            if (last.texture == texture && sameClip) {
-                last.count += vertexCount;
-                return;
-            }
-        }
-        NewBatch(texture, vertexCount);
+        if (JoinsLastBatch(texture)) m_batches.back().count += vertexCount;
+        else NewBatch(texture, vertexCount);
+    }
+
+    bool JoinsLastBatch(GLuint texture) const {
+        if (m_batches.empty()) return false;
+        const Batch2D& last = m_batches.back();
+        const bool sameClip =
+            last.clipped == m_clipped && (!m_clipped || std::memcmp(&last.clip, &m_clip, sizeof m_clip) == 0);
+        return last.texture == texture && sameClip;
     }
 
     [[gnu::noinline]] void NewBatch(GLuint texture, int vertexCount) {
         m_batches.push_back(Batch2D{texture, m_clipped, m_clip, static_cast<int>(m_vertices.size()), vertexCount});
     }
 
+    // The common quad calls nothing, so that its arguments stay in registers: it joins the last batch
+    // and fits in the room the vertices have.
     void Quad(GLuint texture, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
               uint32_t argb) {
+        if (m_vertices.Room() >= 6 && JoinsLastBatch(texture)) {
+            m_batches.back().count += 6;
+            WriteQuad(m_vertices.Append(6), x0, y0, x1, y1, u0, v0, u1, v1, argb);
+            return;
+        }
+        NewQuad(texture, x0, y0, x1, y1, u0, v0, u1, v1, argb);
+    }
+
+    [[gnu::noinline]] void NewQuad(GLuint texture, float x0, float y0, float x1, float y1, float u0, float v0,
+                                   float u1, float v1, uint32_t argb) {
         Batch(texture, 6);
+        WriteQuad(m_vertices.Append(6), x0, y0, x1, y1, u0, v0, u1, v1, argb);
+    }
+
+    static void WriteQuad(Vertex2DGpu* at, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+                          float v1, uint32_t argb) {
         Vertex2DGpu a{x0, y0, u0, v0, {}};
         ToRgba(argb, a.rgba);
         Vertex2DGpu b = a, c = a, d = a;
@@ -1121,7 +1139,6 @@ private:
         c.v = v1;
         d.y = y1;
         d.v = v1;
-        Vertex2DGpu* at = m_vertices.Append(6);
         at[0] = a;
         at[1] = b;
         at[2] = c;
