@@ -46,6 +46,9 @@ public:
         (void)kept;
         return GetTextExtent(text);
     }
+    // Stays the same while GetTextExtent gives every text the same size (one font, measured alike), so
+    // that a caller may keep a text's size with it; 0: keep nothing.
+    virtual uint64_t TextSerial() { return 0; }
 
     // Frames per second over the last second.
     virtual float GetFrameRate() = 0;

@@ -90,6 +90,7 @@ public:
         m_bFullScreen = fullScreen;
         m_rcViewport = RECT{0, 0, m_nWidth, m_nHeight};
         m_font = renderer->OpenFont(FONT_PIXELS);
+        m_qwTextSerial = s_qwNextTextSerial++;
         int w = 0;
         m_nLineHeight = FONT_PIXELS;
         if (m_font) renderer->MeasureText(m_font, "Ag", &w, &m_nLineHeight);
@@ -149,6 +150,17 @@ public:
             return true;
         });
         renderer->SetClip(nullptr);
+    }
+
+    // Renewed with the font and whenever another renderer measures.
+    uint64_t TextSerial() override {
+        Platform::Renderer* renderer = GetRenderer();
+        if (!renderer || !m_font) return 0;
+        if (renderer->Serial() != m_qwTextRenderer) {
+            m_qwTextRenderer = renderer->Serial();
+            m_qwTextSerial = s_qwNextTextSerial++;
+        }
+        return m_qwTextSerial;
     }
 
     TextExtent GetTextExtent(const char* text) override { return Extent(text, nullptr); }
@@ -316,6 +328,8 @@ private:
     BOOL m_bFullScreen = 0;
     Platform::FontId m_font = 0;
     int m_nLineHeight = FONT_PIXELS;
+    static inline uint64_t s_qwNextTextSerial = 1;
+    uint64_t m_qwTextSerial = 0, m_qwTextRenderer = 0;  // and the Serial() of the renderer it is for
     bool m_bInFrame = false;
     Platform::Renderer* m_pDrawing = nullptr;  // of the frame begun, while it is being drawn
     uint64_t m_qwDrawingSerial = 0;

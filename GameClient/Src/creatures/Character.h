@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Common/Interface/Creature.h"
+#include "Common/Interface/Scene.h"
 #include "Platform/Render.h"
 #include "creatures/Creature.h"
 #include "creatures/ModelCache.h"
@@ -244,8 +245,16 @@ private:
     BOOL m_bHitDone = 0;
     char m_szShopTitle[32] = {};
     char m_szGuildTitle[32] = {};
-    // The renderer's lines of the name tag, drawn every frame.
-    Platform::TextRef m_nameLine, m_guildLine;
+    // The name tag's lines, drawn every frame: the renderer's line and the size of the text last measured,
+    // for the scene's text serial it was measured under.
+    struct LabelLine {
+        Platform::TextRef line;
+        uint64_t qwSerial = 0;
+        std::string strText;
+        TextExtent extent{0, 0};
+    };
+    LabelLine m_nameLabel, m_guildLabel;
+    TextExtent LabelExtent(const char* szText, LabelLine* pLabel);
     std::string m_strPartName[NUM_PARTS];
     std::string m_strEquipName[NUM_EQUIPS];
     DWORD m_dwGuildColor = 0xff00ffff;
