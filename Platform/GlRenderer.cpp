@@ -5,11 +5,13 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <list>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -186,11 +188,53 @@ struct Vertex2DGpu {
 };
 
 void ToRgba(uint32_t argb, uint8_t out[4]) {
+    if constexpr (std::endian::native == std::endian::little) {
+        // 0xAARRGGBB turned to the bytes R, G, B, A: a byte swap and a rotation.
+        const uint32_t rgba = std::rotr(__builtin_bswap32(argb), 8);
+        std::memcpy(out, &rgba, 4);
+        return;
+    }
     out[0] = static_cast<uint8_t>(argb >> 16);
     out[1] = static_cast<uint8_t>(argb >> 8);
     out[2] = static_cast<uint8_t>(argb);
     out[3] = static_cast<uint8_t>(argb >> 24);
 }
+
+// The frame's 2D vertices, written in place by the draws: growing leaves the new room as it is, since
+// every vertex added is written at once.
+class Vertices2D {
+public:
+    Vertex2DGpu* Append(size_t count) {
+        if (m_capacity - m_size < count) Grow(m_size + count);
+        Vertex2DGpu* at = m_data.get() + m_size;
+        m_size += count;
+        return at;
+    }
+    void push_back(const Vertex2DGpu& v) { *Append(1) = v; }
+    void clear() { m_size = 0; }
+    size_t size() const { return m_size; }
+    size_t capacity() const { return m_capacity; }
+    size_t Room() const { return m_capacity - m_size; }
+    const Vertex2DGpu* data() const { return m_data.get(); }
+    const Vertex2DGpu& operator[](size_t i) const { return m_data[i]; }
+    // Made again at twice the peak when much larger than it (see TrimVector).
+    void Trim(size_t peak) {
+        if (m_capacity <= 4 * peak + 64) return;
+        Reallocate(2 * peak);
+    }
+
+private:
+    void Grow(size_t least) { Reallocate(std::max(least, 2 * m_capacity)); }
+    void Reallocate(size_t capacity) {
+        std::unique_ptr<Vertex2DGpu[]> data(new Vertex2DGpu[capacity]);
+        if (m_size) std::memcpy(data.get(), m_data.get(), m_size * sizeof(Vertex2DGpu));
+        m_data = std::move(data);
+        m_capacity = capacity;
+    }
+
+    std::unique_ptr<Vertex2DGpu[]> m_data;
+    size_t m_size = 0, m_capacity = 0;
+};
 
 struct Batch2D {
     GLuint texture;
@@ -633,7 +677,16 @@ public:
     }
 
     void MeasureText(FontId font, std::string_view textCp949, int* w, int* h) override {
-        Measured(font, textCp949, false, w, h);
+        Measured(LineOf(font, textCp949, false), w, h);
+    }
+
+    void DrawText(FontId font, int x, int y, std::string_view textCp949, uint32_t argb, TextRef* ref) override {
+        if (textCp949.empty() || !m_valid) return;
+        DrawCachedText(CachedText(KeptLine(font, textCp949, ref)), x, y, argb);
+    }
+
+    void MeasureText(FontId font, std::string_view textCp949, int* w, int* h, TextRef* ref) override {
+        Measured(KeptLine(font, textCp949, ref), w, h);
     }
 
     void DrawTextUtf8(FontId font, int x, int y, std::string_view textUtf8, uint32_t argb) override {
@@ -641,7 +694,7 @@ public:
     }
 
     void MeasureTextUtf8(FontId font, std::string_view textUtf8, int* w, int* h) override {
-        Measured(font, textUtf8, true, w, h);
+        Measured(LineOf(font, textUtf8, true), w, h);
     }
 
     bool ReadPixels(std::vector<uint32_t>* pixels, int* w, int* h) override {
@@ -927,7 +980,7 @@ private:
         TrimBuffer(GL_ARRAY_BUFFER, m_vertices2D, 0);
         TrimBuffer(GL_ARRAY_BUFFER, m_instances, 0);
         TrimBuffer(GL_TEXTURE_BUFFER, m_paletteBuffer, sizeof IDENTITY);
-        TrimVector(m_vertices, m_peaks[0]);
+        m_vertices.Trim(m_peaks[0]);
         TrimVector(m_batches, m_peaks[1]);
         TrimVector(m_draws, m_peaks[2]);
         TrimVector(m_instanceData, m_peaks[2]);
@@ -1057,28 +1110,62 @@ private:
         return int(m_groups.size()) - 1;
     }
 
+    // Most draws join the batch before them (a crowd's labels are one): that is decided here, the rare
+    // new batch out of line.
     void Batch(GLuint texture, int vertexCount) {
-        if (!m_batches.empty()) {
-            Batch2D& last = m_batches.back();
-            const bool sameClip = last.clipped == m_clipped &&
-                                  (!m_clipped || std::memcmp(&last.clip, &m_clip, sizeof m_clip) == 0);
-            if (last.texture == texture && sameClip) {
-                last.count += vertexCount;
-                return;
-            }
-        }
+        if (JoinsLastBatch(texture)) m_batches.back().count += vertexCount;
+        else NewBatch(texture, vertexCount);
+    }
+
+    bool JoinsLastBatch(GLuint texture) const {
+        if (m_batches.empty()) return false;
+        const Batch2D& last = m_batches.back();
+        const bool sameClip =
+            last.clipped == m_clipped && (!m_clipped || std::memcmp(&last.clip, &m_clip, sizeof m_clip) == 0);
+        return last.texture == texture && sameClip;
+    }
+
+    [[gnu::noinline]] void NewBatch(GLuint texture, int vertexCount) {
         m_batches.push_back(Batch2D{texture, m_clipped, m_clip, static_cast<int>(m_vertices.size()), vertexCount});
     }
 
+    // The common quad calls nothing, so that its arguments stay in registers: it joins the last batch
+    // and fits in the room the vertices have.
     void Quad(GLuint texture, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
               uint32_t argb) {
+        if (m_vertices.Room() >= 6 && JoinsLastBatch(texture)) {
+            m_batches.back().count += 6;
+            WriteQuad(m_vertices.Append(6), x0, y0, x1, y1, u0, v0, u1, v1, argb);
+            return;
+        }
+        NewQuad(texture, x0, y0, x1, y1, u0, v0, u1, v1, argb);
+    }
+
+    [[gnu::noinline]] void NewQuad(GLuint texture, float x0, float y0, float x1, float y1, float u0, float v0,
+                                   float u1, float v1, uint32_t argb) {
         Batch(texture, 6);
-        Vertex2DGpu a{x0, y0, u0, v0, {}}, b{x1, y0, u1, v0, {}}, c{x1, y1, u1, v1, {}}, d{x0, y1, u0, v1, {}};
+        WriteQuad(m_vertices.Append(6), x0, y0, x1, y1, u0, v0, u1, v1, argb);
+    }
+
+    static void WriteQuad(Vertex2DGpu* at, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+                          float v1, uint32_t argb) {
+        Vertex2DGpu a{x0, y0, u0, v0, {}};
         ToRgba(argb, a.rgba);
-        std::memcpy(b.rgba, a.rgba, 4);
-        std::memcpy(c.rgba, a.rgba, 4);
-        std::memcpy(d.rgba, a.rgba, 4);
-        m_vertices.insert(m_vertices.end(), {a, b, c, a, c, d});
+        Vertex2DGpu b = a, c = a, d = a;
+        b.x = x1;
+        b.u = u1;
+        c.x = x1;
+        c.y = y1;
+        c.u = u1;
+        c.v = v1;
+        d.y = y1;
+        d.v = v1;
+        at[0] = a;
+        at[1] = b;
+        at[2] = c;
+        at[3] = a;
+        at[4] = c;
+        at[5] = d;
     }
 
     const Texture* TextureOf(TextureId id) const {
@@ -1116,8 +1203,25 @@ private:
         return *found;
     }
 
+    // A CP949 line through what the caller kept of it: its entry when that is still this renderer's and
+    // of this font and text, else the one looked up, kept for the next time.
+    LineEntry& KeptLine(FontId font, std::string_view text, TextRef* ref) {
+        if (ref && ref->epoch == m_linesEpoch) {
+            LineEntry* kept = static_cast<LineEntry*>(const_cast<void*>(ref->line));
+            if (kept->first.font == font && !kept->first.utf8 && kept->first.text == text) {
+                m_lastLine = kept;
+                return *kept;
+            }
+        }
+        LineEntry& entry = LineOf(font, text, false);
+        if (ref) *ref = TextRef{&entry, m_linesEpoch};
+        return entry;
+    }
+
+    // Entries are erased: what callers kept of them is stale from here on.
     void ForgetMeasures() {
         m_lastLine = nullptr;
+        m_linesEpoch = s_nextLinesEpoch++;
         for (auto at = m_lines.begin(); at != m_lines.end();) {
             at->second.measured = false;
             at = at->second.drawn ? std::next(at) : m_lines.erase(at);
@@ -1127,13 +1231,20 @@ private:
     // A line's texels, made once: the text is converted to UTF-8 only when it is not cached yet.
     const TextEntry* CachedText(FontId font, std::string_view text, bool utf8) {
         if (text.empty() || !m_valid) return nullptr;
-        LineEntry& entry = LineOf(font, text, utf8);
+        return CachedText(LineOf(font, text, utf8));
+    }
+
+    // The same for an entry of a line that is not empty, on a valid renderer.
+    const TextEntry* CachedText(LineEntry& entry) {
         Line& line = entry.second;
         if (line.drawn) {
             m_text.splice(m_text.begin(), m_text, line.text);
             line.text->frame = m_frames;
             return &*line.text;
         }
+        const std::string_view text = entry.first.text;
+        const FontId font = entry.first.font;
+        const bool utf8 = entry.first.utf8;
         Internal::Pixels pixels;
         if (!Internal::RenderText(font, utf8 ? std::string(text) : Cp949ToUtf8(text), &pixels) || pixels.width > m_maxTexture ||
             pixels.height > m_maxTexture || !Current())
@@ -1223,9 +1334,12 @@ private:
 
     // The size of a line, measured once: the GUI and the creatures' labels measure the same lines every
     // frame.
-    void Measured(FontId font, std::string_view text, bool utf8, int* w, int* h) {
-        Line& line = LineOf(font, text, utf8).second;
+    void Measured(LineEntry& entry, int* w, int* h) {
+        Line& line = entry.second;
         if (!line.measured) {
+            const std::string_view text = entry.first.text;
+            const FontId font = entry.first.font;
+            const bool utf8 = entry.first.utf8;
             line.width = line.height = 0;
             Internal::MeasureText(font, utf8 ? std::string(text) : Cp949ToUtf8(text), &line.width, &line.height);
             line.measured = true;
@@ -1711,11 +1825,15 @@ private:
     size_t m_textBytes = 0;       // of the cached lines' texels
     std::unordered_map<TextKey, Line, TextKeyHash, TextKeyEqual> m_lines;
     LineEntry* m_lastLine = nullptr;  // the line looked up last
+    // Renewed whenever entries of m_lines are erased; unique in the process, so that what was kept of
+    // another renderer's lines is never taken for this one's.
+    static inline uint64_t s_nextLinesEpoch = 1;
+    uint64_t m_linesEpoch = s_nextLinesEpoch++;
     std::vector<TextPage> m_pages;
     std::vector<TextPlace> m_pendingPlaces;
 
     // The frame being collected.
-    std::vector<Vertex2DGpu> m_vertices;
+    Vertices2D m_vertices;
     std::vector<Batch2D> m_batches;
     bool m_clipped = false;
     RECT m_clip{0, 0, 0, 0};

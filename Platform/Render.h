@@ -21,6 +21,14 @@ struct Vertex2D { float x, y; uint32_t argb; float u, v; };
 
 using MeshId = int;  // 0: none
 
+// What a caller keeps of a line it draws every frame (a creature's name): measuring or drawing the same
+// line through it finds the renderer's cached line without looking the text up. Empty at first; the
+// renderer fills it, and checks it at each use, so any text, font or renderer may come with it.
+struct TextRef {
+    const void* line = nullptr;
+    uint64_t epoch = 0;  // of the renderer's lines it was filled under
+};
+
 // A vertex of a mesh, skinned to up to four bones of the draw's palette: the weights are 255ths and sum
 // to 255 (an unskinned vertex gives bone 0 all of it).
 struct MeshVertex {
@@ -140,6 +148,9 @@ public:
     // every frame costs one copy; measuring a line and then drawing it costs one look-up.
     virtual void DrawText(FontId font, int x, int y, std::string_view textCp949, uint32_t argb) = 0;
     virtual void MeasureText(FontId font, std::string_view textCp949, int* w, int* h) = 0;
+    // The same through what the caller keeps of the line (see TextRef).
+    virtual void DrawText(FontId font, int x, int y, std::string_view textCp949, uint32_t argb, TextRef* ref) = 0;
+    virtual void MeasureText(FontId font, std::string_view textCp949, int* w, int* h, TextRef* ref) = 0;
     // The same for UTF-8 text (pages from outside), which may hold characters CP949 has not.
     virtual void DrawTextUtf8(FontId font, int x, int y, std::string_view textUtf8, uint32_t argb) = 0;
     virtual void MeasureTextUtf8(FontId font, std::string_view textUtf8, int* w, int* h) = 0;

@@ -6,7 +6,10 @@
 #include "Platform/System.h"
 #include "Platform/WinTypes.h"
 
-namespace Platform { class Renderer; }
+namespace Platform {
+class Renderer;
+struct TextRef;
+}
 
 // A text's size in pixels as DrawText gives it.
 struct TextExtent {
@@ -32,6 +35,20 @@ public:
     virtual void DrawTextBox(int x, int y, int w, int h, DWORD colour, const char* text) = 0;
     // The size DrawText gives the text (lines split at "\n": the widest line, the lines' heights summed).
     virtual TextExtent GetTextExtent(const char* text) = 0;
+    // The same for a line drawn every frame (a creature's name) through what the caller keeps of it
+    // (empty at first): the renderer's cached line is then found without looking the text up. Any text
+    // may come with it.
+    virtual void DrawKeptText(int x, int y, DWORD colour, const char* text, Platform::TextRef* kept) {
+        (void)kept;
+        DrawText(x, y, colour, text);
+    }
+    virtual TextExtent GetKeptTextExtent(const char* text, Platform::TextRef* kept) {
+        (void)kept;
+        return GetTextExtent(text);
+    }
+    // Stays the same while GetTextExtent gives every text the same size (one font, measured alike), so
+    // that a caller may keep a text's size with it; 0: keep nothing.
+    virtual uint64_t TextSerial() { return 0; }
 
     // Frames per second over the last second.
     virtual float GetFrameRate() = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <new>
@@ -43,9 +44,17 @@ void ForEachLine(std::string_view text, F each) {
     }
 }
 
-// A row-vector point with w = 1 through a 4x4 matrix; false when the resulting w is not positive.
+// A row-vector point through a 4x4 matrix; false when the resulting w is not positive. The four columns
+// at once: each lane sums the same products in the same order as one column on its own would.
+using Float4 = float __attribute__((vector_size(16)));
+Float4 Row(const Matrix4& m, int i) {
+    Float4 row;
+    std::memcpy(&row, m.m[i], sizeof row);
+    return row;
+}
 bool Project(const Matrix4& m, const Vector3& p, float w, float out[4]) {
-    for (int j = 0; j < 4; ++j) out[j] = p.x * m.m[0][j] + p.y * m.m[1][j] + p.z * m.m[2][j] + w * m.m[3][j];
+    const Float4 clip = p.x * Row(m, 0) + p.y * Row(m, 1) + p.z * Row(m, 2) + w * Row(m, 3);
+    std::memcpy(out, &clip, sizeof clip);
     return out[3] > 1.0e-6f;
 }
 
@@ -81,6 +90,7 @@ public:
         m_bFullScreen = fullScreen;
         m_rcViewport = RECT{0, 0, m_nWidth, m_nHeight};
         m_font = renderer->OpenFont(FONT_PIXELS);
+        m_qwTextSerial = s_qwNextTextSerial++;
         int w = 0;
         m_nLineHeight = FONT_PIXELS;
         if (m_font) renderer->MeasureText(m_font, "Ag", &w, &m_nLineHeight);
@@ -121,6 +131,12 @@ public:
         renderer->DrawText(m_font, x, y, text, OpaqueIfClear(colour));
     }
 
+    void DrawKeptText(int x, int y, DWORD colour, const char* text, Platform::TextRef* kept) override {
+        Platform::Renderer* renderer = GetRenderer();
+        if (!renderer || !m_font || !text || !*text) return;
+        renderer->DrawText(m_font, x, y, text, OpaqueIfClear(colour), kept);
+    }
+
     void DrawTextBox(int x, int y, int w, int h, DWORD colour, const char* text) override {
         Platform::Renderer* renderer = GetRenderer();
         if (!renderer || !m_font || !text || w <= 0 || h <= 0) return;
@@ -136,14 +152,28 @@ public:
         renderer->SetClip(nullptr);
     }
 
-    TextExtent GetTextExtent(const char* text) override {
+    // Renewed with the font and whenever another renderer measures.
+    uint64_t TextSerial() override {
+        Platform::Renderer* renderer = GetRenderer();
+        if (!renderer || !m_font) return 0;
+        if (renderer->Serial() != m_qwTextRenderer) {
+            m_qwTextRenderer = renderer->Serial();
+            m_qwTextSerial = s_qwNextTextSerial++;
+        }
+        return m_qwTextSerial;
+    }
+
+    TextExtent GetTextExtent(const char* text) override { return Extent(text, nullptr); }
+    TextExtent GetKeptTextExtent(const char* text, Platform::TextRef* kept) override { return Extent(text, kept); }
+
+    TextExtent Extent(const char* text, Platform::TextRef* kept) {
         TextExtent extent{0, 0};
         Platform::Renderer* renderer = GetRenderer();
         if (!renderer || !m_font || !text || !*text) return extent;
         const std::string_view whole(text);
         if (whole.find('\n') == std::string_view::npos) {  // a name or a title: one line
             int w = 0, h = 0;
-            renderer->MeasureText(m_font, whole, &w, &h);
+            renderer->MeasureText(m_font, whole, &w, &h, kept);
             extent.cx = std::max(w, 0);
             extent.cy = h > 0 ? h : m_nLineHeight;
             return extent;
@@ -298,6 +328,8 @@ private:
     BOOL m_bFullScreen = 0;
     Platform::FontId m_font = 0;
     int m_nLineHeight = FONT_PIXELS;
+    static inline uint64_t s_qwNextTextSerial = 1;
+    uint64_t m_qwTextSerial = 0, m_qwTextRenderer = 0;  // and the Serial() of the renderer it is for
     bool m_bInFrame = false;
     Platform::Renderer* m_pDrawing = nullptr;  // of the frame begun, while it is being drawn
     uint64_t m_qwDrawingSerial = 0;

@@ -577,6 +577,58 @@ TEST_F(CharacterTest, TheOverlayDrawsTheNameTagNearTheOwnCharacterAndTheBalloonF
     EXPECT_TRUE(m_log.Starting("scene.DrawTextBox(").empty());
 }
 
+// The name tag's sizes are kept while their texts and the scene's text serial stay the same: a renamed
+// guild, another font (a new serial) and a scene that keeps nothing (serial 0) are measured again.
+TEST_F(CharacterTest, TheNameTagMeasuresItsLinesAgainOnlyWhenATextOrTheFontChanges) {
+    class SerialScene : public TextScene {
+    public:
+        uint64_t TextSerial() override { return m_qwSerial; }
+        TextExtent GetTextExtent(const char* text) override {
+            TextScene::GetTextExtent(text);
+            return {m_nWidth * static_cast<int>(std::strlen(text)), 12};
+        }
+        uint64_t m_qwSerial = 5;
+        int m_nWidth = 6;
+    } scene;
+    g_pScene = &scene;
+    CCharacter* pOwn = Make(7, Record("Own"));
+    g_pPlayer = pOwn;
+    CCharacter* pOther = Make(9, Record("Bo"));
+    pOther->Update(100);
+    struct Step {
+        const char* what;
+        const char* guild;
+        uint64_t serial;
+        int width;
+        size_t measures;
+        const char* nameBack;
+        const char* guildBack;
+    };
+    const Step steps[] = {
+        {"first", "Guild", 5, 6, 2, "rect.Draw(392,299,16,16,2516582400)", "rect.Draw(383,282,34,16,2516582400)"},
+        {"the same again", "Guild", 5, 6, 0, "rect.Draw(392,299,16,16,2516582400)", "rect.Draw(383,282,34,16,2516582400)"},
+        {"guild renamed", "Guilds", 5, 6, 1, "rect.Draw(392,299,16,16,2516582400)", "rect.Draw(380,282,40,16,2516582400)"},
+        {"another font", "Guilds", 6, 7, 2, "rect.Draw(391,299,18,16,2516582400)", "rect.Draw(377,282,46,16,2516582400)"},
+        {"a scene that keeps nothing", "Guilds", 0, 7, 2, "rect.Draw(391,299,18,16,2516582400)",
+         "rect.Draw(377,282,46,16,2516582400)"},
+        {"and again", "Guilds", 0, 7, 2, "rect.Draw(391,299,18,16,2516582400)", "rect.Draw(377,282,46,16,2516582400)"},
+        {"keeping again", "Guilds", 6, 7, 2, "rect.Draw(391,299,18,16,2516582400)", "rect.Draw(377,282,46,16,2516582400)"},
+        {"kept", "Guilds", 6, 7, 0, "rect.Draw(391,299,18,16,2516582400)", "rect.Draw(377,282,46,16,2516582400)"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        pOther->SetGuild(step.guild, 1, 0, 0);
+        scene.m_qwSerial = step.serial;
+        scene.m_nWidth = step.width;
+        m_log.Clear();
+        pOther->RenderOverlay();
+        EXPECT_EQ(m_log.Starting("scene.GetTextExtent(").size(), step.measures);
+        EXPECT_TRUE(m_log.Has(step.nameBack));
+        EXPECT_TRUE(m_log.Has(step.guildBack));
+        EXPECT_EQ(m_log.Starting(step.width == 6 ? "scene.DrawText(394,301," : "scene.DrawText(393,301,").size(), 1u);
+    }
+}
+
 TEST_F(CharacterTest, ItIsDrawnOnlyInViewWithItsWeaponOnTheRightHand) {
     TextScene scene;
     g_pScene = &scene;

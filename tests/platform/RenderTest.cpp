@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <set>
+#include <tuple>
 
 #include "Platform/Files.h"
 #include "Platform/Render.h"
@@ -212,6 +214,88 @@ TEST_F(RenderTest, CachedLinesKeepTheirPixelsAsTheCacheTurnsOver) {
     label(4, 30, "\xb0\xa1\xb3\xaa\xb4\xd9");
     r->Present();
     EXPECT_EQ(Frame(), first);
+}
+
+// What a caller keeps of a line answers as the plain calls do for whatever text, font or renderer comes
+// with it next: its line's, another's after a rename, another font's, and after the lines it was filled
+// under were forgotten or it was filled by another window's renderer.
+TEST_F(RenderTest, KeptLinesMeasureAndDrawAsThePlainOnes) {
+    const FontId small = r->OpenFont(12), large = r->OpenFont(24);
+    ASSERT_NE(small, 0);
+    ASSERT_NE(large, 0);
+    support::TestWindow otherWindow(W, H);
+    Renderer* other = Renderer::ForWindow(otherWindow.Handle());
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(other, r);
+    const std::string hangul = "\xb0\xa1\xb3\xaa\xb4\xd9";  // "가나다"
+    struct Case {
+        const char* what;
+        FontId font;
+        std::string text;
+        int forgetLines;      // measured before, more than the renderer keeps
+        bool filledElsewhere; // the other renderer filled the kept line just before
+        const char* measuredOnly = nullptr;  // a line measured through it, never drawn, before the forgetting
+    };
+    const Case cases[] = {
+        {"first use", small, "Walker12", 0, false},
+        {"the same again", small, "Walker12", 0, false},
+        {"renamed", small, "Walker13", 0, false},
+        {"renamed shorter", small, "W", 0, false},
+        {"another font", large, "W", 0, false},
+        {"hangul", small, hangul, 0, false},
+        {"after the lines were forgotten", small, hangul, 5000, false},
+        {"after its line, never drawn, was forgotten", small, "Walker14", 5000, false, "Measured only"},
+        {"empty", small, "", 0, false},
+        {"filled by another renderer", small, "Walker12", 0, true},
+        {"back on this one", small, "Walker12", 0, false},
+    };
+    ASSERT_TRUE(r->BeginFrame(0xFF203040));  // a page of lines, which the backs join
+    r->DrawText(small, 0, 0, "Page", 0xFFFFFFFF);
+    r->Present();
+    TextRef kept;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.measuredOnly) {
+            int w = 0;
+            r->MeasureText(small, c.measuredOnly, &w, nullptr, &kept);
+        }
+        for (int i = 0; i < c.forgetLines; ++i) {
+            int w = 0;
+            r->MeasureText(small, "Forget " + std::to_string(i), &w, nullptr);
+        }
+        if (c.filledElsewhere) {
+            int w = 0, h = 0;
+            other->MeasureText(large, "Elsewhere", &w, &h, &kept);
+        }
+        auto frame = [&](bool keep, FrameCapture* capture) {
+            int w = -1, h = -1;
+            EXPECT_TRUE(r->BeginFrame(0xFF203040));
+            r->CaptureNextFrame(capture);
+            if (keep) r->MeasureText(c.font, c.text, &w, &h, &kept);
+            else r->MeasureText(c.font, c.text, &w, &h);
+            r->FillRect(4, 4, w + 4, h + 4, 0x80000000);
+            if (keep) r->DrawText(c.font, 6, 6, c.text, 0xFFFFFFFF, &kept);
+            else r->DrawText(c.font, 6, 6, c.text, 0xFFFFFFFF);
+            r->Present();
+            return std::pair{w, h};
+        };
+        FrameCapture plainShot, keptShot;
+        const auto plainSize = frame(false, &plainShot);
+        const std::vector<uint32_t> plainPixels = Frame();
+        const auto keptSize = frame(true, &keptShot);
+        EXPECT_EQ(keptSize, plainSize);
+        EXPECT_EQ(Frame(), plainPixels);
+        ASSERT_EQ(keptShot.vertices.size(), plainShot.vertices.size());
+        EXPECT_EQ(std::memcmp(keptShot.vertices.data(), plainShot.vertices.data(),
+                              plainShot.vertices.size() * sizeof(FrameCapture::Vertex)), 0);
+        ASSERT_EQ(keptShot.runs.size(), plainShot.runs.size());
+        for (size_t i = 0; i < plainShot.runs.size(); ++i) {
+            const FrameCapture::Run &a = keptShot.runs[i], &b = plainShot.runs[i];
+            EXPECT_EQ(std::tie(a.first, a.count, a.texture, a.pass, a.blends),
+                      std::tie(b.first, b.count, b.texture, b.pass, b.blends));
+        }
+        EXPECT_EQ(plainShot.vertices.size(), c.text.empty() ? 6u : 12u);
+    }
 }
 
 TEST_F(RenderTest, BmpSaveAndLoadRoundTrip) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -124,6 +125,29 @@ TEST_F(SceneTest, DrawTextDrawsPixels) {
     EXPECT_EQ(m_pScene->GetTextExtent(nullptr).cx, 0);
 }
 
+// A label drawn through what its owner keeps of the line is the plain one, also once the owner is renamed.
+TEST_F(SceneTest, KeptTextIsThePlainText) {
+    Platform::TextRef kept;
+    for (const char* text : {"Walker12", "Walker12", "\xc7\xd1\xb1\xdb", "Bo", "", "Two\nlines"}) {
+        SCOPED_TRACE(text);
+        const TextExtent plain = m_pScene->GetTextExtent(text);
+        const TextExtent keptExtent = m_pScene->GetKeptTextExtent(text, &kept);
+        EXPECT_EQ(keptExtent.cx, plain.cx);
+        EXPECT_EQ(keptExtent.cy, plain.cy);
+        static const char* s_text;
+        s_text = text;
+        Frame([](Scene* s) { s->DrawText(20, 20, 0xFF80FF80, s_text); });
+        std::vector<uint32_t> plainPixels, keptPixels;
+        int w = 0, h = 0;
+        ASSERT_TRUE(Renderer()->ReadPixels(&plainPixels, &w, &h));
+        static Platform::TextRef* s_kept;
+        s_kept = &kept;
+        Frame([](Scene* s) { s->DrawKeptText(20, 20, 0xFF80FF80, s_text, s_kept); });
+        ASSERT_TRUE(Renderer()->ReadPixels(&keptPixels, &w, &h));
+        EXPECT_EQ(keptPixels, plainPixels);
+    }
+}
+
 TEST_F(SceneTest, TextBoxBreaksLinesAndClips) {
     const int line = m_pScene->GetTextExtent("A").cy;
     ASSERT_GT(line, 0);
@@ -229,6 +253,50 @@ TEST_F(SceneTest, ViewOfTheCameraLastApplied) {
     EXPECT_EQ(m_pScene->GetFrustum()->m_matShadow, shadow);
     m_pScene->SetViewProjection(view, projection, RECT{0, 0, WIDTH, HEIGHT});
     EXPECT_EQ(m_pScene->GetFrustum()->m_matShadow, shadow);
+}
+
+// Labels hang where the camera's matrices put them, to the last bit: the point through view x projection
+// one column at a time, divided by w and spread over the viewport.
+TEST_F(SceneTest, ScreenPointsAreTheMatricesOwnToTheLastBit) {
+    struct Camera {
+        Vector3 eye, at;
+        float fov;
+        RECT viewport;
+    };
+    const Camera cameras[] = {
+        {Vector3(0, -10, 5), Vector3(0, 0, 1), 0.8f, RECT{0, 0, WIDTH, HEIGHT}},
+        {Vector3(123.25f, 87.5f, 40), Vector3(130.1f, 95.3f, 2.2f), 0.6f, RECT{10, 20, WIDTH - 30, HEIGHT - 5}},
+        {Vector3(-3.3f, 7.7f, 1.1f), Vector3(50, -20, 0.3f), 1.2f, RECT{0, 0, WIDTH, HEIGHT}},
+    };
+    const Vector3 points[] = {Vector3(0, 0, 1),           Vector3(0.37f, -1.9f, 2.41f), Vector3(128.6f, 93.1f, 3.7f),
+                              Vector3(131.02f, 96.4f, 1.2f), Vector3(20, -5, 0.5f),        Vector3(-40, 70, 9),
+                              Vector3(0, -30, 5)};
+    auto bits = [](float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    };
+    for (const Camera& c : cameras) {
+        const Matrix4 view = Matrix4::LookAt(c.eye, c.at, Vector3(0, 0, 1));
+        const Matrix4 projection = Matrix4::Perspective(c.fov, float(WIDTH) / HEIGHT, 0.5f, 200.0f);
+        m_pScene->SetViewProjection(view, projection, c.viewport);
+        const Matrix4 m = view * projection;
+        for (const Vector3& p : points) {
+            float clip[4];
+            for (int j = 0; j < 4; ++j) clip[j] = p.x * m.m[0][j] + p.y * m.m[1][j] + p.z * m.m[2][j] + 1.0f * m.m[3][j];
+            const Vector3 screen = m_pScene->WorldToScreen(p);
+            if (!(clip[3] > 1.0e-6f)) {
+                EXPECT_EQ(screen.z, -1.0f);
+                continue;
+            }
+            const float vw = float(c.viewport.right - c.viewport.left), vh = float(c.viewport.bottom - c.viewport.top);
+            const float sx = float(c.viewport.left) + (clip[0] / clip[3] + 1.0f) * 0.5f * vw;
+            const float sy = float(c.viewport.top) + (1.0f - clip[1] / clip[3]) * 0.5f * vh;
+            EXPECT_EQ(bits(screen.x), bits(sx));
+            EXPECT_EQ(bits(screen.y), bits(sy));
+            EXPECT_EQ(bits(screen.z), bits(clip[2] / clip[3]));
+        }
+    }
 }
 
 TEST_F(SceneTest, MadeAgainItIsTheSameInitialisedInstance) {

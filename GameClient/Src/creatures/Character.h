@@ -3,10 +3,13 @@
 // gs_mapBodyModel, with a bound box, a shadow, a weapon trace and, for the own character, a light.
 #pragma once
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Common/Interface/Creature.h"
+#include "Common/Interface/Scene.h"
+#include "Platform/Render.h"
 #include "creatures/Creature.h"
 #include "creatures/ModelCache.h"
 
@@ -187,9 +190,10 @@ private:
     void DrawCloseWeapon(const Matrix4& matWorld);
     void DrawOnBone(Model* pModel, const char* szBone, const Matrix4& matWorld, bool bKeepAnimation);
     // Where the labels hang over the character, on the screen.
-    bool ShowsLabels() const;
+    // The player's distance, when worked out, is kept in *pDistance for the name tag.
+    bool ShowsLabels(std::optional<float>* pDistance) const;
     void PlaceLabels();
-    void DrawNameTag();
+    void DrawNameTag(std::optional<float> distance);
     void DrawShopTitle();
     void DrawChatBalloon();
     BOOL MakeShadow();
@@ -241,6 +245,16 @@ private:
     BOOL m_bHitDone = 0;
     char m_szShopTitle[32] = {};
     char m_szGuildTitle[32] = {};
+    // The name tag's lines, drawn every frame: the renderer's line and the size of the text last measured,
+    // for the scene's text serial it was measured under.
+    struct LabelLine {
+        Platform::TextRef line;
+        uint64_t qwSerial = 0;
+        std::string strText;
+        TextExtent extent{0, 0};
+    };
+    LabelLine m_nameLabel, m_guildLabel;
+    TextExtent LabelExtent(const char* szText, LabelLine* pLabel);
     std::string m_strPartName[NUM_PARTS];
     std::string m_strEquipName[NUM_EQUIPS];
     DWORD m_dwGuildColor = 0xff00ffff;

@@ -1,6 +1,7 @@
 // CCharacter's drawing: the view test and the shadow's casters, the six body parts, the mount and the held
 // weapons on their bones, the weapon trace, and the overlay over the character (shadow, name tag, guild
 // and shop titles, chat balloon). Labels are drawn as plain text, never as a format.
+#include <optional>
 #include <span>
 #include <string>
 
@@ -185,20 +186,31 @@ void CCharacter::PlaceLabels() {
     m_vScreen = m_pScene->WorldToScreen(Vector3(m_vPosition.x, m_vPosition.y, m_vPosition.z + fLift));
 }
 
-void CCharacter::DrawNameTag() {
+// A label's size, kept while its text and the scene's text serial stay the same.
+TextExtent CCharacter::LabelExtent(const char* szText, LabelLine* pLabel) {
+    const uint64_t qwSerial = m_pScene->TextSerial();
+    if (qwSerial != 0 && qwSerial == pLabel->qwSerial && pLabel->strText == szText) return pLabel->extent;
+    pLabel->extent = m_pScene->GetKeptTextExtent(szText, &pLabel->line);
+    pLabel->qwSerial = qwSerial;
+    pLabel->strText = szText;
+    return pLabel->extent;
+}
+
+void CCharacter::DrawNameTag(std::optional<float> distance) {
     if (!m_pScene || !m_pRectangle || !g_pPlayer) return;
-    if ((g_pPlayer->GetPosition() - m_vPosition).Length() > NAME_TAG_RANGE) return;
-    const TextExtent name = m_pScene->GetTextExtent(m_strName.c_str());
+    if (!distance) distance = (g_pPlayer->GetPosition() - m_vPosition).Length();
+    if (*distance > NAME_TAG_RANGE) return;
+    const TextExtent name = LabelExtent(m_strName.c_str(), &m_nameLabel);
     const int x = static_cast<int>(m_vScreen.x - static_cast<float>(name.cx / 2));
     const int y = static_cast<int>(m_vScreen.y + 1.0f);
     m_pRectangle->Draw(x - 2, y - 2, name.cx + 4, name.cy + 4, LABEL_BACK);
-    m_pScene->DrawText(x, y, m_dwNameColor, m_strName.c_str());
+    m_pScene->DrawKeptText(x, y, m_dwNameColor, m_strName.c_str(), &m_nameLabel.line);
     if (!m_szGuildTitle[0]) return;
-    const TextExtent title = m_pScene->GetTextExtent(m_szGuildTitle);
+    const TextExtent title = LabelExtent(m_szGuildTitle, &m_guildLabel);
     const int x2 = static_cast<int>(m_vScreen.x - static_cast<float>(title.cx / 2));
     const int y2 = static_cast<int>(m_vScreen.y - static_cast<float>(title.cy));
     m_pRectangle->Draw(x2 - 2, y2 - 6, title.cx + 4, title.cy + 4, LABEL_BACK);
-    m_pScene->DrawText(x2, y2 - 4, m_dwGuildColor, m_szGuildTitle);
+    m_pScene->DrawKeptText(x2, y2 - 4, m_dwGuildColor, m_szGuildTitle, &m_guildLabel.line);
 }
 
 void CCharacter::DrawShopTitle() {
@@ -224,17 +236,19 @@ void CCharacter::DrawChatBalloon() {
 }
 
 // Whether any label may be drawn this frame: the place of the labels is worked out only then.
-bool CCharacter::ShowsLabels() const {
+bool CCharacter::ShowsLabels(std::optional<float>* pDistance) const {
     if (m_szShopTitle[0] || m_dwChatTime < CHAT_SHOW_MS) return true;
-    return g_pPlayer && !m_bTransparent && m_bVisible &&
-           (g_pPlayer->GetPosition() - m_vPosition).Length() <= NAME_TAG_RANGE;
+    if (!g_pPlayer || m_bTransparent || !m_bVisible) return false;
+    *pDistance = (g_pPlayer->GetPosition() - m_vPosition).Length();
+    return **pDistance <= NAME_TAG_RANGE;
 }
 
 void CCharacter::RenderOverlay() {
-    if (ShowsLabels()) PlaceLabels();
+    std::optional<float> distance;
+    if (ShowsLabels(&distance)) PlaceLabels();
     DrawShopTitle();
     if (m_bTransparent || !m_bVisible) return;
-    DrawNameTag();
+    DrawNameTag(distance);
     if (m_btLayer != 0) {
         DrawChatBalloon();
         if (m_pHelper) m_pHelper->Render();
