@@ -217,8 +217,6 @@ private:
     BOOL m_bPlayer = 0;
     BOOL m_bTrace = 0;
     BOOL m_bMotionEnded = 0;
-    BOOL m_bFindPath = 0;
-    DWORD m_dwMagicTime = 0;
     DWORD m_dwChatTime = 3000;
     DWORD m_dwLightTime = 0;
     HeadingCache m_heading;  // the turn to the way walked
@@ -227,9 +225,12 @@ private:
     bool m_bWorldStale = false;
     Vector3 m_vCulledAt;
     Quaternion m_qCulledAs;
-    // And what drawing reads first.
+    DWORD m_dwMagicTime = 0;
+    // And what drawing reads first (the action's clock reads the upper part's model too).
     AnimRecord* m_pAnimation = nullptr;
     Model* m_apModel[NUM_MODELS] = {};  // one gs_mapBodyModel reference each
+    BOOL m_bFindPath = 0;
+    BYTE m_btHands = 2;
 
     char m_cFaceDigit = '0';
     DWORD m_dwGuildID = 0;
@@ -253,7 +254,6 @@ private:
     int m_nChatWidth = 0;
     int m_nChatHeight = 0;
     std::vector<Vector3> m_vecPath;
-    BYTE m_btHands = 2;
     std::string m_strMissile;
     TraceInfo* m_pTrace = nullptr;
     int m_nCloseWeaponType = 0;

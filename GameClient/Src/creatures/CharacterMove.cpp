@@ -131,9 +131,10 @@ BOOL CCharacter::WalkTo(const Vector3* pPos) {
     return 1;
 }
 
+// Called by the update with a World: its own members are called directly, past the creature's table.
 BOOL CCharacter::StepMove(DWORD dwElapsedMs) {
-    if (IsDead()) return 0;
-    ApplyLayer();
+    if (CCharacter::IsDead()) return 0;
+    m_pWorld->SetLayer(m_btLayer);
     Vector3 vDelta = m_vDestination - m_vPosition;
     if (vDelta.Length() <= LEG_DONE) {
         m_vPosition = m_vDestination;
@@ -176,9 +177,9 @@ BOOL CCharacter::StepMove(DWORD dwElapsedMs) {
     vNew.z = m_pWorld->GetHeight(&vNew);
     Terrain* pTerrain = m_pWorld->GetTerrain();
     const BYTE btLayer = pTerrain ? pTerrain->GetLayer() : m_btLayer;
+    m_btLayer = btLayer;
+    m_pWorld->SetLayer(btLayer);
     if (m_bPlayer) {
-        SetLayer(btLayer);
-        m_pWorld->SetLayer(btLayer);
         if (!m_pWorld->IsWalkable(static_cast<int>(vNew.x), static_cast<int>(vNew.y), -1)) {
             if (m_bFindPath) {
                 FindPath();
@@ -193,9 +194,6 @@ BOOL CCharacter::StepMove(DWORD dwElapsedMs) {
             m_vDestination = m_vGoal = m_vPosition;
             return 1;
         }
-    } else {
-        SetLayer(btLayer);
-        ApplyLayer();
     }
     const float fMovedX = vNew.x - m_vPosition.x;
     const float fMovedY = vNew.y - m_vPosition.y;
