@@ -330,6 +330,7 @@ auto CWorld::CallEntry(CreatureEntry* entry, F f) -> decltype(f(static_cast<ICre
 template <class F>
 void CWorld::WalkLiving(const Walk& walk, uint64_t erased, F f) {
     constexpr size_t AHEAD = 4, CREATURE_AHEAD = 2;
+    constexpr std::pair<int, int> CREATURE_HOT_SPANS[] = {{0, 208}, {456, 672}};
     const size_t count = walk.size();
     for (size_t i = 0; i < count; ++i) {
         const auto [serial, known] = walk[i];
@@ -338,9 +339,13 @@ void CWorld::WalkLiving(const Walk& walk, uint64_t erased, F f) {
             if (i + AHEAD < count) __builtin_prefetch(walk[i + AHEAD].second);
             if (i + CREATURE_AHEAD < count) {
                 const char* next = reinterpret_cast<const char*>(walk[i + CREATURE_AHEAD].second->pCreature);
-                // A character's update reads into its eleventh line (its body models).
-#pragma GCC unroll 10
-                for (int line = 0; line < 10; ++line) __builtin_prefetch(next + 64 * line);
+                // What a frame reads of a creature: the base creature's first members, and a character's
+                // own from byte 456 to its body models; the lines between hold what frames leave alone.
+                for (const auto& [from, to] : CREATURE_HOT_SPANS) {
+#pragma GCC unroll 4
+                    for (int at = from; at < to; at += 64) __builtin_prefetch(next + at);
+                    __builtin_prefetch(next + to - 1);
+                }
             }
         }
         CreatureEntry* entry = held ? known : Entry(serial);

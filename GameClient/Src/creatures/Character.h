@@ -231,6 +231,14 @@ private:
     Model* m_apModel[NUM_MODELS] = {};  // one gs_mapBodyModel reference each
     BOOL m_bFindPath = 0;
     BYTE m_btHands = 2;
+    Model* m_pBoundBox = nullptr;  // borrowed from gs_mapBoundBoxModel
+    TraceInfo* m_pTrace = nullptr;
+    // The labels' first bytes are read by every overlay.
+    char m_szShopTitle[32] = {};
+    char m_szGuildTitle[32] = {};
+    DWORD m_dwGuildColor = 0xff00ffff;
+    int m_nChatWidth = 0;
+    int m_nChatHeight = 0;
 
     char m_cFaceDigit = '0';
     DWORD m_dwGuildID = 0;
@@ -240,22 +248,15 @@ private:
     BYTE m_btHitCritical = 0;
     DamageInfo m_DamageInfo{};
     BOOL m_bHitDone = 0;
-    char m_szShopTitle[32] = {};
-    char m_szGuildTitle[32] = {};
     std::string m_strPartName[NUM_PARTS];
     std::string m_strEquipName[NUM_EQUIPS];
-    DWORD m_dwGuildColor = 0xff00ffff;
-    Model* m_pBoundBox = nullptr;  // borrowed from gs_mapBoundBoxModel
     BYTE m_btMagicKind = 0;
     BYTE m_btMagicRule = 0;
     BYTE m_btAttackTargetType = 0;
     DWORD m_dwAttackTargetID = 0;
     std::string m_strChat;
-    int m_nChatWidth = 0;
-    int m_nChatHeight = 0;
     std::vector<Vector3> m_vecPath;
     std::string m_strMissile;
-    TraceInfo* m_pTrace = nullptr;
     int m_nCloseWeaponType = 0;
     int m_nRangeWeaponType = 0;
     EmblemRecord* m_pEmblem = nullptr;  // owned

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "Common/Interface/Creature.h"
 #include "Common/Interface/Model.h"
@@ -182,7 +181,10 @@ void CCharacterAction::HoldLastFrame() {
 DWORD CCharacterAction::MotionLength() {
     Model* pModel = *m_ppModel;
     const AnimRecord& record = *m_pAction;
-    if (pModel != m_pLengthModel || std::memcmp(&record, &m_lengthRecord, sizeof record) != 0) {
+    // Field by field: a call to memcmp would cost more than the whole test.
+    if (pModel != m_pLengthModel || record.dwStartFrame != m_lengthRecord.dwStartFrame ||
+        record.dwEndFrame != m_lengthRecord.dwEndFrame || record.dwFrameCount != m_lengthRecord.dwFrameCount ||
+        record.dwHandle != m_lengthRecord.dwHandle) {
         pModel->SetAnimation(&record);
         m_dwMotionLength = pModel->GetAnimationLength();
         m_pLengthModel = pModel;

@@ -131,9 +131,10 @@ BOOL CCharacter::WalkTo(const Vector3* pPos) {
     return 1;
 }
 
-// Called by the update with a World: its own members are called directly, past the creature's table.
+// Called by the update, with a World and an action: its own members are called directly, past the
+// creature's table.
 BOOL CCharacter::StepMove(DWORD dwElapsedMs) {
-    if (CCharacter::IsDead()) return 0;
+    if (m_pCharacterAction->m_wReportedState == CREATURE_DEAD) return 0;  // IsDead with its action
     m_pWorld->SetLayer(m_btLayer);
     Vector3 vDelta = m_vDestination - m_vPosition;
     if (vDelta.Length() <= LEG_DONE) {
@@ -201,9 +202,9 @@ BOOL CCharacter::StepMove(DWORD dwElapsedMs) {
     if (std::sqrt(fMovedX * fMovedX + fMovedY * fMovedY) > MIN_TURN) m_qRotation = m_heading.Of(vDelta);
     SpawnRipples();
     if (m_pSound) m_pSound->SetPosition(m_vPosition);
-    // SetTrace leaves the action alone: one request stands for the two there were.
+    // SetTrace(2) leaves the action alone: one request stands for the two there were.
     m_pCharacterAction->RequestState(ACTION_MOVE);
-    SetTrace(2);
+    m_bTrace = 0;
     return 1;
 }
 
@@ -266,7 +267,7 @@ BOOL CCharacter::Update(DWORD dwElapsedMs) {
         default:
             m_bMotionEnded = m_pCharacterAction->m_bFinished;
             StepMove(dwElapsedMs);
-            ApplyPendingWeapon();
+            if (m_nWeaponItem >= 0) ApplyPendingWeapon();
             break;
     }
     if (m_bMounted && m_pVehicle) m_pVehicle->Update(dwElapsedMs);
