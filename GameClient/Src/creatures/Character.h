@@ -179,7 +179,8 @@ private:
     void PlacePointer();
     void RemovePointer();
     void FindPath();
-    void SpawnRipples();
+    // A step below the water's height fWater.
+    void SpawnRipples(float fWater);
     // The view test, then the shadow's casters posed for this frame.
     void Cull();
     // m_matWorld for the pose of the last view test in sight.

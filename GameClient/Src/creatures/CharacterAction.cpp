@@ -343,8 +343,7 @@ void CCharacterAction::RequestState(WORD state) {
         LOG_ASSERT(state < NUM_ACTION_STATES);
         return;
     }
-    if (m_wNextState == ACTION_ATTACK || m_wNextState == ACTION_PLAY) return;
-    m_wNextState = state;
+    TakeRequest(state);
 }
 
 void CCharacterAction::Stand() {

@@ -73,6 +73,8 @@ public:
     void ApplyNextState();
     // Move (2) and stand (0) orders; dropped while an attack or a played action is pending.
     void RequestState(WORD state);
+    // RequestState(ACTION_MOVE), for the move step of every frame.
+    void RequestMove() { TakeRequest(ACTION_MOVE); }
     void Stand();
     void Attack();
     void Die();
@@ -152,6 +154,11 @@ private:
     void ApplyMotion();
     bool BindAndApply(WORD wRow, WORD wPhase);
     void HoldLastFrame();
+    // A valid order, dropped while an attack or a played action is pending.
+    void TakeRequest(WORD state) {
+        if (m_wNextState == ACTION_ATTACK || m_wNextState == ACTION_PLAY) return;
+        m_wNextState = state;
+    }
     bool HasModel() const { return m_ppModel && *m_ppModel; }
     bool IsMotionDone();
     // The model's length of m_pAction, asked again only when the slot's model or the record has

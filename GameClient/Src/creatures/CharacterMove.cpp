@@ -94,9 +94,7 @@ void CCharacter::FindPath() {
 
 // Rings on the water where a character wades: a few a step, each a little way off along x (the offset
 // is turned about the vertical of the model, so only its x part stays once z is put on the water).
-void CCharacter::SpawnRipples() {
-    const float fWater = m_pWorld->GetWaterHeight();
-    if (!(fWater > m_vPosition.z)) return;
+void CCharacter::SpawnRipples(float fWater) {
     int nBound = Common::RandBelow(10);
     if (nBound <= 2) return;
     nBound -= 2;
@@ -200,10 +198,11 @@ BOOL CCharacter::StepMove(DWORD dwElapsedMs) {
     const float fMovedY = vNew.y - m_vPosition.y;
     m_vPosition = vNew;
     if (std::sqrt(fMovedX * fMovedX + fMovedY * fMovedY) > MIN_TURN) m_qRotation = m_heading.Of(vDelta);
-    SpawnRipples();
+    const float fWater = m_pWorld->GetWaterHeight();
+    if (fWater > m_vPosition.z) SpawnRipples(fWater);
     if (m_pSound) m_pSound->SetPosition(m_vPosition);
     // SetTrace(2) leaves the action alone: one request stands for the two there were.
-    m_pCharacterAction->RequestState(ACTION_MOVE);
+    m_pCharacterAction->RequestMove();
     m_bTrace = 0;
     return 1;
 }
