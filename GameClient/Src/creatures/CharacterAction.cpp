@@ -178,18 +178,13 @@ void CCharacterAction::HoldLastFrame() {
     if (m_pAction) *m_pAction = AnimRecord{m_pMotion->dwEndFrame, m_pMotion->dwEndFrame, 1, m_pMotion->dwBodyAnimation};
 }
 
-DWORD CCharacterAction::MotionLength() {
+DWORD CCharacterAction::MeasureMotion() {
     Model* pModel = *m_ppModel;
     const AnimRecord& record = *m_pAction;
-    // Field by field: a call to memcmp would cost more than the whole test.
-    if (pModel != m_pLengthModel || record.dwStartFrame != m_lengthRecord.dwStartFrame ||
-        record.dwEndFrame != m_lengthRecord.dwEndFrame || record.dwFrameCount != m_lengthRecord.dwFrameCount ||
-        record.dwHandle != m_lengthRecord.dwHandle) {
-        pModel->SetAnimation(&record);
-        m_dwMotionLength = pModel->GetAnimationLength();
-        m_pLengthModel = pModel;
-        m_lengthRecord = record;
-    }
+    pModel->SetAnimation(&record);
+    m_dwMotionLength = pModel->GetAnimationLength();
+    m_pLengthModel = pModel;
+    m_lengthRecord = record;
     return m_dwMotionLength;
 }
 

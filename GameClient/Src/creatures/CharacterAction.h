@@ -164,7 +164,17 @@ private:
     // The model's length of m_pAction, asked again only when the slot's model or the record has
     // changed: the length a model gives is a function of the record, and asking costs two calls into
     // the model every frame.
-    DWORD MotionLength();
+    DWORD MotionLength() {
+        const AnimRecord& record = *m_pAction;
+        // Field by field, inline: a walker asks twice a frame, and a call would cost more than the test.
+        if (*m_ppModel == m_pLengthModel && record.dwStartFrame == m_lengthRecord.dwStartFrame &&
+            record.dwEndFrame == m_lengthRecord.dwEndFrame && record.dwFrameCount == m_lengthRecord.dwFrameCount &&
+            record.dwHandle == m_lengthRecord.dwHandle)
+            return m_dwMotionLength;
+        return MeasureMotion();
+    }
+    // Asks the slot's model for the length of m_pAction and keeps the answer.
+    DWORD MeasureMotion();
     // Sum of the lengths of the bound row's phases that have a body animation.
     float RowLength();
     // The mode change of an entry or of state 4: the set of mode 1 taken without playing.

@@ -218,6 +218,7 @@ BOOL CCharacter::Update(DWORD dwElapsedMs) {
     const char* pAction = reinterpret_cast<const char*>(m_pCharacterAction);
     for (int nLine = 0; nLine < 3; ++nLine) __builtin_prefetch(pAction + 64 * nLine);
     __builtin_prefetch(m_pAnimation);
+    __builtin_prefetch(m_pSound.Get(), 1);  // the move step writes its position
     Cull();
     m_pCharacterAction->m_bWading = m_vPosition.z < 0.0f;
     m_pCharacterAction->Update(dwElapsedMs);
