@@ -330,6 +330,7 @@ auto CWorld::CallEntry(CreatureEntry* entry, F f) -> decltype(f(static_cast<ICre
 template <class F>
 void CWorld::WalkLiving(const Walk& walk, uint64_t erased, F f) {
     constexpr size_t AHEAD = 4, CREATURE_AHEAD = 2;
+    static constexpr int CREATURE_HOT_BYTES[] = {0, 64, 128, 207, 456, 520, 584, 648, 671};
     const size_t count = walk.size();
     for (size_t i = 0; i < count; ++i) {
         const auto [serial, known] = walk[i];
@@ -338,9 +339,11 @@ void CWorld::WalkLiving(const Walk& walk, uint64_t erased, F f) {
             if (i + AHEAD < count) __builtin_prefetch(walk[i + AHEAD].second);
             if (i + CREATURE_AHEAD < count) {
                 const char* next = reinterpret_cast<const char*>(walk[i + CREATURE_AHEAD].second->pCreature);
-                // A character's update reads into its eleventh line (its body models).
+                // What a frame reads of a creature: the base creature's first 208 bytes, and a character's
+                // own from byte 456 to its body models (to byte 672); the lines between hold what frames
+                // leave alone. A creature starts on any 16 bytes: each span's last byte is fetched too.
 #pragma GCC unroll 10
-                for (int line = 0; line < 10; ++line) __builtin_prefetch(next + 64 * line);
+                for (const int at : CREATURE_HOT_BYTES) __builtin_prefetch(next + at);
             }
         }
         CreatureEntry* entry = held ? known : Entry(serial);

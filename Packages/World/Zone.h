@@ -130,11 +130,33 @@ public:
     // For a point (px, py) in the cell (x, y) of a bounded zone's grid, walked on `layer`: the height
     // it stands at, and in *found the layer it stands on. The same as GroundHeight, CellHeight and
     // StandingLayer give, without the checks for cells off the grid: every walker asks each frame.
-    float HeightInCell(int x, int y, float px, float py, int layer, int* found) const {
+    // The cell's index is worked out once, and a floor's height is read only where the floor is.
+    [[gnu::always_inline]] float HeightInCell(int x, int y, float px, float py, int layer, int* found) const {
         const float ground = GroundInCell(x, y, px, py);
-        const bool onFloor = layer > 0 && layer < m_nLayers && (FlagsInGrid(x, y, layer) & CELL_FLOOR);
-        *found = StandingLayerInGrid(x, y, layer, onFloor ? CellHeightInGrid(x, y, layer) : ground);
-        return *found == 0 || *found >= m_nLayers ? ground : CellHeightInGrid(x, y, *found);
+        int standing = layer < 0 ? 0 : layer;
+        if (standing >= m_nLayers || (standing == 0 && m_nLayers == 1)) {
+            *found = standing;
+            return ground;
+        }
+        const size_t cell = Index(x, y);
+        const auto floorAt = [&](int l) {
+            const std::vector<uint8_t>& flags = m_aLayer[l].flags;
+            return !flags.empty() && (flags[cell] & CELL_FLOOR);
+        };
+        const auto floorHeight = [&](int l) { return m_aLayer[l].heights[cell]; };
+        float here = standing > 0 && floorAt(standing) ? floorHeight(standing) : ground;
+        // Down to a floor; one that ends on the ground passed layer 1 without a floor, so it climbs no
+        // more and the height it had there is not asked.
+        while (standing > 0 && !floorAt(standing)) {
+            --standing;
+            if (standing > 0 && floorAt(standing)) here = floorHeight(standing);
+        }
+        while (standing + 1 < m_nLayers && floorAt(standing + 1) && std::fabs(floorHeight(standing + 1) - here) <= STEP_HEIGHT) {
+            ++standing;
+            here = floorHeight(standing);
+        }
+        *found = standing;
+        return standing == 0 ? ground : floorHeight(standing);
     }
     // Whether the cell may be entered on the layer a walker on `layer` stands on there.
     bool IsWalkable(int x, int y, int layer, bool mounted) const;

@@ -707,3 +707,45 @@ TEST_F(CharacterTest, HitTestTakesThePoseOfTheLastViewTestInSight) {
 
 }  // namespace
 }  // namespace actions_test
+
+namespace actions_test {
+namespace {
+
+// The view test of the update answers as the frustum's own sphere test does, for a camera's six planes
+// and a half space, on their edges (a sphere touching a plane from outside is in view) and around them.
+TEST_F(CharacterTest, TheViewTestAnswersAsTheFrustumsSphereTest) {
+    TextScene scene;
+    g_pScene = &scene;
+    CCharacter* pCharacter = Make(9, Record());
+    Frustum camera;
+    camera.Set(Matrix4::LookAt({0, -10, 2}, {0, 0, 2}, {0, 0, 1}), Matrix4::Perspective(0.785398f, 4.0f / 3.0f, 1.0f, 100.0f));
+    Frustum east;
+    east.m_aPlane[0] = Plane(1.0f, 0.0f, 0.0f, -50.0f);
+    const struct {
+        const char* name;
+        Frustum frustum;
+    } views[] = {{"none", Frustum{}}, {"camera", camera}, {"east", east}};
+    std::vector<Vector3> points = {{49.0f, 3.0f, 0.0f}, {48.999f, 3.0f, 0.0f}, {50.0f, -7.0f, -1.0f}, {0, -20, 1}, {0, 89, 1}, {-15, 0, 1}};
+    for (int i = 0; i < 400; ++i) {  // a fixed scatter over the camera's volume and past its edges
+        const auto at = [i](int k, float span, float from) {
+            return from + span * static_cast<float>((i * 7919 + k * 104729) % 1000) / 1000.0f;
+        };
+        points.push_back({at(1, 120.0f, -60.0f), at(2, 130.0f, -20.0f), at(3, 60.0f, -30.0f)});
+    }
+    for (const auto& view : views) {
+        scene.m_frustum = view.frustum;
+        int inView = 0;
+        for (const Vector3& p : points) {
+            pCharacter->SetPosition(&p);
+            pCharacter->Update(0);
+            const bool expected = view.frustum.CheckSphere(Vector3(p.x, p.y, p.z + 1.0f), 1.0f) != 0;
+            EXPECT_EQ(pCharacter->IsInView() != 0, expected) << view.name << " " << p.x << "," << p.y << "," << p.z;
+            inView += expected;
+        }
+        EXPECT_GT(inView, 0) << view.name;
+        if (view.frustum.m_aPlane[0].a != 0.0f) EXPECT_LT(inView, static_cast<int>(points.size())) << view.name;
+    }
+}
+
+}  // namespace
+}  // namespace actions_test

@@ -117,6 +117,41 @@ TEST(ZoneFile, AWalkerKeepsItsFloorFallsOffItsEdgeAndClimbsStairs) {
     EXPECT_FALSE(zone.IsWalkable(-1, 0, 0, false));
 }
 
+// The height a walker stands at in a cell, as every frame asks it, against the same from the checked
+// forms: the ground at the point, the floor of its layer, the layer it stands on and that floor.
+TEST(ZoneFile, AWalkersHeightInACellIsTheGroundOrTheFloorItStandsOn) {
+    // Four layers over sloping ground: floors within a step of each other, one far above, and cells
+    // where a middle layer has no floor.
+    constexpr char LAYERS[] =
+        "VDMAP 1\n"
+        "size 4 2\n"
+        "heights 0 0.2 0.4 0.6 0.8 0 0.3 0.6 0.9 1.2 0 0.1 0.2 0.3 0.4\n"
+        "floor 1 0 0 3 1 0.5\n"
+        "floor 2 1 0 2 1 1.0\n"
+        "floor 3 2 0 3 0 5\n"
+        "floor 3 0 1 0 1 1.4\n";
+    for (const char* text : {HOUSE, LAYERS, "VDMAP 1\nsize 3 2\nheights 0 1 2 3 1 2 3 4 2 3 4 5\n"}) {
+        Zone zone;
+        std::string error;
+        ASSERT_TRUE(zone.Parse(text, &error)) << error;
+        for (int y = 0; y < zone.Height(); ++y)
+            for (int x = 0; x < zone.Width(); ++x)
+                for (const float fx : {0.0f, 0.25f, 0.5f, 0.99f})
+                    for (const float fy : {0.0f, 0.7f})
+                        for (int layer = -1; layer <= 4; ++layer) {
+                            const float px = static_cast<float>(x) + fx, py = static_cast<float>(y) + fy;
+                            const float ground = zone.GroundHeight(px, py);
+                            const bool onFloor = layer > 0 && layer < zone.LayerCount() && (zone.Flags(x, y, layer) & CELL_FLOOR);
+                            const int standing = zone.StandingLayer(x, y, layer, onFloor ? zone.CellHeight(x, y, layer) : ground);
+                            const float height = standing == 0 || standing >= zone.LayerCount() ? ground : zone.CellHeight(x, y, standing);
+                            int found = -9;
+                            EXPECT_EQ(zone.HeightInCell(x, y, px, py, layer, &found), height)
+                                << px << "," << py << " on " << layer << " of " << zone.LayerCount();
+                            EXPECT_EQ(found, standing) << px << "," << py << " on " << layer << " of " << zone.LayerCount();
+                        }
+    }
+}
+
 TEST(ZoneFile, AZoneWithoutASizeIsFlatOpenAndUnbounded) {
     Zone zone;
     ASSERT_TRUE(zone.Parse("VDMAP 1\nblock -4 7\nentity 5 1 -20 3000\n", nullptr));

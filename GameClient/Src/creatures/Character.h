@@ -182,7 +182,8 @@ private:
     void PlacePointer();
     void RemovePointer();
     void FindPath();
-    void SpawnRipples();
+    // A step below the water's height fWater.
+    void SpawnRipples(float fWater);
     // The view test, then the shadow's casters posed for this frame.
     void Cull();
     // m_matWorld for the pose of the last view test in sight.
@@ -221,8 +222,6 @@ private:
     BOOL m_bPlayer = 0;
     BOOL m_bTrace = 0;
     BOOL m_bMotionEnded = 0;
-    BOOL m_bFindPath = 0;
-    DWORD m_dwMagicTime = 0;
     DWORD m_dwChatTime = 3000;
     DWORD m_dwLightTime = 0;
     HeadingCache m_heading;  // the turn to the way walked
@@ -231,20 +230,18 @@ private:
     bool m_bWorldStale = false;
     Vector3 m_vCulledAt;
     Quaternion m_qCulledAs;
-    // And what drawing reads first.
+    DWORD m_dwMagicTime = 0;
+    // And what drawing reads first (the action's clock reads the upper part's model too).
     AnimRecord* m_pAnimation = nullptr;
     Model* m_apModel[NUM_MODELS] = {};  // one gs_mapBodyModel reference each
-
-    char m_cFaceDigit = '0';
-    DWORD m_dwGuildID = 0;
-    int m_nBodyType = 0;
-    BOOL m_bDeferredHit = 0;
-    DWORD m_dwHitDamage = 0;
-    BYTE m_btHitCritical = 0;
-    DamageInfo m_DamageInfo{};
-    BOOL m_bHitDone = 0;
+    BOOL m_bFindPath = 0;
+    BYTE m_btHands = 2;
+    Model* m_pBoundBox = nullptr;  // borrowed from gs_mapBoundBoxModel
+    TraceInfo* m_pTrace = nullptr;
+    // The labels' first bytes are read by every overlay.
     char m_szShopTitle[32] = {};
     char m_szGuildTitle[32] = {};
+    DWORD m_dwGuildColor = 0xff00ffff;
     // The name tag's lines, drawn every frame: the renderer's line and the size of the text last measured,
     // for the scene's text serial it was measured under.
     struct LabelLine {
@@ -255,21 +252,26 @@ private:
     };
     LabelLine m_nameLabel, m_guildLabel;
     TextExtent LabelExtent(const char* szText, LabelLine* pLabel);
+    int m_nChatWidth = 0;
+    int m_nChatHeight = 0;
+
+    char m_cFaceDigit = '0';
+    DWORD m_dwGuildID = 0;
+    int m_nBodyType = 0;
+    BOOL m_bDeferredHit = 0;
+    DWORD m_dwHitDamage = 0;
+    BYTE m_btHitCritical = 0;
+    DamageInfo m_DamageInfo{};
+    BOOL m_bHitDone = 0;
     std::string m_strPartName[NUM_PARTS];
     std::string m_strEquipName[NUM_EQUIPS];
-    DWORD m_dwGuildColor = 0xff00ffff;
-    Model* m_pBoundBox = nullptr;  // borrowed from gs_mapBoundBoxModel
     BYTE m_btMagicKind = 0;
     BYTE m_btMagicRule = 0;
     BYTE m_btAttackTargetType = 0;
     DWORD m_dwAttackTargetID = 0;
     std::string m_strChat;
-    int m_nChatWidth = 0;
-    int m_nChatHeight = 0;
     std::vector<Vector3> m_vecPath;
-    BYTE m_btHands = 2;
     std::string m_strMissile;
-    TraceInfo* m_pTrace = nullptr;
     int m_nCloseWeaponType = 0;
     int m_nRangeWeaponType = 0;
     EmblemRecord* m_pEmblem = nullptr;  // owned

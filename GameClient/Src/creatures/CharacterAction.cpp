@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "Common/Interface/Creature.h"
 #include "Common/Interface/Model.h"
@@ -179,15 +178,13 @@ void CCharacterAction::HoldLastFrame() {
     if (m_pAction) *m_pAction = AnimRecord{m_pMotion->dwEndFrame, m_pMotion->dwEndFrame, 1, m_pMotion->dwBodyAnimation};
 }
 
-DWORD CCharacterAction::MotionLength() {
+DWORD CCharacterAction::MeasureMotion() {
     Model* pModel = *m_ppModel;
     const AnimRecord& record = *m_pAction;
-    if (pModel != m_pLengthModel || std::memcmp(&record, &m_lengthRecord, sizeof record) != 0) {
-        pModel->SetAnimation(&record);
-        m_dwMotionLength = pModel->GetAnimationLength();
-        m_pLengthModel = pModel;
-        m_lengthRecord = record;
-    }
+    pModel->SetAnimation(&record);
+    m_dwMotionLength = pModel->GetAnimationLength();
+    m_pLengthModel = pModel;
+    m_lengthRecord = record;
     return m_dwMotionLength;
 }
 
@@ -341,8 +338,7 @@ void CCharacterAction::RequestState(WORD state) {
         LOG_ASSERT(state < NUM_ACTION_STATES);
         return;
     }
-    if (m_wNextState == ACTION_ATTACK || m_wNextState == ACTION_PLAY) return;
-    m_wNextState = state;
+    TakeRequest(state);
 }
 
 void CCharacterAction::Stand() {

@@ -73,6 +73,8 @@ public:
     void ApplyNextState();
     // Move (2) and stand (0) orders; dropped while an attack or a played action is pending.
     void RequestState(WORD state);
+    // RequestState(ACTION_MOVE), for the move step of every frame.
+    void RequestMove() { TakeRequest(ACTION_MOVE); }
     void Stand();
     void Attack();
     void Die();
@@ -107,22 +109,40 @@ public:
     DWORD GetBattleIdleTime() const { return m_dwBattleIdleTime; }
     int GetRepeatCount() const { return m_nRepeat; }
 
-    // Read and written by the character.
-    MotionSet* m_pWeapon = nullptr;
-    Motion* m_pMotion = nullptr;
+    // Read and written by the character; with the private members after them, what a walker's frame
+    // reads, side by side: a crowd's update is bound by memory.
     std::unique_ptr<AnimRecord> m_pAction;         // the body's record for Model::SetAnimation
-    std::unique_ptr<AnimRecord> m_pWeaponAction;   // the same frames with the weapon's animation
-    DWORD m_dwAttackTime = 0;  // how long an attack's three phases take (ms), 0 for their own length
-    int m_nKind = 0;           // body kind
-    WORD m_wWeaponIndex = 0;
+    Motion* m_pMotion = nullptr;
+    CVehicleAction* m_pVehicleAction = nullptr;  // linked while riding
     WORD m_wReportedState = ACTION_STAND;
     WORD m_wState = ACTION_STAND;
     WORD m_wNextState = ACTION_STAND;
     BOOL m_bFirstStep = 1;
     BOOL m_bFinished = 0;
-    BOOL m_bRanged = 0;   // the weapon class shoots: the blow flies as an effect
     BOOL m_bWading = 0;   // written before each Update: the character stands below height 0
-    CVehicleAction* m_pVehicleAction = nullptr;  // linked while riding
+
+private:
+    DWORD m_dwFrameTime = 0;
+    Model** m_ppModel = nullptr;
+    Model* m_pLengthModel = nullptr;  // MotionLength's answer, for this model and record
+    AnimRecord m_lengthRecord{};
+    DWORD m_dwMotionLength = 0;
+    DWORD m_dwMotionTime = 0;
+    DWORD m_dwBattleIdleTime = 0;
+    DWORD m_dwFootstepTime = 0;
+    float m_fSpeed = 1.0f;  // animation length units per millisecond of motion time
+    WORD m_wMode = ACTION_MODE_PEACE;
+    WORD m_wPhase = PHASE_BEGIN;
+    WORD m_wRow = 0;
+    SoundObject3D* m_pSound = nullptr;  // the character's
+
+public:
+    std::unique_ptr<AnimRecord> m_pWeaponAction;   // the same frames with the weapon's animation
+    MotionSet* m_pWeapon = nullptr;
+    DWORD m_dwAttackTime = 0;  // how long an attack's three phases take (ms), 0 for their own length
+    int m_nKind = 0;           // body kind
+    WORD m_wWeaponIndex = 0;
+    BOOL m_bRanged = 0;   // the weapon class shoots: the blow flies as an effect
 
 private:
     // Takes the set of the kind and weapon index for a mode (the mounted rule); null when absent.
@@ -134,12 +154,27 @@ private:
     void ApplyMotion();
     bool BindAndApply(WORD wRow, WORD wPhase);
     void HoldLastFrame();
+    // A valid order, dropped while an attack or a played action is pending.
+    void TakeRequest(WORD state) {
+        if (m_wNextState == ACTION_ATTACK || m_wNextState == ACTION_PLAY) return;
+        m_wNextState = state;
+    }
     bool HasModel() const { return m_ppModel && *m_ppModel; }
     bool IsMotionDone();
     // The model's length of m_pAction, asked again only when the slot's model or the record has
     // changed: the length a model gives is a function of the record, and asking costs two calls into
     // the model every frame.
-    DWORD MotionLength();
+    DWORD MotionLength() {
+        const AnimRecord& record = *m_pAction;
+        // Field by field, inline: a walker asks twice a frame, and a call would cost more than the test.
+        if (*m_ppModel == m_pLengthModel && record.dwStartFrame == m_lengthRecord.dwStartFrame &&
+            record.dwEndFrame == m_lengthRecord.dwEndFrame && record.dwFrameCount == m_lengthRecord.dwFrameCount &&
+            record.dwHandle == m_lengthRecord.dwHandle)
+            return m_dwMotionLength;
+        return MeasureMotion();
+    }
+    // Asks the slot's model for the length of m_pAction and keeps the answer.
+    DWORD MeasureMotion();
     // Sum of the lengths of the bound row's phases that have a body animation.
     float RowLength();
     // The mode change of an entry or of state 4: the set of mode 1 taken without playing.
@@ -157,24 +192,11 @@ private:
 
     MotionBlock* m_pBlock = nullptr;
     MotionRow* m_pRow = nullptr;
-    DWORD m_dwFrameTime = 0;
-    DWORD m_dwMotionTime = 0;
-    DWORD m_dwBattleIdleTime = 0;
-    float m_fSpeed = 1.0f;  // animation length units per millisecond of motion time
-    Model* m_pLengthModel = nullptr;  // MotionLength's answer, for this model and record
-    AnimRecord m_lengthRecord{};
     AnimRecord m_measuredRecord{};  // RowLength's last phase: the model keeps pointing at it
-    DWORD m_dwMotionLength = 0;
-    Model** m_ppModel = nullptr;
     World* m_pWorld = nullptr;
-    WORD m_wMode = ACTION_MODE_PEACE;
-    WORD m_wRow = 0;
-    WORD m_wPhase = PHASE_BEGIN;
     BYTE m_btSkillKind = 0;
     BYTE m_btSkillKind2 = 0;
     int m_nRepeat = 0;
-    SoundObject3D* m_pSound = nullptr;  // the character's
-    DWORD m_dwFootstepTime = 0;
     ICreature* m_pTarget = nullptr;
     ICreature* m_pCreature = nullptr;
     // Rarely read: after what every frame reads.

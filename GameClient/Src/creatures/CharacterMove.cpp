@@ -94,9 +94,7 @@ void CCharacter::FindPath() {
 
 // Rings on the water where a character wades: a few a step, each a little way off along x (the offset
 // is turned about the vertical of the model, so only its x part stays once z is put on the water).
-void CCharacter::SpawnRipples() {
-    const float fWater = m_pWorld->GetWaterHeight();
-    if (!(fWater > m_vPosition.z)) return;
+void CCharacter::SpawnRipples(float fWater) {
     int nBound = Common::RandBelow(10);
     if (nBound <= 2) return;
     nBound -= 2;
@@ -131,9 +129,11 @@ BOOL CCharacter::WalkTo(const Vector3* pPos) {
     return 1;
 }
 
+// Called by the update, with a World and an action: its own members are called directly, past the
+// creature's table.
 BOOL CCharacter::StepMove(DWORD dwElapsedMs) {
-    if (IsDead()) return 0;
-    ApplyLayer();
+    if (m_pCharacterAction->m_wReportedState == CREATURE_DEAD) return 0;  // IsDead with its action
+    m_pWorld->SetLayer(m_btLayer);
     Vector3 vDelta = m_vDestination - m_vPosition;
     if (vDelta.Length() <= LEG_DONE) {
         m_vPosition = m_vDestination;
@@ -176,9 +176,9 @@ BOOL CCharacter::StepMove(DWORD dwElapsedMs) {
     vNew.z = m_pWorld->GetHeight(&vNew);
     Terrain* pTerrain = m_pWorld->GetTerrain();
     const BYTE btLayer = pTerrain ? pTerrain->GetLayer() : m_btLayer;
+    m_btLayer = btLayer;
+    m_pWorld->SetLayer(btLayer);
     if (m_bPlayer) {
-        SetLayer(btLayer);
-        m_pWorld->SetLayer(btLayer);
         if (!m_pWorld->IsWalkable(static_cast<int>(vNew.x), static_cast<int>(vNew.y), -1)) {
             if (m_bFindPath) {
                 FindPath();
@@ -193,19 +193,17 @@ BOOL CCharacter::StepMove(DWORD dwElapsedMs) {
             m_vDestination = m_vGoal = m_vPosition;
             return 1;
         }
-    } else {
-        SetLayer(btLayer);
-        ApplyLayer();
     }
     const float fMovedX = vNew.x - m_vPosition.x;
     const float fMovedY = vNew.y - m_vPosition.y;
     m_vPosition = vNew;
     if (std::sqrt(fMovedX * fMovedX + fMovedY * fMovedY) > MIN_TURN) m_qRotation = m_heading.Of(vDelta);
-    SpawnRipples();
+    const float fWater = m_pWorld->GetWaterHeight();
+    if (fWater > m_vPosition.z) SpawnRipples(fWater);
     if (m_pSound) m_pSound->SetPosition(m_vPosition);
-    // SetTrace leaves the action alone: one request stands for the two there were.
-    m_pCharacterAction->RequestState(ACTION_MOVE);
-    SetTrace(2);
+    // SetTrace(2) leaves the action alone: one request stands for the two there were.
+    m_pCharacterAction->RequestMove();
+    m_bTrace = 0;
     return 1;
 }
 
@@ -220,6 +218,7 @@ BOOL CCharacter::Update(DWORD dwElapsedMs) {
     const char* pAction = reinterpret_cast<const char*>(m_pCharacterAction);
     for (int nLine = 0; nLine < 3; ++nLine) __builtin_prefetch(pAction + 64 * nLine);
     __builtin_prefetch(m_pAnimation);
+    __builtin_prefetch(m_pSound.Get(), 1);  // the move step writes its position
     Cull();
     m_pCharacterAction->m_bWading = m_vPosition.z < 0.0f;
     m_pCharacterAction->Update(dwElapsedMs);
@@ -268,7 +267,7 @@ BOOL CCharacter::Update(DWORD dwElapsedMs) {
         default:
             m_bMotionEnded = m_pCharacterAction->m_bFinished;
             StepMove(dwElapsedMs);
-            ApplyPendingWeapon();
+            if (m_nWeaponItem >= 0) ApplyPendingWeapon();
             break;
     }
     if (m_bMounted && m_pVehicle) m_pVehicle->Update(dwElapsedMs);

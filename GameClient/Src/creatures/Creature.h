@@ -116,34 +116,41 @@ protected:
     // 0xAARRGGBB from the four colour bytes.
     void PackColor();
 
+    // What every frame's update reads, then what drawing reads too, side by side: a crowd's frame waits
+    // on memory more than it computes. Cold members follow.
     World* m_pWorld = nullptr;        // borrowed
-    Model* m_pModel = nullptr;        // borrowed
-    CVehicle* m_pVehicle = nullptr;   // owned
-    ComponentRef<SoundObject3D> m_pSound;
-    BOOL m_bDrawMode = 1;
-    BYTE m_bTransparent = 0;
-    DWORD m_dwID = 0;
-    DWORD m_dwKind = 0;
-    std::string m_strName;
-    DWORD m_dwNameColor = 0xffd1d1d1;
-    Vector3 m_vGoal;
-    Vector3 m_vDestination;
+    Scene* m_pScene = nullptr;          // borrowed
     Vector3 m_vPosition;
     Quaternion m_qRotation;
-    float m_fSpeed = 0.0f;
-    BOOL m_bFixedDirection = 0;
-    Scene* m_pScene = nullptr;          // borrowed
-    ComponentRef<Rectangle> m_pRectangle;
-    Vector3 m_vScreen;
-    Matrix4 m_matWorld;
     int m_nState = CREATURE_STAND;
-    int m_nWeaponClass = 0;
-    BYTE m_btLayer = 0;
-    DWORD m_dwTargetID = 0;
+    Vector3 m_vDestination;
+    float m_fSpeed = 0.0f;
+    ComponentRef<SoundObject3D> m_pSound;
     DWORD m_dwMotionTime = 0;
+    DWORD m_dwTargetID = 0;
+    BOOL m_bMounted = 0;
+    BOOL m_bInView = 0;
+    BOOL m_bMagicReady = 1;
+    BOOL m_bVisible = 1;
+    BOOL m_bDrawMode = 1;
+    DWORD m_dwColor = 0xffffffff;
+    BYTE m_btLayer = 0;
+    BYTE m_bTransparent = 0;
+    int m_nWeaponClass = 0;
+    CVehicle* m_pVehicle = nullptr;   // owned
+    ComponentRef<Rectangle> m_pRectangle;
+    DWORD m_dwNameColor = 0xffd1d1d1;
+    Vector3 m_vScreen;
+    std::string m_strName;
+    Vector3 m_vGoal;
+
+    Model* m_pModel = nullptr;        // borrowed
+    DWORD m_dwID = 0;
+    DWORD m_dwKind = 0;
+    BOOL m_bFixedDirection = 0;
+    Matrix4 m_matWorld;
     BOOL m_bMotionEffect = 0;
     DWORD m_dwMarkColor = 0;
-    DWORD m_dwColor = 0xffffffff;
     int m_nHP = 0;
     int m_nMaxHP = 0;
     Effect* m_pMarkEffect = nullptr;  // the World's
@@ -152,14 +159,10 @@ protected:
     BYTE m_btGreen = 0xff;
     BYTE m_btRed = 0xff;
     BYTE m_btBlue = 0xff;
-    BOOL m_bMounted = 0;
-    BOOL m_bInView = 0;
-    BOOL m_bMagicReady = 1;
     BOOL m_bPartyMember = 0;
     BOOL m_bTargetMark = 0;
     BOOL m_bMoveDuringAttack = 0;
     BOOL m_bChasing = 0;
-    BOOL m_bVisible = 1;
     BOOL m_bMagicPending = 0;
     BOOL m_bMagicMonster = 0;
     DWORD m_dwMagicTarget = 0;
