@@ -18,6 +18,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 struct Matrix4;
 struct Quaternion;
@@ -266,11 +269,27 @@ struct Frustum {
     Matrix4 m_matProjection;
     Matrix4 m_matViewProjection;
 
-    // Nonzero when the sphere lies at least partly inside.
+    // Nonzero when the sphere lies at least partly inside. Every walker's view test runs it each frame:
+    // with SSE, four planes at a time, each plane's sum formed in the same order as Plane::Distance.
     int CheckSphere(const Vector3& centre, float radius) const {
+#if defined(__SSE2__)
+        const float* p = &m_aPlane[0].a;
+        __m128 a0 = _mm_loadu_ps(p), a1 = _mm_loadu_ps(p + 4), a2 = _mm_loadu_ps(p + 8), a3 = _mm_loadu_ps(p + 12);
+        __m128 b0 = _mm_loadu_ps(p + 16), b1 = _mm_loadu_ps(p + 20), b2 = b1, b3 = b1;
+        _MM_TRANSPOSE4_PS(a0, a1, a2, a3);  // a, b, c and d of planes 0-3
+        _MM_TRANSPOSE4_PS(b0, b1, b2, b3);  // of planes 4, 5, 5, 5
+        const __m128 x = _mm_set1_ps(centre.x), y = _mm_set1_ps(centre.y), z = _mm_set1_ps(centre.z);
+        const __m128 limit = _mm_set1_ps(-radius);
+        const auto outside = [&](__m128 a, __m128 b, __m128 c, __m128 d) {
+            return _mm_cmplt_ps(_mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(a, x), _mm_mul_ps(b, y)), _mm_mul_ps(c, z)), d),
+                                limit);
+        };
+        return _mm_movemask_ps(_mm_or_ps(outside(a0, a1, a2, a3), outside(b0, b1, b2, b3))) == 0 ? 1 : 0;
+#else
         for (const Plane& plane : m_aPlane)
             if (plane.Distance(centre) < -radius) return 0;
         return 1;
+#endif
     }
     // Nonzero when the point lies inside.
     int CheckPoint(const Vector3& point) const { return CheckSphere(point, 0.0f); }
@@ -282,6 +301,7 @@ struct Frustum {
 };
 
 static_assert(sizeof(Vector3) == 12 && sizeof(Quaternion) == 16 && sizeof(Matrix4) == 64 && sizeof(Plane) == 16);
+static_assert(Frustum::PLANE_COUNT == 6);  // CheckSphere's two groups of four
 static_assert(std::is_trivially_copyable_v<Frustum> && std::is_standard_layout_v<Frustum>);
 static_assert(sizeof(Frustum) == 388, "the frustum block is 388 bytes");
 static_assert(offsetof(Frustum, m_matShadow) == 132, "the shadow matrix sits at byte 132 of the frustum");

@@ -205,6 +205,45 @@ TEST(Math3D, FrustumCheckSphere) {
     EXPECT_NE(Frustum{}.CheckSphere({1e6f, 0, 0}, 1.0f), 0);  // a default frustum holds everything
 }
 
+// The four-planes-at-a-time test answers as the planes' distances taken one by one, also for spheres
+// that touch a plane exactly.
+TEST(Math3D, FrustumCheckSphereAnswersAsEachPlaneInTurn) {
+    const auto planeByPlane = [](const Frustum& frustum, const Vector3& centre, float radius) {
+        for (const Plane& plane : frustum.m_aPlane)
+            if (plane.Distance(centre) < -radius) return false;
+        return true;
+    };
+    const Frustum camera = CameraFrustum();
+    Frustum halfSpace;
+    halfSpace.m_aPlane[Frustum::PLANE_FAR] = Plane{0, 1, 0, -3};
+    int inside = 0, outside = 0;
+    for (const Frustum* frustum : std::initializer_list<const Frustum*>{&camera, &halfSpace}) {
+        uint32_t seed = 12345;
+        const auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+        };
+        for (int i = 0; i < 400; ++i) {
+            const Vector3 centre(next() * 60 - 30, next() * 120 - 20, next() * 40 - 20);
+            const float radius = next() * 3;
+            const bool expected = planeByPlane(*frustum, centre, radius);
+            (expected ? inside : outside)++;
+            EXPECT_EQ(frustum->CheckSphere(centre, radius) != 0, expected) << i;
+        }
+        // On each plane, a radius of 0 and the sphere just touching from outside.
+        for (const Plane& plane : frustum->m_aPlane) {
+            if (plane.GetNormal().LengthSq() == 0.0f) continue;
+            const Vector3 onPlane = plane.GetNormal() * -plane.d;
+            for (const float radius : {0.0f, 1.0f}) {
+                const Vector3 centre = onPlane - plane.GetNormal() * radius;
+                EXPECT_EQ(frustum->CheckSphere(centre, radius) != 0, planeByPlane(*frustum, centre, radius));
+            }
+        }
+    }
+    EXPECT_GT(inside, 50);
+    EXPECT_GT(outside, 50);
+}
+
 TEST(Math3D, FrustumBlockKeepsItsLayoutAndCamera) {
     Frustum frustum = CameraFrustum();
     ExpectNear(frustum.m_vEye, {0, -10, 2}, 1e-4f);

@@ -4,9 +4,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#if defined(__SSE2__)
-#include <xmmintrin.h>
-#endif
 
 #include "Common/Interface/Model.h"
 #include "Common/Interface/Rectangle.h"
@@ -55,27 +52,6 @@ constexpr int CHAT_LINE_WIDTH = 200;
 constexpr int CHAT_BOX_WIDTH = 210;
 constexpr int CHAT_LINE_HEIGHT = 12;
 
-// Frustum::CheckSphere, four planes at a time: each plane's sum is formed in the same order, so the
-// answer is the same; the view test of every walker runs each frame.
-bool SphereInView(const Frustum& frustum, const Vector3& centre, float radius) {
-#if defined(__SSE2__)
-    static_assert(Frustum::PLANE_COUNT == 6 && sizeof(Plane) == 4 * sizeof(float));
-    const float* p = &frustum.m_aPlane[0].a;
-    __m128 a0 = _mm_loadu_ps(p), a1 = _mm_loadu_ps(p + 4), a2 = _mm_loadu_ps(p + 8), a3 = _mm_loadu_ps(p + 12);
-    __m128 b0 = _mm_loadu_ps(p + 16), b1 = _mm_loadu_ps(p + 20), b2 = b1, b3 = b1;
-    _MM_TRANSPOSE4_PS(a0, a1, a2, a3);  // a, b, c and d of planes 0-3
-    _MM_TRANSPOSE4_PS(b0, b1, b2, b3);  // of planes 4, 5, 5, 5
-    const __m128 x = _mm_set1_ps(centre.x), y = _mm_set1_ps(centre.y), z = _mm_set1_ps(centre.z);
-    const __m128 limit = _mm_set1_ps(-radius);
-    const auto outside = [&](__m128 a, __m128 b, __m128 c, __m128 d) {
-        return _mm_cmplt_ps(_mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(a, x), _mm_mul_ps(b, y)), _mm_mul_ps(c, z)), d), limit);
-    };
-    return _mm_movemask_ps(_mm_or_ps(outside(a0, a1, a2, a3), outside(b0, b1, b2, b3))) == 0;
-#else
-    return frustum.CheckSphere(centre, radius) != 0;
-#endif
-}
-
 bool IsLeadByte(const char* p) {
     if (g_pGUI) return g_pGUI->IsLeadByte(p) != 0;
     return Platform::IsCp949LeadByte(static_cast<unsigned char>(*p));
@@ -86,8 +62,8 @@ bool IsLeadByte(const char* p) {
 void CCharacter::Cull() {
     if (m_pScene)
         if (const Frustum* pFrustum = m_pScene->GetFrustum())
-            m_bInView = SphereInView(*pFrustum, Vector3(m_vPosition.x, m_vPosition.y, m_vPosition.z + 1.0f),
-                                     CULL_RADIUS) ? 1 : 0;
+            m_bInView = pFrustum->CheckSphere(Vector3(m_vPosition.x, m_vPosition.y, m_vPosition.z + 1.0f),
+                                              CULL_RADIUS) ? 1 : 0;
     if (!m_bInView) return;
     m_vCulledAt = m_vPosition;
     m_qCulledAs = m_qRotation;
