@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Platform/GlContext.h"
@@ -1250,7 +1251,12 @@ private:
             pixels.height > m_maxTexture || !Current())
             return nullptr;
         const size_t bytes = pixels.argb.size() * sizeof(uint32_t);
-        while (!m_text.empty() && (m_text.size() >= TEXT_CACHE_SIZE || m_textBytes + bytes > TEXT_CACHE_BYTES)) DropLastText();
+        ++m_linesMade;
+        // Past the count, only lines the last two frames did not draw go: a crowd with more labels than
+        // that would otherwise rasterise every one of them again each frame. The texels stay bounded.
+        while (!m_text.empty() && ((m_text.size() >= TEXT_CACHE_SIZE && m_text.back().frame + 1 < m_frames) ||
+                                   m_textBytes + bytes > TEXT_CACHE_BYTES))
+            DropLastText();
         m_textBytes += bytes;
         m_text.push_front(TextEntry{&entry, PlaceText(pixels), m_frames});
         line.text = m_text.begin();
@@ -1373,6 +1379,7 @@ private:
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         m_stats = FrameStats{};
+        m_stats.linesMade = std::exchange(m_linesMade, 0);
         if (m_capture) {
             *m_capture = FrameCapture{};
             m_capture->width = m_width;
@@ -1823,6 +1830,7 @@ private:
     std::vector<Mesh> m_pendingMeshes;
     std::list<TextEntry> m_text;  // the most recently drawn first
     size_t m_textBytes = 0;       // of the cached lines' texels
+    int m_linesMade = 0;          // rasterised since the last frame was carried out
     std::unordered_map<TextKey, Line, TextKeyHash, TextKeyEqual> m_lines;
     LineEntry* m_lastLine = nullptr;  // the line looked up last
     // Renewed whenever entries of m_lines are erased; unique in the process, so that what was kept of

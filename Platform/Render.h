@@ -105,6 +105,7 @@ struct FrameStats {
     int drawCalls = 0, passes = 0, stateChanges = 0;  // state changes: bindings and uniforms between draws
     size_t uploadBytes = 0;                            // of the frame's instances, palettes and 2D vertices
     double prepareMicros = 0;                          // thread CPU of ordering and packing the draws for GL
+    int linesMade = 0;                                 // lines of text rasterised because no cached one was there
 };
 
 class Renderer {

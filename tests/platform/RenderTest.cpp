@@ -216,6 +216,27 @@ TEST_F(RenderTest, CachedLinesKeepTheirPixelsAsTheCacheTurnsOver) {
     EXPECT_EQ(Frame(), first);
 }
 
+// A crowd with more labels than the cache counts draws each from the cache from its second frame on;
+// lines left undrawn for two frames still make room as before.
+TEST_F(RenderTest, ACrowdsLinesAreMadeOnceWhileTheyAreDrawn) {
+    const FontId font = r->OpenFont(12);
+    ASSERT_NE(font, 0);
+    auto frame = [&](int from, int count) {
+        EXPECT_TRUE(r->BeginFrame(0xFF203040));
+        for (int i = from; i < from + count; ++i) r->DrawText(font, 0, 0, "Walker" + std::to_string(i), 0xFFFFFFFF);
+        r->Present();
+        return r->LastFrameStats().linesMade;
+    };
+    EXPECT_EQ(frame(0, 700), 700);
+    EXPECT_EQ(frame(0, 700), 0);
+    EXPECT_EQ(frame(0, 700), 0);
+    EXPECT_EQ(frame(1000, 700), 700);  // the first crowd was drawn a frame ago: it stays
+    EXPECT_EQ(frame(1000, 700), 0);
+    EXPECT_EQ(frame(0, 1), 0);
+    EXPECT_EQ(frame(5000, 10), 10);  // the first crowd, but for its line drawn a frame ago, now goes
+    EXPECT_EQ(frame(0, 2), 1);
+}
+
 // What a caller keeps of a line answers as the plain calls do for whatever text, font or renderer comes
 // with it next: its line's, another's after a rename, another font's, and after the lines it was filled
 // under were forgotten or it was filled by another window's renderer.
