@@ -200,23 +200,28 @@ void ToRgba(uint32_t argb, uint8_t out[4]) {
     out[3] = static_cast<uint8_t>(argb >> 24);
 }
 
-// The frame's 2D vertices, written in place by the draws: growing leaves the new room as it is, since
-// every vertex added is written at once.
-class Vertices2D {
+// What a frame collects (its 2D vertices, its 3D draws and their world matrices), written in place by
+// the draws: growing leaves the new room as it is, since every record added is written at once.
+template <class T>
+class FrameArray {
 public:
-    Vertex2DGpu* Append(size_t count) {
+    T* Append(size_t count) {
         if (m_capacity - m_size < count) Grow(m_size + count);
-        Vertex2DGpu* at = m_data.get() + m_size;
+        T* at = m_data.get() + m_size;
         m_size += count;
         return at;
     }
-    void push_back(const Vertex2DGpu& v) { *Append(1) = v; }
+    void push_back(const T& v) { *Append(1) = v; }
+    // Gives back the last records of an Append that were not written.
+    void Shrink(size_t size) { m_size = size; }
     void clear() { m_size = 0; }
+    bool empty() const { return m_size == 0; }
     size_t size() const { return m_size; }
     size_t capacity() const { return m_capacity; }
     size_t Room() const { return m_capacity - m_size; }
-    const Vertex2DGpu* data() const { return m_data.get(); }
-    const Vertex2DGpu& operator[](size_t i) const { return m_data[i]; }
+    T* data() { return m_data.get(); }
+    const T* data() const { return m_data.get(); }
+    const T& operator[](size_t i) const { return m_data[i]; }
     // Made again at twice the peak when much larger than it (see TrimVector).
     void Trim(size_t peak) {
         if (m_capacity <= 4 * peak + 64) return;
@@ -226,15 +231,17 @@ public:
 private:
     void Grow(size_t least) { Reallocate(std::max(least, 2 * m_capacity)); }
     void Reallocate(size_t capacity) {
-        std::unique_ptr<Vertex2DGpu[]> data(new Vertex2DGpu[capacity]);
-        if (m_size) std::memcpy(data.get(), m_data.get(), m_size * sizeof(Vertex2DGpu));
+        std::unique_ptr<T[]> data(new T[capacity]);
+        if (m_size) std::memcpy(data.get(), m_data.get(), m_size * sizeof(T));
         m_data = std::move(data);
         m_capacity = capacity;
     }
 
-    std::unique_ptr<Vertex2DGpu[]> m_data;
+    std::unique_ptr<T[]> m_data;
     size_t m_size = 0, m_capacity = 0;
 };
+
+using Vertices2D = FrameArray<Vertex2DGpu>;
 
 struct Batch2D {
     GLuint texture;
@@ -253,16 +260,14 @@ struct Instance {
 };
 static_assert(sizeof(Instance) == 16);
 
-// A 3D draw of the frame being collected: its group and its instance but for the world matrix, which
-// the meshes of one body share (an index into the frame's matrices). Small, so that collecting and
-// grouping a crowd's draws touch few cache lines.
+// A 3D draw of the frame being collected: its group and its instance as the GPU reads it (the world
+// matrix an index into the frame's, which the meshes of one body share), so that grouping copies it
+// whole. Small, so that collecting and grouping a crowd's draws touch few cache lines.
 struct Draw3D {
-    int group;
-    uint32_t world;
-    uint32_t argb;
-    int32_t palette;
-    int32_t flags;
+    int32_t group;
+    Instance instance;
 };
+static_assert(sizeof(Draw3D) == 20);
 
 struct WorldMatrix {
     float m[16];
@@ -795,16 +800,14 @@ public:
 
     void DrawMesh(MeshId mesh, const float* world, int palette, uint32_t argb, TextureId texture,
                   uint32_t flags) override {
-        Mesh* found = m_meshes.Find(mesh);
-        if (!found || !BeginDraws(world, palette)) return;
-        AddDraw(mesh, *found, argb, texture, palette, flags, uint32_t(m_worlds.size() - 1));
+        if (!m_meshes.Find(mesh) || !BeginDraws(world, palette)) return;
+        const MeshPart part{mesh, texture, argb};
+        AddDraws(&part, 1, uint32_t(m_worlds.size() - 1), palette, flags);
     }
 
     void DrawMeshes(const float* world, int palette, uint32_t flags, const MeshPart* parts, int count) override {
         if (!parts || count <= 0 || !BeginDraws(world, palette)) return;
-        const uint32_t at = uint32_t(m_worlds.size() - 1);
-        for (const MeshPart& part : std::span(parts, size_t(count)))
-            if (Mesh* found = m_meshes.Find(part.mesh)) AddDraw(part.mesh, *found, part.argb, part.texture, palette, flags, at);
+        AddDraws(parts, count, uint32_t(m_worlds.size() - 1), palette, flags);
     }
 
     int MeshDrawsThisFrame() const override { return static_cast<int>(m_draws.size()); }
@@ -982,12 +985,12 @@ private:
         TrimBuffer(GL_TEXTURE_BUFFER, m_paletteBuffer, sizeof IDENTITY);
         m_vertices.Trim(m_peaks[0]);
         TrimVector(m_batches, m_peaks[1]);
-        TrimVector(m_draws, m_peaks[2]);
+        m_draws.Trim(m_peaks[2]);
         TrimVector(m_instanceData, m_peaks[2]);
         TrimVector(m_sortedOrders, m_peaks[2]);
         TrimVector(m_noDepthWrite, m_peaks[3]);
         TrimVector(m_palette, m_peaks[4]);
-        TrimVector(m_worlds, m_peaks[5]);
+        m_worlds.Trim(m_peaks[5]);
         for (size_t& peak : m_peaks) peak = 0;
     }
 
@@ -1056,30 +1059,43 @@ private:
             m_lightingChanged = false;
             ++m_memoEpoch;
         }
-        WorldMatrix m;
-        std::memcpy(m.m, world, sizeof m.m);
-        m_worlds.push_back(m);
+        std::memcpy(m_worlds.Append(1)->m, world, sizeof(WorldMatrix::m));
         return true;
     }
 
-    // A draw at the frame's last world matrix. Inlined in the loop of a body's meshes: a crowd's draws are
-    // mostly a memo's check and a few stores.
-    [[gnu::always_inline]] void AddDraw(MeshId mesh, Mesh& found, uint32_t argb, TextureId texture, int palette,
-                                        uint32_t flags, uint32_t world) {
-        const int pass = (flags & DRAW_SHADOW) ? PASS_SHADOW
-                         : ((flags & DRAW_BLEND) || (argb >> 24) != 0xFF) ? PASS_BLEND
-                                                                          : PASS_OPAQUE;
-        const int order = static_cast<int>(m_draws.size());
-        const Mesh::Memo& memo = found.memos[pass == PASS_SHADOW];
-        int group;
-        if (memo.epoch == m_memoEpoch && memo.texture == texture && pass != PASS_BLEND) {
-            group = memo.group;
-            ++m_groups[size_t(group)].count;
-        } else {
-            group = FindGroup(mesh, found, texture, pass);
+    // Draws of the meshes (unknown ones left out) at one of the frame's world matrices. Inlined in the
+    // callers: a crowd's draws are mostly a memo's check and a few stores, with room made for them all
+    // at once and what they share (the pass their flags choose, the memo they read) worked out once.
+    [[gnu::always_inline]] void AddDraws(const MeshPart* parts, int count, uint32_t world, int palette, uint32_t flags) {
+        const size_t before = m_draws.size();
+        Draw3D* out = m_draws.Append(size_t(count));
+        const uint64_t epoch = m_memoEpoch;
+        const int memo = (flags & DRAW_SHADOW) ? 1 : 0;
+        // Shadows and draws asked to blend take their pass whatever their colour; the others by its alpha.
+        const int forced = (flags & DRAW_SHADOW) ? PASS_SHADOW : (flags & DRAW_BLEND) ? PASS_BLEND : PASS_OPAQUE;
+        for (const MeshPart& part : std::span(parts, size_t(count))) {
+            Mesh* found = m_meshes.Find(part.mesh);
+            if (!found) continue;
+            const int pass = forced != PASS_OPAQUE ? forced : (part.argb >> 24) != 0xFF ? PASS_BLEND : PASS_OPAQUE;
+            const Mesh::Memo& m = found->memos[memo];
+            int group;
+            if (m.epoch == epoch && m.texture == part.texture && pass != PASS_BLEND) {
+                group = m.group;
+                ++m_groups[size_t(group)].count;
+            } else {
+                group = FindGroup(part.mesh, *found, part.texture, pass);
+            }
+            out->group = group;
+            out->instance.world = int32_t(world);
+            ToRgba(part.argb, out->instance.rgba);
+            out->instance.palette = palette;
+            out->instance.flags = static_cast<int32_t>(flags);
+            ++out;
         }
-        m_draws.push_back(Draw3D{group, world, argb, palette, static_cast<int32_t>(flags)});
-        if (flags & DRAW_NO_DEPTH_WRITE) m_noDepthWrite.push_back(order);
+        const size_t after = size_t(out - m_draws.data());
+        m_draws.Shrink(after);
+        if (flags & DRAW_NO_DEPTH_WRITE)
+            for (size_t order = before; order < after; ++order) m_noDepthWrite.push_back(int(order));
     }
 
     // The group of a draw its mesh's memo does not know, with the draw counted; remembered by the memo.
@@ -1408,18 +1424,21 @@ private:
         const size_t count = m_draws.size();
         const bool depthRuns = !m_noDepthWrite.empty();
         if (depthRuns) m_sortedOrders.resize(count);
+        // Where each group's next instance goes, kept apart from the groups so that the crowd's scatter
+        // reads and writes few lines.
+        m_groupNext.resize(m_groups.size());
         const auto scatter = [&](Instance* out) {
-            for (size_t i = 0; i < count; ++i) {
-                const Draw3D& d = m_draws[i];
-                const size_t to = m_groups[size_t(d.group)].first++;
-                Instance& in = out[to];
-                in.world = int32_t(d.world);
-                ToRgba(d.argb, in.rgba);
-                in.palette = d.palette;
-                in.flags = d.flags;
-                if (depthRuns) m_sortedOrders[to] = int(i);
-            }
-            for (Group& group : m_groups) group.first -= group.count;
+            for (size_t g = 0; g < m_groups.size(); ++g) m_groupNext[g] = uint32_t(m_groups[g].first);
+            const Draw3D* d = m_draws.data();
+            uint32_t* next = m_groupNext.data();
+            if (!depthRuns)
+                for (size_t i = 0; i < count; ++i) out[next[d[i].group]++] = d[i].instance;
+            else
+                for (size_t i = 0; i < count; ++i) {
+                    const uint32_t to = next[d[i].group]++;
+                    out[to] = d[i].instance;
+                    m_sortedOrders[to] = int(i);
+                }
         };
         // The world matrices, then the grouped instances, go straight into the buffer's storage (no copy of
         // them to make), but for a capture, which reads them, and when the storage was lost while mapped.
@@ -1837,8 +1856,8 @@ private:
     std::vector<Batch2D> m_batches;
     bool m_clipped = false;
     RECT m_clip{0, 0, 0, 0};
-    std::vector<Draw3D> m_draws;  // in the order given
-    std::vector<WorldMatrix> m_worlds;
+    FrameArray<Draw3D> m_draws;  // in the order given
+    FrameArray<WorldMatrix> m_worlds;
     std::vector<int> m_noDepthWrite;  // ascending draw orders
     std::vector<Camera> m_cameras;
     std::vector<Lighting> m_lightings;
@@ -1847,6 +1866,7 @@ private:
     std::vector<int> m_sortedOrders;       // the draw order of each, when some draws leave the depth buffer
     std::vector<Group> m_groups;
     std::vector<int> m_groupOrder;
+    std::vector<uint32_t> m_groupNext;  // of the grouping at the frame's end
     RunState m_runState;
     std::unordered_map<GroupKey, int, GroupKeyHash> m_groupIndex;
 
