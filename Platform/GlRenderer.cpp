@@ -302,7 +302,7 @@ struct GroupKeyHash {
     }
 };
 
-// A group of the frame being collected, and where its instances begin once they are grouped.
+// A group of the frame being collected, and its count and where its instances begin once they are grouped.
 struct Group {
     GroupKey key;
     GLuint vao;  // kept by the group: a mesh freed in the frame is deleted only after it
@@ -1016,6 +1016,7 @@ private:
         m_cameras.clear();
         m_lightings.clear();
         m_groups.clear();
+        m_groupCounts.clear();
         m_groupIndex.clear();
         m_cameraChanged = m_lightingChanged = true;
         m_palette.assign(IDENTITY, IDENTITY + 16);
@@ -1069,21 +1070,27 @@ private:
     [[gnu::always_inline]] void AddDraws(const MeshPart* parts, int count, uint32_t world, int palette, uint32_t flags) {
         const size_t before = m_draws.size();
         Draw3D* out = m_draws.Append(size_t(count));
-        const uint64_t epoch = m_memoEpoch;
         const int memo = (flags & DRAW_SHADOW) ? 1 : 0;
-        // Shadows and draws asked to blend take their pass whatever their colour; the others by its alpha.
-        const int forced = (flags & DRAW_SHADOW) ? PASS_SHADOW : (flags & DRAW_BLEND) ? PASS_BLEND : PASS_OPAQUE;
+        // A memo holds for a draw of its texture in the epoch unless the draw blends, which is a group of
+        // its own: a shadow whatever its colour, else one asked to blend (no epoch is that one) or whose
+        // colour is not opaque (its alpha below the floor).
+        const uint64_t epoch = (flags & (DRAW_SHADOW | DRAW_BLEND)) == DRAW_BLEND ? ~uint64_t(0) : m_memoEpoch;
+        const uint32_t alphaOr = (flags & DRAW_SHADOW) ? 0xFF000000u : 0u;
+        uint32_t* counts = m_groupCounts.data();
         for (const MeshPart& part : std::span(parts, size_t(count))) {
             Mesh* found = m_meshes.Find(part.mesh);
             if (!found) continue;
-            const int pass = forced != PASS_OPAQUE ? forced : (part.argb >> 24) != 0xFF ? PASS_BLEND : PASS_OPAQUE;
             const Mesh::Memo& m = found->memos[memo];
             int group;
-            if (m.epoch == epoch && m.texture == part.texture && pass != PASS_BLEND) {
+            if (m.epoch == epoch && m.texture == part.texture && (part.argb | alphaOr) >= 0xFF000000u) {
                 group = m.group;
-                ++m_groups[size_t(group)].count;
+                ++counts[group];
             } else {
+                const int pass = (flags & DRAW_SHADOW)                                          ? PASS_SHADOW
+                                 : ((flags & DRAW_BLEND) || (part.argb >> 24) != 0xFF) ? PASS_BLEND
+                                                                                        : PASS_OPAQUE;
                 group = FindGroup(part.mesh, *found, part.texture, pass);
+                counts = m_groupCounts.data();
             }
             out->group = group;
             out->instance.world = int32_t(world);
@@ -1116,13 +1123,14 @@ private:
     int GroupOf(const GroupKey& key, const Mesh& mesh, bool blends) {
         auto [it, made] = m_groupIndex.try_emplace(key, int(m_groups.size()));
         if (made) NewGroup(key, mesh, blends);
-        else ++m_groups[size_t(it->second)].count;
+        else ++m_groupCounts[size_t(it->second)];
         return it->second;
     }
 
     // A group of one draw so far.
     int NewGroup(const GroupKey& key, const Mesh& mesh, bool blends) {
-        m_groups.push_back(Group{key, mesh.vao, mesh.indexCount, blends, 1, 0});
+        m_groups.push_back(Group{key, mesh.vao, mesh.indexCount, blends, 0, 0});
+        m_groupCounts.push_back(1);
         return int(m_groups.size()) - 1;
     }
 
@@ -1418,6 +1426,7 @@ private:
         size_t at = 0;
         for (int g : order) {
             Group& group = m_groups[size_t(g)];
+            group.count = m_groupCounts[size_t(g)];
             group.first = at;
             at += group.count;
         }
@@ -1865,6 +1874,7 @@ private:
     std::vector<Instance> m_instanceData;  // grouped as drawn; kept between frames
     std::vector<int> m_sortedOrders;       // the draw order of each, when some draws leave the depth buffer
     std::vector<Group> m_groups;
+    std::vector<uint32_t> m_groupCounts;  // the draws of each group, counted apart so that a crowd's draws touch few lines
     std::vector<int> m_groupOrder;
     std::vector<uint32_t> m_groupNext;  // of the grouping at the frame's end
     RunState m_runState;
