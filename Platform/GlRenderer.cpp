@@ -339,6 +339,19 @@ struct Mesh {
     Memo memos[2];
 };
 
+// What the draws of a body (the meshes of one DrawMeshes, all opaque or all shadows) found of their
+// groups, good in the renderer's memo epoch it was made in: a crowd's next body of the same meshes and
+// textures takes them without a look-up per mesh.
+constexpr int BODY_PARTS = 12;
+constexpr int BODY_MEMO_BITS = 6;  // bodies memoised by the hash of their meshes and textures
+struct BodyMemo {
+    uint64_t epoch = 0;
+    uint32_t count = 0;
+    uint32_t shadow = 0;              // DRAW_SHADOW or 0
+    uint64_t keys[BODY_PARTS] = {};  // each mesh and texture
+    int32_t groups[BODY_PARTS] = {};  // -1: no such mesh
+};
+
 // Meshes and textures by id, found without hashing on every draw: ids count up from 1 and are never
 // given again, so a slot stays empty once its object is freed (a few bytes per object ever made).
 template <class T>
@@ -760,6 +773,7 @@ public:
             DeleteMesh(mesh);
             return 0;
         }
+        ++m_memoEpoch;  // the bodies' memos know ids by what they named when drawn
         return m_meshes.Add(mesh);
     }
 
@@ -768,6 +782,7 @@ public:
         if (!found) return;
         m_pendingMeshes.push_back(*found);
         m_meshes.Remove(mesh);
+        ++m_memoEpoch;  // the same
     }
 
     void SetCamera3D(const float* view, const float* projection, const RECT& viewport) override {
@@ -807,7 +822,53 @@ public:
 
     void DrawMeshes(const float* world, int palette, uint32_t flags, const MeshPart* parts, int count) override {
         if (!parts || count <= 0 || !BeginDraws(world, palette)) return;
-        AddDraws(parts, count, uint32_t(m_worlds.size() - 1), palette, flags);
+        const uint32_t at = uint32_t(m_worlds.size() - 1);
+        if (count < 2 || count > BODY_PARTS || (flags & (DRAW_SHADOW | DRAW_BLEND)) == DRAW_BLEND) {
+            AddDraws(parts, count, at, palette, flags);
+            return;
+        }
+        // The body's meshes and textures, and whether every draw is opaque or a shadow (no draw a group
+        // of its own): a body of the same found in this epoch has its groups.
+        uint64_t hash = uint64_t(count) ^ (flags & DRAW_SHADOW);
+        uint32_t alpha = (flags & DRAW_SHADOW) ? 0xFF000000u : 0xFFFFFFFFu;
+        for (const MeshPart& part : std::span(parts, size_t(count))) {
+            hash = (hash ^ BodyKey(part)) * 0x9E3779B97F4A7C15ull;
+            alpha &= part.argb;
+        }
+        BodyMemo& body = m_bodies[hash >> (64 - BODY_MEMO_BITS)];
+        const uint32_t shadow = flags & DRAW_SHADOW;
+        if (body.epoch == m_memoEpoch && body.count == uint32_t(count) && body.shadow == shadow &&
+            alpha >= 0xFF000000u && SameBody(body, parts, count)) {
+            Draw3D* out = m_draws.Append(size_t(count));
+            const size_t before = size_t(out - m_draws.data());
+            uint32_t* counts = m_groupCounts.data();
+            for (int i = 0; i < count; ++i) {
+                const int32_t group = body.groups[i];
+                if (group < 0) continue;  // no such mesh
+                ++counts[group];
+                out->group = group;
+                out->instance.world = int32_t(at);
+                ToRgba(parts[i].argb, out->instance.rgba);
+                out->instance.palette = palette;
+                out->instance.flags = static_cast<int32_t>(flags);
+                ++out;
+            }
+            EndDraws(before, out, flags);
+            return;
+        }
+        const size_t before = m_draws.size();
+        AddDraws(parts, count, at, palette, flags);
+        body.epoch = 0;
+        if (alpha < 0xFF000000u) return;  // some draw a group of its own
+        // What the draws just found, for the next body of the same.
+        const Draw3D* made = m_draws.data() + before;
+        for (int i = 0; i < count; ++i) {
+            body.keys[i] = BodyKey(parts[i]);
+            body.groups[i] = m_meshes.Find(parts[i].mesh) ? (made++)->group : -1;
+        }
+        body.count = uint32_t(count);
+        body.shadow = shadow;
+        body.epoch = m_memoEpoch;
     }
 
     int MeshDrawsThisFrame() const override { return static_cast<int>(m_draws.size()); }
@@ -1099,10 +1160,26 @@ private:
             out->instance.flags = static_cast<int32_t>(flags);
             ++out;
         }
+        EndDraws(before, out, flags);
+    }
+
+    // The draws from before up to out were written: the room after them is given back, and the orders of
+    // those that leave the depth buffer are listed.
+    [[gnu::always_inline]] void EndDraws(size_t before, const Draw3D* out, uint32_t flags) {
         const size_t after = size_t(out - m_draws.data());
         m_draws.Shrink(after);
         if (flags & DRAW_NO_DEPTH_WRITE)
             for (size_t order = before; order < after; ++order) m_noDepthWrite.push_back(int(order));
+    }
+
+    static uint64_t BodyKey(const MeshPart& part) {
+        return uint64_t(uint32_t(part.mesh)) | (uint64_t(uint32_t(part.texture)) << 32);
+    }
+
+    static bool SameBody(const BodyMemo& body, const MeshPart* parts, int count) {
+        for (int i = 0; i < count; ++i)
+            if (body.keys[i] != BodyKey(parts[i])) return false;
+        return true;
     }
 
     // The group of a draw its mesh's memo does not know, with the draw counted; remembered by the memo.
@@ -1874,6 +1951,7 @@ private:
     std::vector<Instance> m_instanceData;  // grouped as drawn; kept between frames
     std::vector<int> m_sortedOrders;       // the draw order of each, when some draws leave the depth buffer
     std::vector<Group> m_groups;
+    BodyMemo m_bodies[1 << BODY_MEMO_BITS];
     std::vector<uint32_t> m_groupCounts;  // the draws of each group, counted apart so that a crowd's draws touch few lines
     std::vector<int> m_groupOrder;
     std::vector<uint32_t> m_groupNext;  // of the grouping at the frame's end
