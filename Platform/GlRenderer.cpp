@@ -342,7 +342,7 @@ struct Mesh {
 // What the draws of a body (the meshes of one DrawMeshes, all opaque or all shadows) found of their
 // groups, good in the renderer's memo epoch it was made in: a crowd's next body of the same meshes and
 // textures takes them without a look-up per mesh.
-constexpr int BODY_PARTS = 12;
+constexpr int BODY_PARTS = 8;
 constexpr int BODY_MEMO_BITS = 6;  // bodies memoised by the hash of their meshes and textures
 struct BodyMemo {
     uint64_t epoch = 0;
@@ -815,9 +815,10 @@ public:
 
     void DrawMesh(MeshId mesh, const float* world, int palette, uint32_t argb, TextureId texture,
                   uint32_t flags) override {
-        if (!m_meshes.Find(mesh) || !BeginDraws(world, palette)) return;
+        Mesh* found = m_meshes.Find(mesh);
+        if (!found || !BeginDraws(world, palette)) return;
         const MeshPart part{mesh, texture, argb};
-        AddDraws(&part, 1, uint32_t(m_worlds.size() - 1), palette, flags);
+        AddDraws(&part, 1, uint32_t(m_worlds.size() - 1), palette, flags, found);
     }
 
     void DrawMeshes(const float* world, int palette, uint32_t flags, const MeshPart* parts, int count) override {
@@ -1125,10 +1126,12 @@ private:
         return true;
     }
 
-    // Draws of the meshes (unknown ones left out) at one of the frame's world matrices. Inlined in the
-    // callers: a crowd's draws are mostly a memo's check and a few stores, with room made for them all
-    // at once and what they share (the pass their flags choose, the memo they read) worked out once.
-    [[gnu::always_inline]] void AddDraws(const MeshPart* parts, int count, uint32_t world, int palette, uint32_t flags) {
+    // Draws of the meshes (unknown ones left out) at one of the frame's world matrices; the one mesh of a
+    // single draw may come found. Inlined in the callers: a crowd's draws are mostly a memo's check and a
+    // few stores, with room made for them all at once and what they share (the pass their flags choose,
+    // the memo they read) worked out once.
+    [[gnu::always_inline]] void AddDraws(const MeshPart* parts, int count, uint32_t world, int palette, uint32_t flags,
+                                         Mesh* found1 = nullptr) {
         const size_t before = m_draws.size();
         Draw3D* out = m_draws.Append(size_t(count));
         const int memo = (flags & DRAW_SHADOW) ? 1 : 0;
@@ -1139,7 +1142,7 @@ private:
         const uint32_t alphaOr = (flags & DRAW_SHADOW) ? 0xFF000000u : 0u;
         uint32_t* counts = m_groupCounts.data();
         for (const MeshPart& part : std::span(parts, size_t(count))) {
-            Mesh* found = m_meshes.Find(part.mesh);
+            Mesh* found = found1 ? found1 : m_meshes.Find(part.mesh);
             if (!found) continue;
             const Mesh::Memo& m = found->memos[memo];
             int group;
