@@ -1033,9 +1033,8 @@ private:
         m_peaks[0] = std::max(m_peaks[0], m_vertices.size());
         m_peaks[1] = std::max(m_peaks[1], m_batches.size());
         m_peaks[2] = std::max(m_peaks[2], m_draws.size());
-        m_peaks[3] = std::max(m_peaks[3], m_noDepthWrite.size());
-        m_peaks[4] = std::max(m_peaks[4], m_palette.size());
-        m_peaks[5] = std::max(m_peaks[5], m_worlds.size());
+        m_peaks[3] = std::max(m_peaks[3], m_palette.size());
+        m_peaks[4] = std::max(m_peaks[4], m_worlds.size());
         const uint64_t now = SDL_GetTicks64();
         if (m_frames - m_trimFrame < TRIM_FRAMES && now - m_trimTicks < TRIM_MS) return;
         // Lines not drawn since the last trim (the names of a crowd that has gone) give their textures back.
@@ -1049,10 +1048,9 @@ private:
         TrimVector(m_batches, m_peaks[1]);
         m_draws.Trim(m_peaks[2]);
         TrimVector(m_instanceData, m_peaks[2]);
-        TrimVector(m_sortedOrders, m_peaks[2]);
-        TrimVector(m_noDepthWrite, m_peaks[3]);
-        TrimVector(m_palette, m_peaks[4]);
-        m_worlds.Trim(m_peaks[5]);
+        TrimVector(m_sortedKeeps, m_peaks[2]);
+        TrimVector(m_palette, m_peaks[3]);
+        m_worlds.Trim(m_peaks[4]);
         for (size_t& peak : m_peaks) peak = 0;
     }
 
@@ -1074,7 +1072,7 @@ private:
         m_batches.clear();
         m_draws.clear();
         m_worlds.clear();
-        m_noDepthWrite.clear();
+        m_anyKeepsDepth = false;
         m_cameras.clear();
         m_lightings.clear();
         m_groups.clear();
@@ -1108,10 +1106,8 @@ private:
         return l;
     }
 
-    // Whether draws at the world matrix with the palette can be made: then the matrix is the frame's
-    // last, and the frame's camera and lights are the current ones.
-    [[gnu::always_inline]] bool BeginDraws(const float* world, int palette) {
-        if (!world || palette < 0 || palette >= static_cast<int>(m_palette.size() / 16)) return false;
+    // The camera and lights given since the last draw become the frame's current ones.
+    [[gnu::noinline]] void KeepStates() {
         if (m_cameraChanged) {
             m_cameras.push_back(m_camera);
             m_cameraChanged = false;
@@ -1122,6 +1118,14 @@ private:
             m_lightingChanged = false;
             ++m_memoEpoch;
         }
+    }
+
+    // Whether draws at the world matrix with the palette can be made: then the matrix is the frame's
+    // last, and the frame's camera and lights are the current ones.
+    [[gnu::always_inline]] bool BeginDraws(const float* world, int palette) {
+        if (!world || palette < 0 || palette >= static_cast<int>(m_palette.size() / 16)) return false;
+        if (m_cameraChanged || m_lightingChanged) [[unlikely]]
+            KeepStates();
         std::memcpy(m_worlds.Append(1)->m, world, sizeof(WorldMatrix::m));
         return true;
     }
@@ -1166,13 +1170,12 @@ private:
         EndDraws(before, out, flags);
     }
 
-    // The draws from before up to out were written: the room after them is given back, and the orders of
-    // those that leave the depth buffer are listed.
+    // The draws from before up to out were written: the room after them is given back, and the frame
+    // knows whether some leave the depth buffer as it is.
     [[gnu::always_inline]] void EndDraws(size_t before, const Draw3D* out, uint32_t flags) {
         const size_t after = size_t(out - m_draws.data());
         m_draws.Shrink(after);
-        if (flags & DRAW_NO_DEPTH_WRITE)
-            for (size_t order = before; order < after; ++order) m_noDepthWrite.push_back(int(order));
+        if ((flags & DRAW_NO_DEPTH_WRITE) && after > before) m_anyKeepsDepth = true;
     }
 
     static uint64_t BodyKey(const MeshPart& part) {
@@ -1511,8 +1514,8 @@ private:
             at += group.count;
         }
         const size_t count = m_draws.size();
-        const bool depthRuns = !m_noDepthWrite.empty();
-        if (depthRuns) m_sortedOrders.resize(count);
+        const bool depthRuns = m_anyKeepsDepth;
+        if (depthRuns) m_sortedKeeps.resize(count);
         // Where each group's next instance goes, kept apart from the groups so that the crowd's scatter
         // reads and writes few lines.
         m_groupNext.resize(m_groups.size());
@@ -1526,7 +1529,7 @@ private:
                 for (size_t i = 0; i < count; ++i) {
                     const uint32_t to = next[d[i].group]++;
                     out[to] = d[i].instance;
-                    m_sortedOrders[to] = int(i);
+                    m_sortedKeeps[to] = (d[i].instance.flags & DRAW_NO_DEPTH_WRITE) != 0;
                 }
         };
         // The world matrices, then the grouped instances, go straight into the buffer's storage (no copy of
@@ -1573,9 +1576,9 @@ private:
             // Within them, a change of writing the depth buffer or not begins a new draw.
             for (size_t first = head.first; first < end;) {
                 size_t last = end;
-                const bool writes = !depthRuns || !IsNoDepthWrite(m_sortedOrders[first]);
+                const bool writes = !depthRuns || !m_sortedKeeps[first];
                 if (depthRuns)
-                    for (last = first + 1; last < end && !IsNoDepthWrite(m_sortedOrders[last]) == writes;) ++last;
+                    for (last = first + 1; last < end && !m_sortedKeeps[last] == writes;) ++last;
                 DrawRun(head, first, last, writes);
                 first = last;
             }
@@ -1667,10 +1670,6 @@ private:
         Reserve(GL_ARRAY_BUFFER, m_instances, size);
         return static_cast<char*>(
             glMapBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(size), GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
-    }
-
-    bool IsNoDepthWrite(int order) const {
-        return !m_noDepthWrite.empty() && std::binary_search(m_noDepthWrite.begin(), m_noDepthWrite.end(), order);
     }
 
     void BeginPass(int pass) {
@@ -1918,7 +1917,7 @@ private:
     GLuint m_paletteTexture = 0, m_worldTexture = 0;  // the second reads the instance buffer's world matrices
     size_t m_instanceBase = 0;  // where the frame's instances begin in their buffer, after its world matrices
     GLint m_uSize = -1;
-    size_t m_peaks[6] = {};  // the frame vectors' largest sizes since the last trim
+    size_t m_peaks[5] = {};  // the frame vectors' largest sizes since the last trim
     enum {
         U_VIEW_PROJECTION, U_AMBIENT, U_LIGHT_COUNT, U_LIGHT_POSITION, U_LIGHT_DIRECTION, U_LIGHT_COLOUR, U_LIGHT_FADE,
         U_OPAQUE, U_COUNT
@@ -1947,12 +1946,12 @@ private:
     RECT m_clip{0, 0, 0, 0};
     FrameArray<Draw3D> m_draws;  // in the order given
     FrameArray<WorldMatrix> m_worlds;
-    std::vector<int> m_noDepthWrite;  // ascending draw orders
+    bool m_anyKeepsDepth = false;  // some draw of the frame leaves the depth buffer as it is
     std::vector<Camera> m_cameras;
     std::vector<Lighting> m_lightings;
     std::vector<float> m_palette;
     std::vector<Instance> m_instanceData;  // grouped as drawn; kept between frames
-    std::vector<int> m_sortedOrders;       // the draw order of each, when some draws leave the depth buffer
+    std::vector<uint8_t> m_sortedKeeps;    // whether each leaves the depth buffer as it is, when some do
     std::vector<Group> m_groups;
     BodyMemo m_bodies[1 << BODY_MEMO_BITS];
     std::vector<uint32_t> m_groupCounts;  // the draws of each group, counted apart so that a crowd's draws touch few lines
