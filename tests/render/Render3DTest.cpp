@@ -258,6 +258,23 @@ TEST_F(Render3D, DrawsOfOneKeyGoTogetherInTheirOrderAndBlendedOnesKeepTheFramesO
     r->FreeTexture(t2);
 }
 
+// Two captured frames of the same triangles in the same runs.
+void ExpectSameCapture(const Platform::FrameCapture& b, const Platform::FrameCapture& a) {
+    ASSERT_EQ(b.vertices.size(), a.vertices.size());
+    EXPECT_EQ(
+        std::memcmp(b.vertices.data(), a.vertices.data(), a.vertices.size() * sizeof(Platform::FrameCapture::Vertex)),
+        0);
+    ASSERT_EQ(b.runs.size(), a.runs.size());
+    for (size_t i = 0; i < a.runs.size(); ++i) {
+        EXPECT_EQ(b.runs[i].first, a.runs[i].first) << i;
+        EXPECT_EQ(b.runs[i].count, a.runs[i].count) << i;
+        EXPECT_EQ(b.runs[i].pass, a.runs[i].pass) << i;
+        EXPECT_EQ(b.runs[i].texture, a.runs[i].texture) << i;
+        EXPECT_EQ(b.runs[i].lighting, a.runs[i].lighting) << i;
+        EXPECT_EQ(b.runs[i].blends, a.runs[i].blends) << i;
+    }
+}
+
 // A body's meshes given at once draw what each given alone draws, captured or not (a frame that is not
 // captured writes its instances straight into the GPU's buffer).
 TEST_F(Render3D, MeshesGivenTogetherDrawAsEachGivenAlone) {
@@ -299,15 +316,7 @@ TEST_F(Render3D, MeshesGivenTogetherDrawAsEachGivenAlone) {
         }
     }
     EXPECT_EQ(pixels[1], pixels[0]);
-    ASSERT_EQ(captures[1].vertices.size(), captures[0].vertices.size());
-    EXPECT_EQ(std::memcmp(captures[1].vertices.data(), captures[0].vertices.data(),
-                          captures[0].vertices.size() * sizeof(Platform::FrameCapture::Vertex)),
-              0);
-    ASSERT_EQ(captures[1].runs.size(), captures[0].runs.size());
-    for (size_t i = 0; i < captures[0].runs.size(); ++i) {
-        EXPECT_EQ(captures[1].runs[i].count, captures[0].runs[i].count) << i;
-        EXPECT_EQ(captures[1].runs[i].pass, captures[0].runs[i].pass) << i;
-    }
+    ExpectSameCapture(captures[1], captures[0]);
     int cx, cy;
     ScreenOf(Vector3(-1.5f, 0, 0), &cx, &cy);
     EXPECT_NE(pixels[0][size_t(cy) * W + size_t(cx)] & 0xFFFFFF, 0u);
@@ -392,20 +401,7 @@ TEST_F(Render3D, BodiesDrawAsTheirMeshesGivenOneByOne) {
         EXPECT_EQ(stats[1].drawCalls, stats[0].drawCalls);
         EXPECT_EQ(stats[1].passes, stats[0].passes);
         EXPECT_EQ(stats[1].stateChanges, stats[0].stateChanges);
-        ASSERT_EQ(captures[1].vertices.size(), captures[0].vertices.size());
-        EXPECT_EQ(std::memcmp(captures[1].vertices.data(), captures[0].vertices.data(),
-                              captures[0].vertices.size() * sizeof(Platform::FrameCapture::Vertex)),
-                  0);
-        ASSERT_EQ(captures[1].runs.size(), captures[0].runs.size());
-        for (size_t i = 0; i < captures[0].runs.size(); ++i) {
-            const Platform::FrameCapture::Run &a = captures[0].runs[i], &b = captures[1].runs[i];
-            EXPECT_EQ(b.first, a.first) << i;
-            EXPECT_EQ(b.count, a.count) << i;
-            EXPECT_EQ(b.pass, a.pass) << i;
-            EXPECT_EQ(b.texture, a.texture) << i;
-            EXPECT_EQ(b.lighting, a.lighting) << i;
-            EXPECT_EQ(b.blends, a.blends) << i;
-        }
+        ExpectSameCapture(captures[1], captures[0]);
     }
     r->FreeTexture(solid);
     r->FreeTexture(clear);
