@@ -201,23 +201,28 @@ void ToRgba(uint32_t argb, uint8_t out[4]) {
     out[3] = static_cast<uint8_t>(argb >> 24);
 }
 
-// The frame's 2D vertices, written in place by the draws: growing leaves the new room as it is, since
-// every vertex added is written at once.
-class Vertices2D {
+// What a frame collects (its 2D vertices, its 3D draws and their world matrices), written in place by
+// the draws: growing leaves the new room as it is, since every record added is written at once.
+template <class T>
+class FrameArray {
 public:
-    Vertex2DGpu* Append(size_t count) {
+    T* Append(size_t count) {
         if (m_capacity - m_size < count) Grow(m_size + count);
-        Vertex2DGpu* at = m_data.get() + m_size;
+        T* at = m_data.get() + m_size;
         m_size += count;
         return at;
     }
-    void push_back(const Vertex2DGpu& v) { *Append(1) = v; }
+    void push_back(const T& v) { *Append(1) = v; }
+    // Gives back the last records of an Append that were not written.
+    void Shrink(size_t size) { m_size = size; }
     void clear() { m_size = 0; }
+    bool empty() const { return m_size == 0; }
     size_t size() const { return m_size; }
     size_t capacity() const { return m_capacity; }
     size_t Room() const { return m_capacity - m_size; }
-    const Vertex2DGpu* data() const { return m_data.get(); }
-    const Vertex2DGpu& operator[](size_t i) const { return m_data[i]; }
+    T* data() { return m_data.get(); }
+    const T* data() const { return m_data.get(); }
+    const T& operator[](size_t i) const { return m_data[i]; }
     // Made again at twice the peak when much larger than it (see TrimVector).
     void Trim(size_t peak) {
         if (m_capacity <= 4 * peak + 64) return;
@@ -227,15 +232,17 @@ public:
 private:
     void Grow(size_t least) { Reallocate(std::max(least, 2 * m_capacity)); }
     void Reallocate(size_t capacity) {
-        std::unique_ptr<Vertex2DGpu[]> data(new Vertex2DGpu[capacity]);
-        if (m_size) std::memcpy(data.get(), m_data.get(), m_size * sizeof(Vertex2DGpu));
+        std::unique_ptr<T[]> data(new T[capacity]);
+        if (m_size) std::memcpy(data.get(), m_data.get(), m_size * sizeof(T));
         m_data = std::move(data);
         m_capacity = capacity;
     }
 
-    std::unique_ptr<Vertex2DGpu[]> m_data;
+    std::unique_ptr<T[]> m_data;
     size_t m_size = 0, m_capacity = 0;
 };
+
+using Vertices2D = FrameArray<Vertex2DGpu>;
 
 struct Batch2D {
     GLuint texture;
@@ -254,16 +261,14 @@ struct Instance {
 };
 static_assert(sizeof(Instance) == 16);
 
-// A 3D draw of the frame being collected: its group and its instance but for the world matrix, which
-// the meshes of one body share (an index into the frame's matrices). Small, so that collecting and
-// grouping a crowd's draws touch few cache lines.
+// A 3D draw of the frame being collected: its group and its instance as the GPU reads it (the world
+// matrix an index into the frame's, which the meshes of one body share), so that grouping copies it
+// whole. Small, so that collecting and grouping a crowd's draws touch few cache lines.
 struct Draw3D {
-    int group;
-    uint32_t world;
-    uint32_t argb;
-    int32_t palette;
-    int32_t flags;
+    int32_t group;
+    Instance instance;
 };
+static_assert(sizeof(Draw3D) == 20);
 
 struct WorldMatrix {
     float m[16];
@@ -298,7 +303,7 @@ struct GroupKeyHash {
     }
 };
 
-// A group of the frame being collected, and where its instances begin once they are grouped.
+// A group of the frame being collected, and its count and where its instances begin once they are grouped.
 struct Group {
     GroupKey key;
     GLuint vao;  // kept by the group: a mesh freed in the frame is deleted only after it
@@ -333,6 +338,19 @@ struct Mesh {
         TextureId texture = 0;
     };
     Memo memos[2];
+};
+
+// What the draws of a body (the meshes of one DrawMeshes, all opaque or all shadows) found of their
+// groups, good in the renderer's memo epoch it was made in: a crowd's next body of the same meshes and
+// textures takes them without a look-up per mesh.
+constexpr int BODY_PARTS = 8;
+constexpr int BODY_MEMO_BITS = 6;  // bodies memoised by the hash of their meshes and textures
+struct BodyMemo {
+    uint64_t epoch = 0;
+    uint32_t count = 0;
+    uint32_t shadow = 0;              // DRAW_SHADOW or 0
+    uint64_t keys[BODY_PARTS] = {};  // each mesh and texture
+    int32_t groups[BODY_PARTS] = {};  // -1: no such mesh
 };
 
 // Meshes and textures by id, found without hashing on every draw: ids count up from 1 and are never
@@ -756,6 +774,7 @@ public:
             DeleteMesh(mesh);
             return 0;
         }
+        ++m_memoEpoch;  // the bodies' memos know ids by what they named when drawn
         return m_meshes.Add(mesh);
     }
 
@@ -764,6 +783,7 @@ public:
         if (!found) return;
         m_pendingMeshes.push_back(*found);
         m_meshes.Remove(mesh);
+        ++m_memoEpoch;  // the same
     }
 
     void SetCamera3D(const float* view, const float* projection, const RECT& viewport) override {
@@ -798,14 +818,59 @@ public:
                   uint32_t flags) override {
         Mesh* found = m_meshes.Find(mesh);
         if (!found || !BeginDraws(world, palette)) return;
-        AddDraw(mesh, *found, argb, texture, palette, flags, uint32_t(m_worlds.size() - 1));
+        const MeshPart part{mesh, texture, argb};
+        AddDraws(&part, 1, uint32_t(m_worlds.size() - 1), palette, flags, found);
     }
 
     void DrawMeshes(const float* world, int palette, uint32_t flags, const MeshPart* parts, int count) override {
         if (!parts || count <= 0 || !BeginDraws(world, palette)) return;
         const uint32_t at = uint32_t(m_worlds.size() - 1);
-        for (const MeshPart& part : std::span(parts, size_t(count)))
-            if (Mesh* found = m_meshes.Find(part.mesh)) AddDraw(part.mesh, *found, part.argb, part.texture, palette, flags, at);
+        if (count < 2 || count > BODY_PARTS || (flags & (DRAW_SHADOW | DRAW_BLEND)) == DRAW_BLEND) {
+            AddDraws(parts, count, at, palette, flags);
+            return;
+        }
+        // The body's meshes and textures, and whether every draw is opaque or a shadow (no draw a group
+        // of its own): a body of the same found in this epoch has its groups.
+        uint64_t hash = uint64_t(count) ^ (flags & DRAW_SHADOW);
+        uint32_t alpha = (flags & DRAW_SHADOW) ? 0xFF000000u : 0xFFFFFFFFu;
+        for (const MeshPart& part : std::span(parts, size_t(count))) {
+            hash = (hash ^ BodyKey(part)) * 0x9E3779B97F4A7C15ull;
+            alpha &= part.argb;
+        }
+        BodyMemo& body = m_bodies[hash >> (64 - BODY_MEMO_BITS)];
+        const uint32_t shadow = flags & DRAW_SHADOW;
+        if (body.epoch == m_memoEpoch && body.count == uint32_t(count) && body.shadow == shadow &&
+            alpha >= 0xFF000000u && SameBody(body, parts, count)) {
+            Draw3D* out = m_draws.Append(size_t(count));
+            const size_t before = size_t(out - m_draws.data());
+            uint32_t* counts = m_groupCounts.data();
+            for (int i = 0; i < count; ++i) {
+                const int32_t group = body.groups[i];
+                if (group < 0) continue;  // no such mesh
+                ++counts[group];
+                out->group = group;
+                out->instance.world = int32_t(at);
+                ToRgba(parts[i].argb, out->instance.rgba);
+                out->instance.palette = palette;
+                out->instance.flags = static_cast<int32_t>(flags);
+                ++out;
+            }
+            EndDraws(before, out, flags);
+            return;
+        }
+        const size_t before = m_draws.size();
+        AddDraws(parts, count, at, palette, flags);
+        body.epoch = 0;
+        if (alpha < 0xFF000000u) return;  // some draw a group of its own
+        // What the draws just found, for the next body of the same.
+        const Draw3D* made = m_draws.data() + before;
+        for (int i = 0; i < count; ++i) {
+            body.keys[i] = BodyKey(parts[i]);
+            body.groups[i] = m_meshes.Find(parts[i].mesh) ? (made++)->group : -1;
+        }
+        body.count = uint32_t(count);
+        body.shadow = shadow;
+        body.epoch = m_memoEpoch;
     }
 
     int MeshDrawsThisFrame() const override { return static_cast<int>(m_draws.size()); }
@@ -969,9 +1034,8 @@ private:
         m_peaks[0] = std::max(m_peaks[0], m_vertices.size());
         m_peaks[1] = std::max(m_peaks[1], m_batches.size());
         m_peaks[2] = std::max(m_peaks[2], m_draws.size());
-        m_peaks[3] = std::max(m_peaks[3], m_noDepthWrite.size());
-        m_peaks[4] = std::max(m_peaks[4], m_palette.size());
-        m_peaks[5] = std::max(m_peaks[5], m_worlds.size());
+        m_peaks[3] = std::max(m_peaks[3], m_palette.size());
+        m_peaks[4] = std::max(m_peaks[4], m_worlds.size());
         const uint64_t now = SDL_GetTicks64();
         if (m_frames - m_trimFrame < TRIM_FRAMES && now - m_trimTicks < TRIM_MS) return;
         // Lines not drawn since the last trim (the names of a crowd that has gone) give their textures back.
@@ -983,12 +1047,11 @@ private:
         TrimBuffer(GL_TEXTURE_BUFFER, m_paletteBuffer, sizeof IDENTITY);
         m_vertices.Trim(m_peaks[0]);
         TrimVector(m_batches, m_peaks[1]);
-        TrimVector(m_draws, m_peaks[2]);
+        m_draws.Trim(m_peaks[2]);
         TrimVector(m_instanceData, m_peaks[2]);
-        TrimVector(m_sortedOrders, m_peaks[2]);
-        TrimVector(m_noDepthWrite, m_peaks[3]);
-        TrimVector(m_palette, m_peaks[4]);
-        TrimVector(m_worlds, m_peaks[5]);
+        TrimVector(m_sortedKeeps, m_peaks[2]);
+        TrimVector(m_palette, m_peaks[3]);
+        m_worlds.Trim(m_peaks[4]);
         for (size_t& peak : m_peaks) peak = 0;
     }
 
@@ -1010,10 +1073,11 @@ private:
         m_batches.clear();
         m_draws.clear();
         m_worlds.clear();
-        m_noDepthWrite.clear();
+        m_anyKeepsDepth = false;
         m_cameras.clear();
         m_lightings.clear();
         m_groups.clear();
+        m_groupCounts.clear();
         m_groupIndex.clear();
         m_cameraChanged = m_lightingChanged = true;
         m_palette.assign(IDENTITY, IDENTITY + 16);
@@ -1043,10 +1107,8 @@ private:
         return l;
     }
 
-    // Whether draws at the world matrix with the palette can be made: then the matrix is the frame's
-    // last, and the frame's camera and lights are the current ones.
-    [[gnu::always_inline]] bool BeginDraws(const float* world, int palette) {
-        if (!world || palette < 0 || palette >= static_cast<int>(m_palette.size() / 16)) return false;
+    // The camera and lights given since the last draw become the frame's current ones.
+    [[gnu::noinline]] void KeepStates() {
         if (m_cameraChanged) {
             m_cameras.push_back(m_camera);
             m_cameraChanged = false;
@@ -1057,30 +1119,74 @@ private:
             m_lightingChanged = false;
             ++m_memoEpoch;
         }
-        WorldMatrix m;
-        std::memcpy(m.m, world, sizeof m.m);
-        m_worlds.push_back(m);
+    }
+
+    // Whether draws at the world matrix with the palette can be made: then the matrix is the frame's
+    // last, and the frame's camera and lights are the current ones.
+    [[gnu::always_inline]] bool BeginDraws(const float* world, int palette) {
+        if (!world || palette < 0 || palette >= static_cast<int>(m_palette.size() / 16)) return false;
+        if (m_cameraChanged || m_lightingChanged) [[unlikely]]
+            KeepStates();
+        std::memcpy(m_worlds.Append(1)->m, world, sizeof(WorldMatrix::m));
         return true;
     }
 
-    // A draw at the frame's last world matrix. Inlined in the loop of a body's meshes: a crowd's draws are
-    // mostly a memo's check and a few stores.
-    [[gnu::always_inline]] void AddDraw(MeshId mesh, Mesh& found, uint32_t argb, TextureId texture, int palette,
-                                        uint32_t flags, uint32_t world) {
-        const int pass = (flags & DRAW_SHADOW) ? PASS_SHADOW
-                         : ((flags & DRAW_BLEND) || (argb >> 24) != 0xFF) ? PASS_BLEND
-                                                                          : PASS_OPAQUE;
-        const int order = static_cast<int>(m_draws.size());
-        const Mesh::Memo& memo = found.memos[pass == PASS_SHADOW];
-        int group;
-        if (memo.epoch == m_memoEpoch && memo.texture == texture && pass != PASS_BLEND) {
-            group = memo.group;
-            ++m_groups[size_t(group)].count;
-        } else {
-            group = FindGroup(mesh, found, texture, pass);
+    // Draws of the meshes (unknown ones left out) at one of the frame's world matrices; the one mesh of a
+    // single draw may come found. Inlined in the callers: a crowd's draws are mostly a memo's check and a
+    // few stores, with room made for them all at once and what they share (the pass their flags choose,
+    // the memo they read) worked out once.
+    [[gnu::always_inline]] void AddDraws(const MeshPart* parts, int count, uint32_t world, int palette, uint32_t flags,
+                                         Mesh* found1 = nullptr) {
+        const size_t before = m_draws.size();
+        Draw3D* out = m_draws.Append(size_t(count));
+        const int memo = (flags & DRAW_SHADOW) ? 1 : 0;
+        // A memo holds for a draw of its texture in the epoch unless the draw blends, which is a group of
+        // its own: a shadow whatever its colour, else one asked to blend (no epoch is that one) or whose
+        // colour is not opaque (its alpha below the floor).
+        const uint64_t epoch = (flags & (DRAW_SHADOW | DRAW_BLEND)) == DRAW_BLEND ? ~uint64_t(0) : m_memoEpoch;
+        const uint32_t alphaOr = (flags & DRAW_SHADOW) ? 0xFF000000u : 0u;
+        uint32_t* counts = m_groupCounts.data();
+        for (const MeshPart& part : std::span(parts, size_t(count))) {
+            Mesh* found = found1 ? found1 : m_meshes.Find(part.mesh);
+            if (!found) continue;
+            const Mesh::Memo& m = found->memos[memo];
+            int group;
+            if (m.epoch == epoch && m.texture == part.texture && (part.argb | alphaOr) >= 0xFF000000u) {
+                group = m.group;
+                ++counts[group];
+            } else {
+                const int pass = (flags & DRAW_SHADOW)                                          ? PASS_SHADOW
+                                 : ((flags & DRAW_BLEND) || (part.argb >> 24) != 0xFF) ? PASS_BLEND
+                                                                                        : PASS_OPAQUE;
+                group = FindGroup(part.mesh, *found, part.texture, pass);
+                counts = m_groupCounts.data();
+            }
+            out->group = group;
+            out->instance.world = int32_t(world);
+            ToRgba(part.argb, out->instance.rgba);
+            out->instance.palette = palette;
+            out->instance.flags = static_cast<int32_t>(flags);
+            ++out;
         }
-        m_draws.push_back(Draw3D{group, world, argb, palette, static_cast<int32_t>(flags)});
-        if (flags & DRAW_NO_DEPTH_WRITE) m_noDepthWrite.push_back(order);
+        EndDraws(before, out, flags);
+    }
+
+    // The draws from before up to out were written: the room after them is given back, and the frame
+    // knows whether some leave the depth buffer as it is.
+    [[gnu::always_inline]] void EndDraws(size_t before, const Draw3D* out, uint32_t flags) {
+        const size_t after = size_t(out - m_draws.data());
+        m_draws.Shrink(after);
+        if ((flags & DRAW_NO_DEPTH_WRITE) && after > before) m_anyKeepsDepth = true;
+    }
+
+    static uint64_t BodyKey(const MeshPart& part) {
+        return uint64_t(uint32_t(part.mesh)) | (uint64_t(uint32_t(part.texture)) << 32);
+    }
+
+    static bool SameBody(const BodyMemo& body, const MeshPart* parts, int count) {
+        for (int i = 0; i < count; ++i)
+            if (body.keys[i] != BodyKey(parts[i])) return false;
+        return true;
     }
 
     // The group of a draw its mesh's memo does not know, with the draw counted; remembered by the memo.
@@ -1101,13 +1207,14 @@ private:
     int GroupOf(const GroupKey& key, const Mesh& mesh, bool blends) {
         auto [it, made] = m_groupIndex.try_emplace(key, int(m_groups.size()));
         if (made) NewGroup(key, mesh, blends);
-        else ++m_groups[size_t(it->second)].count;
+        else ++m_groupCounts[size_t(it->second)];
         return it->second;
     }
 
     // A group of one draw so far.
     int NewGroup(const GroupKey& key, const Mesh& mesh, bool blends) {
-        m_groups.push_back(Group{key, mesh.vao, mesh.indexCount, blends, 1, 0});
+        m_groups.push_back(Group{key, mesh.vao, mesh.indexCount, blends, 0, 0});
+        m_groupCounts.push_back(1);
         return int(m_groups.size()) - 1;
     }
 
@@ -1409,24 +1516,28 @@ private:
         size_t at = 0;
         for (int g : order) {
             Group& group = m_groups[size_t(g)];
+            group.count = m_groupCounts[size_t(g)];
             group.first = at;
             at += group.count;
         }
         const size_t count = m_draws.size();
-        const bool depthRuns = !m_noDepthWrite.empty();
-        if (depthRuns) m_sortedOrders.resize(count);
+        const bool depthRuns = m_anyKeepsDepth;
+        if (depthRuns) m_sortedKeeps.resize(count);
+        // Where each group's next instance goes, kept apart from the groups so that the crowd's scatter
+        // reads and writes few lines.
+        m_groupNext.resize(m_groups.size());
         const auto scatter = [&](Instance* out) {
-            for (size_t i = 0; i < count; ++i) {
-                const Draw3D& d = m_draws[i];
-                const size_t to = m_groups[size_t(d.group)].first++;
-                Instance& in = out[to];
-                in.world = int32_t(d.world);
-                ToRgba(d.argb, in.rgba);
-                in.palette = d.palette;
-                in.flags = d.flags;
-                if (depthRuns) m_sortedOrders[to] = int(i);
-            }
-            for (Group& group : m_groups) group.first -= group.count;
+            for (size_t g = 0; g < m_groups.size(); ++g) m_groupNext[g] = uint32_t(m_groups[g].first);
+            const Draw3D* d = m_draws.data();
+            uint32_t* next = m_groupNext.data();
+            if (!depthRuns)
+                for (size_t i = 0; i < count; ++i) out[next[d[i].group]++] = d[i].instance;
+            else
+                for (size_t i = 0; i < count; ++i) {
+                    const uint32_t to = next[d[i].group]++;
+                    out[to] = d[i].instance;
+                    m_sortedKeeps[to] = (d[i].instance.flags & DRAW_NO_DEPTH_WRITE) != 0;
+                }
         };
         // The world matrices, then the grouped instances, go straight into the buffer's storage (no copy of
         // them to make), but for a capture, which reads them, and when the storage was lost while mapped.
@@ -1472,9 +1583,9 @@ private:
             // Within them, a change of writing the depth buffer or not begins a new draw.
             for (size_t first = head.first; first < end;) {
                 size_t last = end;
-                const bool writes = !depthRuns || !IsNoDepthWrite(m_sortedOrders[first]);
+                const bool writes = !depthRuns || !m_sortedKeeps[first];
                 if (depthRuns)
-                    for (last = first + 1; last < end && !IsNoDepthWrite(m_sortedOrders[last]) == writes;) ++last;
+                    for (last = first + 1; last < end && !m_sortedKeeps[last] == writes;) ++last;
                 DrawRun(head, first, last, writes);
                 first = last;
             }
@@ -1566,10 +1677,6 @@ private:
         Reserve(GL_ARRAY_BUFFER, m_instances, size);
         return static_cast<char*>(
             glMapBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(size), GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
-    }
-
-    bool IsNoDepthWrite(int order) const {
-        return !m_noDepthWrite.empty() && std::binary_search(m_noDepthWrite.begin(), m_noDepthWrite.end(), order);
     }
 
     void BeginPass(int pass) {
@@ -1817,7 +1924,7 @@ private:
     GLuint m_paletteTexture = 0, m_worldTexture = 0;  // the second reads the instance buffer's world matrices
     size_t m_instanceBase = 0;  // where the frame's instances begin in their buffer, after its world matrices
     GLint m_uSize = -1;
-    size_t m_peaks[6] = {};  // the frame vectors' largest sizes since the last trim
+    size_t m_peaks[5] = {};  // the frame vectors' largest sizes since the last trim
     enum {
         U_VIEW_PROJECTION, U_AMBIENT, U_LIGHT_COUNT, U_LIGHT_POSITION, U_LIGHT_DIRECTION, U_LIGHT_COLOUR, U_LIGHT_FADE,
         U_OPAQUE, U_COUNT
@@ -1845,16 +1952,19 @@ private:
     std::vector<Batch2D> m_batches;
     bool m_clipped = false;
     RECT m_clip{0, 0, 0, 0};
-    std::vector<Draw3D> m_draws;  // in the order given
-    std::vector<WorldMatrix> m_worlds;
-    std::vector<int> m_noDepthWrite;  // ascending draw orders
+    FrameArray<Draw3D> m_draws;  // in the order given
+    FrameArray<WorldMatrix> m_worlds;
+    bool m_anyKeepsDepth = false;  // some draw of the frame leaves the depth buffer as it is
     std::vector<Camera> m_cameras;
     std::vector<Lighting> m_lightings;
     std::vector<float> m_palette;
     std::vector<Instance> m_instanceData;  // grouped as drawn; kept between frames
-    std::vector<int> m_sortedOrders;       // the draw order of each, when some draws leave the depth buffer
+    std::vector<uint8_t> m_sortedKeeps;    // whether each leaves the depth buffer as it is, when some do
     std::vector<Group> m_groups;
+    BodyMemo m_bodies[1 << BODY_MEMO_BITS];
+    std::vector<uint32_t> m_groupCounts;  // the draws of each group, counted apart so that a crowd's draws touch few lines
     std::vector<int> m_groupOrder;
+    std::vector<uint32_t> m_groupNext;  // of the grouping at the frame's end
     RunState m_runState;
     std::unordered_map<GroupKey, int, GroupKeyHash> m_groupIndex;
 

@@ -258,6 +258,23 @@ TEST_F(Render3D, DrawsOfOneKeyGoTogetherInTheirOrderAndBlendedOnesKeepTheFramesO
     r->FreeTexture(t2);
 }
 
+// Two captured frames of the same triangles in the same runs.
+void ExpectSameCapture(const Platform::FrameCapture& b, const Platform::FrameCapture& a) {
+    ASSERT_EQ(b.vertices.size(), a.vertices.size());
+    EXPECT_EQ(
+        std::memcmp(b.vertices.data(), a.vertices.data(), a.vertices.size() * sizeof(Platform::FrameCapture::Vertex)),
+        0);
+    ASSERT_EQ(b.runs.size(), a.runs.size());
+    for (size_t i = 0; i < a.runs.size(); ++i) {
+        EXPECT_EQ(b.runs[i].first, a.runs[i].first) << i;
+        EXPECT_EQ(b.runs[i].count, a.runs[i].count) << i;
+        EXPECT_EQ(b.runs[i].pass, a.runs[i].pass) << i;
+        EXPECT_EQ(b.runs[i].texture, a.runs[i].texture) << i;
+        EXPECT_EQ(b.runs[i].lighting, a.runs[i].lighting) << i;
+        EXPECT_EQ(b.runs[i].blends, a.runs[i].blends) << i;
+    }
+}
+
 // A body's meshes given at once draw what each given alone draws, captured or not (a frame that is not
 // captured writes its instances straight into the GPU's buffer).
 TEST_F(Render3D, MeshesGivenTogetherDrawAsEachGivenAlone) {
@@ -299,19 +316,95 @@ TEST_F(Render3D, MeshesGivenTogetherDrawAsEachGivenAlone) {
         }
     }
     EXPECT_EQ(pixels[1], pixels[0]);
-    ASSERT_EQ(captures[1].vertices.size(), captures[0].vertices.size());
-    EXPECT_EQ(std::memcmp(captures[1].vertices.data(), captures[0].vertices.data(),
-                          captures[0].vertices.size() * sizeof(Platform::FrameCapture::Vertex)),
-              0);
-    ASSERT_EQ(captures[1].runs.size(), captures[0].runs.size());
-    for (size_t i = 0; i < captures[0].runs.size(); ++i) {
-        EXPECT_EQ(captures[1].runs[i].count, captures[0].runs[i].count) << i;
-        EXPECT_EQ(captures[1].runs[i].pass, captures[0].runs[i].pass) << i;
-    }
+    ExpectSameCapture(captures[1], captures[0]);
     int cx, cy;
     ScreenOf(Vector3(-1.5f, 0, 0), &cx, &cy);
     EXPECT_NE(pixels[0][size_t(cy) * W + size_t(cx)] & 0xFFFFFF, 0u);
     r->FreeTexture(texture);
+}
+
+// A crowd's bodies given at once draw what their meshes given one by one draw, for every kind of draw a
+// body's flags and colours make: captured or not, in the same runs with the same state between them.
+// Between the bodies come other draws, the camera is given again and a mesh of a body is freed, so that
+// what was found of one body's meshes for the next must be found again.
+TEST_F(Render3D, BodiesDrawAsTheirMeshesGivenOneByOne) {
+    const Platform::MeshId near = Mesh(Quad(-1, -1, 1, 1, 0)), far = Mesh(Quad(-2, -2, 2, 2, 3));
+    const Platform::MeshId mid = Mesh(Quad(-0.5f, -1.5f, 0.5f, 0.5f, 1));
+    ASSERT_NE(near, 0);
+    ASSERT_NE(far, 0);
+    ASSERT_NE(mid, 0);
+    const uint32_t red = RED, halfBlue = 0x800000FF;
+    const Platform::TextureId solid = r->CreateTexture(1, 1, &red), clear = r->CreateTexture(1, 1, &halfBlue);
+    ASSERT_NE(solid, 0);
+    ASSERT_NE(clear, 0);
+    using Part = Platform::Renderer::MeshPart;
+    struct Case {
+        const char* name;
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        {"plain", 0},
+        {"blended", Platform::DRAW_BLEND},
+        {"no depth write", Platform::DRAW_NO_DEPTH_WRITE},
+        {"billboard blended", Platform::DRAW_NO_DEPTH_WRITE | Platform::DRAW_BLEND},
+        {"shadow", Platform::DRAW_SHADOW},
+        {"shadow blended", Platform::DRAW_SHADOW | Platform::DRAW_BLEND},
+        {"unlit highlighted", Platform::DRAW_UNLIT | Platform::DRAW_HIGHLIGHT},
+    };
+    const Matrix4 places[] = {Matrix4::Translation(Vector3(-1.5f, 0, 0)), Matrix4::Identity(),
+                              Matrix4::Translation(Vector3(1.5f, 0.5f, 0)), Matrix4::Translation(Vector3(0, 1, 0.5f))};
+    const RECT all{0, 0, W, H};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> pixels[2];
+        Platform::FrameCapture captures[2];
+        Platform::FrameStats stats[2];
+        int drawn[2] = {};
+        for (int together = 0; together < 2; ++together)
+            for (bool capture : {false, true}) {
+                // A mesh of the bodies that goes in the frame.
+                const Platform::MeshId spare = Mesh(Quad(-0.2f, -0.2f, 0.2f, 0.2f, -1));
+                ASSERT_NE(spare, 0);
+                // Opaque, textured, see-through by colour and by texture, an unknown mesh, a mesh twice;
+                // one of a mesh, and more meshes than most bodies have.
+                const std::vector<std::vector<Part>> bodies = {
+                    {{far, 0, GREEN}, {near, solid, WHITE}, {mid, 0, 0x800000FF}, {12345, 0, WHITE},
+                     {near, clear, WHITE}, {far, 0, GREEN}, {mid, solid, 0xC0FFFFFF}},
+                    {{far, 0, GREEN}, {spare, solid, WHITE}, {12345, 0, WHITE}, {near, clear, 0xFFFF00FF},
+                     {far, 0, RED}, {mid, solid, WHITE}},
+                    {{spare, 0, GREEN}, {near, solid, WHITE}},
+                    {{mid, solid, WHITE}},
+                    std::vector<Part>(40, Part{near, solid, WHITE}),
+                };
+                if (capture) r->CaptureNextFrame(&captures[together]);
+                ASSERT_TRUE(r->BeginFrame(0xFF000000));
+                for (size_t i = 0; i < std::size(places); ++i) {
+                    const float* world = &places[i].m[0][0];
+                    for (const std::vector<Part>& body : bodies) {
+                        if (together) r->DrawMeshes(world, 0, c.flags, body.data(), int(body.size()));
+                        else
+                            for (const Part& p : body) r->DrawMesh(p.mesh, world, 0, p.argb, p.texture, c.flags);
+                        r->DrawMesh(mid, world, 0, WHITE, 0, 0);  // something else between the bodies
+                    }
+                    if (i == 1) r->SetCamera3D(&m_view.m[0][0], &m_projection.m[0][0], all);
+                    if (i == 2) r->FreeMesh(spare);
+                }
+                drawn[together] = r->MeshDrawsThisFrame();
+                r->Present();
+                const std::vector<uint32_t> frame = Frame();
+                if (capture) EXPECT_EQ(frame, pixels[together]) << together;
+                else pixels[together] = frame;
+                if (!capture) stats[together] = r->LastFrameStats();
+            }
+        EXPECT_EQ(drawn[1], drawn[0]);
+        EXPECT_EQ(pixels[1], pixels[0]);
+        EXPECT_EQ(stats[1].drawCalls, stats[0].drawCalls);
+        EXPECT_EQ(stats[1].passes, stats[0].passes);
+        EXPECT_EQ(stats[1].stateChanges, stats[0].stateChanges);
+        ExpectSameCapture(captures[1], captures[0]);
+    }
+    r->FreeTexture(solid);
+    r->FreeTexture(clear);
 }
 
 // What the models find of a frame once (the drawing renderer, its frame) is good while the stamp stays:
