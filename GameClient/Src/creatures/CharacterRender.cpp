@@ -246,6 +246,9 @@ bool CCharacter::ShowsLabels(std::optional<float>* pDistance) const {
 }
 
 void CCharacter::RenderOverlay() {
+    // The name tag's back and line live elsewhere: fetched while the labels are placed.
+    __builtin_prefetch(m_pRectangle.Get(), 1);
+    __builtin_prefetch(m_nameLabel.line.line);
     std::optional<float> distance;
     if (ShowsLabels(&distance)) PlaceLabels();
     DrawShopTitle();
