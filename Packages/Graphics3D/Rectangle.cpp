@@ -18,10 +18,11 @@ public:
         m_dwLastColour = colour;
         if (w <= 0 || h <= 0) return;
         Scene* frameScene = nullptr;
-        Platform::Renderer* renderer = FrameOfScene(&frameScene);
-        SceneAccess scene(renderer == nullptr);
-        if (!renderer) renderer = scene.GetRenderer();
-        if (renderer) renderer->FillRect(x, y, w, h, colour);
+        if (Platform::Renderer* renderer = FrameOfScene(&frameScene)) {
+            renderer->FillRect(x, y, w, h, colour);
+            return;
+        }
+        FillOutsideFrame(x, y, w, h, colour);
     }
 
     int GetDrawCount() override { return m_nDrawCount; }
@@ -29,6 +30,12 @@ public:
     DWORD GetLastColour() override { return m_dwLastColour; }
 
 private:
+    // Outside a frame of the scene's renderer: the scene looked up for this draw.
+    [[gnu::noinline]] static void FillOutsideFrame(int x, int y, int w, int h, DWORD colour) {
+        SceneAccess scene;
+        if (Platform::Renderer* renderer = scene.GetRenderer()) renderer->FillRect(x, y, w, h, colour);
+    }
+
     int m_nDrawCount = 0;
     RECT m_rcLast{0, 0, 0, 0};
     DWORD m_dwLastColour = 0;

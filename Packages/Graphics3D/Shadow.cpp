@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
@@ -27,6 +28,22 @@ const Vector3 DEFAULT_LIGHT(0.35f, 0.45f, -1.0f);
 Matrix4 Flattening(const Vector3& light) {
     const float z = std::fabs(light.z) > 0.05f ? light.z : -0.05f;
     return {1, 0, 0, 0, 0, 1, 0, 0, -light.x / z, -light.y / z, 0, 0, 0, 0, 0, 1};
+}
+
+// Matrix4::Scaling(radius, radius, 1) * matrix, a blob's place each frame, a row at a time: each lane sums
+// the same products in the same order as Matrix4::Multiply does for one element, zeros included, so the
+// result is the same to the bit.
+using Float4 = float __attribute__((vector_size(16)));
+Matrix4 BlobWorld(float radius, const Matrix4& matrix) {
+    Float4 row[4];
+    std::memcpy(row, matrix.m, sizeof row);
+    const Float4 out[4] = {radius * row[0] + 0.0f * row[1] + 0.0f * row[2] + 0.0f * row[3],
+                           0.0f * row[0] + radius * row[1] + 0.0f * row[2] + 0.0f * row[3],
+                           0.0f * row[0] + 0.0f * row[1] + 1.0f * row[2] + 0.0f * row[3],
+                           0.0f * row[0] + 0.0f * row[1] + 0.0f * row[2] + 1.0f * row[3]};
+    Matrix4 world;
+    std::memcpy(world.m, out, sizeof out);
+    return world;
 }
 
 // The blob's quad (the unit square about the origin on the ground) and its soft picture, per renderer.
@@ -117,19 +134,39 @@ public:
     void Render(const Matrix4& matrix) override {
         Scene* frameScene = nullptr;
         uint64_t serial = 0;
-        Platform::Renderer* renderer = FrameOfScene(&frameScene, &serial);
-        SceneAccess scene(renderer == nullptr);
-        if (!renderer) {
-            renderer = scene.GetRenderer();
-            if (renderer) serial = renderer->Serial();
+        if (Platform::Renderer* renderer = FrameOfScene(&frameScene, &serial)) {
+            RenderOn(renderer, serial, matrix);
+            return;
         }
+        RenderOutsideFrame(matrix);
+    }
+
+    int GetCasterSetCount() override { return static_cast<int>(m_vecSets.size()); }
+    int GetCasterCount(const Vector3& position) override {
+        const int index = Find(position);
+        return index < 0 ? 0 : static_cast<int>(m_vecSets[index].casters.size());
+    }
+
+private:
+    // Outside a frame of the scene's renderer: the scene looked up for this draw.
+    [[gnu::noinline]] void RenderOutsideFrame(const Matrix4& matrix) {
+        SceneAccess scene;
+        Platform::Renderer* renderer = scene.GetRenderer();
+        if (!renderer) {
+            m_bChosen = false;  // a choice serves one Render
+            return;
+        }
+        RenderOn(renderer, renderer->Serial(), matrix);
+    }
+
+    // serial: the renderer's Serial().
+    void RenderOn(Platform::Renderer* renderer, uint64_t serial, const Matrix4& matrix) {
         // A choice serves one Render.
         const bool chosen = std::exchange(m_bChosen, false);
-        if (!renderer) return;
         if (!m_bProjected) {
             const Blob* blob = BlobOn(renderer, serial);
             const float radius = m_nType == TYPE_MONSTER ? 0.8f : 0.5f;
-            const Matrix4 world = Matrix4::Scaling(Vector3(radius, radius, 1)) * matrix;
+            const Matrix4 world = BlobWorld(radius, matrix);
             renderer->DrawMesh(blob->mesh, &world.m[0][0], 0, SHADOW_COLOUR, blob->texture,
                                Platform::DRAW_SHADOW | Platform::DRAW_UNLIT);
             return;
@@ -146,13 +183,6 @@ public:
             c.model->RenderShadow(c.world * onGround, c.hasMotion ? &c.motion : nullptr, set.time, SHADOW_COLOUR);
     }
 
-    int GetCasterSetCount() override { return static_cast<int>(m_vecSets.size()); }
-    int GetCasterCount(const Vector3& position) override {
-        const int index = Find(position);
-        return index < 0 ? 0 : static_cast<int>(m_vecSets[index].casters.size());
-    }
-
-private:
     struct Caster {
         Model* model;
         Matrix4 world;

@@ -66,7 +66,7 @@ float Limit(float v) {
 class CScene;
 CScene* s_pInstance = nullptr;
 
-class CScene : public Scene {
+class CScene final : public Scene {
 public:
     CScene() {
         _ComponentReference(this);
@@ -105,6 +105,7 @@ public:
         m_bInFrame = renderer && renderer->BeginFrame(std::exchange(m_dwBackground, CLEAR_COLOUR));
         m_pDrawing = m_bInFrame ? renderer : nullptr;
         m_qwDrawingSerial = m_bInFrame ? renderer->Serial() : 0;
+        m_qwDrawingStamp = m_bInFrame ? Platform::Renderer::DrawingStamp() : 0;
         return m_bInFrame ? 1 : 0;
     }
 
@@ -154,6 +155,9 @@ public:
 
     // Renewed with the font and whenever another renderer measures.
     uint64_t TextSerial() override {
+        if (m_pDrawing && m_font && Platform::Renderer::DrawingStamp() == m_qwDrawingStamp &&
+            m_qwDrawingSerial == m_qwTextRenderer)
+            return m_qwTextSerial;  // within the frame, for the renderer last measured with
         Platform::Renderer* renderer = GetRenderer();
         if (!renderer || !m_font) return 0;
         if (renderer->Serial() != m_qwTextRenderer) {
@@ -283,7 +287,9 @@ public:
     // Looked up for each use: the window may be destroyed before the scene ends.
     Platform::Renderer* GetRenderer() override {
         // Within its frame the scene's renderer is the one drawing: the labels of a crowd ask for it
-        // many times a frame, without looking the window up each time.
+        // many times a frame, without looking the window up each time. While the drawing stamp stays as
+        // the frame began, the renderer drawing is still the one begun.
+        if (m_pDrawing && Platform::Renderer::DrawingStamp() == m_qwDrawingStamp) return m_pDrawing;
         if (m_pDrawing && Platform::Renderer::Drawing() == m_pDrawing && m_pDrawing->Serial() == m_qwDrawingSerial)
             return m_pDrawing;
         if (!m_hWnd || !Platform::IsWindow(m_hWnd)) return nullptr;
@@ -333,6 +339,7 @@ private:
     bool m_bInFrame = false;
     Platform::Renderer* m_pDrawing = nullptr;  // of the frame begun, while it is being drawn
     uint64_t m_qwDrawingSerial = 0;
+    uint64_t m_qwDrawingStamp = 0;  // Renderer::DrawingStamp() once the frame had begun
     DWORD m_dwBackground = CLEAR_COLOUR;  // for the next frame
     std::deque<DWORD> m_dqFrameTicks;
     BOOL m_bShowFrameRate = 0;

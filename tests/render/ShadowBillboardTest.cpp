@@ -1,5 +1,8 @@
 // Shadows (a blob at the creature's matrix, and its casters flattened along the light onto the ground)
 // darker than the ground beside them, their caster sets per position, and the spirit's billboard.
+#include <cstring>
+#include <vector>
+
 #include "Common/Interface/Billboard.h"
 #include "Common/Interface/Shadow.h"
 #include "ModelFixture.h"
@@ -54,6 +57,61 @@ TEST_F(ShadowDraw, ABlobDarkensTheGroundUnderTheCreature) {
     EXPECT_GT(ground, 600);
     EXPECT_LT(under, ground * 2 / 3);
     EXPECT_EQ(Brightness(At(place + Vector3(0.7f, 0, 0))), ground);  // only as wide as a creature
+}
+
+// The blob's vertices are those of its quad drawn at the creature's matrix scaled to the creature's size
+// (Matrix4::Scaling times the matrix), to the bit: turned, at the origin, with zeros of either sign.
+TEST_F(ShadowDraw, ABlobIsItsQuadAtTheScaledMatrixToTheBit) {
+    std::vector<Platform::MeshVertex> corners(4);
+    const float at[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int i = 0; i < 4; ++i) {
+        corners[size_t(i)] = Platform::MeshVertex{{at[i][0], at[i][1], 0}, {0, 0, 1}, {(at[i][0] + 1) * 0.5f, (at[i][1] + 1) * 0.5f},
+                                                  {0, 0, 0, 0}, {255, 0, 0, 0}};
+    }
+    const Platform::MeshId quad = Mesh(corners);
+    ASSERT_NE(quad, 0);
+    struct Case {
+        const char* what;
+        Matrix4 matrix;
+    };
+    const Case cases[] = {
+        {"unturned", Matrix4::World(Vector3(-2, 1, 0.1f), Quaternion())},
+        {"at the origin", Matrix4::World(Vector3(0, 0, 0), Quaternion())},
+        {"turned back", Matrix4::World(Vector3(3.5f, -2.25f, 0.1f), Quaternion(0, 0, -0.6f, 0.8f))},
+        {"half round", Matrix4::World(Vector3(-0.0f, 0, -0.0f), Quaternion(0, 0, 1, 0))},
+        {"tilted", Matrix4::World(Vector3(1, 2, 3), Quaternion(0.1f, -0.2f, 0.3f, 0.927f))},
+        {"negative zeros", Matrix4{-0.0f, 1, -0.0f, 0, -1, -0.0f, 0, -0.0f, 0, -0.0f, 1, 0, -0.0f, -0.0f, -0.0f, 1}},
+        {"the identity", Matrix4()},
+    };
+    auto capture = [&](auto draw) {
+        Platform::FrameCapture frame;
+        r->CaptureNextFrame(&frame);
+        EXPECT_NE(m_pScene->BeginScene(), 0);
+        draw();
+        m_pScene->EndScene();
+        return frame.vertices;
+    };
+    for (const int type : {int(Shadow::TYPE_CHARACTER), int(Shadow::TYPE_MONSTER)}) {
+        m_pShadow->SetType(type);
+        ASSERT_EQ(m_pShadow->Init(0), 1);
+        const float radius = type == Shadow::TYPE_MONSTER ? 0.8f : 0.5f;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const auto blob = capture([&] { m_pShadow->Render(c.matrix); });
+            const Matrix4 plain = Matrix4::Scaling(Vector3(radius, radius, 1)) * c.matrix;
+            const auto expected = capture([&] {
+                r->DrawMesh(quad, &plain.m[0][0], 0, 0x8C000000, 0, Platform::DRAW_SHADOW | Platform::DRAW_UNLIT);
+            });
+            ASSERT_EQ(blob.size(), expected.size());
+            ASSERT_EQ(blob.size(), 6u);
+            for (size_t i = 0; i < blob.size(); ++i) {
+                EXPECT_EQ(std::memcmp(blob[i].clip, expected[i].clip, sizeof blob[i].clip), 0) << i;
+                EXPECT_EQ(std::memcmp(blob[i].world, expected[i].world, sizeof blob[i].world), 0) << i;
+                EXPECT_EQ(std::memcmp(blob[i].normal, expected[i].normal, sizeof blob[i].normal), 0) << i;
+                EXPECT_EQ(blob[i].flags, expected[i].flags) << i;
+            }
+        }
+    }
 }
 
 TEST_F(ShadowDraw, AProjectedShadowFallsAlongTheLightFromTheCollectedCasters) {

@@ -148,6 +148,40 @@ TEST_F(SceneTest, KeptTextIsThePlainText) {
     }
 }
 
+// Within a frame the scene answers from what it found when the frame began: the same renderer and text
+// serial as outside one, a new serial for another window's renderer, and nothing once the window is gone.
+TEST_F(SceneTest, WithinAFrameTheRendererAndTextSerialAreThoseOfTheWindow) {
+    const uint64_t serial = m_pScene->TextSerial();
+    ASSERT_NE(serial, 0u);
+    Platform::Renderer* const renderer = Platform::Renderer::ForWindow(m_hWnd);
+    ASSERT_NE(renderer, nullptr);
+    for (int frame = 0; frame < 2; ++frame) {
+        ASSERT_NE(m_pScene->BeginScene(), 0);
+        for (int ask = 0; ask < 2; ++ask) {
+            EXPECT_EQ(m_pScene->GetRenderer(), renderer);
+            EXPECT_EQ(m_pScene->TextSerial(), serial);
+        }
+        m_pScene->EndScene();
+        EXPECT_EQ(m_pScene->TextSerial(), serial);
+    }
+
+    auto other = std::make_unique<support::TestWindow>(WIDTH, HEIGHT, WS_POPUP, nullptr, support::TestWindow::KEEP_VIDEO);
+    ASSERT_NE(other->Handle(), nullptr);
+    ASSERT_EQ(m_pScene->Init(other->Handle(), WIDTH, HEIGHT, 0, 0), 1);
+    Platform::Renderer* const otherRenderer = Platform::Renderer::ForWindow(other->Handle());
+    ASSERT_NE(m_pScene->BeginScene(), 0);
+    EXPECT_EQ(m_pScene->GetRenderer(), otherRenderer);
+    const uint64_t otherSerial = m_pScene->TextSerial();
+    EXPECT_NE(otherSerial, 0u);
+    EXPECT_NE(otherSerial, serial);
+    EXPECT_EQ(m_pScene->TextSerial(), otherSerial);
+    other.reset();  // the window goes in the middle of the frame
+    EXPECT_EQ(m_pScene->GetRenderer(), nullptr);
+    EXPECT_EQ(m_pScene->TextSerial(), 0u);
+    m_pScene->EndScene();
+    ASSERT_EQ(m_pScene->Init(m_hWnd, WIDTH, HEIGHT, 0, 0), 1);
+}
+
 TEST_F(SceneTest, TextBoxBreaksLinesAndClips) {
     const int line = m_pScene->GetTextExtent("A").cy;
     ASSERT_GT(line, 0);

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Common/Interface/Creature.h"
@@ -251,7 +252,7 @@ private:
         TextExtent extent{0, 0};
     };
     LabelLine m_nameLabel, m_guildLabel;
-    TextExtent LabelExtent(const char* szText, LabelLine* pLabel);
+    TextExtent LabelExtent(std::string_view text, uint64_t qwSerial, LabelLine* pLabel);
     int m_nChatWidth = 0;
     int m_nChatHeight = 0;
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "Common/Interface/Model.h"
 #include "Common/Interface/Rectangle.h"
@@ -186,13 +187,12 @@ void CCharacter::PlaceLabels() {
     m_vScreen = m_pScene->WorldToScreen(Vector3(m_vPosition.x, m_vPosition.y, m_vPosition.z + fLift));
 }
 
-// A label's size, kept while its text and the scene's text serial stay the same.
-TextExtent CCharacter::LabelExtent(const char* szText, LabelLine* pLabel) {
-    const uint64_t qwSerial = m_pScene->TextSerial();
-    if (qwSerial != 0 && qwSerial == pLabel->qwSerial && pLabel->strText == szText) return pLabel->extent;
-    pLabel->extent = m_pScene->GetKeptTextExtent(szText, &pLabel->line);
+// A label's size, kept while its text and the scene's text serial (qwSerial) stay the same.
+TextExtent CCharacter::LabelExtent(std::string_view text, uint64_t qwSerial, LabelLine* pLabel) {
+    if (qwSerial != 0 && qwSerial == pLabel->qwSerial && pLabel->strText == text) return pLabel->extent;
+    pLabel->extent = m_pScene->GetKeptTextExtent(text.data(), &pLabel->line);
     pLabel->qwSerial = qwSerial;
-    pLabel->strText = szText;
+    pLabel->strText = text;
     return pLabel->extent;
 }
 
@@ -200,13 +200,15 @@ void CCharacter::DrawNameTag(std::optional<float> distance) {
     if (!m_pScene || !m_pRectangle || !g_pPlayer) return;
     if (!distance) distance = (g_pPlayer->GetPosition() - m_vPosition).Length();
     if (*distance > NAME_TAG_RANGE) return;
-    const TextExtent name = LabelExtent(m_strName.c_str(), &m_nameLabel);
+    const uint64_t qwSerial = m_pScene->TextSerial();  // the same for both lines
+    const char* szName = m_strName.c_str();
+    const TextExtent name = LabelExtent(m_strName, qwSerial, &m_nameLabel);
     const int x = static_cast<int>(m_vScreen.x - static_cast<float>(name.cx / 2));
     const int y = static_cast<int>(m_vScreen.y + 1.0f);
     m_pRectangle->Draw(x - 2, y - 2, name.cx + 4, name.cy + 4, LABEL_BACK);
-    m_pScene->DrawKeptText(x, y, m_dwNameColor, m_strName.c_str(), &m_nameLabel.line);
+    m_pScene->DrawKeptText(x, y, m_dwNameColor, szName, &m_nameLabel.line);
     if (!m_szGuildTitle[0]) return;
-    const TextExtent title = LabelExtent(m_szGuildTitle, &m_guildLabel);
+    const TextExtent title = LabelExtent(m_szGuildTitle, qwSerial, &m_guildLabel);
     const int x2 = static_cast<int>(m_vScreen.x - static_cast<float>(title.cx / 2));
     const int y2 = static_cast<int>(m_vScreen.y - static_cast<float>(title.cy));
     m_pRectangle->Draw(x2 - 2, y2 - 6, title.cx + 4, title.cy + 4, LABEL_BACK);
@@ -244,6 +246,9 @@ bool CCharacter::ShowsLabels(std::optional<float>* pDistance) const {
 }
 
 void CCharacter::RenderOverlay() {
+    // The name tag's back and line live elsewhere: fetched while the labels are placed.
+    __builtin_prefetch(m_pRectangle.Get(), 1);
+    __builtin_prefetch(m_nameLabel.line.line);
     std::optional<float> distance;
     if (ShowsLabels(&distance)) PlaceLabels();
     DrawShopTitle();
