@@ -255,13 +255,14 @@ public:
         m_world = world;
         m_palette = palette;
         m_flags = flags;
-        // A model has a mesh or two: copied in place, not through a call.
-        Platform::Renderer::MeshPart* out = m_parts + m_count;
-        if (colour == 0xFFFFFFFF)
-            for (const Platform::Renderer::MeshPart& part : parts) *out++ = part;
-        else
-            for (const Platform::Renderer::MeshPart& part : parts) *out++ = {part.mesh, part.texture, Modulate(part.argb, colour)};
-        m_count += n;
+        Join(parts, colour);
+    }
+    // The same for meshes of the renderer, world and flags of those waiting (the parts of one body), as
+    // AddAll would join them to those; false, with nothing done, when it would not.
+    bool Append(int palette, const std::vector<Platform::Renderer::MeshPart>& parts, DWORD colour) {
+        if (m_count == 0 || palette != m_palette || m_count + static_cast<int>(parts.size()) >= CAPACITY) return false;
+        Join(parts, colour);
+        return true;
     }
     // Before anything else draws, so that the draws keep their order.
     void Flush() {
@@ -270,6 +271,16 @@ public:
     }
 
 private:
+    // A model has a mesh or two: copied in place, not through a call.
+    void Join(const std::vector<Platform::Renderer::MeshPart>& parts, DWORD colour) {
+        Platform::Renderer::MeshPart* out = m_parts + m_count;
+        if (colour == 0xFFFFFFFF)
+            for (const Platform::Renderer::MeshPart& part : parts) *out++ = part;
+        else
+            for (const Platform::Renderer::MeshPart& part : parts) *out++ = {part.mesh, part.texture, Modulate(part.argb, colour)};
+        m_count += static_cast<int>(parts.size());
+    }
+
     static constexpr int CAPACITY = 32;
     Platform::Renderer* m_renderer = nullptr;
     const Matrix4* m_world = nullptr;  // lives until the flush
@@ -467,7 +478,15 @@ public:
             if (isFirst) model->m_dwFrameTime = time;
             model->m_dwColour = colour;
             const bool blend = model->BeginRender(time, mode);
-            if (model->m_data && model->Draw(&body, time, mode, blend)) ++drawn;
+            if (ModelData* data = model->m_data.get()) {
+                // Posed as the part before it, in a body well inside the view, a part joins its meshes
+                // to those waiting as its Draw would, without its checks.
+                if (!blend && !body.pFrustum && body.nPalette >= 0 && body.qwSkeleton == data->qwSkeleton &&
+                    body.batch.Append(body.nPalette, data->Upload(body.renderer, body.qwSerial)->vecParts, colour))
+                    ++drawn;
+                else if (model->Draw(&body, time, mode, blend))
+                    ++drawn;
+            }
             model->m_bDrawn = true;
         }
         body.batch.Flush();

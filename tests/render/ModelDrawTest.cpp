@@ -342,20 +342,23 @@ TEST_F(ModelDraw, BodiesAcrossTheViewsEdgesDrawAsTheirPartsOwnCallsWould) {
     ASSERT_TRUE(box && figure);
     ASSERT_EQ(box->Load("Body", "box.mod"), 1);
     ASSERT_EQ(figure->Load("Body", "Figure.mod"), 1);
-    Model* parts[] = {m_pModel, box, figure};
-    // The bodies play a few poses in turn (period), or each its own (0).
+    Model* parts[] = {box, m_pModel, figure, m_pModel};
+    // The bodies play a few poses in turn (period), or each its own (0); blend: the figure part plays a
+    // blend, the parts after it posed as the one before it.
     struct Case {
         const char* name;
         Vector3 from, step;
         Quaternion turn;
         float scale;
         int period;
+        bool blend;
     } cases[] = {
-        {"across the left and right edges", {-7, 0, 0}, {0.25f, 0, 0}, Quaternion(), 1.0f, 0},
-        {"across the bottom and top", {0, 0, -5}, {0, 0, 0.25f}, Quaternion(), 1.0f, 3},
-        {"through the near plane", {0.3f, -8.6f, 0.5f}, {0, 0.05f, 0}, Quaternion(), 1.0f, 0},
-        {"turned and scaled across the edges", {-10, 2, 0}, {0.35f, 0, 0}, Quaternion::RotationZ(0.7f), 1.7f, 5},
-        {"many poses in turn", {-7, 0, 0}, {0.25f, 0, 0}, Quaternion(), 1.0f, 23},
+        {"across the left and right edges", {-7, 0, 0}, {0.25f, 0, 0}, Quaternion(), 1.0f, 0, false},
+        {"across the bottom and top", {0, 0, -5}, {0, 0, 0.25f}, Quaternion(), 1.0f, 3, false},
+        {"through the near plane", {0.3f, -8.6f, 0.5f}, {0, 0.05f, 0}, Quaternion(), 1.0f, 0, false},
+        {"turned and scaled across the edges", {-10, 2, 0}, {0.35f, 0, 0}, Quaternion::RotationZ(0.7f), 1.7f, 5, false},
+        {"many poses in turn", {-7, 0, 0}, {0.25f, 0, 0}, Quaternion(), 1.0f, 23, false},
+        {"a blend on one part", {-15, 8, 0}, {0.55f, 0, 0}, Quaternion(), 1.0f, 4, true},
     };
     constexpr int STEPS = 56;
     // One frame of the bodies, each through its parts' own calls or through one.
@@ -368,8 +371,9 @@ TEST_F(ModelDraw, BodiesAcrossTheViewsEdgesDrawAsTheirPartsOwnCallsWould) {
             const Vector3 at = c.from + c.step * float(i);
             const Matrix4 world = Matrix4::Scaling(Vector3(c.scale, c.scale, c.scale)) * Matrix4::World(at, c.turn);
             const DWORD time = 40u * DWORD(c.period ? i % c.period : i);
-            const int result = together ? m_pModel->RenderParts(parts, 3, world, raise, time, 0xFFFFFFFF, 1)
-                                        : m_pModel->Model::RenderParts(parts, 3, world, raise, time, 0xFFFFFFFF, 1);
+            if (c.blend) figure->BlendAnimation(raise, 200, 600);
+            const int result = together ? m_pModel->RenderParts(parts, 4, world, raise, time, 0xFFFFFFFF, 1)
+                                        : m_pModel->Model::RenderParts(parts, 4, world, raise, time, 0xFFFFFFFF, 1);
             drawn.runs.push_back({i, result, 0, 0, 0, 0});  // what each body's call answered
         }
         drawn.draws = r->MeshDrawsThisFrame();
@@ -393,8 +397,8 @@ TEST_F(ModelDraw, BodiesAcrossTheViewsEdgesDrawAsTheirPartsOwnCallsWould) {
             return std::count_if(reference.runs.begin(), reference.runs.begin() + STEPS,
                                  [&](const std::array<int, 6>& run) { return run[1] == drawnParts; });
         };
-        EXPECT_GT(answered(0) + answered(1) + answered(2), 0) << c.name;
-        EXPECT_GT(answered(3), 0) << c.name;
+        EXPECT_GT(answered(0) + answered(1) + answered(2) + answered(3), 0) << c.name;
+        EXPECT_GT(answered(4), 0) << c.name;
     }
     box->Release();
     figure->Release();
