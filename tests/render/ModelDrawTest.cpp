@@ -224,7 +224,24 @@ struct Drawn {
     std::vector<Platform::FrameCapture::Vertex> vertices;
     std::vector<std::array<int, 6>> runs;
     int draws = 0;
+
+    void Take(const Platform::FrameCapture& capture) {
+        vertices = capture.vertices;
+        for (const auto& run : capture.runs)
+            runs.push_back({run.first, run.count, run.texture, run.lighting, run.pass, run.blends ? 1 : 0});
+    }
 };
+
+// Two frames drew the same, vertex for vertex.
+void ExpectSameDraws(const Drawn& drawn, const Drawn& reference, const char* name) {
+    EXPECT_EQ(drawn.draws, reference.draws) << name;
+    EXPECT_EQ(drawn.runs, reference.runs) << name;
+    ASSERT_EQ(drawn.vertices.size(), reference.vertices.size()) << name;
+    EXPECT_TRUE(drawn.vertices.empty() ||
+                std::memcmp(drawn.vertices.data(), reference.vertices.data(),
+                            drawn.vertices.size() * sizeof(Platform::FrameCapture::Vertex)) == 0)
+        << name;
+}
 
 // The state a part's holders can read back.
 struct PartState {
@@ -378,20 +395,12 @@ TEST_F(ModelDraw, BodiesAcrossTheViewsEdgesDrawAsTheirPartsOwnCallsWould) {
         }
         drawn.draws = r->MeshDrawsThisFrame();
         m_pScene->EndScene();
-        drawn.vertices = capture.vertices;
-        for (const auto& run : capture.runs)
-            drawn.runs.push_back({run.first, run.count, run.texture, run.lighting, run.pass, run.blends ? 1 : 0});
+        drawn.Take(capture);
         return drawn;
     };
     for (const Case& c : cases) {
         const Drawn reference = draw(c, false), drawn = draw(c, true);
-        EXPECT_EQ(drawn.draws, reference.draws) << c.name;
-        EXPECT_EQ(drawn.runs, reference.runs) << c.name;
-        ASSERT_EQ(drawn.vertices.size(), reference.vertices.size()) << c.name;
-        EXPECT_TRUE(drawn.vertices.empty() ||
-                    std::memcmp(drawn.vertices.data(), reference.vertices.data(),
-                                drawn.vertices.size() * sizeof(Platform::FrameCapture::Vertex)) == 0)
-            << c.name;
+        ExpectSameDraws(drawn, reference, c.name);
         // Some bodies are in view and some are not.
         const auto answered = [&](int drawnParts) {
             return std::count_if(reference.runs.begin(), reference.runs.begin() + STEPS,
@@ -480,9 +489,7 @@ TEST_F(ModelDraw, HeldModelsDrawAsTheirOwnCallsWould) {
         for (Model* part : {m_pModel, other, c.held})
             states->push_back(PartState{part->GetWorldMatrix(), part->GetColour(), part->GetAnimation(),
                                         part->GetRenderCount(), part->GetLastRenderTime(), part->GetLastRenderMode()});
-        drawn.vertices = capture.vertices;
-        for (const auto& run : capture.runs)
-            drawn.runs.push_back({run.first, run.count, run.texture, run.lighting, run.pass, run.blends ? 1 : 0});
+        drawn.Take(capture);
         return drawn;
     };
     for (const Case& c : cases) {
@@ -491,13 +498,7 @@ TEST_F(ModelDraw, HeldModelsDrawAsTheirOwnCallsWould) {
         const Drawn reference = draw(c, false, &placedAlone, &alone);
         const Drawn drawn = draw(c, true, &placedTogether, &together);
         EXPECT_EQ(placedTogether, placedAlone) << c.name;
-        EXPECT_EQ(drawn.draws, reference.draws) << c.name;
-        EXPECT_EQ(drawn.runs, reference.runs) << c.name;
-        ASSERT_EQ(drawn.vertices.size(), reference.vertices.size()) << c.name;
-        EXPECT_TRUE(drawn.vertices.empty() ||
-                    std::memcmp(drawn.vertices.data(), reference.vertices.data(),
-                                drawn.vertices.size() * sizeof(Platform::FrameCapture::Vertex)) == 0)
-            << c.name;
+        ExpectSameDraws(drawn, reference, c.name);
         ASSERT_EQ(together.size(), alone.size());
         const Model* models[] = {m_pModel, other, c.held};
         for (size_t i = 0; i < alone.size(); ++i) {
