@@ -77,6 +77,18 @@ public:
         return drawn;
     }
 
+    // Draws the model held on a bone of body: as SetWorldMatrix(body->GetBoneMatrix(bone, time) * world),
+    // SetColour(colour) and Render(time, 1, 1) would, the matrix it was placed by left in *placed (when
+    // given). Nonzero when drawn.
+    virtual int RenderOnBone(Model* body, const char* bone, const Matrix4& world, DWORD time, DWORD colour,
+                             Matrix4* placed) {
+        const Matrix4 at = body->GetBoneMatrix(bone, time) * world;
+        if (placed) *placed = at;
+        SetWorldMatrix(at);
+        SetColour(colour);
+        return Render(time, 1, 1);
+    }
+
 protected:
     // One part of RenderParts: 1 when drawn.
     static int RenderPart(Model* part, const Matrix4& world, const AnimRecord* motion, DWORD time, DWORD colour,

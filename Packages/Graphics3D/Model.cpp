@@ -19,6 +19,10 @@
 #include "Platform/Render.h"
 #include "SceneAccess.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace graphics3d {
 namespace {
 
@@ -92,6 +96,7 @@ struct PoseKeyHash {
 // the palette its body made).
 struct FrameCache {
     uint64_t qwSerial = 0, qwFrame = 0;
+    uint64_t qwEpoch = 0;  // counts the frames begun: what a model keeps of one frame is known by it
     Scene* pScene = nullptr;  // no reference: the shared scene outlives its frames
     // The drawing renderer found for the scene while Renderer::DrawingStamp() is qwStamp (0: none).
     uint64_t qwStamp = 0;
@@ -112,11 +117,34 @@ struct FrameCache {
     bool bGlobals = false;
     PoseKey globalsKey{};
     std::vector<Matrix4> globals;
+    // The bone frame worked out last from those matrices: the next holder of the same pose asks for the
+    // same bone.
+    const ModelData* pBoneData = nullptr;
+    int nBoneNode = -1;
+    Matrix4 boneFrame;
+    // The palettes of the bodies' poses: a motion record played at a time on a skeleton, as the pose's
+    // request and PaletteOf found them this frame (the walkers of a crowd play a few poses, in no order),
+    // in slots by the time, the clip's handle and the skeleton.
+    struct BodyPose {
+        uint64_t qwEpoch = 0;  // no frame's
+        AnimRecord record{};
+        DWORD dwTime = 0;
+        uint64_t qwSkeleton = 0;
+        PoseRequest request;
+        int nPalette = -1;
+    };
+    static constexpr int BODY_POSE_SLOTS = 16;
+    BodyPose bodyPoses[BODY_POSE_SLOTS];
+    static int BodyPoseSlot(const AnimRecord& record, DWORD time, uint64_t skeleton) {
+        const uint32_t mixed = time ^ (record.dwHandle << 7) ^ static_cast<uint32_t>(skeleton ^ (skeleton >> 32));
+        return static_cast<int>((mixed * 0x9E3779B1u) >> 28);
+    }
 };
 FrameCache s_frame;
 
 [[gnu::noinline]] void BeginFrameCache(uint64_t serial, uint64_t frame) {
     s_frame.qwStamp = 0;
+    ++s_frame.qwEpoch;
     s_frame.qwSerial = serial;
     s_frame.qwFrame = frame;
     s_frame.pScene = nullptr;
@@ -125,6 +153,7 @@ FrameCache s_frame;
     s_frame.bLast = false;
     s_frame.bLastRequest = false;
     s_frame.bGlobals = false;
+    s_frame.pBoneData = nullptr;
 }
 
 inline void Refresh(Platform::Renderer* renderer) {
@@ -140,26 +169,39 @@ bool SameRecord(const AnimRecord& a, const AnimRecord& b) {
 
 }  // namespace
 
-// The renderer and scene of the frame being drawn, looked up once a frame; null outside a frame of the
-// scene's renderer.
-Platform::Renderer* FrameOfScene(Scene** scene, uint64_t* serial) {
-    const uint64_t stamp = Platform::Renderer::DrawingStamp();
-    if (stamp != s_frame.qwStamp) {
-        Platform::Renderer* renderer = Platform::Renderer::Drawing();
-        if (!renderer) return nullptr;
-        Refresh(renderer);
-        if (!s_frame.pScene) {
-            SceneAccess access;
-            if (!access.Get() || access.GetRenderer() != renderer) return nullptr;
-            s_frame.pScene = access.Get();
-        }
-        s_frame.qwStamp = stamp;
-        s_frame.pDrawing = renderer;
+namespace {
+
+// The look-up of FrameNow, once a frame.
+[[gnu::noinline]] Platform::Renderer* FindFrame(uint64_t stamp, Scene** scene, uint64_t* serial) {
+    Platform::Renderer* renderer = Platform::Renderer::Drawing();
+    if (!renderer) return nullptr;
+    Refresh(renderer);
+    if (!s_frame.pScene) {
+        SceneAccess access;
+        if (!access.Get() || access.GetRenderer() != renderer) return nullptr;
+        s_frame.pScene = access.Get();
     }
+    s_frame.qwStamp = stamp;
+    s_frame.pDrawing = renderer;
     *scene = s_frame.pScene;
     if (serial) *serial = s_frame.qwSerial;
     return s_frame.pDrawing;
 }
+
+// FrameOfScene, inlined for this file's draws.
+inline Platform::Renderer* FrameNow(Scene** scene, uint64_t* serial) {
+    const uint64_t stamp = Platform::Renderer::DrawingStamp();
+    if (stamp != s_frame.qwStamp) return FindFrame(stamp, scene, serial);
+    *scene = s_frame.pScene;
+    if (serial) *serial = s_frame.qwSerial;
+    return s_frame.pDrawing;
+}
+
+}  // namespace
+
+// The renderer and scene of the frame being drawn, looked up once a frame; null outside a frame of the
+// scene's renderer.
+Platform::Renderer* FrameOfScene(Scene** scene, uint64_t* serial) { return FrameNow(scene, serial); }
 
 namespace {
 
@@ -213,11 +255,14 @@ public:
         m_world = world;
         m_palette = palette;
         m_flags = flags;
-        Platform::Renderer::MeshPart* out = m_parts + m_count;
-        if (colour == 0xFFFFFFFF) std::copy(parts.begin(), parts.end(), out);
-        else
-            for (const Platform::Renderer::MeshPart& part : parts) *out++ = {part.mesh, part.texture, Modulate(part.argb, colour)};
-        m_count += n;
+        Join(parts, colour);
+    }
+    // The same for meshes of the renderer, world and flags of those waiting (the parts of one body), as
+    // AddAll would join them to those; false, with nothing done, when it would not.
+    bool Append(int palette, const std::vector<Platform::Renderer::MeshPart>& parts, DWORD colour) {
+        if (m_count == 0 || palette != m_palette || m_count + static_cast<int>(parts.size()) >= CAPACITY) return false;
+        Join(parts, colour);
+        return true;
     }
     // Before anything else draws, so that the draws keep their order.
     void Flush() {
@@ -226,6 +271,16 @@ public:
     }
 
 private:
+    // A model has a mesh or two: copied in place, not through a call.
+    void Join(const std::vector<Platform::Renderer::MeshPart>& parts, DWORD colour) {
+        Platform::Renderer::MeshPart* out = m_parts + m_count;
+        if (colour == 0xFFFFFFFF)
+            for (const Platform::Renderer::MeshPart& part : parts) *out++ = part;
+        else
+            for (const Platform::Renderer::MeshPart& part : parts) *out++ = {part.mesh, part.texture, Modulate(part.argb, colour)};
+        m_count += static_cast<int>(parts.size());
+    }
+
     static constexpr int CAPACITY = 32;
     Platform::Renderer* m_renderer = nullptr;
     const Matrix4* m_world = nullptr;  // lives until the flush
@@ -254,7 +309,7 @@ struct BodyDraw {
 
 // The largest axis scale of a world matrix: a scaled model (a ground or water tile is the unit shape
 // scaled) reaches as far as it takes it.
-float ReachScale(const Matrix4& world) {
+inline float ReachScale(const Matrix4& world) {
     float scale2 = 0.0f;
     for (int r = 0; r < 3; ++r)
         scale2 = std::max(scale2, Vector3(world.m[r][0], world.m[r][1], world.m[r][2]).LengthSq());
@@ -263,11 +318,29 @@ float ReachScale(const Matrix4& world) {
 
 // Whether a sphere lies inside every plane with room to spare: then so does every sphere within it, and
 // the margin covers the rounding of the distances either way.
+// Every body drawn asks it: with SSE four planes at a time, each sum formed in the same order as the
+// plain loop's.
 bool WellInside(const Frustum& frustum, const Vector3& centre, float radius) {
     const float size = 1.0f + std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(centre.z) + radius;
+#if defined(__SSE2__)
+    const float* p = &frustum.m_aPlane[0].a;
+    __m128 a0 = _mm_loadu_ps(p), a1 = _mm_loadu_ps(p + 4), a2 = _mm_loadu_ps(p + 8), a3 = _mm_loadu_ps(p + 12);
+    __m128 b0 = _mm_loadu_ps(p + 16), b1 = _mm_loadu_ps(p + 20), b2 = b1, b3 = b1;
+    _MM_TRANSPOSE4_PS(a0, a1, a2, a3);  // a, b, c and d of planes 0-3
+    _MM_TRANSPOSE4_PS(b0, b1, b2, b3);  // of planes 4, 5, 5, 5
+    const __m128 x = _mm_set1_ps(centre.x), y = _mm_set1_ps(centre.y), z = _mm_set1_ps(centre.z);
+    const __m128 r = _mm_set1_ps(radius), sz = _mm_set1_ps(size), k = _mm_set1_ps(1e-4f);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const auto short_of = [&](__m128 a, __m128 b, __m128 c, __m128 d) {
+        const __m128 distance = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(a, x), _mm_mul_ps(b, y)), _mm_mul_ps(c, z)), d);
+        return _mm_cmplt_ps(distance, _mm_add_ps(r, _mm_mul_ps(k, _mm_add_ps(sz, _mm_and_ps(d, magnitude)))));
+    };
+    return _mm_movemask_ps(_mm_or_ps(short_of(a0, a1, a2, a3), short_of(b0, b1, b2, b3))) == 0;
+#else
     for (const Plane& plane : frustum.m_aPlane)
         if (plane.Distance(centre) < radius + 1e-4f * (size + std::fabs(plane.d))) return false;
     return true;
+#endif
 }
 
 class alignas(64) CModel final : public Model {
@@ -352,7 +425,7 @@ public:
         if (!m_data) return 0;
         BodyDraw body;
         Scene* scene = nullptr;
-        body.renderer = FrameOfScene(&scene, &body.qwSerial);
+        body.renderer = FrameNow(&scene, &body.qwSerial);
         SceneAccess access(body.renderer == nullptr);  // outside a frame: looked up for this draw
         if (!body.renderer) {
             body.renderer = access.GetRenderer();
@@ -376,7 +449,7 @@ public:
                     DWORD colour, int mode) override {
         BodyDraw body;
         Scene* scene = nullptr;
-        body.renderer = FrameOfScene(&scene, &body.qwSerial);
+        body.renderer = FrameNow(&scene, &body.qwSerial);
         if (!body.renderer) return Model::RenderParts(parts, count, world, motion, time, colour, mode);
         body.pFrustum = scene->GetFrustum();
         body.fScale = ReachScale(world);
@@ -405,7 +478,15 @@ public:
             if (isFirst) model->m_dwFrameTime = time;
             model->m_dwColour = colour;
             const bool blend = model->BeginRender(time, mode);
-            if (model->m_data && model->Draw(&body, time, mode, blend)) ++drawn;
+            if (ModelData* data = model->m_data.get()) {
+                // Posed as the part before it, in a body well inside the view, a part joins its meshes
+                // to those waiting as its Draw would, without its checks.
+                if (!blend && !body.pFrustum && body.nPalette >= 0 && body.qwSkeleton == data->qwSkeleton &&
+                    body.batch.Append(body.nPalette, data->Upload(body.renderer, body.qwSerial)->vecParts, colour))
+                    ++drawn;
+                else if (model->Draw(&body, time, mode, blend))
+                    ++drawn;
+            }
             model->m_bDrawn = true;
         }
         body.batch.Flush();
@@ -418,23 +499,17 @@ public:
         return Vector3(size.x, size.z, size.y);
     }
 
-    Matrix4 GetBoneMatrix(const char* bone, DWORD time) override {
-        const int node = m_data ? NodeOf(bone) : -1;
-        if (node < 0) return Matrix4::Identity();
-        Scene* frameScene = nullptr;
-        Platform::Renderer* renderer = FrameOfScene(&frameScene);
-        if (!renderer) {
-            SceneAccess scene;
-            m_data->Pose(Request(time, m_bBlend, scene.GetRenderer()), &m_vecGlobals);
-            return m_data->NodeFrame(m_vecGlobals, node);
-        }
-        // The skeleton's nodes are posed alike whether the rest are posed too or not.
-        const PoseRequest request = Request(time, m_bBlend, renderer, true);
-        if (s_frame.bGlobals && static_cast<size_t>(node) < m_data->nSkeleton &&
-            s_frame.globalsKey == PoseKey{m_data->qwSkeleton, request})
-            return m_data->NodeFrame(s_frame.globals, node);
-        m_data->Pose(request, &m_vecGlobals);
-        return m_data->NodeFrame(m_vecGlobals, node);
+    Matrix4 GetBoneMatrix(const char* bone, DWORD time) override { return BoneFrame(bone, time); }
+
+    // Held on a body of this kind, it is placed and drawn without the calls between.
+    int RenderOnBone(Model* body, const char* bone, const Matrix4& world, DWORD time, DWORD colour,
+                     Matrix4* placed) override {
+        CModel* holder = OfThisKind(body);
+        if (!holder) return Model::RenderOnBone(body, bone, world, time, colour, placed);
+        m_matWorld = holder->BoneFrame(bone, time) * world;
+        if (placed) *placed = m_matWorld;
+        m_dwColour = colour;
+        return CModel::Render(time, 1, 1);
     }
 
     void GetAnimatedMatrix(Matrix4* out, DWORD time) override {
@@ -517,7 +592,8 @@ public:
 private:
     // The part as a model of this kind; null for another kind (or none).
     static CModel* OfThisKind(Model* part) {
-        return part && typeid(*part) == typeid(CModel) ? static_cast<CModel*>(part) : nullptr;
+        // The class is this package's own: its type's record is one object, known by its address.
+        return part && &typeid(*part) == &typeid(CModel) ? static_cast<CModel*>(part) : nullptr;
     }
 
     // The node of a bone, the one asked last found with one comparison (the callers name their bones by
@@ -531,6 +607,32 @@ private:
         m_pLastBone = node >= 0 ? bone : nullptr;
         m_nLastBone = node;
         return node;
+    }
+
+    // A bone's matrix in the model's space at the time (GetBoneMatrix).
+    Matrix4 BoneFrame(const char* bone, DWORD time) {
+        const int node = m_data ? NodeOf(bone) : -1;
+        if (node < 0) return Matrix4::Identity();
+        Scene* frameScene = nullptr;
+        Platform::Renderer* renderer = FrameNow(&frameScene, nullptr);
+        if (!renderer) {
+            SceneAccess scene;
+            m_data->Pose(Request(time, m_bBlend, scene.GetRenderer()), &m_vecGlobals);
+            return m_data->NodeFrame(m_vecGlobals, node);
+        }
+        // The skeleton's nodes are posed alike whether the rest are posed too or not.
+        const PoseRequest request = Request(time, m_bBlend, renderer, true);
+        if (s_frame.bGlobals && static_cast<size_t>(node) < m_data->nSkeleton &&
+            s_frame.globalsKey == PoseKey{m_data->qwSkeleton, request}) {
+            if (s_frame.pBoneData != m_data.get() || s_frame.nBoneNode != node) {
+                s_frame.boneFrame = m_data->NodeFrame(s_frame.globals, node);
+                s_frame.pBoneData = m_data.get();
+                s_frame.nBoneNode = node;
+            }
+            return s_frame.boneFrame;
+        }
+        m_data->Pose(request, &m_vecGlobals);
+        return m_data->NodeFrame(m_vecGlobals, node);
     }
 
     // What every Render records; whether a blend was waiting for it (it serves this one).
@@ -553,13 +655,13 @@ private:
         if (shared && body->nPalette >= 0 && body->qwSkeleton == m_data->qwSkeleton) {
             palette = body->nPalette;
         } else if (shared) {
-            if (!body->bRequest) body->request = Request(time, false, renderer, true);
-            body->bRequest = true;
-            palette = PaletteOf(renderer, body->request, true);
+            palette = BodyPalette(body, time, renderer);
             if (palette >= 0) {
                 body->qwSkeleton = m_data->qwSkeleton;
                 body->nPalette = palette;
             }
+        } else if (!blend && !CurrentAnimation()) {
+            palette = StillPalette(renderer);
         } else {
             palette = PaletteOf(renderer, Request(time, blend, renderer, true), true);
         }
@@ -625,11 +727,43 @@ private:
             // Kept for the frame (the model's own matrices are only a scratch space).
             std::swap(s_frame.globals, m_vecGlobals);
             s_frame.globalsKey = key;
+            s_frame.pBoneData = nullptr;
             s_frame.bGlobals = true;
         }
         s_frame.bLast = true;
         s_frame.last = key;
         s_frame.nLastPalette = palette;
+        return palette;
+    }
+
+    // The palette of the body's pose (its motion, set last, at the time) for this model's skeleton, as
+    // PaletteOf finds it for the pose's request; the request is the body's from then on.
+    int BodyPalette(BodyDraw* body, DWORD time, Platform::Renderer* renderer) {
+        const AnimRecord& record = *m_pAnimation;
+        FrameCache::BodyPose& known = s_frame.bodyPoses[FrameCache::BodyPoseSlot(record, time, m_data->qwSkeleton)];
+        if (known.qwEpoch == s_frame.qwEpoch && known.dwTime == time && known.qwSkeleton == m_data->qwSkeleton &&
+            SameRecord(known.record, record)) {
+            if (!body->bRequest) body->request = known.request;
+            body->bRequest = true;
+            return known.nPalette;
+        }
+        if (!body->bRequest) body->request = Request(time, false, renderer, true);
+        body->bRequest = true;
+        const int palette = PaletteOf(renderer, body->request, true);
+        if (palette >= 0) known = {s_frame.qwEpoch, record, time, m_data->qwSkeleton, body->request, palette};
+        return palette;
+    }
+
+    // This frame's palette of the model unanimated (as PaletteOf finds it), kept by the model: a weapon
+    // asks for it between its holders' bodies, whose poses then stay the last asked for.
+    int StillPalette(Platform::Renderer* renderer) {
+        if (m_qwStillEpoch == s_frame.qwEpoch && m_qwStillSkeleton == m_data->qwSkeleton) return m_nStillPalette;
+        const int palette = PaletteOf(renderer, PoseRequest{}, true);
+        if (palette >= 0) {
+            m_qwStillEpoch = s_frame.qwEpoch;
+            m_qwStillSkeleton = m_data->qwSkeleton;
+            m_nStillPalette = palette;
+        }
         return palette;
     }
 
@@ -663,6 +797,8 @@ private:
     std::vector<Matrix4> m_vecGlobals, m_vecPalette;
     const char* m_pLastBone = nullptr;
     int m_nLastBone = -1;
+    uint64_t m_qwStillEpoch = ~0ull, m_qwStillSkeleton = 0;  // the epoch of none: never a frame's
+    int m_nStillPalette = -1;
 };
 
 }  // namespace

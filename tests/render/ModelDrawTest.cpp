@@ -224,7 +224,24 @@ struct Drawn {
     std::vector<Platform::FrameCapture::Vertex> vertices;
     std::vector<std::array<int, 6>> runs;
     int draws = 0;
+
+    void Take(const Platform::FrameCapture& capture) {
+        vertices = capture.vertices;
+        for (const auto& run : capture.runs)
+            runs.push_back({run.first, run.count, run.texture, run.lighting, run.pass, run.blends ? 1 : 0});
+    }
 };
+
+// Two frames drew the same, vertex for vertex.
+void ExpectSameDraws(const Drawn& drawn, const Drawn& reference, const char* name) {
+    EXPECT_EQ(drawn.draws, reference.draws) << name;
+    EXPECT_EQ(drawn.runs, reference.runs) << name;
+    ASSERT_EQ(drawn.vertices.size(), reference.vertices.size()) << name;
+    EXPECT_TRUE(drawn.vertices.empty() ||
+                std::memcmp(drawn.vertices.data(), reference.vertices.data(),
+                            drawn.vertices.size() * sizeof(Platform::FrameCapture::Vertex)) == 0)
+        << name;
+}
 
 // The state a part's holders can read back.
 struct PartState {
@@ -328,6 +345,180 @@ TEST_F(ModelDraw, PartsOfABodyDrawAsEachPartsOwnCallsWould) {
         }
     }
     for (Model* part : {figure, box, far}) part->Release();
+    m_pAnimations->FreeRecord(raise);
+}
+
+// A body placed across the view's edges, nearer and farther: drawn through one call, its parts are
+// tested against the view where a part's own draw would test it, and draw the same.
+TEST_F(ModelDraw, BodiesAcrossTheViewsEdgesDrawAsTheirPartsOwnCallsWould) {
+    AnimRecord* raise = LoadRaisedFigure();
+    ASSERT_NE(raise, nullptr);
+    ASSERT_TRUE(Write("Body/box.mod", Box(-0.2f, -0.6f, 0.2f, 0.2f, -0.3f, 0.6f, 0, 1, 0)));
+    Model* box = MakeComponentAs<Model>("Model");
+    Model* figure = MakeComponentAs<Model>("Model");  // of the same skeleton
+    ASSERT_TRUE(box && figure);
+    ASSERT_EQ(box->Load("Body", "box.mod"), 1);
+    ASSERT_EQ(figure->Load("Body", "Figure.mod"), 1);
+    Model* parts[] = {box, m_pModel, figure, m_pModel};
+    // The bodies play a few poses in turn (period), or each its own (0); blend: the figure part plays a
+    // blend, the parts after it posed as the one before it.
+    struct Case {
+        const char* name;
+        Vector3 from, step;
+        Quaternion turn;
+        float scale;
+        int period;
+        bool blend;
+    } cases[] = {
+        {"across the left and right edges", {-7, 0, 0}, {0.25f, 0, 0}, Quaternion(), 1.0f, 0, false},
+        {"across the bottom and top", {0, 0, -5}, {0, 0, 0.25f}, Quaternion(), 1.0f, 3, false},
+        {"through the near plane", {0.3f, -8.6f, 0.5f}, {0, 0.05f, 0}, Quaternion(), 1.0f, 0, false},
+        {"turned and scaled across the edges", {-10, 2, 0}, {0.35f, 0, 0}, Quaternion::RotationZ(0.7f), 1.7f, 5, false},
+        {"many poses in turn", {-7, 0, 0}, {0.25f, 0, 0}, Quaternion(), 1.0f, 23, false},
+        {"a blend on one part", {-15, 8, 0}, {0.55f, 0, 0}, Quaternion(), 1.0f, 4, true},
+    };
+    constexpr int STEPS = 56;
+    // One frame of the bodies, each through its parts' own calls or through one.
+    auto draw = [&](const Case& c, bool together) {
+        Drawn drawn;
+        Platform::FrameCapture capture;
+        r->CaptureNextFrame(&capture);
+        EXPECT_NE(m_pScene->BeginScene(), 0);
+        for (int i = 0; i < STEPS; ++i) {
+            const Vector3 at = c.from + c.step * float(i);
+            const Matrix4 world = Matrix4::Scaling(Vector3(c.scale, c.scale, c.scale)) * Matrix4::World(at, c.turn);
+            const DWORD time = 40u * DWORD(c.period ? i % c.period : i);
+            if (c.blend) figure->BlendAnimation(raise, 200, 600);
+            const int result = together ? m_pModel->RenderParts(parts, 4, world, raise, time, 0xFFFFFFFF, 1)
+                                        : m_pModel->Model::RenderParts(parts, 4, world, raise, time, 0xFFFFFFFF, 1);
+            drawn.runs.push_back({i, result, 0, 0, 0, 0});  // what each body's call answered
+        }
+        drawn.draws = r->MeshDrawsThisFrame();
+        m_pScene->EndScene();
+        drawn.Take(capture);
+        return drawn;
+    };
+    for (const Case& c : cases) {
+        const Drawn reference = draw(c, false), drawn = draw(c, true);
+        ExpectSameDraws(drawn, reference, c.name);
+        // Some bodies are in view and some are not.
+        const auto answered = [&](int drawnParts) {
+            return std::count_if(reference.runs.begin(), reference.runs.begin() + STEPS,
+                                 [&](const std::array<int, 6>& run) { return run[1] == drawnParts; });
+        };
+        EXPECT_GT(answered(0) + answered(1) + answered(2) + answered(3), 0) << c.name;
+        EXPECT_GT(answered(4), 0) << c.name;
+    }
+    box->Release();
+    figure->Release();
+    m_pAnimations->FreeRecord(raise);
+}
+
+// A weapon or shield held on a bone of a body, through one call, draws and is left as the calls it
+// stands for would: bodies posed alike and not, a bone asked before its body's draw, a bone the body
+// lacks, a blend waiting on the body, a held model with its own animation, in a frame and outside one.
+TEST_F(ModelDraw, HeldModelsDrawAsTheirOwnCallsWould) {
+    AnimRecord* raise = LoadRaisedFigure();
+    ASSERT_NE(raise, nullptr);
+    ASSERT_TRUE(Write("Body/sword.mod", Box(-0.05f, -0.05f, -0.8f, 0.05f, 0.05f, 0.1f, 1, 1, 0)));
+    Model* other = MakeComponentAs<Model>("Model");  // a second holder of the figure's file
+    Model* sword = MakeComponentAs<Model>("Model");
+    Model* shield = MakeComponentAs<Model>("Model");
+    ASSERT_TRUE(other && sword && shield);
+    ASSERT_EQ(other->Load("Body", "Figure.mod"), 1);
+    ASSERT_EQ(sword->Load("Body", "sword.mod"), 1);
+    ASSERT_EQ(shield->Load("Body", "sword.mod"), 1);
+    ASSERT_EQ(shield->LoadAnimation("Body", "raise.ani"), 1);
+    struct Hold {
+        Model* body;
+        bool drawBody, blend;
+        const char* bone;
+        DWORD time;
+        Vector3 at;
+    };
+    const std::vector<Hold> holds = {
+        {m_pModel, true, false, "Bip01 R UpperArm", 300, {-1.5f, 0, 0}},
+        {other, true, false, "Bip01 R UpperArm", 300, {-0.5f, 0, 0}},  // posed alike
+        {m_pModel, true, false, "Bip01 R UpperArm", 300, {0.5f, 1, 0}},
+        {m_pModel, true, false, "Bip01", 300, {1.0f, 2, 0}},           // another bone of that pose
+        {other, true, false, "Bip01 R UpperArm", 800, {1.5f, 0, 0}},  // posed otherwise
+        {m_pModel, false, false, "Bip01 R UpperArm", 500, {0, 3, 0}},  // no body drawn at that time
+        {other, true, true, "Bip01 R UpperArm", 400, {-1, 4, 0}},      // a blend on the body
+        {m_pModel, true, false, "Bip01 L Finger0", 300, {2, 1, 0}},    // a bone it lacks
+        {m_pModel, true, false, "Bip01 R UpperArm", 300, {-2, 2, 0}},
+    };
+    struct Case {
+        const char* name;
+        Model* held;
+        bool inFrame;
+        DWORD colour;
+    } cases[] = {
+        {"a weapon", sword, true, 0xFFFFFFFF},
+        {"a tinted weapon", sword, true, 0xFF80C040},
+        {"a shield with its own animation", shield, true, 0xFFFFFFFF},
+        {"a weapon outside a frame", sword, false, 0xFFFFFFFF},
+    };
+    // The holds of one frame, the held model placed through one call or through the calls it stands for.
+    auto draw = [&](const Case& c, bool together, std::vector<Matrix4>* placed, std::vector<PartState>* states) {
+        Drawn drawn;
+        Platform::FrameCapture capture;
+        c.held->SetColour(0xFF102030);
+        c.held->SetTransform(Vector3(0, 2, 0), Quaternion());
+        if (c.inFrame) {
+            r->CaptureNextFrame(&capture);
+            EXPECT_NE(m_pScene->BeginScene(), 0);
+        }
+        for (const Hold& h : holds) {
+            const Matrix4 world = Matrix4::World(h.at, Quaternion::RotationZ(0.3f));
+            Model* body[] = {h.body};
+            if (h.blend) h.body->BlendAnimation(raise, 200, 600);
+            if (h.drawBody) h.body->RenderParts(body, 1, world, raise, h.time, 0xFFFFFFFF, 1);
+            if (h.blend) h.body->BlendAnimation(raise, 250, 600);
+            h.body->SetAnimation(raise);
+            Matrix4 at(2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 9, 9, 9, 1);
+            const int result = together ? c.held->RenderOnBone(h.body, h.bone, world, h.time, c.colour, &at)
+                                        : c.held->Model::RenderOnBone(h.body, h.bone, world, h.time, c.colour, &at);
+            placed->push_back(at);
+            drawn.runs.push_back({result, 0, 0, 0, 0, 0});
+            h.body->BlendAnimation(nullptr, 0, 0);
+        }
+        if (c.inFrame) {
+            drawn.draws = r->MeshDrawsThisFrame();
+            m_pScene->EndScene();
+        }
+        for (Model* part : {m_pModel, other, c.held})
+            states->push_back(PartState{part->GetWorldMatrix(), part->GetColour(), part->GetAnimation(),
+                                        part->GetRenderCount(), part->GetLastRenderTime(), part->GetLastRenderMode()});
+        drawn.Take(capture);
+        return drawn;
+    };
+    for (const Case& c : cases) {
+        std::vector<Matrix4> placedAlone, placedTogether;
+        std::vector<PartState> alone, together;
+        const Drawn reference = draw(c, false, &placedAlone, &alone);
+        const Drawn drawn = draw(c, true, &placedTogether, &together);
+        EXPECT_EQ(placedTogether, placedAlone) << c.name;
+        ExpectSameDraws(drawn, reference, c.name);
+        ASSERT_EQ(together.size(), alone.size());
+        const Model* models[] = {m_pModel, other, c.held};
+        for (size_t i = 0; i < alone.size(); ++i) {
+            const auto renders = i == 2 ? holds.size() : std::count_if(holds.begin(), holds.end(), [&](const Hold& h) {
+                return h.drawBody && h.body == models[i];
+            });
+            EXPECT_EQ(together[i].renders - alone[i].renders, int(renders)) << c.name << ' ' << i;
+            EXPECT_EQ(together[i].world, alone[i].world) << c.name << ' ' << i;
+            EXPECT_EQ(together[i].colour, alone[i].colour) << c.name << ' ' << i;
+            EXPECT_EQ(together[i].animation, alone[i].animation) << c.name << ' ' << i;
+            EXPECT_EQ(together[i].lastTime, alone[i].lastTime) << c.name << ' ' << i;
+            EXPECT_EQ(together[i].lastMode, alone[i].lastMode) << c.name << ' ' << i;
+        }
+        if (c.inFrame) {
+            EXPECT_FALSE(reference.vertices.empty()) << c.name;
+        }
+        // The held model hangs from the arm, turned with it: not at the body's own place.
+        EXPECT_NE(placedAlone[0], Matrix4::World(holds[0].at, Quaternion::RotationZ(0.3f))) << c.name;
+    }
+    for (Model* model : {other, sword, shield}) model->Release();
     m_pAnimations->FreeRecord(raise);
 }
 

@@ -140,13 +140,13 @@ void CCharacter::DrawCloseWeapon(const Matrix4& matWorld) {
     if (pMotion && pMotion->dwWeaponAnimation && m_nState != STATE_ACTION) {
         // The weapon plays its own animation of the motion at the character's place.
         pWeapon->SetAnimation(m_pCharacterAction->m_pWeaponAction.get());
+        pWeapon->SetWorldMatrix(matWeapon);
+        pWeapon->SetColour(m_dwColor);
+        pWeapon->Render(m_dwMotionTime, 1, 1);
     } else {
-        matWeapon = pUpper->GetBoneMatrix(BONE_RIGHT_HAND, m_dwMotionTime) * matWorld;
         pWeapon->SetAnimation(nullptr);
+        pWeapon->RenderOnBone(pUpper, BONE_RIGHT_HAND, matWorld, m_dwMotionTime, m_dwColor, m_bTrace ? &matWeapon : nullptr);
     }
-    pWeapon->SetWorldMatrix(matWeapon);
-    pWeapon->SetColour(m_dwColor);
-    pWeapon->Render(m_dwMotionTime, 1, 1);
     if (!m_bTrace) return;
     TraceEffect* pTraceEffect = m_pWorld->GetTraceEffect();
     if (!pTraceEffect) {
@@ -162,9 +162,7 @@ void CCharacter::DrawOnBone(Model* pModel, const char* szBone, const Matrix4& ma
     Model* pUpper = m_apModel[UPPER_PART];
     if (!pModel || !pUpper) return;
     if (!bKeepAnimation) pModel->SetAnimation(nullptr);
-    pModel->SetWorldMatrix(pUpper->GetBoneMatrix(szBone, m_dwMotionTime) * matWorld);
-    pModel->SetColour(m_dwColor);
-    pModel->Render(m_dwMotionTime, 1, 1);
+    pModel->RenderOnBone(pUpper, szBone, matWorld, m_dwMotionTime, m_dwColor, nullptr);
 }
 
 BOOL CCharacter::HitTest(const Vector3* pOrigin, const Vector3* pDir) {
