@@ -175,7 +175,7 @@ BOOL CCharacter::WalkTo(const Vector3* pPos) {
             return 1;
         }
     }
-    // Mid-leg, nothing has asked the World's layer yet: the step's height look-up sets it.
+    // The step's height look-up sets the World's layer first: mid-leg nothing else asks for it.
     vDelta = vDelta * (1.0f / fDistance);
     float fStep = static_cast<float>(dwElapsedMs) * m_fSpeed * 0.001f;
     if (fStep > fDistance) fStep = fDistance;
