@@ -347,6 +347,19 @@ inline float CWorld::HeightAt(const Vector3* position) {
 
 float CWorld::GetStepHeight(int layer, const Vector3* position, BYTE* found, StepCell* cell) {
     CWorld::SetLayer(layer);
+    // Still in the kept cell (the point less its corner exactly in [0, 1) each way, so truncated to
+    // the cell and on the grid) on the same layer of the same zone: what the cell keeps answers.
+    if (cell && position && cell->dwZone == m_zone.Serial() && !cell->bByPoint && cell->btLayer == m_nLayer) {
+        const float fx = position->x - static_cast<float>(cell->x), fy = position->y - static_cast<float>(cell->y);
+        if (fx >= 0.0f && fx < 1.0f && fy >= 0.0f && fy < 1.0f) {
+            const float* c = cell->afCorner;
+            const float height = cell->bGround ? Zone::Bilinear(c[0], c[1], c[2], c[3], fx, fy) : c[0];
+            m_terrain.SetFoundLayer(cell->btFound);
+            *found = cell->btFound;
+            m_nLayer = cell->btFound;
+            return height;
+        }
+    }
     float height;
     const float px = position ? position->x : 0.0f, py = position ? position->y : 0.0f;
     if (cell && position && m_zone.IsBounded() && px >= 0.0f && py >= 0.0f && px < static_cast<float>(m_zone.Width()) &&
