@@ -122,29 +122,39 @@ struct Quaternion {
     static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
 };
 
-// Vector3::GetQuaternion of the direction asked last, made again only when a bit of the direction
-// differs: a walker keeps its direction over a leg, and the trigonometry costs more than the rest of
-// its step. The answer is always the one GetQuaternion gives.
+// Vector3::GetQuaternion of the two directions asked last, made again only when a bit of the direction
+// differs from both: a walker keeps its direction over a leg, but the direction worked out each step
+// from where it stands wavers between neighbouring floats, and the trigonometry costs more than the
+// rest of its step. The answer is always the one GetQuaternion gives.
 class HeadingCache {
 public:
     const Quaternion& Of(const Vector3& direction) {
         const Bits bits = BitsOf(direction);
-        if (bits.x != m_key.x || bits.y != m_key.y || bits.z != m_key.z) {
-            m_rotation = direction.GetQuaternion();
-            m_key = bits;
+        Entry& last = m_entry[m_nLast];
+        if (bits == last.key) return last.rotation;
+        m_nLast ^= 1;
+        Entry& other = m_entry[m_nLast];
+        if (!(bits == other.key)) {
+            other.rotation = direction.GetQuaternion();
+            other.key = bits;
         }
-        return m_rotation;
+        return other.rotation;
     }
 
 private:
     struct Bits {
         uint32_t x = 0, y = 0, z = 0;
+        bool operator==(const Bits& b) const { return ((x ^ b.x) | (y ^ b.y) | (z ^ b.z)) == 0; }
     };
     static Bits BitsOf(const Vector3& v) {
         return {std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y), std::bit_cast<uint32_t>(v.z)};
     }
-    Bits m_key;             // the zero vector, whose rotation is the identity
-    Quaternion m_rotation;
+    struct Entry {
+        Bits key;             // the zero vector, whose rotation is the identity
+        Quaternion rotation;
+    };
+    Entry m_entry[2];
+    uint32_t m_nLast = 0;  // the entry answered last
 };
 
 struct Matrix4 {

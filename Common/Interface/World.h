@@ -31,6 +31,18 @@ class Shadow;
 class ItemInfoMgr;
 
 // The outdoor terrain of the loaded zone.
+// A walker's cell as World::GetStepHeight left it, kept by the walker and read and written only by the
+// World: which zone, cell and layer it was, the layer found there and what the height is made of.
+struct StepCell {
+    uint32_t dwZone = 0;    // the zone's serial, 0 for none
+    int x = 0, y = 0;
+    BYTE btLayer = 0;       // the layer asked
+    BYTE btFound = 0;
+    bool bGround = false;   // the ground between afCorner's heights, else the floor at afCorner[0]
+    bool bByPoint = false;  // the point in the cell decides the layer: nothing is kept
+    float afCorner[4] = {}; // (x, y), (x + 1, y), (x, y + 1), (x + 1, y + 1)
+};
+
 class Terrain {
 public:
     // The layer found by the last World::GetHeight.
@@ -211,6 +223,18 @@ public:
     virtual float GetHeight(const Vector3* position) = 0;
     virtual Terrain* GetTerrain() = 0;
     virtual float GetWaterHeight() = 0;
+    // A walker's step: SetLayer(layer), GetHeight(position), then the layer found (Terrain::GetLayer, or
+    // `layer` without a terrain) set as the layer last set and left in *found. One call for what every
+    // walker asks each frame; the World may keep in *cell what lets the next step in the same cell skip
+    // the look-up (the answer stays the same).
+    virtual float GetStepHeight(int layer, const Vector3* position, BYTE* found, StepCell* cell) {
+        SetLayer(layer);
+        const float height = GetHeight(position);
+        Terrain* terrain = GetTerrain();
+        *found = terrain ? terrain->GetLayer() : static_cast<BYTE>(layer);
+        SetLayer(*found);
+        return height;
+    }
     // layer -1: the layer last set.
     virtual BOOL IsWalkable(int x, int y, int layer) = 0;
     // Nonzero when the step is blocked: by a closed cell on the way (on the layer last set), or by the

@@ -325,7 +325,7 @@ bool CWorld::CellOf(const Vector3& p, int* x, int* y, const char* what) {
     return OnGrid(*x, *y, what);
 }
 
-float CWorld::GetHeight(const Vector3* position) {
+inline float CWorld::HeightAt(const Vector3* position) {
     if (!position) return 0.0f;
     // A point on the grid, where every walker is: its cell is the point truncated.
     const float px = position->x, py = position->y;
@@ -344,6 +344,50 @@ float CWorld::GetHeight(const Vector3* position) {
     m_terrain.SetFoundLayer(static_cast<BYTE>(keep ? m_nLayer : 0));
     return m_zone.GroundHeight(px, py);
 }
+
+float CWorld::GetStepHeight(int layer, const Vector3* position, BYTE* found, StepCell* cell) {
+    CWorld::SetLayer(layer);
+    // Still in the kept cell (the point less its corner exactly in [0, 1) each way, so truncated to
+    // the cell and on the grid) on the same layer of the same zone: what the cell keeps answers.
+    if (cell && position && cell->dwZone == m_zone.Serial() && !cell->bByPoint && cell->btLayer == m_nLayer) {
+        const float fx = position->x - static_cast<float>(cell->x), fy = position->y - static_cast<float>(cell->y);
+        if (fx >= 0.0f && fx < 1.0f && fy >= 0.0f && fy < 1.0f) {
+            const float* c = cell->afCorner;
+            const float height = cell->bGround ? Zone::Bilinear(c[0], c[1], c[2], c[3], fx, fy) : c[0];
+            m_terrain.SetFoundLayer(cell->btFound);
+            *found = cell->btFound;
+            m_nLayer = cell->btFound;
+            return height;
+        }
+    }
+    float height;
+    const float px = position ? position->x : 0.0f, py = position ? position->y : 0.0f;
+    if (cell && position && m_zone.IsBounded() && px >= 0.0f && py >= 0.0f && px < static_cast<float>(m_zone.Width()) &&
+        py < static_cast<float>(m_zone.Height())) {
+        // On the grid, as in HeightAt; a step in the walker's last cell on the same layer reads what the
+        // cell left, unless the point decides there.
+        const int x = static_cast<int>(px), y = static_cast<int>(py);
+        if (cell->dwZone != m_zone.Serial() || cell->x != x || cell->y != y || cell->btLayer != m_nLayer)
+            m_zone.FillStepCell(x, y, m_nLayer, cell);
+        if (cell->bByPoint) {
+            int standing = 0;
+            height = m_zone.HeightInCell(x, y, px, py, m_nLayer, &standing);
+            m_terrain.SetFoundLayer(static_cast<BYTE>(standing));
+        } else {
+            const float* c = cell->afCorner;
+            height = cell->bGround ? Zone::Bilinear(c[0], c[1], c[2], c[3], px - static_cast<float>(x), py - static_cast<float>(y))
+                                   : c[0];
+            m_terrain.SetFoundLayer(cell->btFound);
+        }
+    } else {
+        height = HeightAt(position);
+    }
+    *found = m_terrain.GetLayer();
+    CWorld::SetLayer(*found);
+    return height;
+}
+
+float CWorld::GetHeight(const Vector3* position) { return HeightAt(position); }
 
 BOOL CWorld::IsWalkable(int x, int y, int layer) {
     if (layer == -1) layer = m_nLayer;

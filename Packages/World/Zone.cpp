@@ -1,7 +1,9 @@
 #include "Zone.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include "Common/Interface/World.h"
 #include "TextFile.h"
 
 namespace world {
@@ -23,6 +25,55 @@ bool IsPlainFileName(std::string_view name) {
 }  // namespace
 
 void Zone::Reset() { *this = Zone(); }
+
+uint32_t Zone::NewSerial() {
+    static std::atomic<uint32_t> s_last{0};
+    uint32_t serial = ++s_last;
+    while (serial == 0) serial = ++s_last;
+    return serial;
+}
+
+void Zone::FillStepCell(int x, int y, int layer, StepCell* cell) const {
+    cell->dwZone = m_dwSerial;
+    cell->x = x;
+    cell->y = y;
+    cell->btLayer = static_cast<BYTE>(layer);
+    cell->bByPoint = m_vecCorner.empty();
+    if (cell->bByPoint) return;
+    // HeightInCell's walk down and up the layers, without the point.
+    int standing = layer < 0 ? 0 : layer;
+    float here = 0.0f;  // a floor's height; the ground's is the point's
+    if (standing < m_nLayers && !(standing == 0 && m_nLayers == 1)) {
+        const size_t at = Index(x, y);
+        const auto floorAt = [&](int l) {
+            const std::vector<uint8_t>& flags = m_aLayer[l].flags;
+            return !flags.empty() && (flags[at] & CELL_FLOOR);
+        };
+        while (standing > 0 && !floorAt(standing)) --standing;
+        if (standing == 0 && 1 < m_nLayers && floorAt(1)) {
+            cell->bByPoint = true;  // the ground's height decides the step up
+            return;
+        }
+        if (standing > 0) here = m_aLayer[standing].heights[at];
+        while (standing > 0 && standing + 1 < m_nLayers && floorAt(standing + 1) &&
+               std::fabs(m_aLayer[standing + 1].heights[at] - here) <= STEP_HEIGHT) {
+            ++standing;
+            here = m_aLayer[standing].heights[at];
+        }
+    }
+    cell->btFound = static_cast<BYTE>(standing);
+    cell->bGround = standing == 0 || standing >= m_nLayers;
+    if (!cell->bGround) {
+        cell->afCorner[0] = here;
+        return;
+    }
+    const size_t row = static_cast<size_t>(m_nWidth) + 1;
+    const float* corner = m_vecCorner.data() + static_cast<size_t>(y) * row + static_cast<size_t>(x);
+    cell->afCorner[0] = corner[0];
+    cell->afCorner[1] = corner[1];
+    cell->afCorner[2] = corner[row];
+    cell->afCorner[3] = corner[row + 1];
+}
 
 void Zone::MakeGrid(int width, int height) {
     Reset();
@@ -47,6 +98,7 @@ void Zone::SetFlags(int x, int y, int layer, uint8_t flags, float height) {
     Layer& l = layer == 0 ? m_aLayer[0] : UseLayer(layer);
     l.flags[Index(x, y)] = flags;
     if (layer > 0) l.heights[Index(x, y)] = height;
+    m_dwSerial = NewSerial();
 }
 
 bool Zone::Parse(std::string_view text, std::string* error) {

@@ -42,6 +42,8 @@
 #include "Common/Math3D.h"
 #include "Platform/WinTypes.h"
 
+struct StepCell;
+
 namespace world {
 
 constexpr char ZONE_HEADER[] = "VDMAP";
@@ -158,6 +160,18 @@ public:
         *found = standing;
         return standing == 0 ? ground : floorHeight(standing);
     }
+    // For a walker's cell on `layer`: the layer HeightInCell finds at every point of the cell and what
+    // its height is made of, in *cell (with the cell, the layer and the zone's serial); bByPoint where
+    // the point decides (the ground under a floor within a step of it) or the ground has no corners.
+    void FillStepCell(int x, int y, int layer, StepCell* cell) const;
+    // HeightInCell's ground from a cell's four corners, the same sums in the same order.
+    [[gnu::always_inline]] static float Bilinear(float c00, float c10, float c01, float c11, float fx, float fy) {
+        const float h0 = c00 * (1.0f - fx) + c10 * fx;
+        const float h1 = c01 * (1.0f - fx) + c11 * fx;
+        return h0 * (1.0f - fy) + h1 * fy;
+    }
+    // Changes with every change of the zone, never 0; no two zones share one.
+    uint32_t Serial() const { return m_dwSerial; }
     // Whether the cell may be entered on the layer a walker on `layer` stands on there.
     bool IsWalkable(int x, int y, int layer, bool mounted) const;
     float WaterHeight() const { return m_fWater; }
@@ -187,9 +201,7 @@ private:
         const float fx = px - static_cast<float>(x), fy = py - static_cast<float>(y);
         const size_t row = static_cast<size_t>(m_nWidth) + 1;
         const float* corner = m_vecCorner.data() + static_cast<size_t>(y) * row + static_cast<size_t>(x);
-        const float h0 = corner[0] * (1.0f - fx) + corner[1] * fx;
-        const float h1 = corner[row] * (1.0f - fx) + corner[row + 1] * fx;
-        return h0 * (1.0f - fy) + h1 * fy;
+        return Bilinear(corner[0], corner[1], corner[row], corner[row + 1], fx, fy);
     }
     // Flags of a layer the zone has (0 to m_nLayers - 1).
     uint8_t FlagsInGrid(int x, int y, int layer) const {
@@ -231,6 +243,8 @@ private:
     Layer m_aLayer[ZONE_LAYERS];
     std::vector<uint32_t> m_vecColour;  // per cell, empty: the default
     float m_fWater = NO_WATER;
+    static uint32_t NewSerial();
+    uint32_t m_dwSerial = NewSerial();
     std::set<std::pair<int, int>> m_setBlocked;  // ground cells, until the grid is known
     std::vector<ZoneObject> m_vecObject;
     std::vector<ZoneEntity> m_vecEntity;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "Common/Math3D.h"
 
@@ -93,6 +95,34 @@ TEST(Math3D, HeadingCacheGivesTheRotationOfTheDirectionAskedNow) {
     const Quaternion up = heading.Of({1, 0, 0});
     const Quaternion down = heading.Of({1, 0, -0.0f});
     EXPECT_NE(std::signbit(up.x), std::signbit(down.x));
+}
+
+// Directions that waver between two neighbours, come back after a third and walk legs as a step does:
+// every answer is GetQuaternion's, bit for bit.
+TEST(Math3D, HeadingCacheOfTwoDirectionsAnswersAsGetQuaternion) {
+    const float below = std::nextafter(1.0f, 0.0f);
+    std::vector<Vector3> directions = {{1, 0, 0}, {below, 0, 0}, {1, 0, 0}, {below, 0, 0}, {0, 1, 0}, {1, 0, 0},
+                                       {below, 0, 0}, {-1, 0, 0}, {-below, 0, 0}, {-1, 0, 0}, {1, 0, 0},
+                                       {0, 0, 0}, {0, 0, -0.0f}, {0, 0, 0}, {0.6f, 0.8f, 0}, {0.6f, 0.8f, -0.0f},
+                                       {0.6f, 0.8f, 0}, {below, 0, 1e-7f}, {below, 0, 0}};
+    // Legs from a point to a goal at a walker's step, the direction normalised from where it stands.
+    const Vector3 legs[][2] = {{{238, 240.5f, 0}, {240, 240.5f, 0}}, {{240, 240.5f, 0}, {238, 240.5f, 0}},
+                               {{10.5f, 20.5f, 1}, {17.25f, 3.5f, 2.5f}}, {{3, 3, 0}, {-4, 9, -1}}};
+    for (const auto& leg : legs)
+        for (Vector3 at = leg[0];;) {
+            const Vector3 delta = leg[1] - at;
+            const float length = delta.Length();
+            if (length <= 0.1f) break;
+            const Vector3 direction = delta * (1.0f / length);
+            directions.push_back(direction);
+            at = at + direction * std::min(0.099f, length);
+        }
+    HeadingCache heading;
+    for (const Vector3& d : directions) {
+        SCOPED_TRACE(testing::Message() << d.x << "," << d.y << "," << d.z);
+        const Quaternion made = d.GetQuaternion(), cached = heading.Of(d);
+        EXPECT_EQ(std::memcmp(&made, &cached, sizeof made), 0);
+    }
 }
 
 TEST(Math3D, GetDirectionInvertsGetQuaternion) {

@@ -1,7 +1,11 @@
 // The World's zone: what loads, reloads and Clear keep and remove, the ground by layer, walking, paths
 // handed out, and the floor under the cursor.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "Common/GlobalMemory.h"
 #include "WorldTestSupport.h"
@@ -159,6 +163,81 @@ TEST_F(WorldZone, HeightsAndLayersOfTheGroundAndTheFloorAbove) {
     EXPECT_TRUE(m_pWorld->IsWalkable(1, 1, 0));
     EXPECT_FALSE(m_pWorld->IsWalkable(9, 9, 0));
     EXPECT_EQ(m_pWorld->GetWaterHeight(), -0.5f);
+}
+
+// A 10 x 10 zone of sloping ground (corner heights from 0.1 to 1.9) with the house's upper floor at 3,
+// stairs from the ground up to it, a floor of layer 2 within a step of it and a bridge of layer 1 high
+// over the ground: every way a walker's layer is found.
+std::string SlopedTown(float lift) {
+    std::string text = "VDMAP 1\nsize 10 10\nheights\n";
+    for (int y = 0; y <= 10; ++y) {
+        for (int x = 0; x <= 10; ++x)
+            text += std::to_string(lift + 0.1f + 0.13f * static_cast<float>((x * 7 + y * 3) % 11) + 0.017f * static_cast<float>(x)) + " ";
+        text += "\n";
+    }
+    return text +
+           "floor 1 2 2 6 6 3\n"
+           "stairs 1 3 3 3 5 0.5 2.7 +y\n"
+           "floor 2 4 4 5 5 3.4\n"
+           "floor 1 7 0 9 1 8\n"
+           "wall 0 8 8 9 9\n";
+}
+
+// A walker's step asks the height and the layer in one call and keeps its cell: the same bits and the
+// same layer as SetLayer, GetHeight and the terrain's layer, step by step along walks over the ground,
+// the stairs, the floors and the grid's edges, on every layer, after the zone changes under the kept cell,
+// and without a cell; it leaves the layer found as the one last set.
+TEST_F(WorldZone, AStepsHeightIsTheHeightAndLayerAskedOneByOne) {
+    struct Walk {
+        Vector3 from, to;
+    };
+    const Walk walks[] = {{{0.5f, 0.5f, 0}, {9.5f, 9.5f, 0}}, {{3.5f, 2.2f, 0}, {3.5f, 7.5f, 0}},
+                          {{1.0f, 4.5f, 0}, {8.9f, 4.5f, 0}}, {{-0.5f, 3.0f, 0}, {10.5f, 6.0f, 0}},
+                          {{8.0f, 0.25f, 0}, {6.0f, 1.75f, 0}}, {{4.0f, 4.0f, 0}, {4.0f, 4.0f, 0}}};
+    const auto compare = [&](const char* what, StepCell* cell) {
+        for (const int start : {0, 1, 2, 3, 255})
+            for (const Walk& walk : walks) {
+                BYTE plainLayer = static_cast<BYTE>(start), stepLayer = static_cast<BYTE>(start);
+                for (int i = 0; i <= 120; ++i) {
+                    const float t = static_cast<float>(i) / 120.0f;
+                    const Vector3 p = walk.from + (walk.to - walk.from) * t;
+                    SCOPED_TRACE(testing::Message() << what << " " << p.x << "," << p.y << " from layer " << start);
+                    m_pWorld->SetLayer(plainLayer);
+                    const float height = m_pWorld->GetHeight(&p);
+                    plainLayer = m_pWorld->GetTerrain()->GetLayer();
+                    m_pWorld->SetLayer(plainLayer);
+                    m_pWorld->SetLayer(0);
+                    BYTE found = 99;
+                    const float step = m_pWorld->GetStepHeight(stepLayer, &p, &found, cell);
+                    stepLayer = found;
+                    ASSERT_EQ(std::bit_cast<uint32_t>(step), std::bit_cast<uint32_t>(height));
+                    ASSERT_EQ(found, plainLayer);
+                    ASSERT_EQ(m_pWorld->GetTerrain()->GetLayer(), plainLayer);
+                    // The layer found is the one last set: a height asked now stands on it.
+                    const Vector3 here(4.5f, 4.5f, 0.0f);
+                    m_pWorld->GetHeight(&here);
+                    const BYTE again = m_pWorld->GetTerrain()->GetLayer();
+                    m_pWorld->SetLayer(plainLayer);
+                    m_pWorld->GetHeight(&here);
+                    ASSERT_EQ(again, m_pWorld->GetTerrain()->GetLayer());
+                }
+            }
+    };
+    StepCell cell;
+    for (const std::string& zone : {SlopedTown(0.0f), SlopedTown(0.35f), std::string(TOWN)}) {
+        // The kept cell comes along from the zone before: the new zone's answers count.
+        ASSERT_TRUE(LoadZone("land0001", zone));
+        compare("kept", &cell);
+        compare("none", nullptr);
+        StepCell fresh;
+        compare("fresh", &fresh);
+    }
+    const Vector3 off(NAN, 1.0f, 0.0f);
+    BYTE found = 99;
+    m_pWorld->SetLayer(2);
+    const float height = m_pWorld->GetHeight(&off);
+    EXPECT_EQ(std::bit_cast<uint32_t>(m_pWorld->GetStepHeight(2, &off, &found, &cell)), std::bit_cast<uint32_t>(height));
+    EXPECT_EQ(found, m_pWorld->GetTerrain()->GetLayer());
 }
 
 TEST_F(WorldZone, CellsOffTheGridAreLoggedOnceAndNeverUsed) {

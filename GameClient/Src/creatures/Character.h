@@ -10,6 +10,7 @@
 
 #include "Common/Interface/Creature.h"
 #include "Common/Interface/Scene.h"
+#include "Common/Interface/World.h"
 #include "Platform/Render.h"
 #include "creatures/Creature.h"
 #include "creatures/ModelCache.h"
@@ -226,6 +227,7 @@ private:
     DWORD m_dwChatTime = 3000;
     DWORD m_dwLightTime = 0;
     HeadingCache m_heading;  // the turn to the way walked
+    StepCell m_stepCell;     // the World's note of the cell walked in
     // The pose of the last view test in sight; its world matrix (m_matWorld) is made only when the hit
     // test or the shadow's casters ask: a walker's view test runs every frame, they seldom.
     bool m_bWorldStale = false;

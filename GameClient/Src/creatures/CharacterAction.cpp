@@ -188,7 +188,8 @@ DWORD CCharacterAction::MeasureMotion() {
     return m_dwMotionLength;
 }
 
-bool CCharacterAction::IsMotionDone() {
+// Inlined: every walker asks each frame, and the call's own cost was as much as the test's.
+[[gnu::always_inline]] inline bool CCharacterAction::IsMotionDone() {
     if (!HasModel() || !m_pAction) return false;
     const float fLength = static_cast<float>(MotionLength());
     return fLength <= std::trunc(static_cast<float>(m_dwMotionTime) * m_fSpeed) +
@@ -421,7 +422,7 @@ void CCharacterAction::Update(DWORD dwElapsedMs) {
     m_dwFootstepTime += dwElapsedMs;
 }
 
-void CCharacterAction::StepState(DWORD dwElapsedMs) {
+[[gnu::always_inline]] inline void CCharacterAction::StepState(DWORD dwElapsedMs) {
     switch (m_wState) {
     case ACTION_STAND:
     case ACTION_WALK:
@@ -477,7 +478,7 @@ void CCharacterAction::StepState(DWORD dwElapsedMs) {
     }
 }
 
-void CCharacterAction::StepMove() {
+[[gnu::always_inline]] inline void CCharacterAction::StepMove() {
     if (m_wPhase != PHASE_END && m_wNextState != m_wState) {
         // An order arrived while moving: stand, attack and state 4 play the stop phase first.
         m_dwMotionTime = 0;

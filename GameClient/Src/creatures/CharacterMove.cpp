@@ -1,11 +1,15 @@
-// CCharacter's update and movement: the action's clock, the step of the visible state, walking along
-// the way points at the character's speed, turning to the way travelled and following the ground.
+// CCharacter's update and movement: the view test, the action's clock, the step of the visible state,
+// walking along the way points at the character's speed, turning to the way travelled and following the
+// ground.
 #include <cmath>
 
 #include "Common/GlobalMemory.h"
 #include "Common/Random.h"
 
 #include "Common/Interface/Light.h"
+#include "Common/Interface/Model.h"
+#include "Common/Interface/Scene.h"
+#include "Common/Interface/Shadow.h"
 #include "Common/Interface/SoundObject3D.h"
 #include "Common/Interface/World.h"
 #include "base/ErrLog.h"
@@ -31,6 +35,7 @@ constexpr char POINTER_EFFECT[] = "pointer.fxo";
 constexpr char RIPPLE_EFFECT[] = "pamoon.fxo";
 constexpr char DIE_EFFECT[] = "die.fxo";
 constexpr float PI = 3.141592f;
+constexpr float CULL_RADIUS = 1.0f;
 
 }  // namespace
 
@@ -129,13 +134,14 @@ BOOL CCharacter::WalkTo(const Vector3* pPos) {
     return 1;
 }
 
-// Called by the update, with a World and an action: its own members are called directly, past the
-// creature's table.
-BOOL CCharacter::StepMove(DWORD dwElapsedMs) {
+// Called by the update (inlined there), with a World and an action: its own members are called directly,
+// past the creature's table.
+[[gnu::always_inline]] inline BOOL CCharacter::StepMove(DWORD dwElapsedMs) {
     if (m_pCharacterAction->m_wReportedState == CREATURE_DEAD) return 0;  // IsDead with its action
-    m_pWorld->SetLayer(m_btLayer);
     Vector3 vDelta = m_vDestination - m_vPosition;
-    if (vDelta.Length() <= LEG_DONE) {
+    float fDistance = vDelta.Length();
+    if (fDistance <= LEG_DONE) {
+        m_pWorld->SetLayer(m_btLayer);
         m_vPosition = m_vDestination;
         bool bFollowing = false;
         if (m_dwTargetID) {
@@ -160,24 +166,23 @@ BOOL CCharacter::StepMove(DWORD dwElapsedMs) {
             vNext.z = m_pWorld->GetHeight(&vNext);
             MoveTo(&vNext);
         }
+        vDelta = m_vDestination - m_vPosition;
+        fDistance = vDelta.Length();
+        if (fDistance < MIN_STEP) {
+            // No direction to step in (the followed character stands on the spot): the leg ends here.
+            m_vDestination = m_vGoal = m_vPosition;
+            Stand();
+            return 1;
+        }
     }
-    vDelta = m_vDestination - m_vPosition;
-    const float fDistance = vDelta.Length();
-    if (fDistance < MIN_STEP) {
-        // No direction to step in (the followed character stands on the spot): the leg ends here.
-        m_vDestination = m_vGoal = m_vPosition;
-        Stand();
-        return 1;
-    }
+    // The step's height look-up sets the World's layer first: mid-leg nothing else asks for it.
     vDelta = vDelta * (1.0f / fDistance);
     float fStep = static_cast<float>(dwElapsedMs) * m_fSpeed * 0.001f;
     if (fStep > fDistance) fStep = fDistance;
     Vector3 vNew = m_vPosition + vDelta * fStep;
-    vNew.z = m_pWorld->GetHeight(&vNew);
-    Terrain* pTerrain = m_pWorld->GetTerrain();
-    const BYTE btLayer = pTerrain ? pTerrain->GetLayer() : m_btLayer;
+    BYTE btLayer = m_btLayer;
+    vNew.z = m_pWorld->GetStepHeight(m_btLayer, &vNew, &btLayer, &m_stepCell);
     m_btLayer = btLayer;
-    m_pWorld->SetLayer(btLayer);
     if (m_bPlayer) {
         if (!m_pWorld->IsWalkable(static_cast<int>(vNew.x), static_cast<int>(vNew.y), -1)) {
             if (m_bFindPath) {
@@ -205,6 +210,37 @@ BOOL CCharacter::StepMove(DWORD dwElapsedMs) {
     m_pCharacterAction->RequestMove();
     m_bTrace = 0;
     return 1;
+}
+
+// Here, inlined into the update that runs it every frame.
+[[gnu::always_inline]] inline void CCharacter::Cull() {
+    if (m_pScene)
+        if (const Frustum* pFrustum = m_pScene->GetFrustum())
+            m_bInView = pFrustum->CheckSphere(Vector3(m_vPosition.x, m_vPosition.y, m_vPosition.z + 1.0f),
+                                              CULL_RADIUS) ? 1 : 0;
+    if (!m_bInView) return;
+    m_vCulledAt = m_vPosition;
+    m_qCulledAs = m_qRotation;
+    m_bWorldStale = true;
+    if (!m_pShadow || !m_pShadow->IsProjected()) return;
+    const Matrix4& matWorld = CulledWorld();
+    m_pShadow->BeginCasters(m_vPosition);
+    for (int i = 0; i < NUM_PARTS; ++i) {
+        if (!m_apModel[i]) continue;
+        m_apModel[i]->SetAnimation(m_pAnimation);
+        m_apModel[i]->SetWorldMatrix(matWorld);
+        m_pShadow->AddCaster(m_apModel[i]);
+    }
+    if (m_bMounted && m_pVehicle && m_pVehicle->GetModel()) {
+        m_pVehicle->m_vPosition = m_vPosition;
+        m_pVehicle->m_qRotation = m_qRotation;
+        Model* pMount = m_pVehicle->GetModel();
+        pMount->SetTransform(m_vPosition, m_qRotation);
+        if (CVehicleAction* pAction = m_pVehicle->GetActionMgr()) pMount->SetAnimation(pAction->GetAction());
+        m_pShadow->AddCaster(pMount);
+    }
+    m_pShadow->EndCasters(m_vPosition);
+    m_pShadow->Update(m_dwMotionTime);
 }
 
 BOOL CCharacter::Update(DWORD dwElapsedMs) {

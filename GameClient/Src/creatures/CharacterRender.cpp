@@ -37,7 +37,6 @@ constexpr char BONE_BACK[] = "Bip01 Spine1";
 const Vector3 TRACE_TIP(0.9f, -0.2f, 0.0f);
 const Vector3 TRACE_BASE(0.3f, -0.1f, 0.0f);
 
-constexpr float CULL_RADIUS = 1.0f;
 constexpr float SHADOW_LIFT = 0.1f;
 constexpr float LABEL_LIFT = 0.2f;
 constexpr float LABEL_LIFT_MOUNTED = 1.0f;
@@ -59,36 +58,6 @@ bool IsLeadByte(const char* p) {
 }
 
 }  // namespace
-
-void CCharacter::Cull() {
-    if (m_pScene)
-        if (const Frustum* pFrustum = m_pScene->GetFrustum())
-            m_bInView = pFrustum->CheckSphere(Vector3(m_vPosition.x, m_vPosition.y, m_vPosition.z + 1.0f),
-                                              CULL_RADIUS) ? 1 : 0;
-    if (!m_bInView) return;
-    m_vCulledAt = m_vPosition;
-    m_qCulledAs = m_qRotation;
-    m_bWorldStale = true;
-    if (!m_pShadow || !m_pShadow->IsProjected()) return;
-    const Matrix4& matWorld = CulledWorld();
-    m_pShadow->BeginCasters(m_vPosition);
-    for (int i = 0; i < NUM_PARTS; ++i) {
-        if (!m_apModel[i]) continue;
-        m_apModel[i]->SetAnimation(m_pAnimation);
-        m_apModel[i]->SetWorldMatrix(matWorld);
-        m_pShadow->AddCaster(m_apModel[i]);
-    }
-    if (m_bMounted && m_pVehicle && m_pVehicle->GetModel()) {
-        m_pVehicle->m_vPosition = m_vPosition;
-        m_pVehicle->m_qRotation = m_qRotation;
-        Model* pMount = m_pVehicle->GetModel();
-        pMount->SetTransform(m_vPosition, m_qRotation);
-        if (CVehicleAction* pAction = m_pVehicle->GetActionMgr()) pMount->SetAnimation(pAction->GetAction());
-        m_pShadow->AddCaster(pMount);
-    }
-    m_pShadow->EndCasters(m_vPosition);
-    m_pShadow->Update(m_dwMotionTime);
-}
 
 const Matrix4& CCharacter::CulledWorld() {
     if (m_bWorldStale) {
