@@ -30,7 +30,6 @@ class Light;
 class Shadow;
 class ItemInfoMgr;
 
-// The outdoor terrain of the loaded zone.
 // A walker's cell as World::GetStepHeight left it, kept by the walker and read and written only by the
 // World: which zone, cell and layer it was, the layer found there and what the height is made of.
 struct StepCell {
@@ -43,6 +42,7 @@ struct StepCell {
     float afCorner[4] = {}; // (x, y), (x + 1, y), (x, y + 1), (x + 1, y + 1)
 };
 
+// The outdoor terrain of the loaded zone.
 class Terrain {
 public:
     // The layer found by the last World::GetHeight.
