@@ -279,22 +279,35 @@ struct Frustum {
     Matrix4 m_matProjection;
     Matrix4 m_matViewProjection;
 
-    // Nonzero when the sphere lies at least partly inside. Every walker's view test runs it each frame:
-    // with SSE, four planes at a time, each plane's sum formed in the same order as Plane::Distance.
-    int CheckSphere(const Vector3& centre, float radius) const {
 #if defined(__SSE2__)
+    // A point's distances from the planes, four at a time (planes 0-3, then 4, 5, 5, 5), each sum formed
+    // in the same order as Plane::Distance; and the planes' d in the same lanes.
+    struct PlaneLanes {
+        __m128 distance[2], d[2];
+    };
+    PlaneLanes Distances(const Vector3& point) const {
         const float* p = &m_aPlane[0].a;
         __m128 a0 = _mm_loadu_ps(p), a1 = _mm_loadu_ps(p + 4), a2 = _mm_loadu_ps(p + 8), a3 = _mm_loadu_ps(p + 12);
         __m128 b0 = _mm_loadu_ps(p + 16), b1 = _mm_loadu_ps(p + 20), b2 = b1, b3 = b1;
         _MM_TRANSPOSE4_PS(a0, a1, a2, a3);  // a, b, c and d of planes 0-3
         _MM_TRANSPOSE4_PS(b0, b1, b2, b3);  // of planes 4, 5, 5, 5
-        const __m128 x = _mm_set1_ps(centre.x), y = _mm_set1_ps(centre.y), z = _mm_set1_ps(centre.z);
-        const __m128 limit = _mm_set1_ps(-radius);
-        const auto outside = [&](__m128 a, __m128 b, __m128 c, __m128 d) {
-            return _mm_cmplt_ps(_mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(a, x), _mm_mul_ps(b, y)), _mm_mul_ps(c, z)), d),
-                                limit);
+        const __m128 x = _mm_set1_ps(point.x), y = _mm_set1_ps(point.y), z = _mm_set1_ps(point.z);
+        const auto distance = [&](__m128 a, __m128 b, __m128 c, __m128 d) {
+            return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(a, x), _mm_mul_ps(b, y)), _mm_mul_ps(c, z)), d);
         };
-        return _mm_movemask_ps(_mm_or_ps(outside(a0, a1, a2, a3), outside(b0, b1, b2, b3))) == 0 ? 1 : 0;
+        return PlaneLanes{{distance(a0, a1, a2, a3), distance(b0, b1, b2, b3)}, {a3, b3}};
+    }
+#endif
+
+    // Nonzero when the sphere lies at least partly inside. Every walker's view test runs it each frame:
+    // with SSE, four planes at a time.
+    int CheckSphere(const Vector3& centre, float radius) const {
+#if defined(__SSE2__)
+        const PlaneLanes lanes = Distances(centre);
+        const __m128 limit = _mm_set1_ps(-radius);
+        return _mm_movemask_ps(_mm_or_ps(_mm_cmplt_ps(lanes.distance[0], limit), _mm_cmplt_ps(lanes.distance[1], limit))) == 0
+                   ? 1
+                   : 0;
 #else
         for (const Plane& plane : m_aPlane)
             if (plane.Distance(centre) < -radius) return 0;

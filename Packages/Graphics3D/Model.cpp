@@ -19,10 +19,6 @@
 #include "Platform/Render.h"
 #include "SceneAccess.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace graphics3d {
 namespace {
 
@@ -323,19 +319,13 @@ inline float ReachScale(const Matrix4& world) {
 bool WellInside(const Frustum& frustum, const Vector3& centre, float radius) {
     const float size = 1.0f + std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(centre.z) + radius;
 #if defined(__SSE2__)
-    const float* p = &frustum.m_aPlane[0].a;
-    __m128 a0 = _mm_loadu_ps(p), a1 = _mm_loadu_ps(p + 4), a2 = _mm_loadu_ps(p + 8), a3 = _mm_loadu_ps(p + 12);
-    __m128 b0 = _mm_loadu_ps(p + 16), b1 = _mm_loadu_ps(p + 20), b2 = b1, b3 = b1;
-    _MM_TRANSPOSE4_PS(a0, a1, a2, a3);  // a, b, c and d of planes 0-3
-    _MM_TRANSPOSE4_PS(b0, b1, b2, b3);  // of planes 4, 5, 5, 5
-    const __m128 x = _mm_set1_ps(centre.x), y = _mm_set1_ps(centre.y), z = _mm_set1_ps(centre.z);
-    const __m128 r = _mm_set1_ps(radius), sz = _mm_set1_ps(size), k = _mm_set1_ps(1e-4f);
-    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-    const auto short_of = [&](__m128 a, __m128 b, __m128 c, __m128 d) {
-        const __m128 distance = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(a, x), _mm_mul_ps(b, y)), _mm_mul_ps(c, z)), d);
-        return _mm_cmplt_ps(distance, _mm_add_ps(r, _mm_mul_ps(k, _mm_add_ps(sz, _mm_and_ps(d, magnitude)))));
+    const Frustum::PlaneLanes lanes = frustum.Distances(centre);
+    const __m128 r = _mm_set1_ps(radius), sz = _mm_set1_ps(size), k = _mm_set1_ps(1e-4f), sign = _mm_set1_ps(-0.0f);
+    const auto short_of = [&](int group) {
+        const __m128 margin = _mm_mul_ps(k, _mm_add_ps(sz, _mm_andnot_ps(sign, lanes.d[group])));
+        return _mm_cmplt_ps(lanes.distance[group], _mm_add_ps(r, margin));
     };
-    return _mm_movemask_ps(_mm_or_ps(short_of(a0, a1, a2, a3), short_of(b0, b1, b2, b3))) == 0;
+    return _mm_movemask_ps(_mm_or_ps(short_of(0), short_of(1))) == 0;
 #else
     for (const Plane& plane : frustum.m_aPlane)
         if (plane.Distance(centre) < radius + 1e-4f * (size + std::fabs(plane.d))) return false;
