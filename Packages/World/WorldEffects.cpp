@@ -342,6 +342,11 @@ void CTraceEffect::AddSegment(DWORD id, const Vector3& a, const Vector3& b) {
     Trace* trace = Find(id);
     if (!trace) return;
     ++trace->nSegments;
+    if (trace->segments.empty()) {
+        const auto at = std::lower_bound(m_vecHolding.begin(), m_vecHolding.end(), id,
+                                         [](const std::pair<DWORD, Trace*>& held, DWORD key) { return held.first < key; });
+        m_vecHolding.emplace(at, id, trace);
+    }
     trace->segments.push_back(Segment{a, b, 0});
     ++m_nHeld;
     while (trace->segments.size() > MAX_SEGMENTS) {
@@ -350,23 +355,27 @@ void CTraceEffect::AddSegment(DWORD id, const Vector3& a, const Vector3& b) {
     }
 }
 
+void CTraceEffect::Unhold(DWORD id) {
+    std::erase_if(m_vecHolding, [id](const std::pair<DWORD, Trace*>& held) { return held.first == id; });
+}
+
 void CTraceEffect::Update(DWORD elapsed) {
-    if (!m_nHeld) return;
-    for (auto& [id, trace] : m_mapTrace) {
-        for (Segment& s : trace.segments) s.dwAge += elapsed;
-        while (!trace.segments.empty() && trace.segments.front().dwAge >= FADE_MS) {
-            trace.segments.pop_front();
+    for (auto& [id, trace] : m_vecHolding) {
+        for (Segment& s : trace->segments) s.dwAge += elapsed;
+        while (!trace->segments.empty() && trace->segments.front().dwAge >= FADE_MS) {
+            trace->segments.pop_front();
             --m_nHeld;
         }
     }
+    std::erase_if(m_vecHolding, [](const std::pair<DWORD, Trace*>& held) { return held.second->segments.empty(); });
 }
 
 // A ribbon: the blade's segments side by side, and the tip's way between them, fading with age.
 void CTraceEffect::Draw(WorldPainter& painter) {
     int* counter = &painter.Counts().nTraceParts;
-    for (auto& [id, trace] : m_mapTrace) {
+    for (const auto& [id, trace] : m_vecHolding) {
         const Segment* previous = nullptr;
-        for (const Segment& s : trace.segments) {
+        for (const Segment& s : trace->segments) {
             if (!painter.IsNear(s.b, 2.0f)) continue;
             const float share = 1.0f - static_cast<float>(s.dwAge) / static_cast<float>(FADE_MS);
             const uint32_t colour = (static_cast<uint32_t>(std::clamp(share, 0.0f, 1.0f) * 160.0f) << 24) | 0xD0E8FF;

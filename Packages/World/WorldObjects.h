@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 #include "Common/Interface/World.h"
 #include "EffectFile.h"
 
@@ -138,6 +140,7 @@ public:
     void Remove(DWORD id) override {
         auto it = m_mapTrace.find(id);
         if (it == m_mapTrace.end()) return;
+        if (!it->second.segments.empty()) Unhold(id);
         m_nHeld -= it->second.segments.size();
         m_mapTrace.erase(it);
     }
@@ -160,6 +163,7 @@ public:
 
     void Clear() {
         m_mapTrace.clear();
+        m_vecHolding.clear();
         m_nHeld = 0;
     }
     void Update(DWORD elapsed);
@@ -180,8 +184,12 @@ private:
         auto it = m_mapTrace.find(id);
         return it == m_mapTrace.end() ? nullptr : &it->second;
     }
+    void Unhold(DWORD id);
     std::map<DWORD, Trace> m_mapTrace;
-    size_t m_nHeld = 0;  // segments of every trace: a crowd that swings nothing costs its update nothing
+    // The traces holding segments, by id as the map orders them: a crowd's frame visits only those that
+    // swung within the fade, not a map node of every character.
+    std::vector<std::pair<DWORD, Trace*>> m_vecHolding;
+    size_t m_nHeld = 0;  // segments of every trace
 };
 
 // A magic between two creatures: the caster runs it (ICreature::AddMagic) and the target carries its

@@ -265,6 +265,49 @@ TEST_F(WorldEffects, TracesMadeAgainOrRemovedLeaveTheOthersFading) {
     EXPECT_EQ(parts(), 0);
 }
 
+// A crowd of traces where a few hold segments: each frame draws the bars of those few, whatever was made,
+// swung, made again or removed before it.
+TEST_F(WorldEffects, ACrowdsTracesDrawTheSegmentsOfThoseThatSwung) {
+    m_dir.Write("Map/unit.mod", UNIT_SHAPE);
+    TraceEffect* traces = m_pWorld->GetTraceEffect();
+    ASSERT_NE(traces, nullptr);
+    for (DWORD id = 1; id <= 40; ++id) traces->Create("t", id);
+    const auto swing = [&](DWORD id, int segments) {
+        for (int i = 0; i < segments; ++i)
+            traces->AddSegment(id, Vector3(0, 0, 1), Vector3(1, static_cast<float>(i) * 0.1f + 0.01f * id, 1));
+    };
+    const auto parts = [&] {
+        m_pWorld->Render();
+        return m_pWorld->GetDrawCounts().nTraceParts;
+    };
+    // k segments draw k bars and k - 1 between them.
+    swing(31, 3);
+    swing(4, 2);
+    swing(17, 1);
+    EXPECT_EQ(parts(), 5 + 3 + 1);
+    m_pWorld->Update(200);
+    EXPECT_EQ(parts(), 9);
+    swing(4, 2);  // 4 holds four now, two of them new
+    EXPECT_EQ(parts(), 5 + 7 + 1);
+    m_pWorld->Update(200);  // the first swings fade out; 4's new two stay
+    EXPECT_EQ(parts(), 3);
+    traces->Create("t", 4);  // made again: its segments go
+    EXPECT_EQ(parts(), 0);
+    swing(40, 30);  // the newest 24 stay
+    swing(1, 1);
+    EXPECT_EQ(parts(), 47 + 1);
+    traces->Remove(40);
+    EXPECT_EQ(parts(), 1);
+    m_pWorld->Update(400);
+    EXPECT_EQ(parts(), 0);
+    swing(2, 2);
+    traces->Remove(2);
+    EXPECT_FALSE(traces->HasTrace(2));
+    traces->Create("t", 2);
+    swing(2, 2);
+    EXPECT_EQ(parts(), 3);
+}
+
 TEST_F(WorldEffects, DamageNumbersFloatForASecondInTheirColour) {
     m_pWorld->ShowDamage(321, Vector3(1, 1, 0), 0xff0000, 1);
     m_pWorld->ShowDamage(7, Vector3(1, 1, 0), 0xffffffff, 0);
