@@ -98,10 +98,11 @@ CCharacterAction::~CCharacterAction() {
 }
 
 void CCharacterAction::Init(Model** ppModel, World* pWorld, ICreature* pCreature) {
-    // The body's record lies in the action, with what a frame reads beside it.
+    // The records lie in the action, with what a frame reads beside them.
     m_record = AnimRecord{};
     m_pAction.reset(&m_record);
-    m_pWeaponAction = std::make_unique<AnimRecord>();
+    m_weaponRecord = AnimRecord{};
+    m_pWeaponAction.reset(&m_weaponRecord);
     m_ppModel = ppModel;
     m_pWorld = pWorld;
     m_pCreature = pCreature;

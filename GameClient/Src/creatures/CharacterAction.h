@@ -136,7 +136,8 @@ private:
     AnimRecord m_lengthRecord{};
 
 public:
-    // The body's record for Model::SetAnimation: m_record once Init'd, so never deleted through it.
+    // The records for Model::SetAnimation, of the body and of the weapon (the same frames with the
+    // weapon's animation): m_record and m_weaponRecord once Init'd, so never deleted through these.
     struct InAction {
         void operator()(AnimRecord*) const noexcept {}
     };
@@ -146,13 +147,18 @@ public:
 
 private:
     AnimRecord m_record{};
-    // What a step reads only when a motion has ended (and drawing reads).
+
+public:
+    // And what drawing reads, with what a step reads only when a motion has ended.
+    Motion* m_pMotion = nullptr;
+    std::unique_ptr<AnimRecord, InAction> m_pWeaponAction;
+
+private:
+    AnimRecord m_weaponRecord{};
     SoundObject3D* m_pSound = nullptr;  // the character's
 
 public:
-    Motion* m_pMotion = nullptr;
     CVehicleAction* m_pVehicleAction = nullptr;  // linked while riding
-    std::unique_ptr<AnimRecord> m_pWeaponAction;   // the same frames with the weapon's animation
     MotionSet* m_pWeapon = nullptr;
     DWORD m_dwAttackTime = 0;  // how long an attack's three phases take (ms), 0 for their own length
     int m_nKind = 0;           // body kind

@@ -250,12 +250,13 @@ BOOL CCharacter::Update(DWORD dwElapsedMs) {
     }
     LOG_ASSERT(m_pShadow);
     if (!m_pCharacterAction) return 0;
-    // The action, its record among what a frame reads of it, lies elsewhere on the heap: its first 128
+    // The action, its records among what a frame reads of it, lies elsewhere on the heap: its first 152
     // bytes are fetched while the view test runs (from any 16 bytes, so their last byte too).
     const char* pAction = reinterpret_cast<const char*>(m_pCharacterAction);
     __builtin_prefetch(pAction);
     __builtin_prefetch(pAction + 64);
-    __builtin_prefetch(pAction + 127);
+    __builtin_prefetch(pAction + 128);
+    __builtin_prefetch(pAction + 151);
     __builtin_prefetch(m_pSound.Get(), 1);  // the move step writes its position
     Cull();
     m_pCharacterAction->m_bWading = m_vPosition.z < 0.0f;
