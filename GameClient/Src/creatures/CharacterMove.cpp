@@ -243,6 +243,8 @@ BOOL CCharacter::WalkTo(const Vector3* pPos) {
     m_pShadow->Update(m_dwMotionTime);
 }
 
+CCharacter* CCharacter::s_pUpdatedLast = nullptr;
+
 BOOL CCharacter::Update(DWORD dwElapsedMs) {
     if (!m_pWorld) {
         LOG_ASSERT(m_pWorld);
@@ -250,6 +252,18 @@ BOOL CCharacter::Update(DWORD dwElapsedMs) {
     }
     LOG_ASSERT(m_pShadow);
     if (!m_pCharacterAction) return 0;
+    if (const char* pNext = static_cast<const char*>(m_apNextHot[0])) {
+        __builtin_prefetch(pNext);
+        __builtin_prefetch(pNext + 64);
+        __builtin_prefetch(pNext + 128);
+        __builtin_prefetch(pNext + 151);
+    }
+    if (m_apNextHot[1]) __builtin_prefetch(m_apNextHot[1], 1);
+    if (s_pUpdatedLast && s_pUpdatedLast != this) {
+        s_pUpdatedLast->m_apNextHot[0] = m_pCharacterAction;
+        s_pUpdatedLast->m_apNextHot[1] = m_pSound.Get();
+    }
+    s_pUpdatedLast = this;
     // The action, its records among what a frame reads of it, lies elsewhere on the heap: its first 152
     // bytes are fetched while the view test runs (from any 16 bytes, so their last byte too).
     const char* pAction = reinterpret_cast<const char*>(m_pCharacterAction);
