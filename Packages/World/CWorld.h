@@ -333,7 +333,7 @@ auto CWorld::CallEntry(CreatureEntry* entry, F f) -> decltype(f(static_cast<ICre
 template <class F>
 void CWorld::WalkLiving(const Walk& walk, uint64_t erased, F f) {
     constexpr size_t AHEAD = 4, CREATURE_AHEAD = 2;
-    static constexpr int CREATURE_HOT_BYTES[] = {0, 64, 128, 207, 456, 520, 584, 648, 712, 727};
+    static constexpr int CREATURE_HOT_BYTES[] = {0, 64, 128, 207, 456, 520, 584, 648, 712, 743};
     const size_t count = walk.size();
     for (size_t i = 0; i < count; ++i) {
         const auto [serial, known] = walk[i];
@@ -343,7 +343,7 @@ void CWorld::WalkLiving(const Walk& walk, uint64_t erased, F f) {
             if (i + CREATURE_AHEAD < count) {
                 const char* next = reinterpret_cast<const char*>(walk[i + CREATURE_AHEAD].second->pCreature);
                 // What a frame reads of a creature: the base creature's first 208 bytes, and a character's
-                // own from byte 456 to its body models (to byte 728); the lines between hold what frames
+                // own from byte 456 to its body models (to byte 744); the lines between hold what frames
                 // leave alone. A creature starts on any 16 bytes: each span's last byte is fetched too.
 #pragma GCC unroll 10
                 for (const int at : CREATURE_HOT_BYTES) __builtin_prefetch(next + at);

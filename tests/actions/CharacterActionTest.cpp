@@ -1,6 +1,7 @@
 // The character's action state machine on the standard tables: speeds, orders while moving, the skill's
 // repeats, the return to peace, the mounted sets, the blow landing on its targets, played actions, the
 // forwards to the mount's action, footsteps, and bad input logged with the bound motion kept.
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -450,6 +451,61 @@ TEST_F(CharacterActionTest, AMotionEndsByTheLengthOfTheModelInTheSlotAndTheRecor
     m_log.RecordAll();
     EXPECT_EQ(UpdateUntil(100, dead), 5);
     EXPECT_EQ(m_log.Starting("model.GetAnimationLength").size(), 1u);
+}
+
+// A motion's end and the frame drawn are the single-precision sums of the motion time and speed,
+// whatever their size: at the speed of 1 and below 2^23 they are also the whole numbers' sums, above it
+// the sums round.
+TEST_F(CharacterActionTest, AMotionEndsAndIsDrawnAtItsSinglePrecisionSums) {
+    const auto expectedUpdates = [](DWORD length, DWORD elapsed, float speed) {
+        DWORD time = 0;
+        for (int update = 1; update <= 200; ++update) {
+            // The update asks with the time before it and its own elapsed time.
+            if (static_cast<float>(length) <=
+                std::trunc(static_cast<float>(time) * speed) + static_cast<float>(elapsed) * speed)
+                return update;
+            time += elapsed;
+        }
+        return 0;
+    };
+    struct Case {
+        DWORD length, elapsed;
+    };
+    const Case cases[] = {
+        {500, 100},           {500, 33},           {1, 0},
+        {0, 0},               {8388607, 4194303},  {8388608, 4194304},  // the last whole sum, the first past it
+        {8388609, 8388608},   {16777217, 8388608},  // rounds down to 2^24: ends a sum early
+        {16777219, 5592405},  {4294967295u, 900000000}, {50000000, 33}, {12345678, 6172839},
+    };
+    const std::map<DWORD, DWORD> lengths = g_mapAnimationLength;
+    std::vector<std::unique_ptr<LengthModel>> models;  // each case's model not asked before: measured again
+    for (const Case& c : cases) {
+        m_pModel = models.emplace_back(std::make_unique<LengthModel>()).get();
+        Action().Die();
+        g_mapAnimationLength[BoundHandle()] = c.length;
+        ASSERT_EQ(Action().GetSpeed(), 1.0f);
+        const auto dead = [&] { return Action().m_bFinished == 1; };
+        EXPECT_EQ(UpdateUntil(c.elapsed, dead), expectedUpdates(c.length, c.elapsed, 1.0f))
+            << c.length << " long, " << c.elapsed << " ms";
+    }
+    g_mapAnimationLength = lengths;
+    m_pModel = &m_model;
+
+    // The frame of every motion time, at the speed of 1 and of an attack, against the plain product.
+    const DWORD steps[] = {0, 1, 33, 4096, 8388607, 8388608, 16777215, 16777216, 16777217, 33554433, 2147483647u};
+    for (const bool attack : {false, true}) {
+        Action().m_dwAttackTime = 900;
+        if (attack)
+            Action().Attack();
+        else
+            Action().Stop();
+        for (const DWORD step : steps) {
+            Action().Update(step);
+            const DWORD time = Action().GetMotionTime();
+            EXPECT_EQ(Action().GetFrame(), static_cast<DWORD>(static_cast<float>(time) * Action().GetSpeed()))
+                << time << " ms at " << Action().GetSpeed();
+        }
+    }
 }
 
 TEST_F(CharacterActionTest, EveryChangeIsForwardedToTheLinkedMountAction) {

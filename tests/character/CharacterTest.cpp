@@ -1,6 +1,8 @@
 // The player character built from its record: the six body parts and the equipment shared through the
 // body-model cache, the face digit, the weapon on its slot, the shadows and the light, equipment changes,
 // failures that leave a half-built character, and what its end clears.
+#include <array>
+#include <bit>
 #include <cstring>
 #include <list>
 #include <memory>
@@ -383,6 +385,61 @@ TEST_F(CharacterTest, AWalkGoesAtItsSpeedAndEndsOnTheGoal) {
     EXPECT_NEAR(pCharacter->GetDirection().x, 1.0f, 1e-4f);
     EXPECT_EQ(pCharacter->GetState(), CREATURE_STAND);
     EXPECT_FLOAT_EQ(pCharacter->GetPosition().z, 2.5f);
+}
+
+// Walkers updated one after another fetch ahead for each other; what they do stays what a walker
+// alone does, step for step and bit for bit, also when one of them goes or comes between frames.
+TEST_F(CharacterTest, WalkersInACrowdGoAsAWalkerAloneAndOneGoingOrComingLeavesTheOthersSound) {
+    m_world.Returns("IsWalkable", 1);
+    struct Walked {
+        Vector3 position;
+        Quaternion rotation;
+        int state;
+        int motionTime;
+    };
+    const auto Bits = [](const auto& value) { return std::bit_cast<std::array<uint32_t, sizeof value / 4>>(value); };
+    const auto walked = [](CCharacter* c) {
+        return Walked{c->GetPosition(), c->GetRotation(), c->GetState(), c->GetAnimTime()};
+    };
+    const Vector3 goal(14.5f, 20.5f, 2.5f);
+    const DWORD steps[] = {16, 33, 33, 7, 50, 33, 100, 33, 33, 250, 33, 16, 400, 33, 33, 400, 400, 400, 33, 33};  // to the goal
+    std::vector<Walked> alone;
+    {
+        CCharacter* pAlone = Make(1, Record());
+        pAlone->WalkTo(&goal);
+        for (const DWORD step : steps) {
+            pAlone->Update(step);
+            alone.push_back(walked(pAlone));
+        }
+        Remove(pAlone);
+    }
+    ASSERT_EQ(alone.back().state, CREATURE_STAND);
+    ASSERT_EQ(alone[10].state, CREATURE_MOVE);
+    std::vector<CCharacter*> crowd;
+    for (DWORD id = 2; id <= 5; ++id) crowd.push_back(Make(id, Record()));
+    for (CCharacter* c : crowd) c->WalkTo(&goal);
+    CCharacter* pNewcomer = nullptr;
+    for (size_t frame = 0; frame < std::size(steps); ++frame) {
+        if (frame == 4) {  // the last one updated and one in the middle go
+            Remove(crowd.back());
+            crowd.pop_back();
+            Remove(crowd[1]);
+            crowd.erase(crowd.begin() + 1);
+        }
+        for (CCharacter* c : crowd) {
+            c->Update(steps[frame]);
+            if (c == pNewcomer) continue;
+            const Walked now = walked(c), then = alone[frame];
+            EXPECT_EQ(Bits(now.position), Bits(then.position)) << "frame " << frame;
+            EXPECT_EQ(Bits(now.rotation), Bits(then.rotation)) << "frame " << frame;
+            EXPECT_EQ(now.state, then.state) << "frame " << frame;
+            EXPECT_EQ(now.motionTime, then.motionTime) << "frame " << frame;
+        }
+        if (frame == 8) {  // one comes, updated before the others from now on
+            pNewcomer = Make(6, Record());
+            crowd.insert(crowd.begin(), pNewcomer);
+        }
+    }
 }
 
 TEST_F(CharacterTest, AnotherCharacterFollowsTheGroundAcrossALayerChange) {

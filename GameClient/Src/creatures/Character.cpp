@@ -78,6 +78,7 @@ CCharacter::CCharacter() {
 }
 
 CCharacter::~CCharacter() {
+    if (s_pUpdatedLast == this) s_pUpdatedLast = nullptr;
     LOG_ASSERT(m_pWorld);
     if (g_pPickCharacter == this) g_pPickCharacter = nullptr;
     if (g_btTargetType == 1 && g_dwTargetID == m_dwID) {

@@ -214,9 +214,15 @@ private:
     // The creature of m_btAttackTargetType and m_dwAttackTargetID, null when gone.
     ICreature* FindAttackTarget();
     void ShowHit();
+    // The character that updated last, which learns what this one's update reads (m_apNextHot).
+    static CCharacter* s_pUpdatedLast;
 
     // What the update of every frame reads, side by side: a crowd's update is bound by memory.
     CCharacterAction* m_pCharacterAction = nullptr;  // owned
+    // The action and the sound of the character updated after this one last frame, fetched while this
+    // one updates: the walk's order stays from frame to frame, and a crowd's update waits on memory. Only
+    // fetched, never read: a stale one costs nothing.
+    const void* m_apNextHot[2] = {};
     Shadow* m_pShadow = nullptr;  // one reference of a shared shadow
     Light* m_pLight = nullptr;  // the World's
     CHelper* m_pHelper = nullptr;  // owned

@@ -98,8 +98,11 @@ CCharacterAction::~CCharacterAction() {
 }
 
 void CCharacterAction::Init(Model** ppModel, World* pWorld, ICreature* pCreature) {
-    m_pAction = std::make_unique<AnimRecord>();
-    m_pWeaponAction = std::make_unique<AnimRecord>();
+    // The records lie in the action, with what a frame reads beside them.
+    m_record = AnimRecord{};
+    m_pAction.reset(&m_record);
+    m_weaponRecord = AnimRecord{};
+    m_pWeaponAction.reset(&m_weaponRecord);
     m_ppModel = ppModel;
     m_pWorld = pWorld;
     m_pCreature = pCreature;
@@ -112,10 +115,6 @@ void CCharacterAction::SetModelSlot(Model** ppModel) { m_ppModel = ppModel; }
 AnimRecord* CCharacterAction::GetAction() {
     LOG_ASSERT(m_pAction);
     return m_pAction.get();
-}
-
-DWORD CCharacterAction::GetFrame() const {
-    return static_cast<DWORD>(static_cast<float>(m_dwMotionTime) * m_fSpeed);
 }
 
 // ---- binding and applying motions
@@ -191,9 +190,13 @@ DWORD CCharacterAction::MeasureMotion() {
 // Inlined: every walker asks each frame, and the call's own cost was as much as the test's.
 [[gnu::always_inline]] inline bool CCharacterAction::IsMotionDone() {
     if (!HasModel() || !m_pAction) return false;
-    const float fLength = static_cast<float>(MotionLength());
-    return fLength <= std::trunc(static_cast<float>(m_dwMotionTime) * m_fSpeed) +
-                          static_cast<float>(m_dwFrameTime) * m_fSpeed;
+    const DWORD dwLength = MotionLength();
+    // At the speed of 1 (walking and standing) with every term below 2^23, each conversion and the sum
+    // are exact in single precision: the whole numbers compare the same.
+    if (m_fSpeed == 1.0f && ((dwLength | m_dwMotionTime | m_dwFrameTime) >> 23) == 0)
+        return dwLength <= m_dwMotionTime + m_dwFrameTime;
+    return static_cast<float>(dwLength) <= std::trunc(static_cast<float>(m_dwMotionTime) * m_fSpeed) +
+                                               static_cast<float>(m_dwFrameTime) * m_fSpeed;
 }
 
 float CCharacterAction::RowLength() {

@@ -97,8 +97,12 @@ public:
     void ShowDeadTargets();
     BOOL IsRangedWeapon() const;
 
-    // The model frame to draw: motion time x speed, truncated.
-    DWORD GetFrame() const;
+    // The model frame to draw: motion time x speed, truncated. At the speed of 1 a time below 2^24 is
+    // its own frame (its conversion is exact), without the conversions.
+    DWORD GetFrame() const {
+        if (m_fSpeed == 1.0f && m_dwMotionTime < (1u << 24)) return m_dwMotionTime;
+        return static_cast<DWORD>(static_cast<float>(m_dwMotionTime) * m_fSpeed);
+    }
     const std::map<DWORD, ActionTarget>& GetTargets() const { return m_mapTarget; }
     const char* GetEffect() const { return m_szEffect; }
     float GetSpeed() const { return m_fSpeed; }
@@ -109,35 +113,52 @@ public:
     DWORD GetBattleIdleTime() const { return m_dwBattleIdleTime; }
     int GetRepeatCount() const { return m_nRepeat; }
 
-    // Read and written by the character; with the private members after them, what a walker's frame
-    // reads, side by side: a crowd's update is bound by memory.
-    std::unique_ptr<AnimRecord> m_pAction;         // the body's record for Model::SetAnimation
-    Motion* m_pMotion = nullptr;
-    CVehicleAction* m_pVehicleAction = nullptr;  // linked while riding
+    // What a walker's frame reads and writes, on as few lines as the object allows: the character's
+    // update and the action's own step (a crowd's update is bound by memory). The character reads and
+    // writes the public ones directly.
+    BOOL m_bWading = 0;   // written before each Update: the character stands below height 0
     WORD m_wReportedState = ACTION_STAND;
     WORD m_wState = ACTION_STAND;
     WORD m_wNextState = ACTION_STAND;
-    BOOL m_bFirstStep = 1;
-    BOOL m_bFinished = 0;
-    BOOL m_bWading = 0;   // written before each Update: the character stands below height 0
 
 private:
+    WORD m_wMode = ACTION_MODE_PEACE;
+    WORD m_wPhase = PHASE_BEGIN;
+    WORD m_wRow = 0;
     DWORD m_dwFrameTime = 0;
-    Model** m_ppModel = nullptr;
-    Model* m_pLengthModel = nullptr;  // MotionLength's answer, for this model and record
-    AnimRecord m_lengthRecord{};
-    DWORD m_dwMotionLength = 0;
     DWORD m_dwMotionTime = 0;
     DWORD m_dwBattleIdleTime = 0;
     DWORD m_dwFootstepTime = 0;
     float m_fSpeed = 1.0f;  // animation length units per millisecond of motion time
-    WORD m_wMode = ACTION_MODE_PEACE;
-    WORD m_wPhase = PHASE_BEGIN;
-    WORD m_wRow = 0;
+    DWORD m_dwMotionLength = 0;
+    Model** m_ppModel = nullptr;
+    Model* m_pLengthModel = nullptr;  // MotionLength's answer, for this model and record
+    AnimRecord m_lengthRecord{};
+
+public:
+    // The records for Model::SetAnimation, of the body and of the weapon (the same frames with the
+    // weapon's animation): m_record and m_weaponRecord once Init'd, so never deleted through these.
+    struct InAction {
+        void operator()(AnimRecord*) const noexcept {}
+    };
+    std::unique_ptr<AnimRecord, InAction> m_pAction;
+    BOOL m_bFirstStep = 1;
+    BOOL m_bFinished = 0;
+
+private:
+    AnimRecord m_record{};
+
+public:
+    // And what drawing reads, with what a step reads only when a motion has ended.
+    Motion* m_pMotion = nullptr;
+    std::unique_ptr<AnimRecord, InAction> m_pWeaponAction;
+
+private:
+    AnimRecord m_weaponRecord{};
     SoundObject3D* m_pSound = nullptr;  // the character's
 
 public:
-    std::unique_ptr<AnimRecord> m_pWeaponAction;   // the same frames with the weapon's animation
+    CVehicleAction* m_pVehicleAction = nullptr;  // linked while riding
     MotionSet* m_pWeapon = nullptr;
     DWORD m_dwAttackTime = 0;  // how long an attack's three phases take (ms), 0 for their own length
     int m_nKind = 0;           // body kind

@@ -243,6 +243,8 @@ BOOL CCharacter::WalkTo(const Vector3* pPos) {
     m_pShadow->Update(m_dwMotionTime);
 }
 
+CCharacter* CCharacter::s_pUpdatedLast = nullptr;
+
 BOOL CCharacter::Update(DWORD dwElapsedMs) {
     if (!m_pWorld) {
         LOG_ASSERT(m_pWorld);
@@ -250,18 +252,32 @@ BOOL CCharacter::Update(DWORD dwElapsedMs) {
     }
     LOG_ASSERT(m_pShadow);
     if (!m_pCharacterAction) return 0;
-    // The action and its record lie elsewhere on the heap: fetched while the view test runs.
+    if (const char* pNext = static_cast<const char*>(m_apNextHot[0])) {
+        __builtin_prefetch(pNext);
+        __builtin_prefetch(pNext + 64);
+        __builtin_prefetch(pNext + 128);
+        __builtin_prefetch(pNext + 151);
+    }
+    if (m_apNextHot[1]) __builtin_prefetch(m_apNextHot[1], 1);
+    if (s_pUpdatedLast && s_pUpdatedLast != this) {
+        s_pUpdatedLast->m_apNextHot[0] = m_pCharacterAction;
+        s_pUpdatedLast->m_apNextHot[1] = m_pSound.Get();
+    }
+    s_pUpdatedLast = this;
+    // The action, its records among what a frame reads of it, lies elsewhere on the heap: its first 152
+    // bytes are fetched while the view test runs (from any 16 bytes, so their last byte too).
     const char* pAction = reinterpret_cast<const char*>(m_pCharacterAction);
-    for (int nLine = 0; nLine < 3; ++nLine) __builtin_prefetch(pAction + 64 * nLine);
-    __builtin_prefetch(m_pAnimation);
+    __builtin_prefetch(pAction);
+    __builtin_prefetch(pAction + 64);
+    __builtin_prefetch(pAction + 128);
+    __builtin_prefetch(pAction + 151);
     __builtin_prefetch(m_pSound.Get(), 1);  // the move step writes its position
     Cull();
     m_pCharacterAction->m_bWading = m_vPosition.z < 0.0f;
     m_pCharacterAction->Update(dwElapsedMs);
     CVehicleAction* pMountAction = m_bMounted && m_pVehicle ? m_pVehicle->GetActionMgr() : nullptr;
     if (pMountAction)
-        pMountAction->m_dwClock = static_cast<DWORD>(static_cast<float>(m_pCharacterAction->GetMotionTime()) *
-                                                     m_pCharacterAction->GetSpeed());
+        pMountAction->m_dwClock = m_pCharacterAction->GetFrame();
 
     BOOL bResult = 1;
     switch (m_nState) {
@@ -323,8 +339,7 @@ BOOL CCharacter::Update(DWORD dwElapsedMs) {
             m_pLight->Refresh();
         }
     }
-    m_dwMotionTime = static_cast<DWORD>(static_cast<float>(m_pCharacterAction->GetMotionTime()) *
-                                        m_pCharacterAction->GetSpeed());
+    m_dwMotionTime = m_pCharacterAction->GetFrame();
     m_dwChatTime += dwElapsedMs;
     m_dwLightTime += dwElapsedMs;
     return bResult;
