@@ -559,11 +559,13 @@ public:
     void FillRect(int x, int y, int w, int h, uint32_t argb) override {
         if (w <= 0 || h <= 0) return;
         const GLuint white = WhiteTexture();
-        // In a text page, the middle of its white corner (texels are sampled at their nearest).
-        const float u0 = white == m_white ? 0.0f : 0.5f * WHITE_CORNER / TEXT_PAGE_SIZE;
-        const float u1 = white == m_white ? 1.0f : u0;
+        const float u0 = WhiteU0(white), u1 = WhiteU1(white);
         Quad(white, float(x), float(y), float(x) + float(w), float(y) + float(h), u0, u0, u1, u1, argb);
     }
+
+    // In a text page, the middle of its white corner (texels are sampled at their nearest).
+    float WhiteU0(GLuint white) const { return white == m_white ? 0.0f : 0.5f * WHITE_CORNER / TEXT_PAGE_SIZE; }
+    float WhiteU1(GLuint white) const { return white == m_white ? 1.0f : WhiteU0(white); }
 
     void DrawRect(int x, int y, int w, int h, uint32_t argb) override {
         if (w <= 0 || h <= 0) return;
@@ -706,6 +708,27 @@ public:
 
     void MeasureText(FontId font, std::string_view textCp949, int* w, int* h, TextRef* ref) override {
         Measured(KeptLine(font, textCp949, ref), w, h);
+    }
+
+    void DrawTextOnFill(FontId font, int x, int y, std::string_view textCp949, uint32_t argb, TextRef* ref, int backX,
+                        int backY, int backW, int backH, uint32_t backArgb) override {
+        const bool fills = backW > 0 && backH > 0;
+        // The fill's white as it is before the line is looked up: a new line may open a page.
+        const GLuint white = fills ? WhiteTexture() : 0;
+        const TextEntry* entry = textCp949.empty() || !m_valid ? nullptr : CachedText(KeptLine(font, textCp949, ref));
+        const float x0 = float(backX), y0 = float(backY), x1 = float(backX) + float(backW), y1 = float(backY) + float(backH);
+        if (fills && entry && entry->place.texture == white && m_vertices.Room() >= 12 && JoinsLastBatch(white)) {
+            // A crowd's labels: the back and the line join the page's batch together.
+            m_batches.back().count += 12;
+            Vertex2DGpu* at = m_vertices.Append(12);
+            const float u0 = WhiteU0(white), u1 = WhiteU1(white);
+            WriteQuad(at, x0, y0, x1, y1, u0, u0, u1, u1, backArgb);
+            const TextPlace& t = entry->place;
+            WriteQuad(at + 6, float(x), float(y), float(x + t.width), float(y + t.height), t.u0, t.v0, t.u1, t.v1, argb);
+            return;
+        }
+        if (fills) Quad(white, x0, y0, x1, y1, WhiteU0(white), WhiteU0(white), WhiteU1(white), WhiteU1(white), backArgb);
+        DrawCachedText(entry, x, y, argb);
     }
 
     void DrawTextUtf8(FontId font, int x, int y, std::string_view textUtf8, uint32_t argb) override {

@@ -152,6 +152,9 @@ public:
     // The same through what the caller keeps of the line (see TextRef).
     virtual void DrawText(FontId font, int x, int y, std::string_view textCp949, uint32_t argb, TextRef* ref) = 0;
     virtual void MeasureText(FontId font, std::string_view textCp949, int* w, int* h, TextRef* ref) = 0;
+    // A label: FillRect(backX, backY, backW, backH, backArgb) and then DrawText(..., ref), as those two draws.
+    virtual void DrawTextOnFill(FontId font, int x, int y, std::string_view textCp949, uint32_t argb, TextRef* ref,
+                                int backX, int backY, int backW, int backH, uint32_t backArgb) = 0;
     // The same for UTF-8 text (pages from outside), which may hold characters CP949 has not.
     virtual void DrawTextUtf8(FontId font, int x, int y, std::string_view textUtf8, uint32_t argb) = 0;
     virtual void MeasureTextUtf8(FontId font, std::string_view textUtf8, int* w, int* h) = 0;

@@ -1,7 +1,9 @@
 // The scene component "Scene": frames, text and the camera's view of the window. One instance is shared:
 // making "Scene" again yields the instance that start-up made and initialised.
 #pragma once
+#include <string_view>
 #include "Common/Component.h"
+#include "Common/Interface/Rectangle.h"
 #include "Common/Math3D.h"
 #include "Platform/System.h"
 #include "Platform/WinTypes.h"
@@ -15,6 +17,12 @@ struct TextRef;
 struct TextExtent {
     int cx;
     int cy;
+};
+
+// The filled box behind a label's line, in screen pixels.
+struct LabelBack {
+    int x, y, w, h;
+    DWORD colour;
 };
 
 class Scene : public IComponent {
@@ -41,6 +49,13 @@ public:
     virtual void DrawKeptText(int x, int y, DWORD colour, const char* text, Platform::TextRef* kept) {
         (void)kept;
         DrawText(x, y, colour, text);
+    }
+    // A kept line over its back (a name tag): the back through the rectangle's Draw, then the line, the
+    // same two draws in that order. text's data ends with a NUL.
+    virtual void DrawKeptLabel(Rectangle* rectangle, const LabelBack& back, int x, int y, DWORD colour,
+                               std::string_view text, Platform::TextRef* kept) {
+        if (rectangle) rectangle->Draw(back.x, back.y, back.w, back.h, back.colour);
+        DrawKeptText(x, y, colour, text.data(), kept);
     }
     virtual TextExtent GetKeptTextExtent(const char* text, Platform::TextRef* kept) {
         (void)kept;

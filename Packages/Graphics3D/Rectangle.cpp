@@ -13,9 +13,7 @@ public:
     CRectangle() { _ComponentReference(this); }
 
     void Draw(int x, int y, int w, int h, DWORD colour) override {
-        ++m_nDrawCount;
-        m_rcLast = RECT{x, y, x + w, y + h};
-        m_dwLastColour = colour;
+        Count(x, y, w, h, colour);
         if (w <= 0 || h <= 0) return;
         Scene* frameScene = nullptr;
         if (Platform::Renderer* renderer = FrameOfScene(&frameScene)) {
@@ -25,11 +23,22 @@ public:
         FillOutsideFrame(x, y, w, h, colour);
     }
 
+    BOOL CountDraw(int x, int y, int w, int h, DWORD colour) override {
+        Count(x, y, w, h, colour);
+        return 1;
+    }
+
     int GetDrawCount() override { return m_nDrawCount; }
     RECT GetLastRect() override { return m_rcLast; }
     DWORD GetLastColour() override { return m_dwLastColour; }
 
 private:
+    void Count(int x, int y, int w, int h, DWORD colour) {
+        ++m_nDrawCount;
+        m_rcLast = RECT{x, y, x + w, y + h};
+        m_dwLastColour = colour;
+    }
+
     // Outside a frame of the scene's renderer: the scene looked up for this draw.
     [[gnu::noinline]] static void FillOutsideFrame(int x, int y, int w, int h, DWORD colour) {
         SceneAccess scene;

@@ -132,9 +132,16 @@ public:
     }
 
     void Render(const Matrix4& matrix) override {
+        // The crowd's shadows of one frame find its renderer as the first one did: FrameOfScene gives the
+        // same answer while the drawing stamp stays the same.
+        if (s_kept.renderer && Platform::Renderer::DrawingStamp() == s_kept.stamp) {
+            RenderOn(s_kept.renderer, s_kept.serial, matrix);
+            return;
+        }
         Scene* frameScene = nullptr;
         uint64_t serial = 0;
         if (Platform::Renderer* renderer = FrameOfScene(&frameScene, &serial)) {
+            s_kept = KeptFrame{Platform::Renderer::DrawingStamp(), renderer, serial};
             RenderOn(renderer, serial, matrix);
             return;
         }
@@ -195,6 +202,13 @@ private:
         DWORD time;
         uint64_t frame;
     };
+
+    struct KeptFrame {
+        uint64_t stamp;
+        Platform::Renderer* renderer;
+        uint64_t serial;
+    };
+    static inline KeptFrame s_kept{0, nullptr, 0};
 
     static uint64_t CurrentFrame() {
         SceneAccess scene;

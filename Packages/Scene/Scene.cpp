@@ -138,6 +138,19 @@ public:
         renderer->DrawText(m_font, x, y, text, OpaqueIfClear(colour), kept);
     }
 
+    // The rectangle counts the back that the renderer fills here, with the line, in one call.
+    void DrawKeptLabel(Rectangle* rectangle, const LabelBack& back, int x, int y, DWORD colour, std::string_view text,
+                       Platform::TextRef* kept) override {
+        Platform::Renderer* renderer = GetRenderer();
+        if (!renderer || !m_font || text.empty() || !rectangle ||
+            !rectangle->CountDraw(back.x, back.y, back.w, back.h, back.colour)) {
+            Scene::DrawKeptLabel(rectangle, back, x, y, colour, text, kept);
+            return;
+        }
+        renderer->DrawTextOnFill(m_font, x, y, text, OpaqueIfClear(colour), kept, back.x, back.y, back.w, back.h,
+                                 back.colour);
+    }
+
     void DrawTextBox(int x, int y, int w, int h, DWORD colour, const char* text) override {
         Platform::Renderer* renderer = GetRenderer();
         if (!renderer || !m_font || !text || w <= 0 || h <= 0) return;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <vector>
+#include "Common/Interface/Rectangle.h"
 #include "Common/Interface/Scene.h"
 #include "Platform/Files.h"
 #include "Platform/Render.h"
@@ -180,6 +181,109 @@ TEST_F(SceneTest, WithinAFrameTheRendererAndTextSerialAreThoseOfTheWindow) {
     EXPECT_EQ(m_pScene->TextSerial(), 0u);
     m_pScene->EndScene();
     ASSERT_EQ(m_pScene->Init(m_hWnd, WIDTH, HEIGHT, 0, 0), 1);
+}
+
+// A rectangle that fills through the scene's renderer, as the package's does; it counts the draws that a
+// scene carries out for it only when told to.
+class BackRectangle : public Rectangle {
+public:
+    BackRectangle(Scene* scene, bool counts) : m_pScene(scene), m_bCounts(counts) {}
+    void Draw(int x, int y, int w, int h, DWORD colour) override {
+        Count(x, y, w, h, colour);
+        if (w <= 0 || h <= 0) return;
+        if (Platform::Renderer* renderer = m_pScene->GetRenderer()) renderer->FillRect(x, y, w, h, colour);
+    }
+    BOOL CountDraw(int x, int y, int w, int h, DWORD colour) override {
+        if (!m_bCounts) return 0;
+        ++m_nCounted;
+        Count(x, y, w, h, colour);
+        return 1;
+    }
+    int GetDrawCount() override { return m_nDraws; }
+    RECT GetLastRect() override { return m_rcLast; }
+    DWORD GetLastColour() override { return m_dwLast; }
+    int m_nCounted = 0;
+
+private:
+    void Count(int x, int y, int w, int h, DWORD colour) {
+        ++m_nDraws;
+        m_rcLast = RECT{x, y, x + w, y + h};
+        m_dwLast = colour;
+    }
+    Scene* m_pScene;
+    bool m_bCounts;
+    int m_nDraws = 0;
+    RECT m_rcLast{0, 0, 0, 0};
+    DWORD m_dwLast = 0;
+};
+
+// A name tag drawn in one call is its back through the rectangle and then its line: the same 2D draws in
+// the same order, the same pixels and the same draws counted as the two calls give, whether the scene
+// fills the back itself or leaves it to the rectangle, for an empty line, an empty back or no rectangle.
+TEST_F(SceneTest, ALabelIsItsBackAndThenItsLine) {
+    struct Case {
+        const char* what;
+        const char* text;
+        LabelBack back;
+        DWORD colour;
+        bool rectangle;
+        bool counts;
+        bool first;  // in the frame: no batch to join
+    };
+    const Case cases[] = {
+        {"a name", "Walker12", {18, 18, 60, 16, 0x96000000}, 0xFFFFFFFF, true, true, false},
+        {"a name first in the frame", "Walker12", {18, 18, 60, 16, 0x96000000}, 0xFFFFFFFF, true, true, true},
+        {"a Korean name, clear colour", "\xc7\xd1\xb1\xdb", {40, 60, 30, 17, 0x96000000}, 0x00112233, true, true, false},
+        {"a rectangle that draws for itself", "Walker12", {18, 18, 60, 16, 0x96000000}, 0xFF80FF80, true, false, false},
+        {"an empty line", "", {18, 18, 60, 16, 0x96000000}, 0xFFFFFFFF, true, true, false},
+        {"an empty back", "Bo", {18, 18, 0, 16, 0x96000000}, 0xFFFFFFFF, true, true, false},
+        {"off the screen", "Bo", {-500, -500, 20, 16, 0xFF000000}, 0xFFFFFFFF, true, true, false},
+        {"no rectangle", "Bo", {18, 18, 20, 16, 0x96000000}, 0xFFFFFFFF, false, true, false},
+        {"a new line in a new page's room", "Brand-new line", {18, 18, 80, 16, 0x96000000}, 0xFFFFFFFF, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BackRectangle twoCalls(m_pScene, c.counts), oneCall(m_pScene, c.counts);
+        Platform::TextRef keptTwo, keptOne;
+        Platform::FrameCapture captures[2];
+        std::vector<uint32_t> pixels[2];
+        for (int frame = 0; frame < 4; ++frame) {  // the kept line found again from the second frame on
+            for (int turn = 0; turn < 2; ++turn) {
+                const int way = frame % 2 == 0 ? 1 - turn : turn;  // the one call meets a new line first
+                if (frame == 3) Renderer()->CaptureNextFrame(&captures[way]);
+                ASSERT_NE(m_pScene->BeginScene(), 0);
+                if (!c.first) m_pScene->DrawText(4, 100, 0xFFFFFFFF, "before");
+                const int x = c.back.x + 2, y = c.back.y + 2;
+                if (way == 0) {
+                    if (c.rectangle) twoCalls.Draw(c.back.x, c.back.y, c.back.w, c.back.h, c.back.colour);
+                    m_pScene->DrawKeptText(x, y, c.colour, c.text, &keptTwo);
+                } else {
+                    m_pScene->DrawKeptLabel(c.rectangle ? &oneCall : nullptr, c.back, x, y, c.colour, c.text,
+                                            &keptOne);
+                }
+                m_pScene->DrawText(4, 120, 0xFFFFFFFF, "after");
+                m_pScene->EndScene();
+                int w = 0, h = 0;
+                ASSERT_TRUE(Renderer()->ReadPixels(&pixels[way], &w, &h));
+            }
+            EXPECT_EQ(pixels[1], pixels[0]) << "frame " << frame;
+        }
+        ASSERT_EQ(captures[1].vertices.size(), captures[0].vertices.size());
+        EXPECT_EQ(std::memcmp(captures[1].vertices.data(), captures[0].vertices.data(),
+                              captures[0].vertices.size() * sizeof(Platform::FrameCapture::Vertex)),
+                  0);
+        ASSERT_EQ(captures[1].runs.size(), captures[0].runs.size());
+        for (size_t i = 0; i < captures[0].runs.size(); ++i) {
+            EXPECT_EQ(captures[1].runs[i].first, captures[0].runs[i].first);
+            EXPECT_EQ(captures[1].runs[i].count, captures[0].runs[i].count);
+            EXPECT_EQ(captures[1].runs[i].texture, captures[0].runs[i].texture);
+        }
+        EXPECT_EQ(oneCall.GetDrawCount(), twoCalls.GetDrawCount());
+        const RECT lastOne = oneCall.GetLastRect(), lastTwo = twoCalls.GetLastRect();
+        EXPECT_EQ(std::memcmp(&lastOne, &lastTwo, sizeof(RECT)), 0);
+        EXPECT_EQ(oneCall.GetLastColour(), twoCalls.GetLastColour());
+        EXPECT_EQ(oneCall.m_nCounted, c.rectangle && c.counts && c.text[0] ? 4 : 0);
+    }
 }
 
 TEST_F(SceneTest, TextBoxBreaksLinesAndClips) {

@@ -168,18 +168,18 @@ void CCharacter::DrawNameTag(std::optional<float> distance) {
     if (!distance) distance = (g_pPlayer->GetPosition() - m_vPosition).Length();
     if (*distance > NAME_TAG_RANGE) return;
     const uint64_t qwSerial = m_pScene->TextSerial();  // the same for both lines
-    const char* szName = m_strName.c_str();
     const TextExtent name = LabelExtent(m_strName, qwSerial, &m_nameLabel);
     const int x = static_cast<int>(m_vScreen.x - static_cast<float>(name.cx / 2));
     const int y = static_cast<int>(m_vScreen.y + 1.0f);
-    m_pRectangle->Draw(x - 2, y - 2, name.cx + 4, name.cy + 4, LABEL_BACK);
-    m_pScene->DrawKeptText(x, y, m_dwNameColor, szName, &m_nameLabel.line);
+    m_pScene->DrawKeptLabel(m_pRectangle.Get(), LabelBack{x - 2, y - 2, name.cx + 4, name.cy + 4, LABEL_BACK}, x, y,
+                            m_dwNameColor, m_strName, &m_nameLabel.line);
     if (!m_szGuildTitle[0]) return;
-    const TextExtent title = LabelExtent(m_szGuildTitle, qwSerial, &m_guildLabel);
+    const std::string_view guild(m_szGuildTitle);
+    const TextExtent title = LabelExtent(guild, qwSerial, &m_guildLabel);
     const int x2 = static_cast<int>(m_vScreen.x - static_cast<float>(title.cx / 2));
     const int y2 = static_cast<int>(m_vScreen.y - static_cast<float>(title.cy));
-    m_pRectangle->Draw(x2 - 2, y2 - 6, title.cx + 4, title.cy + 4, LABEL_BACK);
-    m_pScene->DrawKeptText(x2, y2 - 4, m_dwGuildColor, m_szGuildTitle, &m_guildLabel.line);
+    m_pScene->DrawKeptLabel(m_pRectangle.Get(), LabelBack{x2 - 2, y2 - 6, title.cx + 4, title.cy + 4, LABEL_BACK}, x2,
+                            y2 - 4, m_dwGuildColor, guild, &m_guildLabel.line);
 }
 
 void CCharacter::DrawShopTitle() {
