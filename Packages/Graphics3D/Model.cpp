@@ -303,6 +303,36 @@ struct BodyDraw {
     MeshBatch batch;
 };
 
+// The meshes of a body's parts drawn together, as one batch of them (each tinted by the colour), kept
+// by the parts: the crowd shares its body models, so bodies of the same parts draw the same list. Known
+// by the parts, the model data each held and the upload of its meshes, so that a part loaded or
+// uploaded again since is never drawn by it.
+struct KnownBody {
+    static constexpr int MAX_PARTS = 8;
+    static constexpr int MAX_MESHES = 31;  // the meshes one batch takes
+    int nCount = -1;  // none
+    Model* apParts[MAX_PARTS] = {};
+    const ModelData* apData[MAX_PARTS] = {};
+    uint64_t aqwUpload[MAX_PARTS] = {};
+    float fReach = 0.0f;  // the largest reach of a part about the body's origin
+    DWORD dwColour = 0;
+    uint64_t qwSerial = 0;  // the renderer's the meshes are on
+    int nMeshes = 0;
+    int nDrawn = 0;  // the parts given
+    Platform::Renderer::MeshPart aMeshes[MAX_MESHES];
+
+    static KnownBody* Slot(Model* const* parts, int count);
+};
+
+KnownBody s_aKnownBodies[8];
+
+// The slot of a body's parts (count at most MAX_PARTS).
+inline KnownBody* KnownBody::Slot(Model* const* parts, int count) {
+    uint64_t h = static_cast<uint64_t>(count);
+    for (int i = 0; i < count; ++i) h = (h ^ (reinterpret_cast<uintptr_t>(parts[i]) >> 6)) * 0x9E3779B97F4A7C15ull;
+    return &s_aKnownBodies[h >> 61];
+}
+
 // The largest axis scale of a world matrix: a scaled model (a ground or water tile is the unit shape
 // scaled) reaches as far as it takes it.
 inline float ReachScale(const Matrix4& world) {
@@ -445,12 +475,19 @@ public:
         body.fScale = ReachScale(world);
         body.pWorld = &world;
         body.bShared = motion != nullptr;  // without one, each part plays its own animation
+        KnownBody* known = motion && count <= KnownBody::MAX_PARTS ? KnownBody::Slot(parts, count) : nullptr;
+        bool blending = false;
+        const bool matched = known && Matches(*known, parts, count, colour, body.qwSerial, &blending);
         // A body well inside the view needs no test for each part.
         float reach = 0.0f;
-        for (int i = 0; i < count; ++i)
-            if (const CModel* model = OfThisKind(parts[i])) reach = std::max(reach, model->m_fOriginReach);
+        if (matched)
+            reach = known->fReach;
+        else
+            for (int i = 0; i < count; ++i)
+                if (const CModel* model = OfThisKind(parts[i])) reach = std::max(reach, model->m_fOriginReach);
         if (body.pFrustum && WellInside(*body.pFrustum, world.GetTranslation(), reach * body.fScale))
             body.pFrustum = nullptr;
+        if (matched && !blending && !body.pFrustum) return DrawKnown(*known, &body, parts, count, motion, time, colour, mode);
         int drawn = 0;
         bool first = true;
         for (int i = 0; i < count; ++i) {
@@ -480,6 +517,7 @@ public:
             model->m_bDrawn = true;
         }
         body.batch.Flush();
+        if (known && !matched) Remember(known, parts, count, reach, colour, body.qwSerial);
         return drawn;
     }
 
@@ -597,6 +635,90 @@ private:
         m_pLastBone = node >= 0 ? bone : nullptr;
         m_nLastBone = node;
         return node;
+    }
+
+    // Whether the body kept is of these parts as they are now, uploaded to the renderer of that serial
+    // and tinted by the colour; blending: a part has a blend waiting.
+    static bool Matches(const KnownBody& known, Model* const* parts, int count, DWORD colour, uint64_t serial,
+                        bool* blending) {
+        if (known.nCount != count || known.dwColour != colour || known.qwSerial != serial) return false;
+        bool blend = false;
+        for (int i = 0; i < count; ++i) {
+            if (parts[i] != known.apParts[i]) return false;
+            if (!parts[i]) continue;
+            const CModel* model = OfThisKind(parts[i]);
+            if (!model || model->m_data.get() != known.apData[i] ||
+                known.apData[i]->Uploaded().qwUpload != known.aqwUpload[i])
+                return false;
+            blend |= model->m_bBlend;
+        }
+        *blending = blend;
+        return true;
+    }
+
+    // Keeps the body's parts when they draw as one batch well inside the view: every one of this kind,
+    // with its meshes on the renderer, of one skeleton, their meshes few enough for one batch.
+    static void Remember(KnownBody* known, Model* const* parts, int count, float reach, DWORD colour,
+                         uint64_t serial) {
+        known->nCount = -1;
+        int meshes = 0, held = 0;
+        uint64_t skeleton = 0;
+        for (int i = 0; i < count; ++i) {
+            known->apParts[i] = parts[i];
+            if (!parts[i]) continue;
+            const CModel* model = OfThisKind(parts[i]);
+            const ModelData* data = model ? model->m_data.get() : nullptr;
+            if (!data || data->Uploaded().qwSerial != serial || (held++ > 0 && data->qwSkeleton != skeleton)) return;
+            skeleton = data->qwSkeleton;
+            const std::vector<Platform::Renderer::MeshPart>& own = data->Uploaded().vecParts;
+            if (meshes + static_cast<int>(own.size()) > KnownBody::MAX_MESHES) return;
+            for (const Platform::Renderer::MeshPart& part : own)
+                known->aMeshes[meshes++] = {part.mesh, part.texture, Modulate(part.argb, colour)};
+            known->apData[i] = data;
+            known->aqwUpload[i] = data->Uploaded().qwUpload;
+        }
+        if (held == 0) return;
+        known->fReach = reach;
+        known->dwColour = colour;
+        known->qwSerial = serial;
+        known->nMeshes = meshes;
+        known->nDrawn = held;
+        known->nCount = count;
+    }
+
+    // A kept body well inside the view, none of its parts blending: each part is left as its draw would
+    // leave it, and the meshes are drawn as the parts' batch would draw them.
+    static int DrawKnown(const KnownBody& known, BodyDraw* body, Model* const* parts, int count,
+                         const AnimRecord* motion, DWORD time, DWORD colour, int mode) {
+        CModel* first = nullptr;
+        int after = count;  // the parts after the first
+        for (int i = 0; i < count; ++i) {
+            if (!parts[i]) continue;
+            CModel* model = static_cast<CModel*>(parts[i]);
+            model->m_pAnimation = motion;
+            model->m_matWorld = *body->pWorld;
+            if (!first) {
+                first = model;
+                after = i + 1;
+                model->m_dwFrameTime = time;
+            }
+            model->m_dwColour = colour;
+            model->BeginRender(time, mode);
+            model->m_bDrawn = true;
+        }
+        const int palette = first->BodyPalette(body, time, body->renderer);
+        if (palette >= 0) {
+            const uint32_t flags = mode == 0 ? static_cast<uint32_t>(Platform::DRAW_HIGHLIGHT) : 0u;
+            if (known.nMeshes > 0)
+                body->renderer->DrawMeshes(&body->pWorld->m[0][0], palette, flags, known.aMeshes, known.nMeshes);
+            return known.nDrawn;
+        }
+        // Without a palette each part asks for it again, as its own draw would.
+        int drawn = 0;
+        for (int i = after; i < count; ++i)
+            if (parts[i]) drawn += static_cast<CModel*>(parts[i])->Draw(body, time, mode, false);
+        body->batch.Flush();
+        return drawn;
     }
 
     // A bone's matrix in the model's space at the time (GetBoneMatrix).
