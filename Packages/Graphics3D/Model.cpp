@@ -321,14 +321,15 @@ struct KnownBody {
     int nDrawn = 0;  // the parts given
     Platform::Renderer::MeshPart aMeshes[MAX_MESHES];
 
-    static KnownBody* Slot(Model* const* parts, int count);
+    static KnownBody* Slot(Model* const* parts, int count, DWORD colour);
 };
 
 KnownBody s_aKnownBodies[8];
 
-// The slot of a body's parts (count at most MAX_PARTS).
-inline KnownBody* KnownBody::Slot(Model* const* parts, int count) {
-    uint64_t h = static_cast<uint64_t>(count);
+// The slot of a body's parts (count at most MAX_PARTS) in a colour: bodies of the same parts tinted
+// otherwise keep theirs too.
+inline KnownBody* KnownBody::Slot(Model* const* parts, int count, DWORD colour) {
+    uint64_t h = static_cast<uint64_t>(count) ^ (static_cast<uint64_t>(colour) << 8);
     for (int i = 0; i < count; ++i) h = (h ^ (reinterpret_cast<uintptr_t>(parts[i]) >> 6)) * 0x9E3779B97F4A7C15ull;
     return &s_aKnownBodies[h >> 61];
 }
@@ -475,7 +476,7 @@ public:
         body.fScale = ReachScale(world);
         body.pWorld = &world;
         body.bShared = motion != nullptr;  // without one, each part plays its own animation
-        KnownBody* known = motion && count <= KnownBody::MAX_PARTS ? KnownBody::Slot(parts, count) : nullptr;
+        KnownBody* known = motion && count <= KnownBody::MAX_PARTS ? KnownBody::Slot(parts, count, colour) : nullptr;
         bool blending = false;
         const bool matched = known && Matches(*known, parts, count, colour, body.qwSerial, &blending);
         // A body well inside the view needs no test for each part.
@@ -692,18 +693,19 @@ private:
                          const AnimRecord* motion, DWORD time, DWORD colour, int mode) {
         CModel* first = nullptr;
         int after = count;  // the parts after the first
+        const Matrix4 world = *body->pWorld;  // read once for every part
         for (int i = 0; i < count; ++i) {
             if (!parts[i]) continue;
             CModel* model = static_cast<CModel*>(parts[i]);
             model->m_pAnimation = motion;
-            model->m_matWorld = *body->pWorld;
+            model->m_matWorld = world;
             if (!first) {
                 first = model;
                 after = i + 1;
                 model->m_dwFrameTime = time;
             }
             model->m_dwColour = colour;
-            model->BeginRender(time, mode);
+            model->Rendered(time, mode);  // no blend waits
             model->m_bDrawn = true;
         }
         const int palette = first->BodyPalette(body, time, body->renderer);
@@ -749,11 +751,14 @@ private:
 
     // What every Render records; whether a blend was waiting for it (it serves this one).
     bool BeginRender(DWORD time, int mode) {
+        Rendered(time, mode);
+        return std::exchange(m_bBlend, false);
+    }
+    void Rendered(DWORD time, int mode) {
         ++m_nRenderCount;
         m_dwLastRenderTime = time;
         m_nLastRenderMode = mode;
         m_dwPoseTime = time;
-        return std::exchange(m_bBlend, false);
     }
 
     // Draws the loaded model at the transform set last when it is in view: 1 when drawn.
