@@ -321,18 +321,36 @@ struct KnownBody {
     int nDrawn = 0;  // the parts given
     Platform::Renderer::MeshPart aMeshes[MAX_MESHES];
 
-    static KnownBody* Slot(Model* const* parts, int count, DWORD colour);
+    // The tag of a body's parts (count at most MAX_PARTS) in a colour: bodies of the same parts tinted
+    // otherwise keep theirs too. Never 0.
+    static uint64_t Tag(Model* const* parts, int count, DWORD colour) {
+        uint64_t h = static_cast<uint64_t>(count) ^ (static_cast<uint64_t>(colour) << 8);
+        for (int i = 0; i < count; ++i) h = (h ^ (reinterpret_cast<uintptr_t>(parts[i]) >> 6)) * 0x9E3779B97F4A7C15ull;
+        return h | 1;
+    }
 };
 
-KnownBody s_aKnownBodies[8];
+// The bodies kept, found by their tags (on one cache line); a body kept anew takes the place of the one
+// kept longest ago.
+struct KnownBodies {
+    static constexpr int COUNT = 8;
+    uint64_t aqwTag[COUNT] = {};
+    int nNext = 0;
+    KnownBody aBody[COUNT];
 
-// The slot of a body's parts (count at most MAX_PARTS) in a colour: bodies of the same parts tinted
-// otherwise keep theirs too.
-inline KnownBody* KnownBody::Slot(Model* const* parts, int count, DWORD colour) {
-    uint64_t h = static_cast<uint64_t>(count) ^ (static_cast<uint64_t>(colour) << 8);
-    for (int i = 0; i < count; ++i) h = (h ^ (reinterpret_cast<uintptr_t>(parts[i]) >> 6)) * 0x9E3779B97F4A7C15ull;
-    return &s_aKnownBodies[h >> 61];
-}
+    KnownBody* Find(uint64_t tag) {
+        for (int i = 0; i < COUNT; ++i)
+            if (aqwTag[i] == tag) return &aBody[i];
+        return nullptr;
+    }
+    KnownBody* Replace(uint64_t tag) {
+        const int i = nNext;
+        nNext = (nNext + 1) % COUNT;
+        aqwTag[i] = tag;
+        return &aBody[i];
+    }
+};
+KnownBodies s_knownBodies;
 
 // The largest axis scale of a world matrix: a scaled model (a ground or water tile is the unit shape
 // scaled) reaches as far as it takes it.
@@ -476,7 +494,8 @@ public:
         body.fScale = ReachScale(world);
         body.pWorld = &world;
         body.bShared = motion != nullptr;  // without one, each part plays its own animation
-        KnownBody* known = motion && count <= KnownBody::MAX_PARTS ? KnownBody::Slot(parts, count, colour) : nullptr;
+        const uint64_t tag = motion && count <= KnownBody::MAX_PARTS ? KnownBody::Tag(parts, count, colour) : 0;
+        KnownBody* known = tag ? s_knownBodies.Find(tag) : nullptr;
         bool blending = false;
         const bool matched = known && Matches(*known, parts, count, colour, body.qwSerial, &blending);
         // A body well inside the view needs no test for each part.
@@ -518,7 +537,8 @@ public:
             model->m_bDrawn = true;
         }
         body.batch.Flush();
-        if (known && !matched) Remember(known, parts, count, reach, colour, body.qwSerial);
+        if (tag && !matched && Keepable(parts, count, body.qwSerial))
+            Remember(known ? known : s_knownBodies.Replace(tag), parts, count, reach, colour, body.qwSerial);
         return drawn;
     }
 
@@ -657,28 +677,36 @@ private:
         return true;
     }
 
-    // Keeps the body's parts when they draw as one batch well inside the view: every one of this kind,
-    // with its meshes on the renderer, of one skeleton, their meshes few enough for one batch.
-    static void Remember(KnownBody* known, Model* const* parts, int count, float reach, DWORD colour,
-                         uint64_t serial) {
-        known->nCount = -1;
+    // Whether the body's parts draw as one batch well inside the view: every one of this kind, with its
+    // meshes on the renderer, of one skeleton, their meshes few enough for one batch (and one at least).
+    static bool Keepable(Model* const* parts, int count, uint64_t serial) {
         int meshes = 0, held = 0;
         uint64_t skeleton = 0;
         for (int i = 0; i < count; ++i) {
-            known->apParts[i] = parts[i];
             if (!parts[i]) continue;
             const CModel* model = OfThisKind(parts[i]);
             const ModelData* data = model ? model->m_data.get() : nullptr;
-            if (!data || data->Uploaded().qwSerial != serial || (held++ > 0 && data->qwSkeleton != skeleton)) return;
+            if (!data || data->Uploaded().qwSerial != serial || (held++ > 0 && data->qwSkeleton != skeleton)) return false;
             skeleton = data->qwSkeleton;
-            const std::vector<Platform::Renderer::MeshPart>& own = data->Uploaded().vecParts;
-            if (meshes + static_cast<int>(own.size()) > KnownBody::MAX_MESHES) return;
-            for (const Platform::Renderer::MeshPart& part : own)
+            meshes += static_cast<int>(data->Uploaded().vecParts.size());
+        }
+        return held > 0 && meshes <= KnownBody::MAX_MESHES;
+    }
+
+    // Keeps a body Keepable found so.
+    static void Remember(KnownBody* known, Model* const* parts, int count, float reach, DWORD colour,
+                         uint64_t serial) {
+        int meshes = 0, held = 0;
+        for (int i = 0; i < count; ++i) {
+            known->apParts[i] = parts[i];
+            if (!parts[i]) continue;
+            const ModelData* data = static_cast<const CModel*>(parts[i])->m_data.get();
+            for (const Platform::Renderer::MeshPart& part : data->Uploaded().vecParts)
                 known->aMeshes[meshes++] = {part.mesh, part.texture, Modulate(part.argb, colour)};
             known->apData[i] = data;
             known->aqwUpload[i] = data->Uploaded().qwUpload;
+            ++held;
         }
-        if (held == 0) return;
         known->fReach = reach;
         known->dwColour = colour;
         known->qwSerial = serial;

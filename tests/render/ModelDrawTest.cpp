@@ -444,7 +444,8 @@ TEST_F(ModelDraw, BodiesOfTheSamePartsDrawAsTheirPartsOwnCallsWould) {
         DWORD colour;
         int mode;
         Before before;
-    } steps[] = {
+    };
+    std::vector<Step> steps = {
         {"a body", &one, 0.0f, 0xFFFFFFFF, 1, NOTHING},
         {"another kind", &two, 1.0f, 0xFFFFFFFF, 1, NOTHING},
         {"the body again", &one, -1.0f, 0xFFFFFFFF, 1, NOTHING},
@@ -462,6 +463,17 @@ TEST_F(ModelDraw, BodiesOfTheSamePartsDrawAsTheirPartsOwnCallsWould) {
         {"and back", &one, -0.7f, 0xFFFFFFFF, 1, LOAD_BACK},
         {"the body once more", &one, 0.8f, 0xFFFFFFFF, 1, NOTHING},
     };
+    // More kinds of bodies than are kept, each drawn twice in turn.
+    std::vector<std::vector<Model*>> kinds;
+    for (int k = 0; k < 12; ++k) {
+        std::vector<Model*> parts(size_t(1 + k % 4), nullptr);
+        for (size_t i = 0; i < parts.size(); ++i) parts[i] = (k + int(i)) % 3 == 0 ? m_pModel : (k + int(i)) % 3 == 1 ? pale : other;
+        if (k >= 6) parts.insert(parts.begin() + k % 2, nullptr);
+        kinds.push_back(parts);
+    }
+    for (int pass = 0; pass < 2; ++pass)
+        for (const std::vector<Model*>& kind : kinds)
+            steps.push_back({"one of many kinds", &kind, 0.05f * float(&kind - kinds.data()) - 0.3f, 0xFFFFFFFF, 1, NOTHING});
     // The steps, twice over in one frame, each body through its parts' own calls or through one; what
     // each answered and left.
     auto draw = [&](bool together, std::vector<PartState>* states) {
