@@ -332,7 +332,7 @@ struct KnownBody {
 
 // The bodies kept, found by their tags (on one cache line); a body kept anew takes the place of the one
 // kept longest ago.
-struct KnownBodies {
+struct alignas(64) KnownBodies {
     static constexpr int COUNT = 8;
     uint64_t aqwTag[COUNT] = {};
     int nNext = 0;
