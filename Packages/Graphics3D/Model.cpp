@@ -303,6 +303,55 @@ struct BodyDraw {
     MeshBatch batch;
 };
 
+// The meshes of a body's parts drawn together, as one batch of them (each tinted by the colour), kept
+// by the parts: the crowd shares its body models, so bodies of the same parts draw the same list. Known
+// by the parts, the model data each held and the upload of its meshes, so that a part loaded or
+// uploaded again since is never drawn by it.
+struct KnownBody {
+    static constexpr int MAX_PARTS = 8;
+    static constexpr int MAX_MESHES = 31;  // the meshes one batch takes
+    int nCount = -1;  // none
+    Model* apParts[MAX_PARTS] = {};
+    const ModelData* apData[MAX_PARTS] = {};
+    uint64_t aqwUpload[MAX_PARTS] = {};
+    float fReach = 0.0f;  // the largest reach of a part about the body's origin
+    DWORD dwColour = 0;
+    uint64_t qwSerial = 0;  // the renderer's the meshes are on
+    int nMeshes = 0;
+    int nDrawn = 0;  // the parts given
+    Platform::Renderer::MeshPart aMeshes[MAX_MESHES];
+
+    // The tag of a body's parts (count at most MAX_PARTS) in a colour: bodies of the same parts tinted
+    // otherwise keep theirs too. Never 0.
+    static uint64_t Tag(Model* const* parts, int count, DWORD colour) {
+        uint64_t h = static_cast<uint64_t>(count) ^ (static_cast<uint64_t>(colour) << 8);
+        for (int i = 0; i < count; ++i) h = (h ^ (reinterpret_cast<uintptr_t>(parts[i]) >> 6)) * 0x9E3779B97F4A7C15ull;
+        return h | 1;
+    }
+};
+
+// The bodies kept, found by their tags (on one cache line); a body kept anew takes the place of the one
+// kept longest ago.
+struct alignas(64) KnownBodies {
+    static constexpr int COUNT = 8;
+    uint64_t aqwTag[COUNT] = {};
+    int nNext = 0;
+    KnownBody aBody[COUNT];
+
+    KnownBody* Find(uint64_t tag) {
+        for (int i = 0; i < COUNT; ++i)
+            if (aqwTag[i] == tag) return &aBody[i];
+        return nullptr;
+    }
+    KnownBody* Replace(uint64_t tag) {
+        const int i = nNext;
+        nNext = (nNext + 1) % COUNT;
+        aqwTag[i] = tag;
+        return &aBody[i];
+    }
+};
+KnownBodies s_knownBodies;
+
 // The largest axis scale of a world matrix: a scaled model (a ground or water tile is the unit shape
 // scaled) reaches as far as it takes it.
 inline float ReachScale(const Matrix4& world) {
@@ -445,12 +494,20 @@ public:
         body.fScale = ReachScale(world);
         body.pWorld = &world;
         body.bShared = motion != nullptr;  // without one, each part plays its own animation
+        const uint64_t tag = motion && count <= KnownBody::MAX_PARTS ? KnownBody::Tag(parts, count, colour) : 0;
+        KnownBody* known = tag ? s_knownBodies.Find(tag) : nullptr;
+        bool blending = false;
+        const bool matched = known && Matches(*known, parts, count, colour, body.qwSerial, &blending);
         // A body well inside the view needs no test for each part.
         float reach = 0.0f;
-        for (int i = 0; i < count; ++i)
-            if (const CModel* model = OfThisKind(parts[i])) reach = std::max(reach, model->m_fOriginReach);
+        if (matched)
+            reach = known->fReach;
+        else
+            for (int i = 0; i < count; ++i)
+                if (const CModel* model = OfThisKind(parts[i])) reach = std::max(reach, model->m_fOriginReach);
         if (body.pFrustum && WellInside(*body.pFrustum, world.GetTranslation(), reach * body.fScale))
             body.pFrustum = nullptr;
+        if (matched && !blending && !body.pFrustum) return DrawKnown(*known, &body, parts, count, motion, time, colour, mode);
         int drawn = 0;
         bool first = true;
         for (int i = 0; i < count; ++i) {
@@ -480,6 +537,8 @@ public:
             model->m_bDrawn = true;
         }
         body.batch.Flush();
+        if (tag && !matched && Keepable(parts, count, body.qwSerial))
+            Remember(known ? known : s_knownBodies.Replace(tag), parts, count, reach, colour, body.qwSerial);
         return drawn;
     }
 
@@ -599,6 +658,99 @@ private:
         return node;
     }
 
+    // Whether the body kept is of these parts as they are now, uploaded to the renderer of that serial
+    // and tinted by the colour; blending: a part has a blend waiting.
+    static bool Matches(const KnownBody& known, Model* const* parts, int count, DWORD colour, uint64_t serial,
+                        bool* blending) {
+        if (known.nCount != count || known.dwColour != colour || known.qwSerial != serial) return false;
+        bool blend = false;
+        for (int i = 0; i < count; ++i) {
+            if (parts[i] != known.apParts[i]) return false;
+            if (!parts[i]) continue;
+            const CModel* model = OfThisKind(parts[i]);
+            if (!model || model->m_data.get() != known.apData[i] ||
+                known.apData[i]->Uploaded().qwUpload != known.aqwUpload[i])
+                return false;
+            blend |= model->m_bBlend;
+        }
+        *blending = blend;
+        return true;
+    }
+
+    // Whether the body's parts draw as one batch well inside the view: every one of this kind, with its
+    // meshes on the renderer, of one skeleton, their meshes few enough for one batch (and one at least).
+    static bool Keepable(Model* const* parts, int count, uint64_t serial) {
+        int meshes = 0, held = 0;
+        uint64_t skeleton = 0;
+        for (int i = 0; i < count; ++i) {
+            if (!parts[i]) continue;
+            const CModel* model = OfThisKind(parts[i]);
+            const ModelData* data = model ? model->m_data.get() : nullptr;
+            if (!data || data->Uploaded().qwSerial != serial || (held++ > 0 && data->qwSkeleton != skeleton)) return false;
+            skeleton = data->qwSkeleton;
+            meshes += static_cast<int>(data->Uploaded().vecParts.size());
+        }
+        return held > 0 && meshes <= KnownBody::MAX_MESHES;
+    }
+
+    // Keeps a body Keepable found so.
+    static void Remember(KnownBody* known, Model* const* parts, int count, float reach, DWORD colour,
+                         uint64_t serial) {
+        int meshes = 0, held = 0;
+        for (int i = 0; i < count; ++i) {
+            known->apParts[i] = parts[i];
+            if (!parts[i]) continue;
+            const ModelData* data = static_cast<const CModel*>(parts[i])->m_data.get();
+            for (const Platform::Renderer::MeshPart& part : data->Uploaded().vecParts)
+                known->aMeshes[meshes++] = {part.mesh, part.texture, Modulate(part.argb, colour)};
+            known->apData[i] = data;
+            known->aqwUpload[i] = data->Uploaded().qwUpload;
+            ++held;
+        }
+        known->fReach = reach;
+        known->dwColour = colour;
+        known->qwSerial = serial;
+        known->nMeshes = meshes;
+        known->nDrawn = held;
+        known->nCount = count;
+    }
+
+    // A kept body well inside the view, none of its parts blending: each part is left as its draw would
+    // leave it, and the meshes are drawn as the parts' batch would draw them.
+    static int DrawKnown(const KnownBody& known, BodyDraw* body, Model* const* parts, int count,
+                         const AnimRecord* motion, DWORD time, DWORD colour, int mode) {
+        CModel* first = nullptr;
+        int after = count;  // the parts after the first
+        const Matrix4 world = *body->pWorld;  // read once for every part
+        for (int i = 0; i < count; ++i) {
+            if (!parts[i]) continue;
+            CModel* model = static_cast<CModel*>(parts[i]);
+            model->m_pAnimation = motion;
+            model->m_matWorld = world;
+            if (!first) {
+                first = model;
+                after = i + 1;
+                model->m_dwFrameTime = time;
+            }
+            model->m_dwColour = colour;
+            model->Rendered(time, mode);  // no blend waits
+            model->m_bDrawn = true;
+        }
+        const int palette = first->BodyPalette(body, time, body->renderer);
+        if (palette >= 0) {
+            const uint32_t flags = mode == 0 ? static_cast<uint32_t>(Platform::DRAW_HIGHLIGHT) : 0u;
+            if (known.nMeshes > 0)
+                body->renderer->DrawMeshes(&body->pWorld->m[0][0], palette, flags, known.aMeshes, known.nMeshes);
+            return known.nDrawn;
+        }
+        // Without a palette each part asks for it again, as its own draw would.
+        int drawn = 0;
+        for (int i = after; i < count; ++i)
+            if (parts[i]) drawn += static_cast<CModel*>(parts[i])->Draw(body, time, mode, false);
+        body->batch.Flush();
+        return drawn;
+    }
+
     // A bone's matrix in the model's space at the time (GetBoneMatrix).
     Matrix4 BoneFrame(const char* bone, DWORD time) {
         const int node = m_data ? NodeOf(bone) : -1;
@@ -627,11 +779,14 @@ private:
 
     // What every Render records; whether a blend was waiting for it (it serves this one).
     bool BeginRender(DWORD time, int mode) {
+        Rendered(time, mode);
+        return std::exchange(m_bBlend, false);
+    }
+    void Rendered(DWORD time, int mode) {
         ++m_nRenderCount;
         m_dwLastRenderTime = time;
         m_nLastRenderMode = mode;
         m_dwPoseTime = time;
-        return std::exchange(m_bBlend, false);
     }
 
     // Draws the loaded model at the transform set last when it is in view: 1 when drawn.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <thread>
@@ -435,8 +436,10 @@ bool ModelData::IntersectRay(const std::vector<Matrix4>& palette, const Vector3&
 
 const ModelData::Gpu* ModelData::UploadTo(Platform::Renderer* renderer, uint64_t serial) {
     // Whatever an earlier renderer held went with it.
+    static std::atomic<uint64_t> s_uploads{0};
     Gpu gpu;
     gpu.qwSerial = serial;
+    gpu.qwUpload = ++s_uploads;
     gpu.drawingThread = std::this_thread::get_id();
     for (const ModelPicture& picture : vecPictures)
         gpu.vecTextures.push_back(renderer->CreateTexture(picture.nWidth, picture.nHeight, picture.vecArgb.data()));

@@ -78,6 +78,7 @@ public:
     // The meshes and pictures on a renderer, made on first use and again for a new renderer.
     struct Gpu {
         uint64_t qwSerial = 0;
+        uint64_t qwUpload = 0;  // unique to each upload in the process (0: none yet)
         std::thread::id drawingThread;
         std::vector<Platform::MeshId> vecMeshes;
         std::vector<Platform::TextureId> vecTextures;
@@ -89,6 +90,8 @@ public:
     const Gpu* Upload(Platform::Renderer* renderer, uint64_t serial) {
         return m_gpu.qwSerial == serial ? &m_gpu : UploadTo(renderer, serial);
     }
+    // What was uploaded last, on whichever renderer: nothing is made.
+    const Gpu& Uploaded() const { return m_gpu; }
 
 private:
     const Gpu* UploadTo(Platform::Renderer* renderer, uint64_t serial);

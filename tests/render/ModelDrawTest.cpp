@@ -414,6 +414,132 @@ TEST_F(ModelDraw, BodiesAcrossTheViewsEdgesDrawAsTheirPartsOwnCallsWould) {
     m_pAnimations->FreeRecord(raise);
 }
 
+// Bodies of the same parts drawn again and again in a frame (a crowd shares its body models), between
+// them tinted otherwise, highlighted, blending, at the view's edge, with a part loaded again or twice
+// in one body: each draws and leaves its parts as their own calls would.
+TEST_F(ModelDraw, BodiesOfTheSamePartsDrawAsTheirPartsOwnCallsWould) {
+    AnimRecord* raise = LoadRaisedFigure();
+    ASSERT_NE(raise, nullptr);
+    gltf::Document paleFile = Figure(true);  // the figure's skeleton with other colours
+    paleFile.meshes[0].colour[0] = 0.9f, paleFile.meshes[1].colour[1] = 0.8f;
+    ASSERT_TRUE(Write("Body/pale.mod", gltf::Write(paleFile)));
+    ASSERT_TRUE(Write("Body/box.mod", Box(-0.2f, -0.6f, 0.2f, 0.2f, -0.3f, 0.6f, 0, 1, 0)));
+    Model* other = MakeComponentAs<Model>("Model");
+    Model* pale = MakeComponentAs<Model>("Model");
+    Model* box = MakeComponentAs<Model>("Model");
+    Model* keeper = MakeComponentAs<Model>("Model");  // keeps the pale file's model while the part loads another
+    ASSERT_TRUE(other && pale && box && keeper);
+    ASSERT_EQ(other->Load("Body", "Figure.mod"), 1);
+    ASSERT_EQ(pale->Load("Body", "pale.mod"), 1);
+    ASSERT_EQ(box->Load("Body", "box.mod"), 1);
+    ASSERT_EQ(keeper->Load("Body", "pale.mod"), 1);
+    Model* const models[] = {m_pModel, other, pale, box};
+    const std::vector<Model*> one = {m_pModel, nullptr, pale, other}, two = {pale, m_pModel},
+                               mixed = {m_pModel, box}, twice = {m_pModel, pale, m_pModel};
+    enum Before { NOTHING, BLEND, RELOAD, LOAD_BACK };
+    struct Step {
+        const char* name;
+        const std::vector<Model*>* parts;
+        float x;
+        DWORD colour;
+        int mode;
+        Before before;
+    };
+    std::vector<Step> steps = {
+        {"a body", &one, 0.0f, 0xFFFFFFFF, 1, NOTHING},
+        {"another kind", &two, 1.0f, 0xFFFFFFFF, 1, NOTHING},
+        {"the body again", &one, -1.0f, 0xFFFFFFFF, 1, NOTHING},
+        {"a blend waiting", &one, 0.3f, 0xFFFFFFFF, 1, BLEND},
+        {"the other kind again", &two, 0.5f, 0xFFFFFFFF, 1, NOTHING},
+        {"tinted", &one, 0.2f, 0xFF80C040, 1, NOTHING},
+        {"tinted again", &one, -0.2f, 0xFF80C040, 1, NOTHING},
+        {"at the view's edge", &one, -7.4f, 0xFF80C040, 1, NOTHING},
+        {"highlighted", &one, 0.4f, 0xFF80C040, 0, NOTHING},
+        {"two skeletons", &mixed, 0.1f, 0xFFFFFFFF, 1, NOTHING},
+        {"two skeletons again", &mixed, -0.1f, 0xFFFFFFFF, 1, NOTHING},
+        {"a part twice", &twice, 0.6f, 0xFFFFFFFF, 1, NOTHING},
+        {"a part twice again", &twice, -0.6f, 0xFFFFFFFF, 1, NOTHING},
+        {"a part loaded again", &one, 0.7f, 0xFFFFFFFF, 1, RELOAD},
+        {"and back", &one, -0.7f, 0xFFFFFFFF, 1, LOAD_BACK},
+        {"the body once more", &one, 0.8f, 0xFFFFFFFF, 1, NOTHING},
+    };
+    // More kinds of bodies than are kept, each drawn twice in turn.
+    std::vector<std::vector<Model*>> kinds;
+    for (int k = 0; k < 12; ++k) {
+        std::vector<Model*> parts(size_t(1 + k % 4), nullptr);
+        for (size_t i = 0; i < parts.size(); ++i) parts[i] = (k + int(i)) % 3 == 0 ? m_pModel : (k + int(i)) % 3 == 1 ? pale : other;
+        if (k >= 6) parts.insert(parts.begin() + k % 2, nullptr);
+        kinds.push_back(parts);
+    }
+    for (int pass = 0; pass < 2; ++pass)
+        for (const std::vector<Model*>& kind : kinds)
+            steps.push_back({"one of many kinds", &kind, 0.05f * float(&kind - kinds.data()) - 0.3f, 0xFFFFFFFF, 1, NOTHING});
+    // The steps, twice over in one frame, each body through its parts' own calls or through one; what
+    // each answered and left.
+    auto draw = [&](bool together, std::vector<PartState>* states) {
+        Drawn drawn;
+        Platform::FrameCapture capture;
+        for (Model* part : models) {  // what an earlier holder left
+            part->SetAnimation(nullptr);
+            part->SetColour(0xFF102030);
+            part->SetTransform(Vector3(0, 2, 0), Quaternion());
+        }
+        r->CaptureNextFrame(&capture);
+        EXPECT_NE(m_pScene->BeginScene(), 0);
+        for (Model* part : models) EXPECT_EQ(part->Render(0, 1, 1), 1);  // at a time of this frame
+        for (int round = 0; round < 2; ++round)
+            for (const Step& step : steps) {
+                const int before = r->MeshDrawsThisFrame();
+                if (step.before == BLEND) pale->BlendAnimation(raise, 200, 600);
+                if (step.before == RELOAD) {
+                    EXPECT_EQ(pale->Load("Body", "Figure.mod"), 1);
+                }
+                if (step.before == LOAD_BACK) {
+                    EXPECT_EQ(pale->Load("Body", "pale.mod"), 1);
+                }
+                const Matrix4 world = Matrix4::World(Vector3(step.x, 8, 0), Quaternion::RotationZ(0.2f * float(round)));
+                const DWORD time = 100u + 150u * DWORD(round);
+                Model* const* parts = step.parts->data();
+                const int count = static_cast<int>(step.parts->size());
+                const int result = together
+                                       ? m_pModel->RenderParts(parts, count, world, raise, time, step.colour, step.mode)
+                                       : m_pModel->Model::RenderParts(parts, count, world, raise, time, step.colour, step.mode);
+                drawn.runs.push_back({round, result, r->MeshDrawsThisFrame() - before, 0, 0, 0});
+                for (Model* part : models)
+                    states->push_back(PartState{part->GetWorldMatrix(), part->GetColour(), part->GetAnimation(),
+                                                part->GetRenderCount(), part->GetLastRenderTime(),
+                                                part->GetLastRenderMode()});
+            }
+        drawn.draws = r->MeshDrawsThisFrame();
+        m_pScene->EndScene();
+        drawn.Take(capture);
+        return drawn;
+    };
+    std::vector<PartState> alone, together;
+    const Drawn reference = draw(false, &alone);
+    const Drawn drawn = draw(true, &together);
+    ExpectSameDraws(drawn, reference, "bodies of the same parts");
+    for (size_t i = 0; i < std::min(drawn.runs.size(), reference.runs.size()); ++i)
+        EXPECT_EQ(drawn.runs[i], reference.runs[i]) << i;
+    ASSERT_EQ(together.size(), alone.size());
+    const size_t perStep = std::size(models);
+    for (size_t i = 0; i < alone.size(); ++i) {
+        const Step& step = steps[(i / perStep) % std::size(steps)];
+        EXPECT_EQ(together[i].renders - together[i % perStep].renders, alone[i].renders - alone[i % perStep].renders)
+            << step.name << " part " << i % perStep;
+        EXPECT_EQ(together[i].world, alone[i].world) << step.name << " part " << i % perStep;
+        EXPECT_EQ(together[i].colour, alone[i].colour) << step.name << " part " << i % perStep;
+        EXPECT_EQ(together[i].animation, alone[i].animation) << step.name << " part " << i % perStep;
+        EXPECT_EQ(together[i].lastTime, alone[i].lastTime) << step.name << " part " << i % perStep;
+        EXPECT_EQ(together[i].lastMode, alone[i].lastMode) << step.name << " part " << i % perStep;
+    }
+    // Every step drew some of its parts.
+    for (size_t i = 0; i < std::size(steps); ++i)
+        EXPECT_GT(reference.runs[i][1], 0) << steps[i].name;
+    for (Model* model : {other, pale, box, keeper}) model->Release();
+    m_pAnimations->FreeRecord(raise);
+}
+
 // A weapon or shield held on a bone of a body, through one call, draws and is left as the calls it
 // stands for would: bodies posed alike and not, a bone asked before its body's draw, a bone the body
 // lacks, a blend waiting on the body, a held model with its own animation, in a frame and outside one.
