@@ -1502,8 +1502,9 @@ private:
         }
     }
 
-    void Render3D() {
-        const double cpu0 = ThreadCpuMicros();
+    // The frame's draws ordered into their groups and, with the world matrices and palettes, given to
+    // the GPU. Apart, so that its cost can be measured.
+    [[gnu::noinline]] void Pack3D() {
         // Opaque and shadow groups by camera, lights, mesh and texture (in that order), blended draws after
         // them in their order; the instances of each group in the order given.
         std::vector<int>& order = m_groupOrder;
@@ -1560,8 +1561,15 @@ private:
         }
         Upload(GL_TEXTURE_BUFFER, m_paletteBuffer, m_palette.data(), m_palette.size() * sizeof(float));
         m_stats.uploadBytes += size + m_palette.size() * sizeof(float);
+    }
+
+    void Render3D() {
+        const double cpu0 = ThreadCpuMicros();
+        Pack3D();
         m_stats.prepareMicros += ThreadCpuMicros() - cpu0;
 
+        const std::vector<int>& order = m_groupOrder;
+        const bool depthRuns = m_anyKeepsDepth;
         glUseProgram(m_program3D);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_BUFFER, m_paletteTexture);
