@@ -857,10 +857,12 @@ public:
         if (body.epoch == m_memoEpoch && body.count == uint32_t(count) && body.shadow == shadow &&
             alpha >= 0xFF000000u && SameBody(body, parts, count)) {
             bool any = false;
+            GroupFill* fills = m_fills.data();
+            Instance* pool = m_pool.data();
             for (int i = 0; i < count; ++i) {
                 const int32_t group = body.groups[i];
                 if (group < 0) continue;  // no such mesh
-                Put(group, MakeInstance(at, parts[i].argb, palette, flags));
+                Put(group, MakeInstance(at, parts[i].argb, palette, flags), fills, pool);
                 any = true;
             }
             if (flags & DRAW_NO_DEPTH_WRITE) [[unlikely]]
@@ -1157,6 +1159,8 @@ private:
         const uint64_t epoch = (flags & (DRAW_SHADOW | DRAW_BLEND)) == DRAW_BLEND ? ~uint64_t(0) : m_memoEpoch;
         const uint32_t alphaOr = (flags & DRAW_SHADOW) ? 0xFF000000u : 0u;
         bool any = false;
+        GroupFill* fills = m_fills.data();
+        Instance* pool = m_pool.data();
         for (const MeshPart& part : std::span(parts, size_t(count))) {
             Mesh* found = found1 ? found1 : m_meshes.Find(part.mesh);
             int group = -1;
@@ -1169,8 +1173,9 @@ private:
                                      : ((flags & DRAW_BLEND) || (part.argb >> 24) != 0xFF) ? PASS_BLEND
                                                                                             : PASS_OPAQUE;
                     group = FindGroup(part.mesh, *found, part.texture, pass);
+                    fills = m_fills.data();
                 }
-                Put(group, MakeInstance(world, part.argb, palette, flags));
+                Put(group, MakeInstance(world, part.argb, palette, flags), fills, pool);
                 any = true;
             }
             if (groups) *groups++ = group;
@@ -1179,13 +1184,20 @@ private:
             m_anyKeepsDepth |= any;
     }
 
-    // The draw's instance into the group's last block, or a new one.
-    [[gnu::always_inline]] void Put(int group, const Instance& in) {
-        GroupFill* fill = &m_fills[size_t(group)];
-        if (fill->left == 0) [[unlikely]]
+    // The draw's instance into the group's last block, or a new one. The caller keeps the fills' and the
+    // pool's storage in registers (an instance's bytes could be anything's to the compiler): a new block
+    // gives them again.
+    [[gnu::always_inline]] void Put(int group, const Instance& in, GroupFill*& fills, Instance*& pool) {
+        GroupFill* fill = fills + group;
+        if (fill->left == 0) [[unlikely]] {
             fill = NextBlock(group);
-        m_pool.data()[fill->at++] = in;
+            fills = m_fills.data();
+            pool = m_pool.data();
+        }
+        const uint32_t at = fill->at;
+        fill->at = at + 1;
         --fill->left;
+        pool[at] = in;
     }
 
     // A new last block of the group: of one draw for a blended one, else of as many as the group has,
