@@ -275,7 +275,7 @@ Instance MakeInstance(uint32_t world, uint32_t argb, int palette, uint32_t flags
 // a crowd's draw is a single store of 16 bytes. A group's blocks grow with it: a crowd's group has a few
 // blocks, a blended draw (a group of its own) one of one.
 struct GroupFill {
-    uint32_t at, left;  // the next slot of the group's last block in the pool, and the slots left in it
+    uint32_t at, end;  // the next slot of the group's last block in the pool, and the block's end
 };
 struct Block {
     uint32_t at, size;
@@ -1189,15 +1189,12 @@ private:
     // gives them again.
     [[gnu::always_inline]] void Put(int group, const Instance& in, GroupFill*& fills, Instance*& pool) {
         GroupFill* fill = fills + group;
-        if (fill->left == 0) [[unlikely]] {
+        if (fill->at == fill->end) [[unlikely]] {
             fill = NextBlock(group);
             fills = m_fills.data();
             pool = m_pool.data();
         }
-        const uint32_t at = fill->at;
-        fill->at = at + 1;
-        --fill->left;
-        pool[at] = in;
+        pool[fill->at++] = in;
     }
 
     // A new last block of the group: of one draw for a blended one, else of as many as the group has,
@@ -1213,14 +1210,14 @@ private:
         else group.firstBlock = block;
         group.lastBlock = block;
         group.capacity += size;
-        m_fills[size_t(g)] = GroupFill{at, size};
+        m_fills[size_t(g)] = GroupFill{at, at + size};
         return &m_fills[size_t(g)];
     }
 
     // The draws collected so far, of every group.
     size_t DrawsCollected() const {
         size_t n = 0;
-        for (size_t g = 0; g < m_groups.size(); ++g) n += m_groups[g].capacity - m_fills[g].left;
+        for (size_t g = 0; g < m_groups.size(); ++g) n += m_groups[g].capacity - (m_fills[g].end - m_fills[g].at);
         return n;
     }
 
@@ -1561,7 +1558,8 @@ private:
         size_t at = 0;
         for (int g : order) {
             Group& group = m_groups[size_t(g)];
-            group.count = group.capacity - m_fills[size_t(g)].left;
+            const GroupFill& fill = m_fills[size_t(g)];
+            group.count = group.capacity - (fill.end - fill.at);
             group.first = at;
             at += group.count;
         }
