@@ -261,14 +261,27 @@ struct Instance {
 };
 static_assert(sizeof(Instance) == 16);
 
-// A 3D draw of the frame being collected: its group and its instance as the GPU reads it (the world
-// matrix an index into the frame's, which the meshes of one body share), so that grouping copies it
-// whole. Small, so that collecting and grouping a crowd's draws touch few cache lines.
-struct Draw3D {
-    int32_t group;
-    Instance instance;
+Instance MakeInstance(uint32_t world, uint32_t argb, int palette, uint32_t flags) {
+    Instance in;
+    in.world = int32_t(world);
+    ToRgba(argb, in.rgba);
+    in.palette = palette;
+    in.flags = static_cast<int32_t>(flags);
+    return in;
+}
+
+// The draws of the frame being collected are written once, as the GPU reads them, straight into their
+// group's blocks of the frame's pool, so that grouping them at the frame's end copies whole blocks and
+// a crowd's draw is a single store of 16 bytes. A group's blocks grow with it: a crowd's group has a few
+// blocks, a blended draw (a group of its own) one of one.
+struct GroupFill {
+    uint32_t at, end;  // the next slot of the group's last block in the pool, and the block's end
 };
-static_assert(sizeof(Draw3D) == 20);
+struct Block {
+    uint32_t at, size;
+    uint32_t next;  // the group's block after it
+};
+constexpr uint32_t FIRST_BLOCK = 8, LARGEST_BLOCK = 1024;
 
 struct WorldMatrix {
     float m[16];
@@ -303,12 +316,14 @@ struct GroupKeyHash {
     }
 };
 
-// A group of the frame being collected, and its count and where its instances begin once they are grouped.
+// A group of the frame being collected: its blocks, and its count and where its instances begin once
+// they are grouped.
 struct Group {
     GroupKey key;
     GLuint vao;  // kept by the group: a mesh freed in the frame is deleted only after it
     int indexCount;
     bool blends;  // what it draws mixes with what lies behind (an opaque draw of a texture all opaque or clear does not)
+    uint32_t capacity, firstBlock, lastBlock;  // of its blocks, all full but the last
     size_t count, first;
 };
 
@@ -864,39 +879,34 @@ public:
         const uint32_t shadow = flags & DRAW_SHADOW;
         if (body.epoch == m_memoEpoch && body.count == uint32_t(count) && body.shadow == shadow &&
             alpha >= 0xFF000000u && SameBody(body, parts, count)) {
-            Draw3D* out = m_draws.Append(size_t(count));
-            const size_t before = size_t(out - m_draws.data());
-            uint32_t* counts = m_groupCounts.data();
+            bool any = false;
+            GroupFill* fills = m_fills.data();
+            Instance* pool = m_pool.data();
             for (int i = 0; i < count; ++i) {
                 const int32_t group = body.groups[i];
                 if (group < 0) continue;  // no such mesh
-                ++counts[group];
-                out->group = group;
-                out->instance.world = int32_t(at);
-                ToRgba(parts[i].argb, out->instance.rgba);
-                out->instance.palette = palette;
-                out->instance.flags = static_cast<int32_t>(flags);
-                ++out;
+                Put(group, MakeInstance(at, parts[i].argb, palette, flags), fills, pool);
+                any = true;
             }
-            EndDraws(before, out, flags);
+            if (flags & DRAW_NO_DEPTH_WRITE) [[unlikely]]
+                m_anyKeepsDepth |= any;
             return;
         }
-        const size_t before = m_draws.size();
-        AddDraws(parts, count, at, palette, flags);
+        int32_t groups[BODY_PARTS];
+        AddDraws(parts, count, at, palette, flags, nullptr, groups);
         body.epoch = 0;
         if (alpha < 0xFF000000u) return;  // some draw a group of its own
         // What the draws just found, for the next body of the same.
-        const Draw3D* made = m_draws.data() + before;
         for (int i = 0; i < count; ++i) {
             body.keys[i] = BodyKey(parts[i]);
-            body.groups[i] = m_meshes.Find(parts[i].mesh) ? (made++)->group : -1;
+            body.groups[i] = groups[i];
         }
         body.count = uint32_t(count);
         body.shadow = shadow;
         body.epoch = m_memoEpoch;
     }
 
-    int MeshDrawsThisFrame() const override { return static_cast<int>(m_draws.size()); }
+    int MeshDrawsThisFrame() const override { return static_cast<int>(DrawsCollected()); }
     uint64_t Serial() const override { return m_serial; }
     uint64_t FrameSerial() const override { return m_frameSerial; }
     void CaptureNextFrame(FrameCapture* out) override { m_capture = out; }
@@ -1056,7 +1066,9 @@ private:
     void Trim() {
         m_peaks[0] = std::max(m_peaks[0], m_vertices.size());
         m_peaks[1] = std::max(m_peaks[1], m_batches.size());
-        m_peaks[2] = std::max(m_peaks[2], m_draws.size());
+        m_peaks[2] = std::max(m_peaks[2], m_drawCount);
+        m_peaks[5] = std::max(m_peaks[5], m_pool.size());
+        m_peaks[6] = std::max(m_peaks[6], m_blocks.size());
         m_peaks[3] = std::max(m_peaks[3], m_palette.size());
         m_peaks[4] = std::max(m_peaks[4], m_worlds.size());
         const uint64_t now = SDL_GetTicks64();
@@ -1070,7 +1082,8 @@ private:
         TrimBuffer(GL_TEXTURE_BUFFER, m_paletteBuffer, sizeof IDENTITY);
         m_vertices.Trim(m_peaks[0]);
         TrimVector(m_batches, m_peaks[1]);
-        m_draws.Trim(m_peaks[2]);
+        m_pool.Trim(m_peaks[5]);
+        TrimVector(m_blocks, m_peaks[6]);
         TrimVector(m_instanceData, m_peaks[2]);
         TrimVector(m_sortedKeeps, m_peaks[2]);
         TrimVector(m_palette, m_peaks[3]);
@@ -1094,13 +1107,15 @@ private:
         ++m_memoEpoch;
         m_vertices.clear();
         m_batches.clear();
-        m_draws.clear();
+        m_pool.clear();
+        m_blocks.clear();
+        m_fills.clear();
+        m_drawCount = 0;
         m_worlds.clear();
         m_anyKeepsDepth = false;
         m_cameras.clear();
         m_lightings.clear();
         m_groups.clear();
-        m_groupCounts.clear();
         m_groupIndex.clear();
         m_cameraChanged = m_lightingChanged = true;
         m_palette.assign(IDENTITY, IDENTITY + 16);
@@ -1155,51 +1170,78 @@ private:
     }
 
     // Draws of the meshes (unknown ones left out) at one of the frame's world matrices; the one mesh of a
-    // single draw may come found. Inlined in the callers: a crowd's draws are mostly a memo's check and a
-    // few stores, with room made for them all at once and what they share (the pass their flags choose,
-    // the memo they read) worked out once.
+    // single draw may come found, and the group of each draw (-1: no such mesh) may be asked for.
+    // Inlined in the callers: a crowd's draws are mostly a memo's check and a store each, with what they
+    // share (the pass their flags choose, the memo they read) worked out once.
     [[gnu::always_inline]] void AddDraws(const MeshPart* parts, int count, uint32_t world, int palette, uint32_t flags,
-                                         Mesh* found1 = nullptr) {
-        const size_t before = m_draws.size();
-        Draw3D* out = m_draws.Append(size_t(count));
+                                         Mesh* found1 = nullptr, int32_t* groups = nullptr) {
         const int memo = (flags & DRAW_SHADOW) ? 1 : 0;
         // A memo holds for a draw of its texture in the epoch unless the draw blends, which is a group of
         // its own: a shadow whatever its colour, else one asked to blend (no epoch is that one) or whose
         // colour is not opaque (its alpha below the floor).
         const uint64_t epoch = (flags & (DRAW_SHADOW | DRAW_BLEND)) == DRAW_BLEND ? ~uint64_t(0) : m_memoEpoch;
         const uint32_t alphaOr = (flags & DRAW_SHADOW) ? 0xFF000000u : 0u;
-        uint32_t* counts = m_groupCounts.data();
+        bool any = false;
+        GroupFill* fills = m_fills.data();
+        Instance* pool = m_pool.data();
         for (const MeshPart& part : std::span(parts, size_t(count))) {
             Mesh* found = found1 ? found1 : m_meshes.Find(part.mesh);
-            if (!found) continue;
-            const Mesh::Memo& m = found->memos[memo];
-            int group;
-            if (m.epoch == epoch && m.texture == part.texture && (part.argb | alphaOr) >= 0xFF000000u) {
-                group = m.group;
-                ++counts[group];
-            } else {
-                const int pass = (flags & DRAW_SHADOW)                                          ? PASS_SHADOW
-                                 : ((flags & DRAW_BLEND) || (part.argb >> 24) != 0xFF) ? PASS_BLEND
-                                                                                        : PASS_OPAQUE;
-                group = FindGroup(part.mesh, *found, part.texture, pass);
-                counts = m_groupCounts.data();
+            int group = -1;
+            if (found) {
+                const Mesh::Memo& m = found->memos[memo];
+                if (m.epoch == epoch && m.texture == part.texture && (part.argb | alphaOr) >= 0xFF000000u) {
+                    group = m.group;
+                } else {
+                    const int pass = (flags & DRAW_SHADOW)                                          ? PASS_SHADOW
+                                     : ((flags & DRAW_BLEND) || (part.argb >> 24) != 0xFF) ? PASS_BLEND
+                                                                                            : PASS_OPAQUE;
+                    group = FindGroup(part.mesh, *found, part.texture, pass);
+                    fills = m_fills.data();
+                }
+                Put(group, MakeInstance(world, part.argb, palette, flags), fills, pool);
+                any = true;
             }
-            out->group = group;
-            out->instance.world = int32_t(world);
-            ToRgba(part.argb, out->instance.rgba);
-            out->instance.palette = palette;
-            out->instance.flags = static_cast<int32_t>(flags);
-            ++out;
+            if (groups) *groups++ = group;
         }
-        EndDraws(before, out, flags);
+        if (flags & DRAW_NO_DEPTH_WRITE) [[unlikely]]
+            m_anyKeepsDepth |= any;
     }
 
-    // The draws from before up to out were written: the room after them is given back, and the frame
-    // knows whether some leave the depth buffer as it is.
-    [[gnu::always_inline]] void EndDraws(size_t before, const Draw3D* out, uint32_t flags) {
-        const size_t after = size_t(out - m_draws.data());
-        m_draws.Shrink(after);
-        if ((flags & DRAW_NO_DEPTH_WRITE) && after > before) m_anyKeepsDepth = true;
+    // The draw's instance into the group's last block, or a new one. The caller keeps the fills' and the
+    // pool's storage in registers (an instance's bytes could be anything's to the compiler): a new block
+    // gives them again.
+    [[gnu::always_inline]] void Put(int group, const Instance& in, GroupFill*& fills, Instance*& pool) {
+        GroupFill* fill = fills + group;
+        if (fill->at == fill->end) [[unlikely]] {
+            fill = NextBlock(group);
+            fills = m_fills.data();
+            pool = m_pool.data();
+        }
+        pool[fill->at++] = in;
+    }
+
+    // A new last block of the group: of one draw for a blended one, else of as many as the group has,
+    // within bounds.
+    [[gnu::noinline]] GroupFill* NextBlock(int g) {
+        Group& group = m_groups[size_t(g)];
+        const uint32_t size =
+            group.key.pass == PASS_BLEND ? 1 : std::clamp<uint32_t>(group.capacity, FIRST_BLOCK, LARGEST_BLOCK);
+        const uint32_t at = uint32_t(m_pool.size()), block = uint32_t(m_blocks.size());
+        m_pool.Append(size);
+        m_blocks.push_back(Block{at, size, 0});
+        if (group.capacity > 0) m_blocks[group.lastBlock].next = block;
+        else group.firstBlock = block;
+        group.lastBlock = block;
+        group.capacity += size;
+        m_fills[size_t(g)] = GroupFill{at, at + size};
+        return &m_fills[size_t(g)];
+    }
+
+    // The draws collected so far, of every group.
+    size_t DrawsCollected() const {
+        size_t n = 0;
+        for (size_t g = 0; g < m_groups.size(); ++g) n += m_groups[g].capacity - (m_fills[g].end - m_fills[g].at);
+        return n;
     }
 
     static uint64_t BodyKey(const MeshPart& part) {
@@ -1212,7 +1254,7 @@ private:
         return true;
     }
 
-    // The group of a draw its mesh's memo does not know, with the draw counted; remembered by the memo.
+    // The group of a draw its mesh's memo does not know; remembered by the memo.
     [[gnu::noinline]] int FindGroup(MeshId mesh, Mesh& found, TextureId texture, int pass) {
         const Texture* t = TextureOf(texture);
         const GroupKey key{pass, static_cast<int>(m_cameras.size()) - 1, static_cast<int>(m_lightings.size()) - 1, mesh,
@@ -1226,18 +1268,17 @@ private:
         return group;
     }
 
-    // The frame's group of the key, with this draw counted.
+    // The frame's group of the key.
     int GroupOf(const GroupKey& key, const Mesh& mesh, bool blends) {
         auto [it, made] = m_groupIndex.try_emplace(key, int(m_groups.size()));
         if (made) NewGroup(key, mesh, blends);
-        else ++m_groupCounts[size_t(it->second)];
         return it->second;
     }
 
-    // A group of one draw so far.
+    // A group of no draws yet, and no blocks.
     int NewGroup(const GroupKey& key, const Mesh& mesh, bool blends) {
-        m_groups.push_back(Group{key, mesh.vao, mesh.indexCount, blends, 0, 0});
-        m_groupCounts.push_back(1);
+        m_groups.push_back(Group{key, mesh.vao, mesh.indexCount, blends, 0, 0, 0, 0, 0});
+        m_fills.push_back(GroupFill{0, 0});
         return int(m_groups.size()) - 1;
     }
 
@@ -1516,7 +1557,7 @@ private:
             m_capture->height = m_height;
             m_capture->clearArgb = m_clearArgb;
         }
-        if (!m_draws.empty()) Render3D();
+        if (!m_groups.empty()) Render3D();
         if (!m_batches.empty()) Render2D();
         if (m_capture) {
             m_capture = nullptr;
@@ -1525,8 +1566,9 @@ private:
         }
     }
 
-    void Render3D() {
-        const double cpu0 = ThreadCpuMicros();
+    // The frame's draws ordered into their groups and, with the world matrices and palettes, given to
+    // the GPU. Apart, so that its cost can be measured.
+    [[gnu::noinline]] void Pack3D() {
         // Opaque and shadow groups by camera, lights, mesh and texture (in that order), blended draws after
         // them in their order; the instances of each group in the order given.
         std::vector<int>& order = m_groupOrder;
@@ -1539,28 +1581,31 @@ private:
         size_t at = 0;
         for (int g : order) {
             Group& group = m_groups[size_t(g)];
-            group.count = m_groupCounts[size_t(g)];
+            const GroupFill& fill = m_fills[size_t(g)];
+            group.count = group.capacity - (fill.end - fill.at);
             group.first = at;
             at += group.count;
         }
-        const size_t count = m_draws.size();
+        const size_t count = at;
+        m_drawCount = count;
         const bool depthRuns = m_anyKeepsDepth;
         if (depthRuns) m_sortedKeeps.resize(count);
-        // Where each group's next instance goes, kept apart from the groups so that the crowd's scatter
-        // reads and writes few lines.
-        m_groupNext.resize(m_groups.size());
-        const auto scatter = [&](Instance* out) {
-            for (size_t g = 0; g < m_groups.size(); ++g) m_groupNext[g] = uint32_t(m_groups[g].first);
-            const Draw3D* d = m_draws.data();
-            uint32_t* next = m_groupNext.data();
-            if (!depthRuns)
-                for (size_t i = 0; i < count; ++i) out[next[d[i].group]++] = d[i].instance;
-            else
-                for (size_t i = 0; i < count; ++i) {
-                    const uint32_t to = next[d[i].group]++;
-                    out[to] = d[i].instance;
-                    m_sortedKeeps[to] = (d[i].instance.flags & DRAW_NO_DEPTH_WRITE) != 0;
+        // Each group's blocks in turn: whole runs of instances to copy.
+        const auto gather = [&](Instance* out) {
+            const Instance* pool = m_pool.data();
+            for (int g : order) {
+                const Group& group = m_groups[size_t(g)];
+                size_t to = group.first, left = group.count;
+                for (uint32_t b = group.firstBlock; left > 0; b = m_blocks[b].next) {
+                    const Instance* from = pool + m_blocks[b].at;
+                    const size_t n = std::min<size_t>(left, m_blocks[b].size);
+                    for (size_t k = 0; k < n; ++k) out[to + k] = from[k];
+                    if (depthRuns)
+                        for (size_t k = 0; k < n; ++k) m_sortedKeeps[to + k] = (from[k].flags & DRAW_NO_DEPTH_WRITE) != 0;
+                    to += n;
+                    left -= n;
                 }
+            }
         };
         // The world matrices, then the grouped instances, go straight into the buffer's storage (no copy of
         // them to make), but for a capture, which reads them, and when the storage was lost while mapped.
@@ -1570,12 +1615,12 @@ private:
         if (!m_capture)
             if (char* mapped = MapInstances(size)) {
                 std::memcpy(mapped, m_worlds.data(), worldBytes);
-                scatter(reinterpret_cast<Instance*>(mapped + worldBytes));
+                gather(reinterpret_cast<Instance*>(mapped + worldBytes));
                 stored = glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE;
             }
         if (!stored) {
             m_instanceData.resize(count);
-            scatter(m_instanceData.data());
+            gather(m_instanceData.data());
             Reserve(GL_ARRAY_BUFFER, m_instances, size);
             glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(worldBytes), m_worlds.data());
             glBufferSubData(GL_ARRAY_BUFFER, GLsizeiptr(worldBytes), GLsizeiptr(count * sizeof(Instance)),
@@ -1583,8 +1628,15 @@ private:
         }
         Upload(GL_TEXTURE_BUFFER, m_paletteBuffer, m_palette.data(), m_palette.size() * sizeof(float));
         m_stats.uploadBytes += size + m_palette.size() * sizeof(float);
+    }
+
+    void Render3D() {
+        const double cpu0 = ThreadCpuMicros();
+        Pack3D();
         m_stats.prepareMicros += ThreadCpuMicros() - cpu0;
 
+        const std::vector<int>& order = m_groupOrder;
+        const bool depthRuns = m_anyKeepsDepth;
         glUseProgram(m_program3D);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_BUFFER, m_paletteTexture);
@@ -1947,7 +1999,7 @@ private:
     GLuint m_paletteTexture = 0, m_worldTexture = 0;  // the second reads the instance buffer's world matrices
     size_t m_instanceBase = 0;  // where the frame's instances begin in their buffer, after its world matrices
     GLint m_uSize = -1;
-    size_t m_peaks[5] = {};  // the frame vectors' largest sizes since the last trim
+    size_t m_peaks[7] = {};  // the frame vectors' largest sizes since the last trim
     enum {
         U_VIEW_PROJECTION, U_AMBIENT, U_LIGHT_COUNT, U_LIGHT_POSITION, U_LIGHT_DIRECTION, U_LIGHT_COLOUR, U_LIGHT_FADE,
         U_OPAQUE, U_COUNT
@@ -1975,7 +2027,10 @@ private:
     std::vector<Batch2D> m_batches;
     bool m_clipped = false;
     RECT m_clip{0, 0, 0, 0};
-    FrameArray<Draw3D> m_draws;  // in the order given
+    FrameArray<Instance> m_pool;    // the groups' blocks of draws, each block's in the order given
+    std::vector<Block> m_blocks;
+    std::vector<GroupFill> m_fills;  // of each group, apart from the groups so that a crowd's draws touch few lines
+    size_t m_drawCount = 0;          // once grouped
     FrameArray<WorldMatrix> m_worlds;
     bool m_anyKeepsDepth = false;  // some draw of the frame leaves the depth buffer as it is
     std::vector<Camera> m_cameras;
@@ -1985,9 +2040,7 @@ private:
     std::vector<uint8_t> m_sortedKeeps;    // whether each leaves the depth buffer as it is, when some do
     std::vector<Group> m_groups;
     BodyMemo m_bodies[1 << BODY_MEMO_BITS];
-    std::vector<uint32_t> m_groupCounts;  // the draws of each group, counted apart so that a crowd's draws touch few lines
     std::vector<int> m_groupOrder;
-    std::vector<uint32_t> m_groupNext;  // of the grouping at the frame's end
     RunState m_runState;
     std::unordered_map<GroupKey, int, GroupKeyHash> m_groupIndex;
 

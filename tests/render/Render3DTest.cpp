@@ -1,6 +1,7 @@
 // The renderer's 3D drawing read back: depth whatever the order, 2D over 3D, GPU skinning, lights,
 // blending, shadows darkening once, viewports, how draws are grouped, and what it refuses.
 #include <cstring>
+#include <map>
 
 #include "RenderSupport.h"
 
@@ -405,6 +406,62 @@ TEST_F(Render3D, BodiesDrawAsTheirMeshesGivenOneByOne) {
     }
     r->FreeTexture(solid);
     r->FreeTexture(clear);
+}
+
+// However many draws a frame's groups collect, interleaved with each other, with bodies and with
+// blended draws, each group draws them in the order given, every one once, frame after frame.
+TEST_F(Render3D, EveryGroupDrawsItsDrawsInTheirOrderHoweverManyTheyAre) {
+    const Platform::MeshId a = Mesh(Quad(-0.1f, -0.1f, 0.1f, 0.1f, 0)), b = Mesh(Quad(-0.2f, -0.1f, 0.0f, 0.1f, 1));
+    ASSERT_NE(a, 0);
+    ASSERT_NE(b, 0);
+    const uint32_t texels[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00};
+    Platform::TextureId t[4];
+    for (int i = 0; i < 4; ++i) {
+        t[i] = r->CreateTexture(1, 1, &texels[i]);
+        ASSERT_NE(t[i], 0);
+    }
+    using Part = Platform::Renderer::MeshPart;
+    using Key = std::pair<int, uint32_t>;  // pass, texel
+    using P = Platform::FrameCapture;
+    const Matrix4 world = Matrix4::Identity();
+    for (int bodies : {1, 2, 3, 9, 40, 700, 3000}) {
+        SCOPED_TRACE(bodies);
+        std::map<Key, std::vector<uint32_t>> given;  // each draw's number, in its colour
+        uint32_t next = 0;
+        auto draw = [&](Platform::MeshId mesh, int texture, uint32_t alpha, uint32_t flags, int pass) {
+            const uint32_t number = next++;
+            r->DrawMesh(mesh, &world.m[0][0], 0, alpha | number, t[texture], flags);
+            given[Key{pass, texels[texture]}].push_back(number);
+        };
+        Platform::FrameCapture capture;
+        r->CaptureNextFrame(&capture);
+        ASSERT_TRUE(r->BeginFrame(0xFF000000));
+        for (int i = 0; i < bodies; ++i) {
+            const uint32_t n0 = next++, n1 = next++;
+            const Part body[] = {{a, t[0], 0xFF000000 | n0}, {b, t[1], 0xFF000000 | n1}};
+            r->DrawMeshes(&world.m[0][0], 0, 0, body, 2);
+            given[Key{P::OPAQUE, texels[0]}].push_back(n0);
+            given[Key{P::OPAQUE, texels[1]}].push_back(n1);
+            if (i % 2 == 0) draw(a, 2, 0xFF000000, Platform::DRAW_NO_DEPTH_WRITE, P::OPAQUE);
+            if (i % 3 == 0) draw(b, 3, 0x80000000, 0, P::BLEND);
+            draw(a, 0, 0xFF000000, Platform::DRAW_SHADOW, P::SHADOW);
+            if (i % 4 == 1) draw(b, 1, 0xFF000000, 0, P::OPAQUE);
+        }
+        EXPECT_EQ(r->MeshDrawsThisFrame(), int(next));
+        r->Present();
+        std::map<Key, std::vector<uint32_t>> drawn;
+        for (const P::Run& run : capture.runs) {
+            ASSERT_GE(run.texture, 0);
+            ASSERT_EQ(run.count % 6, 0);
+            std::vector<uint32_t>& numbers = drawn[Key{run.pass, capture.textures[size_t(run.texture)].argb[0]}];
+            for (int v = run.first; v < run.first + run.count; v += 6) {
+                const uint8_t* rgba = capture.vertices[size_t(v)].rgba;
+                numbers.push_back(uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | rgba[2]);
+            }
+        }
+        EXPECT_TRUE(drawn == given);
+    }
+    for (Platform::TextureId texture : t) r->FreeTexture(texture);
 }
 
 // What the models find of a frame once (the drawing renderer, its frame) is good while the stamp stays:
