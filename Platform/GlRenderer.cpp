@@ -732,17 +732,17 @@ public:
         const GLuint white = fills ? WhiteTexture() : 0;
         const TextEntry* entry = textCp949.empty() || !m_valid ? nullptr : CachedText(KeptLine(font, textCp949, ref));
         const float x0 = float(backX), y0 = float(backY), x1 = float(backX) + float(backW), y1 = float(backY) + float(backH);
+        const float u0 = WhiteU0(white), u1 = WhiteU1(white);
         if (fills && entry && entry->place.texture == white && m_vertices.Room() >= 12 && JoinsLastBatch(white)) {
             // A crowd's labels: the back and the line join the page's batch together.
             m_batches.back().count += 12;
             Vertex2DGpu* at = m_vertices.Append(12);
-            const float u0 = WhiteU0(white), u1 = WhiteU1(white);
             WriteQuad(at, x0, y0, x1, y1, u0, u0, u1, u1, backArgb);
             const TextPlace& t = entry->place;
             WriteQuad(at + 6, float(x), float(y), float(x + t.width), float(y + t.height), t.u0, t.v0, t.u1, t.v1, argb);
             return;
         }
-        if (fills) Quad(white, x0, y0, x1, y1, WhiteU0(white), WhiteU0(white), WhiteU1(white), WhiteU1(white), backArgb);
+        if (fills) Quad(white, x0, y0, x1, y1, u0, u0, u1, u1, backArgb);
         DrawCachedText(entry, x, y, argb);
     }
 
@@ -1599,7 +1599,7 @@ private:
                 for (uint32_t b = group.firstBlock; left > 0; b = m_blocks[b].next) {
                     const Instance* from = pool + m_blocks[b].at;
                     const size_t n = std::min<size_t>(left, m_blocks[b].size);
-                    for (size_t k = 0; k < n; ++k) out[to + k] = from[k];
+                    std::copy_n(from, n, out + to);
                     if (depthRuns)
                         for (size_t k = 0; k < n; ++k) m_sortedKeeps[to + k] = (from[k].flags & DRAW_NO_DEPTH_WRITE) != 0;
                     to += n;

@@ -245,6 +245,19 @@ BOOL CCharacter::WalkTo(const Vector3* pPos) {
 
 CCharacter* CCharacter::s_pUpdatedLast = nullptr;
 
+namespace {
+
+// What a walker's frame reads of an action: its first 152 bytes, from any 16 bytes (so their last too).
+inline void PrefetchActionHead(const void* pAction) {
+    const char* p = static_cast<const char*>(pAction);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
+    __builtin_prefetch(p + 128);
+    __builtin_prefetch(p + 151);
+}
+
+}  // namespace
+
 BOOL CCharacter::Update(DWORD dwElapsedMs) {
     if (!m_pWorld) {
         LOG_ASSERT(m_pWorld);
@@ -252,12 +265,7 @@ BOOL CCharacter::Update(DWORD dwElapsedMs) {
     }
     LOG_ASSERT(m_pShadow);
     if (!m_pCharacterAction) return 0;
-    if (const char* pNext = static_cast<const char*>(m_apNextHot[0])) {
-        __builtin_prefetch(pNext);
-        __builtin_prefetch(pNext + 64);
-        __builtin_prefetch(pNext + 128);
-        __builtin_prefetch(pNext + 151);
-    }
+    if (m_apNextHot[0]) PrefetchActionHead(m_apNextHot[0]);
     if (m_apNextHot[1]) __builtin_prefetch(m_apNextHot[1], 1);
     if (s_pUpdatedLast && s_pUpdatedLast != this) {
         s_pUpdatedLast->m_apNextHot[0] = m_pCharacterAction;
@@ -266,11 +274,7 @@ BOOL CCharacter::Update(DWORD dwElapsedMs) {
     s_pUpdatedLast = this;
     // The action, its records among what a frame reads of it, lies elsewhere on the heap: its first 152
     // bytes are fetched while the view test runs (from any 16 bytes, so their last byte too).
-    const char* pAction = reinterpret_cast<const char*>(m_pCharacterAction);
-    __builtin_prefetch(pAction);
-    __builtin_prefetch(pAction + 64);
-    __builtin_prefetch(pAction + 128);
-    __builtin_prefetch(pAction + 151);
+    PrefetchActionHead(m_pCharacterAction);
     __builtin_prefetch(m_pSound.Get(), 1);  // the move step writes its position
     Cull();
     m_pCharacterAction->m_bWading = m_vPosition.z < 0.0f;
