@@ -215,7 +215,8 @@ private:
     template <class F>
     void CallLiving(uint64_t serial, F f);
     using Walk = std::vector<std::pair<uint64_t, CreatureEntry*>>;
-    Walk& TakeWalk(Walk& walk, uint64_t* erased) const;
+    // The creatures there are now into walk; the count of removals so far, which the walk goes by.
+    uint64_t TakeWalk(Walk& walk) const;
     template <class F>
     void WalkLiving(const Walk& walk, uint64_t erased, F f);
     void UpdateCreatures(DWORD elapsed);

@@ -90,15 +90,14 @@ ICreature* CWorld::Find(int type, DWORD id) {
 
 // ---- The frame
 
-CWorld::Walk& CWorld::TakeWalk(Walk& walk, uint64_t* erased) const {
+uint64_t CWorld::TakeWalk(Walk& walk) const {
     walk.assign(m_vecOrder.begin(), m_vecOrder.end());
-    *erased = m_qwErased;
-    return walk;
+    return m_qwErased;
 }
 
 void CWorld::UpdateCreatures(DWORD elapsed) {
-    uint64_t erased = 0;
-    WalkLiving(TakeWalk(m_vecUpdateWalk, &erased), erased, [&](CreatureEntry* entry) {
+    const uint64_t erased = TakeWalk(m_vecUpdateWalk);
+    WalkLiving(m_vecUpdateWalk, erased, [&](CreatureEntry* entry) {
         const BOOL alive = CallEntry(entry, [&](ICreature* creature) { return creature->Update(elapsed); });
         if (!alive && (entry->nType == CREATURE_MONSTER || entry->nType == CREATURE_MERCENARY)) entry->bDoomed = true;
     });
@@ -107,8 +106,8 @@ void CWorld::UpdateCreatures(DWORD elapsed) {
 // Every Render before any overlay, so that the labels lie over the geometry; both passes walk the
 // creatures there were when the frame's drawing began.
 void CWorld::RenderCreatures() {
-    uint64_t erased = 0;
-    const Walk& walk = TakeWalk(m_vecRenderWalk, &erased);
+    const uint64_t erased = TakeWalk(m_vecRenderWalk);
+    const Walk& walk = m_vecRenderWalk;
     const auto pass = [&](auto draw) {
         WalkLiving(walk, erased, [&](CreatureEntry* entry) {
             CallEntry(entry, [&](ICreature* creature) {
