@@ -521,7 +521,7 @@ TEST_F(CharacterCombatTest, AUsedSkillPlaysItsAnimationAndFacesTheTarget) {
     CCharacter* pOwn = Make(OWN_ID);
     pOwn->UseSkill(&m_monster, FIRE);
     EXPECT_EQ(pOwn->GetAction()->m_wState, ACTION_PLAY);
-    EXPECT_EQ(RecordText(pOwn->GetAction()->m_pAction.get()), "{1,0,1,9}");
+    EXPECT_EQ(RecordText(pOwn->GetAction()->m_pAction), "{1,0,1,9}");
     EXPECT_EQ(pOwn->GetState(), CREATURE_SKILL_ACTION);
     EXPECT_NEAR(pOwn->GetDirection().x, 1.0f, 1e-4f);
     EXPECT_FALSE(pOwn->IsSkillError());

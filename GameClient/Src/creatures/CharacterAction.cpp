@@ -92,17 +92,15 @@ CCharacterAction::CCharacterAction() {
 }
 
 CCharacterAction::~CCharacterAction() {
-    m_pAction.reset();
-    m_pWeaponAction.reset();
     m_mapTarget.clear();
 }
 
 void CCharacterAction::Init(Model** ppModel, World* pWorld, ICreature* pCreature) {
     // The records lie in the action, with what a frame reads beside them.
     m_record = AnimRecord{};
-    m_pAction.reset(&m_record);
+    m_pAction = &m_record;
     m_weaponRecord = AnimRecord{};
-    m_pWeaponAction.reset(&m_weaponRecord);
+    m_pWeaponAction = &m_weaponRecord;
     m_ppModel = ppModel;
     m_pWorld = pWorld;
     m_pCreature = pCreature;
@@ -114,7 +112,7 @@ void CCharacterAction::SetModelSlot(Model** ppModel) { m_ppModel = ppModel; }
 
 AnimRecord* CCharacterAction::GetAction() {
     LOG_ASSERT(m_pAction);
-    return m_pAction.get();
+    return m_pAction;
 }
 
 // ---- binding and applying motions
@@ -318,7 +316,7 @@ void CCharacterAction::SetSpeedOfState() {
         break;
     case ACTION_PLAY:
         if (HasModel() && m_pAction) {
-            (*m_ppModel)->SetAnimation(m_pAction.get());
+            (*m_ppModel)->SetAnimation(m_pAction);
             m_fSpeed = static_cast<float>((*m_ppModel)->GetAnimationLength() * PLAYED_ACTION_SPEED);
         } else {
             m_fSpeed = 1.0f;

@@ -4,7 +4,6 @@
 // The character owns one, drives it each frame and reads and writes the fields below directly.
 #pragma once
 #include <map>
-#include <memory>
 
 #include "Common/GlobalMemory.h"
 #include "Common/Interface/AnimationMgr.h"
@@ -137,11 +136,8 @@ private:
 
 public:
     // The records for Model::SetAnimation, of the body and of the weapon (the same frames with the
-    // weapon's animation): m_record and m_weaponRecord once Init'd, so never deleted through these.
-    struct InAction {
-        void operator()(AnimRecord*) const noexcept {}
-    };
-    std::unique_ptr<AnimRecord, InAction> m_pAction;
+    // weapon's animation): m_record and m_weaponRecord once Init'd, none before.
+    AnimRecord* m_pAction = nullptr;
     BOOL m_bFirstStep = 1;
     BOOL m_bFinished = 0;
 
@@ -151,7 +147,7 @@ private:
 public:
     // And what drawing reads, with what a step reads only when a motion has ended.
     Motion* m_pMotion = nullptr;
-    std::unique_ptr<AnimRecord, InAction> m_pWeaponAction;
+    AnimRecord* m_pWeaponAction = nullptr;
 
 private:
     AnimRecord m_weaponRecord{};

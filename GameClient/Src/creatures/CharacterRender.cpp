@@ -108,7 +108,7 @@ void CCharacter::DrawCloseWeapon(const Matrix4& matWorld) {
     const Motion* pMotion = m_pCharacterAction ? m_pCharacterAction->m_pMotion : nullptr;
     if (pMotion && pMotion->dwWeaponAnimation && m_nState != STATE_ACTION) {
         // The weapon plays its own animation of the motion at the character's place.
-        pWeapon->SetAnimation(m_pCharacterAction->m_pWeaponAction.get());
+        pWeapon->SetAnimation(m_pCharacterAction->m_pWeaponAction);
         pWeapon->SetWorldMatrix(matWeapon);
         pWeapon->SetColour(m_dwColor);
         pWeapon->Render(m_dwMotionTime, 1, 1);
