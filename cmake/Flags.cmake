@@ -11,3 +11,12 @@ if(VD_FUZZ)
 endif()
 # __FILE__ names a source by its path below the source root (the error log's "GameClient\Src\frame\WinMain").
 add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
+# Debug sections go compressed into objects, archives and programs: the trees take a fraction of the disk.
+include(CheckCXXCompilerFlag)
+include(CheckLinkerFlag)
+check_cxx_compiler_flag(-gz VD_COMPILER_HAS_GZ)
+check_linker_flag(CXX -gz VD_LINKER_HAS_GZ)
+if(VD_COMPILER_HAS_GZ AND VD_LINKER_HAS_GZ)
+  add_compile_options(-gz)
+  add_link_options(-gz)
+endif()
