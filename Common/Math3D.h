@@ -122,6 +122,19 @@ struct Quaternion {
     static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
 };
 
+// The arc between two rotations, worked out once to interpolate along it many times: a clip's keys
+// are fixed, and the arc's inverse cosine and sine cost more than the rest of a bone's pose.
+struct QuaternionArc {
+    float fCos = 1.0f;     // of the angle along the shorter arc
+    float fAngle = 0.0f;
+    float fInvSin = 0.0f;  // 1 / sin(angle); 0 where the rotations lie so close that a straight blend serves
+    bool bFlip = false;    // the shorter arc goes to -b
+
+    static QuaternionArc Of(const Quaternion& a, const Quaternion& b);
+    // The unit rotation at t along the arc from a (t = 0) to b (t = 1), the two it was made of.
+    Quaternion At(const Quaternion& a, const Quaternion& b, float t) const;
+};
+
 // Vector3::GetQuaternion of the two directions asked last, made again only when a bit of the direction
 // differs from both: a walker keeps its direction over a leg, but the direction worked out each step
 // from where it stands wavers between neighbouring floats, and the trigonometry costs more than the
@@ -197,9 +210,24 @@ struct Matrix4 {
     // A perspective projection: vertical field of view (radians), width / height, near and far distances.
     static Matrix4 Perspective(float fovY, float aspect, float zNear, float zFar);
 
-    // This first, then b.
+    // This first, then b. A row of the product at a time where the processor can, each sum formed in
+    // the same order as the plain one, so both give the same bits.
     static constexpr Matrix4 Multiply(const Matrix4& a, const Matrix4& b) {
         Matrix4 r;
+#if defined(__SSE2__)
+        if (!std::is_constant_evaluated()) {
+            const __m128 b0 = _mm_loadu_ps(b.m[0]), b1 = _mm_loadu_ps(b.m[1]), b2 = _mm_loadu_ps(b.m[2]),
+                         b3 = _mm_loadu_ps(b.m[3]);
+            for (int i = 0; i < 4; ++i) {
+                __m128 row = _mm_mul_ps(_mm_set1_ps(a.m[i][0]), b0);
+                row = _mm_add_ps(row, _mm_mul_ps(_mm_set1_ps(a.m[i][1]), b1));
+                row = _mm_add_ps(row, _mm_mul_ps(_mm_set1_ps(a.m[i][2]), b2));
+                row = _mm_add_ps(row, _mm_mul_ps(_mm_set1_ps(a.m[i][3]), b3));
+                _mm_storeu_ps(r.m[i], row);
+            }
+            return r;
+        }
+#endif
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 4; ++j)
                 r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];

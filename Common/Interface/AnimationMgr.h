@@ -27,6 +27,15 @@ struct AnimKey {
 struct AnimTrack {
     std::string strBone;
     std::vector<AnimKey> vecKeys;  // ascending frames
+    // The arc from each key's rotation to the next's, made when the manager loads the clip (a track
+    // without them has its arcs worked out as it is played).
+    std::vector<QuaternionArc> vecArcs;
+
+    void MakeArcs() {
+        vecArcs.clear();
+        for (size_t i = 1; i < vecKeys.size(); ++i)
+            vecArcs.push_back(QuaternionArc::Of(vecKeys[i - 1].qRotation, vecKeys[i].qRotation));
+    }
 };
 
 // An animation as its file gives it; never changes once loaded.

@@ -68,6 +68,7 @@ DWORD Acquire(const std::string& name, const AnimationData** data) {
         return 0;
     }
     animation->strPath = name;
+    for (AnimTrack& track : animation->vecTracks) track.MakeArcs();
     registry.animations.push_back(std::move(animation));
     const DWORD handle = static_cast<DWORD>(registry.animations.size());
     registry.handles.emplace(onDisk, handle);

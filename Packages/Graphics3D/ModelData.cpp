@@ -52,8 +52,8 @@ uint64_t Mix(uint64_t hash, const void* data, size_t size) {
     return hash;
 }
 
-// A track's pose at a frame: positions straight, rotations along the shorter arc; held before the first
-// and after the last key.
+// A track's pose at a frame: positions straight, rotations along the shorter arc (the clip's own arcs
+// when it has them); held before the first and after the last key.
 void Sample(const AnimTrack& track, float frame, Vector3* position, Quaternion* rotation) {
     const std::vector<AnimKey>& keys = track.vecKeys;
     auto next = std::upper_bound(keys.begin(), keys.end(), frame,
@@ -73,7 +73,9 @@ void Sample(const AnimTrack& track, float frame, Vector3* position, Quaternion* 
     const float span = static_cast<float>(b.dwFrame - a.dwFrame);
     const float t = span > 0.0f ? (frame - static_cast<float>(a.dwFrame)) / span : 1.0f;
     *position = a.vPosition + (b.vPosition - a.vPosition) * t;
-    *rotation = Quaternion::Slerp(a.qRotation, b.qRotation, t);
+    const size_t arc = static_cast<size_t>(next - keys.begin()) - 1;
+    *rotation = track.vecArcs.size() + 1 == keys.size() ? track.vecArcs[arc].At(a.qRotation, b.qRotation, t)
+                                                        : QuaternionArc::Of(a.qRotation, b.qRotation).At(a.qRotation, b.qRotation, t);
 }
 
 // The pictures of embedded textures ("*n"), decoded once.

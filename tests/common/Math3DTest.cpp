@@ -177,6 +177,54 @@ TEST(Math3D, LocalMatrixMultipliesItsParentsFromTheLeft) {
     EXPECT_EQ(Matrix4(), Matrix4::Identity());
 }
 
+// The row-at-a-time product gives the bits of the plain sums, which a constant expression still forms.
+TEST(Math3D, ProductsAtRunTimeHaveTheBitsOfThePlainSums) {
+    const Matrix4 cases[] = {
+        Matrix4::World({100, -0.25f, 3}, Vector3{3, -4, 5}.GetQuaternion()),
+        Matrix4::Scaling({2, 3, 4}) * Matrix4::World({5, -6, 7}, Vector3{1, 2, 3}.GetQuaternion()),
+        Matrix4::Perspective(1.0f, 4.0f / 3.0f, 1.0f, 200.0f),
+        Matrix4(1e-30f, -0.0f, 7, 1e30f, 0.1f, 0.2f, 0.3f, 0.4f, -1, -2, -3, -4, 1e-7f, 3e7f, -0.5f, 1),
+    };
+    for (const Matrix4& a : cases)
+        for (const Matrix4& b : cases) {
+            Matrix4 plain;
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 4; ++j)
+                    plain.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
+            const Matrix4 product = a * b;
+            EXPECT_EQ(std::memcmp(&product, &plain, sizeof plain), 0);
+        }
+    constexpr Matrix4 folded = Matrix4::Translation({1, 2, 3}) * Matrix4::Scaling({2, 2, 2});
+    static_assert(folded.m[3][0] == 2 && folded.m[3][2] == 6 && folded.m[0][0] == 2);
+}
+
+// An arc worked out once interpolates as Slerp does: near and far pairs, the longer way round, the same
+// rotation, and a pair close enough for a straight blend.
+TEST(Math3D, AnArcInterpolatesAsSlerp) {
+    const Quaternion a = Vector3{1, 2, 3}.GetQuaternion();
+    const Quaternion pairs[][2] = {
+        {a, a * Quaternion::RotationX(0.05f)},
+        {a, a * Quaternion::RotationZ(2.5f)},
+        {a, Quaternion{-a.x, -a.y, -a.z, -a.w} * Quaternion::RotationY(0.7f)},  // b's sign the far way
+        {a, a},
+        {a, a * Quaternion::RotationY(0.0005f)},
+        {Quaternion::RotationZ(-3.0f), Quaternion::RotationZ(3.0f)},
+    };
+    for (const auto& [from, to] : pairs) {
+        const QuaternionArc arc = QuaternionArc::Of(from, to);
+        for (float t : {0.0f, 0.1f, 0.25f, 0.5f, 0.9f, 1.0f}) {
+            const Quaternion q = arc.At(from, to, t), slerp = Quaternion::Slerp(from, to, t);
+            EXPECT_NEAR(q.x, slerp.x, 2e-6f) << t;
+            EXPECT_NEAR(q.y, slerp.y, 2e-6f) << t;
+            EXPECT_NEAR(q.z, slerp.z, 2e-6f) << t;
+            EXPECT_NEAR(q.w, slerp.w, 2e-6f) << t;
+            EXPECT_NEAR(q.Length(), 1.0f, 1e-6f);
+        }
+        ExpectSameRotation(arc.At(from, to, 0.0f), from);
+        ExpectSameRotation(arc.At(from, to, 1.0f), to);
+    }
+}
+
 TEST(Math3D, InverseAndTranspose) {
     const Matrix4 m = Matrix4::Scaling({2, 3, 4}) * Matrix4::World({5, -6, 7}, Vector3{1, 2, 3}.GetQuaternion());
     bool ok = false;

@@ -77,6 +77,10 @@ TEST_F(AnimationMgrTest, AHandleGivesTheAnimationOnEveryManager) {
     EXPECT_EQ(data->vecTracks[0].vecKeys[1].vPosition, Vector3(1, 2, 3));
     EXPECT_FLOAT_EQ(data->vecTracks[0].vecKeys[1].qRotation.w, 0.7071f);
     EXPECT_EQ(data->vecTracks[1].strBone, "Spine1");
+    // Each track comes with the arcs between its keys.
+    ASSERT_EQ(data->vecTracks[0].vecArcs.size(), 1u);
+    EXPECT_NEAR(data->vecTracks[0].vecArcs[0].fAngle, 3.14159265f / 4, 1e-4f);
+    EXPECT_TRUE(data->vecTracks[1].vecArcs.empty());
     EXPECT_EQ(m_pSecond->GetAnimation(0), nullptr);
     EXPECT_EQ(m_pSecond->GetAnimation(handle + 1000), nullptr);
 }
