@@ -128,8 +128,9 @@ public:
         }
     }
 
-    // count characters, 25 to a row, from the square's corner.
-    void Enter(int count) {
+    // count characters, 25 to a row, from the square's corner. They begin walking one after another
+    // over the first startFrames frames of Steer.
+    void Enter(int count, int startFrames = 1) {
         for (int i = 0; i < count; ++i) {
             InfoCharacter info;
             std::snprintf(info.szName, sizeof info.szName, "Walker%d", i);
@@ -143,6 +144,8 @@ public:
             if (ICreature* c = world->FindCharacter(static_cast<DWORD>(i + 1))) m_crowd.emplace_back(c, c->GetPosition());
         }
         m_entered = count;
+        m_nStartFrames = std::max(1, startFrames);
+        m_nSteered = 0;
         if (!m_crowd.empty()) g_pPlayer = m_crowd[m_crowd.size() / 2].first;  // in the middle of the square
     }
 
@@ -156,8 +159,10 @@ public:
 
     // Back and forth over two cells, turning round where each walk ends.
     void Steer() {
+        ++m_nSteered;
+        int i = 0;
         for (auto& [c, home] : m_crowd)
-            if (c->GetState() != CREATURE_MOVE) {
+            if (i++ % m_nStartFrames < m_nSteered && c->GetState() != CREATURE_MOVE) {
                 const Vector3 there = (c->GetPosition() - home).Length() > 1.0f ? home : home + Vector3(2, 0, 0);
                 c->WalkTo(&there);
             }
@@ -186,6 +191,7 @@ private:
     Camera* m_camera = nullptr;
     std::vector<std::pair<ICreature*, Vector3>> m_crowd;
     int m_entered = 0;
+    int m_nStartFrames = 1, m_nSteered = 0;
 };
 
 }  // namespace town

@@ -4,6 +4,8 @@
 // with its shadow and name), and of the renderer ordering and packing those draws at the frame's end,
 // for 0 and for 500 characters, and the cost per character against the goal. Headless on the offscreen
 // driver; the software rasteriser's own work in the frame's end is left out, it measures Mesa.
+// The walkers set out one frame after another over the first second, as a town's walkers are never in
+// step: each frame poses their walk at some thirty points of it, not at one.
 // A shared machine's speed drifts by tens of percent over seconds: the empty town and the crowd are
 // timed in rounds one right after the other, and each round's difference makes one figure. Every round
 // after the first meets a World that a crowd has left, as a town's always is.
@@ -16,7 +18,7 @@
 
 namespace {
 
-constexpr int CHARACTERS = 500, FRAMES = 30, WARM_UP = 3, ROUNDS = 5;
+constexpr int CHARACTERS = 500, FRAMES = 30, START_FRAMES = 30, WARM_UP = START_FRAMES + 3, ROUNDS = 5;
 constexpr double GOAL_PER_CHARACTER_US = 1.2;  // World::Update, World::Render and the frame's packing of one walking character
 
 struct Timing {
@@ -32,7 +34,7 @@ int main() {
     Platform::Renderer* renderer = Platform::Renderer::ForWindow(town.window);
     if (!renderer) return 1;
     auto run = [&](int count) {
-        town.Enter(count);
+        town.Enter(count, START_FRAMES);
         std::vector<double> updates, renders, prepares;
         int walking = 0;
         for (int f = 0; f < FRAMES + WARM_UP; ++f) {
@@ -45,7 +47,7 @@ int main() {
             const double cpu2 = town::CpuMicros();
             town.scene->EndScene();
             walking = town.Walking();
-            if (f >= WARM_UP) {  // after the first frames have made what stays
+            if (f >= WARM_UP) {  // every walker on its way, after the first frames have made what stays
                 updates.push_back(cpu1 - cpu0);
                 renders.push_back(cpu2 - cpu1);
                 prepares.push_back(renderer->LastFrameStats().prepareMicros);

@@ -1,7 +1,8 @@
-// 500 characters walking, each of six body parts on one shared skeleton, all in view: the frame's CPU
-// time spent in the drawing calls (Model::SetTransform, SetAnimation, SetFrame, Render for every part)
-// for 0 and for 500 characters, the cost per character, and the whole frame with the software
-// rasteriser's work, which measures Mesa more than us.
+// 500 characters walking, each of six body parts on one shared skeleton, all in view, each at a pose of
+// its own: the frame's CPU time spent in the drawing calls for 0 and for 500 characters and the cost per
+// character, with each body drawn as the client draws a character (Model::RenderParts with its motion)
+// and, beside it, with every part set and drawn on its own (SetTransform, SetAnimation, SetFrame,
+// Render); then the whole frame with the software rasteriser's work, which measures Mesa more than us.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,8 @@ struct Timing {
     int drawn;
 };
 
+enum class Drawing { BODIES, PARTS };
+
 }  // namespace
 
 int main() {
@@ -106,7 +109,7 @@ int main() {
         crowd.push_back({Vector3(static_cast<float>(i % 25) * 1.2f - 14.4f, static_cast<float>(i / 25) * 1.2f - 4.0f, 0),
                          Quaternion::RotationZ(static_cast<float>(i) * 0.7f), static_cast<DWORD>(i) * 37});
 
-    auto run = [&](int count) {
+    auto run = [&](int count, Drawing drawing) {
         std::vector<double> submits, frames;
         int drawn = 0;
         for (int f = 0; f < FRAMES + 3; ++f) {
@@ -117,6 +120,11 @@ int main() {
             for (int i = 0; i < count; ++i) {
                 const Creature& c = crowd[i];
                 const DWORD time = now + c.phase;
+                if (drawing == Drawing::BODIES) {
+                    drawn += parts[0]->RenderParts(parts.data(), static_cast<int>(parts.size()),
+                                                   Matrix4::World(c.position, c.facing), walk, time, 0xFFFFFFFF, 0);
+                    continue;
+                }
                 for (size_t p = 0; p < parts.size(); ++p) {
                     Model* part = parts[p];
                     part->SetTransform(c.position, c.facing);
@@ -136,13 +144,16 @@ int main() {
         }
         return Timing{Median(submits), Median(frames), drawn};
     };
-    const Timing none = run(0), all = run(CREATURES);
+    const Timing none = run(0, Drawing::BODIES), all = run(CREATURES, Drawing::BODIES);
+    const Timing noParts = run(0, Drawing::PARTS), allParts = run(CREATURES, Drawing::PARTS);
     std::printf("render_bench: %d characters x %d parts, %d parts drawn, %dx%d offscreen\n", CREATURES,
                 humanoid::PART_COUNT, all.drawn, WIDTH, HEIGHT);
     const double perCharacter = (all.submit - none.submit) / CREATURES;
     std::printf("  drawing calls, CPU:   frame(0) %.1f us, frame(%d) %.1f us, per character %.3f us (goal < %.1f us: %s)\n",
                 none.submit, CREATURES, all.submit, perCharacter, GOAL_PER_CHARACTER_US,
                 perCharacter < GOAL_PER_CHARACTER_US ? "met" : "NOT met");
+    std::printf("  each part on its own: frame(0) %.1f us, frame(%d) %.1f us, per character %.3f us\n", noParts.submit,
+                CREATURES, allParts.submit, (allParts.submit - noParts.submit) / CREATURES);
     std::printf("  whole frame, wall:    frame(0) %.2f ms, frame(%d) %.2f ms (software rasteriser, LP_NUM_THREADS=%s)\n",
                 none.frame / 1000, CREATURES, all.frame / 1000, std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "-");
 
@@ -154,5 +165,5 @@ int main() {
     for (const char* package : {"Scene", "Graphics3D", "Graphics"}) UnloadComponentPackage(package);
     std::filesystem::current_path("/");
     std::filesystem::remove_all(folder);
-    return all.drawn == CREATURES * humanoid::PART_COUNT ? 0 : 1;
+    return all.drawn == CREATURES * humanoid::PART_COUNT && allParts.drawn == all.drawn ? 0 : 1;
 }
