@@ -218,13 +218,17 @@ struct Matrix4 {
         if (!std::is_constant_evaluated()) {
             const __m128 b0 = _mm_loadu_ps(b.m[0]), b1 = _mm_loadu_ps(b.m[1]), b2 = _mm_loadu_ps(b.m[2]),
                          b3 = _mm_loadu_ps(b.m[3]);
-            for (int i = 0; i < 4; ++i) {
-                __m128 row = _mm_mul_ps(_mm_set1_ps(a.m[i][0]), b0);
-                row = _mm_add_ps(row, _mm_mul_ps(_mm_set1_ps(a.m[i][1]), b1));
-                row = _mm_add_ps(row, _mm_mul_ps(_mm_set1_ps(a.m[i][2]), b2));
-                row = _mm_add_ps(row, _mm_mul_ps(_mm_set1_ps(a.m[i][3]), b3));
-                _mm_storeu_ps(r.m[i], row);
-            }
+            const auto row = [&](const float* ai) {
+                __m128 sum = _mm_mul_ps(_mm_set1_ps(ai[0]), b0);
+                sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(ai[1]), b1));
+                sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(ai[2]), b2));
+                return _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(ai[3]), b3));
+            };
+            // Every row written out, so the identity r starts as is never stored.
+            _mm_storeu_ps(r.m[0], row(a.m[0]));
+            _mm_storeu_ps(r.m[1], row(a.m[1]));
+            _mm_storeu_ps(r.m[2], row(a.m[2]));
+            _mm_storeu_ps(r.m[3], row(a.m[3]));
             return r;
         }
 #endif
