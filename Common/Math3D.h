@@ -122,8 +122,9 @@ struct Quaternion {
     static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
 };
 
-// The arc between two rotations, worked out once to interpolate along it many times: a clip's keys
-// are fixed, and the arc's inverse cosine and sine cost more than the rest of a bone's pose.
+// The arc between two rotations, worked out once to interpolate along it many times: a clip's keys are
+// fixed, so the inverse cosine and the sine of each pair need working out only once, and a point on the
+// arc takes one sine and cosine.
 struct QuaternionArc {
     float fCos = 1.0f;     // of the angle along the shorter arc
     float fAngle = 0.0f;

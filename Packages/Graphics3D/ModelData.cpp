@@ -73,9 +73,10 @@ void Sample(const AnimTrack& track, float frame, Vector3* position, Quaternion* 
     const float span = static_cast<float>(b.dwFrame - a.dwFrame);
     const float t = span > 0.0f ? (frame - static_cast<float>(a.dwFrame)) / span : 1.0f;
     *position = a.vPosition + (b.vPosition - a.vPosition) * t;
-    const size_t arc = static_cast<size_t>(next - keys.begin()) - 1;
-    *rotation = track.vecArcs.size() + 1 == keys.size() ? track.vecArcs[arc].At(a.qRotation, b.qRotation, t)
-                                                        : QuaternionArc::Of(a.qRotation, b.qRotation).At(a.qRotation, b.qRotation, t);
+    const size_t from = static_cast<size_t>(next - keys.begin()) - 1;
+    const QuaternionArc arc =
+        track.vecArcs.size() + 1 == keys.size() ? track.vecArcs[from] : QuaternionArc::Of(a.qRotation, b.qRotation);
+    *rotation = arc.At(a.qRotation, b.qRotation, t);
 }
 
 // The pictures of embedded textures ("*n"), decoded once.
