@@ -13,20 +13,7 @@ Quaternion Vector3::GetQuaternion() const {
 }
 
 Quaternion Quaternion::Slerp(const Quaternion& a, const Quaternion& b, float t) {
-    float cosine = a.Dot(b);
-    Quaternion to = b;
-    if (cosine < 0.0f) {
-        cosine = -cosine;
-        to = {-b.x, -b.y, -b.z, -b.w};
-    }
-    float wa = 1.0f - t, wb = t;
-    if (cosine < 0.9995f) {
-        const float angle = std::acos(cosine);
-        const float s = std::sin(angle);
-        wa = std::sin((1.0f - t) * angle) / s;
-        wb = std::sin(t * angle) / s;
-    }
-    return Quaternion{a.x * wa + to.x * wb, a.y * wa + to.y * wb, a.z * wa + to.z * wb, a.w * wa + to.w * wb}.Normalized();
+    return QuaternionArc::Of(a, b).At(a, b, t);
 }
 
 QuaternionArc QuaternionArc::Of(const Quaternion& a, const Quaternion& b) {

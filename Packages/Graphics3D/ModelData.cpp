@@ -52,20 +52,21 @@ uint64_t Mix(uint64_t hash, const void* data, size_t size) {
     return hash;
 }
 
-// A track's pose at a frame: positions straight, rotations along the shorter arc (the clip's own arcs
-// when it has them); held before the first and after the last key.
+// A track's pose at a frame: positions straight, unit rotations along the shorter arc (the clip's own
+// arcs when it has them); held before the first and after the last key, whose rotation a file may give
+// short of unit length.
 void Sample(const AnimTrack& track, float frame, Vector3* position, Quaternion* rotation) {
     const std::vector<AnimKey>& keys = track.vecKeys;
     auto next = std::upper_bound(keys.begin(), keys.end(), frame,
                                  [](float f, const AnimKey& k) { return f < static_cast<float>(k.dwFrame); });
     if (next == keys.begin()) {
         *position = keys.front().vPosition;
-        *rotation = keys.front().qRotation;
+        *rotation = keys.front().qRotation.Normalized();
         return;
     }
     if (next == keys.end()) {
         *position = keys.back().vPosition;
-        *rotation = keys.back().qRotation;
+        *rotation = keys.back().qRotation.Normalized();
         return;
     }
     const AnimKey& a = *(next - 1);
@@ -394,7 +395,7 @@ void ModelData::Pose(const PoseRequest& request, std::vector<Matrix4>* globals, 
                     rotation = q;
                 }
             }
-            local = Matrix4::World(position, rotation.Normalized());
+            local = Matrix4::World(position, rotation);  // unit, as Sample and Slerp give it
         }
         (*globals)[i] = node.nParent < 0 ? local : local * (*globals)[node.nParent];
     }

@@ -198,8 +198,26 @@ TEST(Math3D, ProductsAtRunTimeHaveTheBitsOfThePlainSums) {
     static_assert(folded.m[3][0] == 2 && folded.m[3][2] == 6 && folded.m[0][0] == 2);
 }
 
-// An arc worked out once interpolates as Slerp does: near and far pairs, the longer way round, the same
-// rotation, and a pair close enough for a straight blend.
+// The textbook spherical interpolation along the shorter arc, sin((1 - t) angle) / sin(angle) and
+// sin(t angle) / sin(angle), a straight blend where the two nearly agree.
+Quaternion ReferenceSlerp(const Quaternion& a, const Quaternion& b, float t) {
+    float cosine = a.Dot(b);
+    Quaternion to = b;
+    if (cosine < 0.0f) {
+        cosine = -cosine;
+        to = {-b.x, -b.y, -b.z, -b.w};
+    }
+    float wa = 1.0f - t, wb = t;
+    if (cosine < 0.9995f) {
+        const float angle = std::acos(cosine);
+        wa = std::sin((1.0f - t) * angle) / std::sin(angle);
+        wb = std::sin(t * angle) / std::sin(angle);
+    }
+    return Quaternion{a.x * wa + to.x * wb, a.y * wa + to.y * wb, a.z * wa + to.z * wb, a.w * wa + to.w * wb}.Normalized();
+}
+
+// An arc worked out once, and Slerp, which follows one, interpolate as the textbook does: near and far
+// pairs, the longer way round, the same rotation, and a pair close enough for a straight blend.
 TEST(Math3D, AnArcInterpolatesAsSlerp) {
     const Quaternion a = Vector3{1, 2, 3}.GetQuaternion();
     const Quaternion pairs[][2] = {
@@ -213,7 +231,8 @@ TEST(Math3D, AnArcInterpolatesAsSlerp) {
     for (const auto& [from, to] : pairs) {
         const QuaternionArc arc = QuaternionArc::Of(from, to);
         for (float t : {0.0f, 0.1f, 0.25f, 0.5f, 0.9f, 1.0f}) {
-            const Quaternion q = arc.At(from, to, t), slerp = Quaternion::Slerp(from, to, t);
+            const Quaternion q = arc.At(from, to, t), slerp = ReferenceSlerp(from, to, t);
+            EXPECT_EQ(Quaternion::Slerp(from, to, t), q);
             EXPECT_NEAR(q.x, slerp.x, 2e-6f) << t;
             EXPECT_NEAR(q.y, slerp.y, 2e-6f) << t;
             EXPECT_NEAR(q.z, slerp.z, 2e-6f) << t;
