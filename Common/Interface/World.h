@@ -331,4 +331,7 @@ public:
     // The World's log lines so far, and the last one ("" before any).
     virtual int GetLogCount() = 0;
     virtual const char* GetLastLog() = 0;
+    // For benchmarks: whether a full load learns the zone's paths (on from the start). Off, the zone's
+    // first search learns them.
+    virtual void SetLearnPathsOnLoad(BOOL on) = 0;
 };

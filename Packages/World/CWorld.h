@@ -78,6 +78,7 @@ public:
     // The zone (World.cpp).
     BOOL LoadMap(const char* name, int flag) override;
     BOOL LoadIndoorMap(const char* name) override { return LoadMap(name, 0); }
+    void SetLearnPathsOnLoad(BOOL on) override { m_bLearnOnLoad = on != 0; }
     void LoadLight(const char* file) override;
     void Clear() override;
     void SetMapId(WORD id) override { m_wMapId = id; }
@@ -260,6 +261,7 @@ private:
     Zone m_zone;
     std::string m_strZoneName;  // "" while no zone is loaded
     PathFinder m_pathFinder;
+    bool m_bLearnOnLoad = true;
     CTerrain m_terrain{this};
     int m_nLayer = 0;
     WORD m_wMapId = 0;

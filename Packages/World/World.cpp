@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cmath>
 #include <new>
+#include <system_error>
+#include <thread>
 #include "Common/GlobalMemory.h"
 #include "Common/Interface/Scene.h"
 #include "Platform/Files.h"
@@ -83,8 +85,18 @@ BOOL CWorld::LoadMap(const char* name, int flag) {
         return 0;
     }
     m_strZoneName = zone;
-    m_pathFinder.Learn(m_zone);  // here, so that no walk of the player waits for it
+    // The path finder learns the zone here, so that no walk of the player waits for it, and on other
+    // cores while the ground is cut: both only read the zone.
+    std::jthread learner;
+    if (m_bLearnOnLoad) {
+        try {
+            learner = std::jthread([this] { m_pathFinder.Learn(m_zone); });
+        } catch (const std::system_error&) {
+            m_pathFinder.Learn(m_zone);
+        }
+    }
     m_painter.SetZone(m_zone);
+    if (learner.joinable()) learner.join();
     MakeMapObjects();
     PlaceNpcs();
     return 1;

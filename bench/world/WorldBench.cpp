@@ -446,8 +446,9 @@ void BM_LoadTheInstalledTown(benchmark::State& state) {
     const std::string old = Platform::CurrentFolder();
     Platform::SetCurrentFolder(VD_STAGE_DIR);
     int logLines = -1;
-    auto load = [&] {
+    auto load = [&](bool learnPaths) {
         World* world = MakeComponentAs<World>("World");
+        world->SetLearnPathsOnLoad(learnPaths);
         if (world->LoadMap("land0001", 0) != 1) state.SkipWithError("the town does not load");
         logLines = world->GetLogCount();
         world->Release();
@@ -459,9 +460,7 @@ void BM_LoadTheInstalledTown(benchmark::State& state) {
             state.SkipWithError("the town does not parse");
         benchmark::DoNotOptimize(zone.Width());
     };
-    // The share of the path finder's learning in the load, timed apart on the same zone right beside
-    // each load, so that both meet the machine alike: the load without it is what the load was before
-    // the path finder learnt anything in it.
+    // The path finder's learning on its own, on the same zone, for the figure beside the loads.
     std::string text, error;
     world::Zone zone;
     Platform::ReadWholeFile("Map/land0001.map", &text);
@@ -470,25 +469,28 @@ void BM_LoadTheInstalledTown(benchmark::State& state) {
         world::PathFinder finder;
         finder.Learn(zone);
     };
-    std::vector<double> loads, parses, learns, ratios;
-    bool loadFirst = true;
-    auto timed = [](auto& what) {
+    auto timed = [](auto&& what) {
         const Clock::time_point start = Clock::now();
         what();
         return Seconds(start);
     };
+    // Each turn loads the town as the client does and as it did before the load learnt its paths, one
+    // right after the other and in turns first, so that both meet the machine alike.
+    std::vector<double> loads, plains, parses, learns, ratios;
+    bool learningFirst = true;
     for (auto _ : state) {
-        double l = 0, p = 0, t = 0;
-        if (loadFirst) {
-            l = timed(load), t = timed(learn), p = timed(parse);
+        double l = 0, w = 0;
+        if (learningFirst) {
+            l = timed([&] { load(true); }), w = timed([&] { load(false); });
         } else {
-            p = timed(parse), t = timed(learn), l = timed(load);
+            w = timed([&] { load(false); }), l = timed([&] { load(true); });
         }
-        loadFirst = !loadFirst;
+        learningFirst = !learningFirst;
         loads.push_back(l);
-        parses.push_back(p);
-        learns.push_back(t);
-        ratios.push_back(l > t ? l / (l - t) : 0.0);
+        plains.push_back(w);
+        ratios.push_back(w > 0.0 ? l / w : 0.0);
+        parses.push_back(timed(parse));
+        learns.push_back(timed(learn));
     }
     // Medians: one turn of another program's build in a run moves them little.
     auto median = [](std::vector<double> v) {
@@ -503,7 +505,7 @@ void BM_LoadTheInstalledTown(benchmark::State& state) {
     state.counters["log_lines"] = logLines;  // 0: every model was found and read
     const double ratio = median(ratios);
     state.counters["learn_ms"] = median(learns) * 1e3;
-    state.counters["without_paths_ms"] = ratio > 0.0 ? f.project / ratio * 1e3 : 0.0;
+    state.counters["without_paths_ms"] = median(plains) * 1e3;
     state.counters["vs_without_paths"] = ratio;
     state.counters["goal"] = 1.5;
     state.counters["met"] = ratio > 0.0 && ratio <= 1.5 ? 1 : 0;

@@ -209,6 +209,34 @@ TEST_F(InstalledZones, AZoneReplacedRightAfterItsLoadLeavesNoWaysBehind) {
     other->Release();
 }
 
+// A load that leaves the paths to the first search (as the benchmarks load the town beside the
+// client's load) gives the same ways, point for point.
+TEST_F(InstalledZones, WaysLearntOnTheFirstSearchAreThoseLearntAtTheLoad) {
+    World* lazy = MakeComponentAs<World>("World");
+    ASSERT_NE(lazy, nullptr);
+    lazy->SetLearnPathsOnLoad(0);
+    ASSERT_EQ(lazy->LoadMap("land0001", 0), 1);
+    ASSERT_EQ(m_pWorld->LoadMap("land0001", 0), 1);
+    const Vector3 trips[][2] = {{{250.5f, 250.5f, 0.0f}, {234.5f, 268.5f, 3.0f}},
+                                {{5.5f, 250.5f, 0.0f}, {490.5f, 30.5f, 0.0f}},
+                                {{40.5f, 460.5f, 0.0f}, {470.5f, 470.5f, 0.0f}}};
+    for (const auto& trip : trips) {
+        Vector3* learnt = nullptr;
+        Vector3* late = nullptr;
+        m_pWorld->SetLayer(0);
+        lazy->SetLayer(0);
+        const int count = m_pWorld->FindPath(trip[0], trip[1], &learnt, 0);
+        ASSERT_EQ(lazy->FindPath(trip[0], trip[1], &late, 0), count);
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(late[i].x, learnt[i].x);
+            EXPECT_EQ(late[i].y, learnt[i].y);
+        }
+        if (learnt) GlobalMemory.Free(learnt);
+        if (late) GlobalMemory.Free(late);
+    }
+    lazy->Release();
+}
+
 TEST_F(InstalledZones, TheIndoorZoneIsAClosedRoom) {
     m_pWorld->SetMapKind(2);
     ASSERT_EQ(m_pWorld->LoadIndoorMap("bi_0003"), 1) << m_pWorld->GetLastLog();
