@@ -23,7 +23,7 @@ std::vector<uint8_t> RandomBytes(size_t n) {
 }
 
 // A frame's body as the client deciphers it (DecryptPacket into the packet, the processor's AES
-// instructions where it has them) beside OpenSSL's EVP AES-128-ECB of the same bytes with a kept
+// instructions where it has them, two blocks to an instruction where they are wide) beside OpenSSL's EVP AES-128-ECB of the same bytes with a kept
 // context, as a server would. The goal: no slower at any size (ratio at most 1).
 void BM_DecipherFrame(benchmark::State& state) {
     const size_t bytes = static_cast<size_t>(state.range(0));
@@ -53,17 +53,22 @@ void BM_DecipherFrame(benchmark::State& state) {
         });
     bench::Report(state, f, 1.0, 1.0e9, "_ns");
     state.counters["hardware"] = g_Rijndael.UsesHardware() ? 1 : 0;
+    state.counters["wide"] = g_Rijndael.GetPath() == CRijndael::PATH_WIDE ? 1 : 0;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * batch * static_cast<int64_t>(bytes));
 }
 BENCHMARK(BM_DecipherFrame)->Arg(16)->Arg(32)->Arg(48)->Arg(64)->Arg(96)->Arg(128)->Arg(256)->Arg(1024)->Arg(10224);
 
-// The portable path (where the processor has no AES instructions) beside OpenSSL, for the record.
-void BM_DecipherFrameWithoutAesInstructions(benchmark::State& state) {
+// The paths a processor without wide AES instructions takes (one block to an instruction), or without
+// any (the tables), beside OpenSSL, for the record.
+void DecipherFrameOnPath(benchmark::State& state, CRijndael::Path path) {
     const size_t bytes = static_cast<size_t>(state.range(0));
     const std::vector<uint8_t> in = RandomBytes(bytes);
     std::vector<uint8_t> ours(bytes), theirs(bytes);
     CRijndael cipher;
-    cipher.SelectPath(CRijndael::PATH_TABLE);
+    if (!cipher.SelectPath(path)) {
+        state.SkipWithError("this processor has not the instructions");
+        return;
+    }
     cipher.SetKey(g_btPacketKey, 128);
     testserver::OpenSslEcbContext context(false, g_btPacketKey, 128);
     const bench::Figures f = bench::SideBySide(
@@ -78,6 +83,9 @@ void BM_DecipherFrameWithoutAesInstructions(benchmark::State& state) {
         });
     bench::Report(state, f, 0.0, 1.0e9, "_ns");
 }
+void BM_DecipherFrameOneBlockPerInstruction(benchmark::State& state) { DecipherFrameOnPath(state, CRijndael::PATH_HARDWARE); }
+void BM_DecipherFrameWithoutAesInstructions(benchmark::State& state) { DecipherFrameOnPath(state, CRijndael::PATH_TABLE); }
+BENCHMARK(BM_DecipherFrameOneBlockPerInstruction)->Arg(64)->Arg(10224);
 BENCHMARK(BM_DecipherFrameWithoutAesInstructions)->Arg(64)->Arg(10224);
 
 // The first frame of a run: the key schedule and a 64-byte body, beside a fresh OpenSSL context doing the

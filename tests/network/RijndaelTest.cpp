@@ -20,6 +20,8 @@ protected:
     void SetUp() override {
         if (GetParam() == CRijndael::PATH_HARDWARE && !CRijndael::HasAesInstructions())
             GTEST_SKIP() << "no AES instructions on this processor";
+        if (GetParam() == CRijndael::PATH_WIDE && !CRijndael::HasWideAesInstructions())
+            GTEST_SKIP() << "no wide AES instructions on this processor";
         ASSERT_TRUE(m_cipher.SelectPath(GetParam()));
     }
     CRijndael m_cipher;
@@ -48,7 +50,8 @@ TEST_P(RijndaelPathTest, KnownAnswers) {
     }
 }
 
-// Random keys of every size and runs of 1 to 21 blocks (the hardware path takes eight at a time).
+// Random keys of every size and runs of 1 to 21 blocks (the hardware path takes eight at a time, the
+// wide path sixteen, and each has its own code for every run left over).
 TEST_P(RijndaelPathTest, AgreesWithOpenSsl) {
     std::mt19937 random(1234);
     for (int bits : {128, 192, 256}) {
@@ -88,10 +91,29 @@ TEST_P(RijndaelPathTest, FrameSizesAgreeWithOpenSsl) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, RijndaelPathTest, ::testing::Values(CRijndael::PATH_TABLE, CRijndael::PATH_HARDWARE),
-                         [](const auto& info) { return info.param == CRijndael::PATH_TABLE ? "Table" : "Hardware"; });
+INSTANTIATE_TEST_SUITE_P(Paths, RijndaelPathTest,
+                         ::testing::Values(CRijndael::PATH_TABLE, CRijndael::PATH_HARDWARE, CRijndael::PATH_WIDE),
+                         [](const auto& info) {
+                             return info.param == CRijndael::PATH_TABLE ? "Table" : info.param == CRijndael::PATH_HARDWARE ? "Hardware" : "Wide";
+                         });
 
 using RijndaelTest = NetworkTest;
+
+// The client's cipher takes the widest instructions the processor has; a path without its
+// instructions is refused and leaves the path as it was.
+TEST_F(RijndaelTest, TheWidestPathIsTakenAndAMissingOneRefused) {
+    CRijndael cipher;
+    const CRijndael::Path widest = CRijndael::HasWideAesInstructions() ? CRijndael::PATH_WIDE
+                                   : CRijndael::HasAesInstructions()   ? CRijndael::PATH_HARDWARE
+                                                                       : CRijndael::PATH_TABLE;
+    EXPECT_EQ(cipher.GetPath(), widest);
+    EXPECT_EQ(g_Rijndael.GetPath(), widest);
+    ASSERT_TRUE(cipher.SelectPath(CRijndael::PATH_TABLE));
+    EXPECT_EQ(cipher.SelectPath(CRijndael::PATH_WIDE) != 0, CRijndael::HasWideAesInstructions());
+    if (!CRijndael::HasWideAesInstructions()) EXPECT_EQ(cipher.GetPath(), CRijndael::PATH_TABLE);
+    ASSERT_TRUE(cipher.SelectPath(CRijndael::PATH_AUTO));
+    EXPECT_EQ(cipher.GetPath(), widest);
+}
 
 TEST_F(RijndaelTest, OtherKeySizesAreRefused) {
     CRijndael cipher;

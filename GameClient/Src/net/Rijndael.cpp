@@ -7,8 +7,8 @@
 #include "Settings.h"
 
 #if defined(__x86_64__) || defined(__i386__)
-#include <wmmintrin.h>
-#include <smmintrin.h>
+#include <cpuid.h>
+#include <immintrin.h>
 #define VD_HAVE_AESNI 1
 #endif
 
@@ -195,12 +195,88 @@ void HardwareBlocks(const BYTE* keys, int rounds, const BYTE* in, BYTE* out, siz
     else if (rounds == 12) HardwareRun<kDecrypt, 12>(k, in, out, blocks);
     else HardwareRun<kDecrypt, 14>(k, in, out, blocks);
 }
+
+#define VD_WIDE_TARGET __attribute__((target("vaes,avx2,aes,sse4.1")))
+
+template <bool kDecrypt>
+VD_WIDE_TARGET inline __m256i WideRound(__m256i b, __m256i key) {
+    if constexpr (kDecrypt) return _mm256_aesdec_epi128(b, key);
+    else return _mm256_aesenc_epi128(b, key);
+}
+
+template <bool kDecrypt>
+VD_WIDE_TARGET inline __m256i WideLastRound(__m256i b, __m256i key) {
+    if constexpr (kDecrypt) return _mm256_aesdeclast_epi128(b, key);
+    else return _mm256_aesenclast_epi128(b, key);
+}
+
+// As HardwareLanes, with two blocks in each lane: N pairs (1 to 8) and, when kOdd, one block more in
+// a lane of its own, all through each round together.
+template <bool kDecrypt, int kRounds, int N, bool kOdd>
+VD_WIDE_TARGET __attribute__((always_inline)) inline void WideLanes(const __m128i* k, const BYTE* in, BYTE* out) {
+    __m256i b[N > 0 ? N : 1];
+    __m128i odd = _mm_setzero_si128();
+    const __m128i first = _mm_load_si128(k);
+#pragma GCC unroll 8
+    for (int i = 0; i < N; ++i)
+        b[i] = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32 * i)), _mm256_broadcastsi128_si256(first));
+    if constexpr (kOdd) odd = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 32 * N)), first);
+#pragma GCC unroll 14
+    for (int r = 1; r < kRounds; ++r) {
+        const __m128i key = _mm_load_si128(k + r);
+        const __m256i wide = _mm256_broadcastsi128_si256(key);
+#pragma GCC unroll 8
+        for (int i = 0; i < N; ++i) b[i] = WideRound<kDecrypt>(b[i], wide);
+        if constexpr (kOdd) odd = HardwareRound<kDecrypt>(odd, key);
+    }
+    const __m128i last = _mm_load_si128(k + kRounds);
+    const __m256i wideLast = _mm256_broadcastsi128_si256(last);
+#pragma GCC unroll 8
+    for (int i = 0; i < N; ++i)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * i), WideLastRound<kDecrypt>(b[i], wideLast));
+    if constexpr (kOdd) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32 * N), HardwareLastRound<kDecrypt>(odd, last));
+}
+
+template <bool kDecrypt, int kRounds, int N>
+VD_WIDE_TARGET __attribute__((always_inline)) inline void WideTail(const __m128i* k, const BYTE* in, BYTE* out, bool odd) {
+    if (odd) WideLanes<kDecrypt, kRounds, N, true>(k, in, out);
+    else WideLanes<kDecrypt, kRounds, N, false>(k, in, out);
+}
+
+// Sixteen blocks at a time, then the one to fifteen left in one interleaved run too.
+template <bool kDecrypt, int kRounds>
+VD_WIDE_TARGET void WideRun(const __m128i* k, const BYTE* in, BYTE* out, size_t blocks) {
+    for (; blocks >= 16; blocks -= 16, in += 256, out += 256) WideLanes<kDecrypt, kRounds, 8, false>(k, in, out);
+    const bool odd = blocks & 1;
+    switch (blocks / 2) {
+        case 7: return WideTail<kDecrypt, kRounds, 7>(k, in, out, odd);
+        case 6: return WideTail<kDecrypt, kRounds, 6>(k, in, out, odd);
+        case 5: return WideTail<kDecrypt, kRounds, 5>(k, in, out, odd);
+        case 4: return WideTail<kDecrypt, kRounds, 4>(k, in, out, odd);
+        case 3: return WideTail<kDecrypt, kRounds, 3>(k, in, out, odd);
+        case 2: return WideTail<kDecrypt, kRounds, 2>(k, in, out, odd);
+        case 1: return WideTail<kDecrypt, kRounds, 1>(k, in, out, odd);
+        default:
+            if (odd) WideLanes<kDecrypt, kRounds, 0, true>(k, in, out);
+            return;
+    }
+}
+
+template <bool kDecrypt>
+void WideBlocks(const BYTE* keys, int rounds, const BYTE* in, BYTE* out, size_t blocks) {
+    const __m128i* k = reinterpret_cast<const __m128i*>(keys);
+    if (rounds == 10) WideRun<kDecrypt, 10>(k, in, out, blocks);
+    else if (rounds == 12) WideRun<kDecrypt, 12>(k, in, out, blocks);
+    else WideRun<kDecrypt, 14>(k, in, out, blocks);
+}
 #endif
 
 }  // namespace
 
 CRijndael::CRijndael()
-    : m_nKeyWords(0), m_nRounds(0), m_bHardware(HasAesInstructions()), m_dwEncKey{}, m_dwDecKey{}, m_btEncKey{}, m_btDecKey{} {}
+    : m_nKeyWords(0), m_nRounds(0), m_path(PATH_TABLE), m_dwEncKey{}, m_dwDecKey{}, m_btEncKey{}, m_btDecKey{} {
+    SelectPath(PATH_AUTO);
+}
 
 bool CRijndael::HasAesInstructions() {
 #ifdef VD_HAVE_AESNI
@@ -212,10 +288,35 @@ bool CRijndael::HasAesInstructions() {
 #endif
 }
 
+bool CRijndael::HasWideAesInstructions() {
+#ifdef VD_HAVE_AESNI
+    // avx2 is only reported where the system keeps the wide registers; VAES is bit 9 of leaf 7's ecx.
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    return HasAesInstructions() && __builtin_cpu_supports("avx2") && __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) &&
+           (ecx & (1u << 9)) != 0;
+#else
+    return false;
+#endif
+}
+
 BOOL CRijndael::SelectPath(Path path) {
-    if (path == PATH_HARDWARE && !HasAesInstructions()) return 0;
-    m_bHardware = path == PATH_HARDWARE || (path == PATH_AUTO && HasAesInstructions());
-    return 1;
+    switch (path) {
+        case PATH_AUTO:
+            m_path = HasWideAesInstructions() ? PATH_WIDE : HasAesInstructions() ? PATH_HARDWARE : PATH_TABLE;
+            return 1;
+        case PATH_TABLE:
+            m_path = PATH_TABLE;
+            return 1;
+        case PATH_HARDWARE:
+            if (!HasAesInstructions()) return 0;
+            m_path = PATH_HARDWARE;
+            return 1;
+        case PATH_WIDE:
+            if (!HasWideAesInstructions()) return 0;
+            m_path = PATH_WIDE;
+            return 1;
+    }
+    return 0;
 }
 
 BOOL CRijndael::SetKey(const BYTE* key, int keyBits) {
@@ -266,7 +367,8 @@ void CRijndael::EncryptBlocks(const BYTE* in, BYTE* out, size_t blocks) {
         return;
     }
 #ifdef VD_HAVE_AESNI
-    if (m_bHardware) return HardwareBlocks<false>(m_btEncKey, m_nRounds, in, out, blocks);
+    if (m_path == PATH_WIDE) return WideBlocks<false>(m_btEncKey, m_nRounds, in, out, blocks);
+    if (m_path == PATH_HARDWARE) return HardwareBlocks<false>(m_btEncKey, m_nRounds, in, out, blocks);
 #endif
     const Tables& t = GetTables();
     for (size_t i = 0; i < blocks; ++i) TableEncrypt(t, m_dwEncKey, m_nRounds, in + 16 * i, out + 16 * i);
@@ -279,7 +381,8 @@ void CRijndael::DecryptBlocks(const BYTE* in, BYTE* out, size_t blocks) {
         return;
     }
 #ifdef VD_HAVE_AESNI
-    if (m_bHardware) return HardwareBlocks<true>(m_btDecKey, m_nRounds, in, out, blocks);
+    if (m_path == PATH_WIDE) return WideBlocks<true>(m_btDecKey, m_nRounds, in, out, blocks);
+    if (m_path == PATH_HARDWARE) return HardwareBlocks<true>(m_btDecKey, m_nRounds, in, out, blocks);
 #endif
     const Tables& t = GetTables();
     for (size_t i = 0; i < blocks; ++i) TableDecrypt(t, m_dwDecKey, m_nRounds, in + 16 * i, out + 16 * i);

@@ -1,12 +1,15 @@
 // The message cipher: AES (Rijndael with 16-byte blocks) with keys of 128, 192 or 256 bits, each
-// block on its own. Table-driven, with the processor's AES instructions used where it has them.
+// block on its own. Table-driven, with the processor's AES instructions used where it has them (two
+// blocks to an instruction where it has them wide).
 #pragma once
 #include <cstddef>
 #include "Platform/WinTypes.h"
 
 class CRijndael {
 public:
-    enum Path { PATH_AUTO, PATH_TABLE, PATH_HARDWARE };
+    // PATH_HARDWARE: a block to an AES instruction; PATH_WIDE: two (VAES). PATH_AUTO takes the widest
+    // the processor has.
+    enum Path { PATH_AUTO, PATH_TABLE, PATH_HARDWARE, PATH_WIDE };
 
     CRijndael();
     virtual ~CRijndael() = default;
@@ -21,15 +24,18 @@ public:
     void EncryptBlocks(const BYTE* in, BYTE* out, size_t blocks);
     void DecryptBlocks(const BYTE* in, BYTE* out, size_t blocks);
 
-    // Tests and benchmarks choose the path; PATH_HARDWARE is refused (0) without the instructions.
+    // Tests and benchmarks choose the path; PATH_HARDWARE and PATH_WIDE are refused (0) without their
+    // instructions.
     BOOL SelectPath(Path path);
-    bool UsesHardware() const { return m_bHardware; }
+    bool UsesHardware() const { return m_path != PATH_TABLE; }
+    Path GetPath() const { return m_path; }
     static bool HasAesInstructions();
+    static bool HasWideAesInstructions();
 
 private:
     int m_nKeyWords;  // keyBits / 32
     int m_nRounds;    // 10, 12 or 14
-    bool m_bHardware;
+    Path m_path;  // never PATH_AUTO
     // Round keys as big-endian words, (rounds + 1) x 4 each; the decryption keys are in reverse
     // order with the inverse mix-column transform applied to the inner rounds.
     alignas(16) DWORD m_dwEncKey[60];
