@@ -1,5 +1,10 @@
 #include "Common/Math3D.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VD_HAVE_AVX_PRODUCTS 1
+#endif
+
 Quaternion Vector3::GetQuaternion() const {
     if (x == 0.0f && y == 0.0f && z == 0.0f) return {};
     // Turn about Z by the heading, after a tilt about X by the elevation: (0, 1, 0) -> this direction.
@@ -126,4 +131,61 @@ void Frustum::Set(const Matrix4& view, const Matrix4& projection) {
     m_vEye = camera.GetTranslation();
     m_vDirection = camera.TransformNormal({0, 0, 1}).Normalized();
     m_vUp = camera.TransformNormal({0, 1, 0}).Normalized();
+}
+
+namespace {
+
+#ifdef VD_HAVE_AVX_PRODUCTS
+// Two rows of a x b: rows ai and ai + 4 of a times b, whose rows come twice in b0 to b3; every sum
+// in Multiply's order.
+__attribute__((target("avx"), always_inline)) inline __m256 TwoRows(const float* ai, __m256 b0, __m256 b1, __m256 b2, __m256 b3) {
+    const __m256 v = _mm256_loadu_ps(ai);
+    __m256 sum = _mm256_mul_ps(_mm256_shuffle_ps(v, v, 0x00), b0);
+    sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_shuffle_ps(v, v, 0x55), b1));
+    sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_shuffle_ps(v, v, 0xAA), b2));
+    return _mm256_add_ps(sum, _mm256_mul_ps(_mm256_shuffle_ps(v, v, 0xFF), b3));
+}
+
+// a x b, rows 0 and 1 in one register and rows 2 and 3 in another; r may be a.
+__attribute__((target("avx"), always_inline)) inline void MultiplyAvx(const Matrix4& a, const Matrix4& b, Matrix4* r) {
+    const __m256 b0 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(b.m[0]));
+    const __m256 b1 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(b.m[1]));
+    const __m256 b2 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(b.m[2]));
+    const __m256 b3 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(b.m[3]));
+    const __m256 upper = TwoRows(a.m[0], b0, b1, b2, b3), lower = TwoRows(a.m[2], b0, b1, b2, b3);
+    _mm256_storeu_ps(r->m[0], upper);
+    _mm256_storeu_ps(r->m[2], lower);
+}
+
+__attribute__((target("avx"))) void MultiplyEachAvx(const Matrix4* a, const Matrix4* b, Matrix4* out, size_t count) {
+    for (size_t i = 0; i < count; ++i) MultiplyAvx(a[i], b[i], &out[i]);
+}
+
+__attribute__((target("avx"))) void MultiplyDownAvx(Matrix4* m, const int* parents, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (parents[i] >= 0) MultiplyAvx(m[i], m[parents[i]], &m[i]);
+}
+
+bool HasAvx() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
+}
+const bool s_avx = HasAvx();
+#endif
+
+}  // namespace
+
+void MultiplyEach(const Matrix4* a, const Matrix4* b, Matrix4* out, size_t count) {
+#ifdef VD_HAVE_AVX_PRODUCTS
+    if (s_avx) return MultiplyEachAvx(a, b, out, count);
+#endif
+    for (size_t i = 0; i < count; ++i) out[i] = a[i] * b[i];
+}
+
+void MultiplyDown(Matrix4* m, const int* parents, size_t count) {
+#ifdef VD_HAVE_AVX_PRODUCTS
+    if (s_avx) return MultiplyDownAvx(m, parents, count);
+#endif
+    for (size_t i = 0; i < count; ++i)
+        if (parents[i] >= 0) m[i] = m[i] * m[parents[i]];
 }

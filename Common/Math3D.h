@@ -276,6 +276,13 @@ struct Matrix4 {
 
 inline Vector3 operator*(const Vector3& point, const Matrix4& m) { return m.TransformPoint(point); }
 
+// The products of a skeleton's matrices, two rows at a time where the processor has AVX; each gives
+// the bits of Matrix4::Multiply. out[i] = a[i] x b[i]:
+void MultiplyEach(const Matrix4* a, const Matrix4* b, Matrix4* out, size_t count);
+// and down a tree whose parents come before their children: m[i] = m[i] x m[parents[i]] for every i
+// with a parent (parents[i] >= 0, less than i).
+void MultiplyDown(Matrix4* m, const int* parents, size_t count);
+
 // The points p with a x + b y + c z + d = 0; (a, b, c) is the normal.
 struct Plane {
     float a = 0.0f, b = 0.0f, c = 0.0f, d = 0.0f;

@@ -446,11 +446,32 @@ struct StreamBuffer {
     size_t peak = 0;      // the largest frame's need since the last trim
 };
 
-// The same for the vectors a frame collects its draws in.
+// Storage whose new elements are left as they come (the palettes' matrices are written in place
+// right after they are made room for).
 template <class T>
-void TrimVector(std::vector<T>& v, size_t peak) {
+struct Unset : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = Unset<U>;
+    };
+    Unset() = default;
+    template <class U>
+    Unset(const Unset<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+// The same for the vectors a frame collects its draws in.
+template <class T, class A>
+void TrimVector(std::vector<T, A>& v, size_t peak) {
     if (v.capacity() <= 4 * peak + 64) return;
-    std::vector<T> smaller;
+    std::vector<T, A> smaller;
     smaller.reserve(2 * peak);
     smaller.assign(v.begin(), v.end());
     v.swap(smaller);
@@ -850,6 +871,14 @@ public:
         const int first = static_cast<int>(m_palette.size() / 16);
         m_palette.insert(m_palette.end(), matrices, matrices + 16 * count);
         return first;
+    }
+
+    int NewPalette(int count, float** matrices) override {
+        if (!matrices || count <= 0 || count > MAX_BONES) return -1;
+        const size_t first = m_palette.size();
+        m_palette.resize(first + 16 * size_t(count));
+        *matrices = m_palette.data() + first;
+        return static_cast<int>(first / 16);
     }
 
     void DrawMesh(MeshId mesh, const float* world, int palette, uint32_t argb, TextureId texture,
@@ -2035,7 +2064,7 @@ private:
     bool m_anyKeepsDepth = false;  // some draw of the frame leaves the depth buffer as it is
     std::vector<Camera> m_cameras;
     std::vector<Lighting> m_lightings;
-    std::vector<float> m_palette;
+    std::vector<float, Unset<float>> m_palette;
     std::vector<Instance> m_instanceData;  // grouped as drawn; kept between frames
     std::vector<uint8_t> m_sortedKeeps;    // whether each leaves the depth buffer as it is, when some do
     std::vector<Group> m_groups;

@@ -184,6 +184,9 @@ public:
     // Bone matrices (count x 16 floats, each in the model's space) for this frame's draws; the result
     // names them until Present. Palette 0 is the identity of one bone. -1 when count is out of range.
     virtual int AddPalette(const float* matrices, int count) = 0;
+    // The same with the matrices written in place: *matrices gets room for count x 16 floats, which
+    // the caller fills before it calls the renderer again.
+    virtual int NewPalette(int count, float** matrices) = 0;
     // Draws the mesh at the world matrix with a palette of this frame, modulated by argb (and by the
     // texture when one is given).
     virtual void DrawMesh(MeshId mesh, const float* world, int palette, uint32_t argb, TextureId texture,

@@ -9,7 +9,6 @@
 #include <typeinfo>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 #include "Common/Interface/AnimationMgr.h"
@@ -87,6 +86,60 @@ struct PoseKeyHash {
     }
 };
 
+// The frame's poses and their palettes: open addressing over a power of two of slots, at most half of
+// them taken, so that a crowd's poses need no allocation once the table has grown to them. Emptied at
+// once: a slot is taken only when it carries the current stamp.
+class PoseTable {
+public:
+    void Clear() {
+        m_used = 0;
+        if (++m_stamp == 0) {  // after four billion frames: every slot is made empty for real
+            for (Slot& slot : m_slots) slot.stamp = 0;
+            m_stamp = 1;
+        }
+    }
+    // The palette of the pose, or -1 when the frame has none.
+    int Find(const PoseKey& key) const {
+        if (m_slots.empty()) return -1;
+        for (size_t i = PoseKeyHash{}(key) & Mask();; i = (i + 1) & Mask()) {
+            const Slot& slot = m_slots[i];
+            if (slot.stamp != m_stamp) return -1;
+            if (slot.key == key) return slot.palette;
+        }
+    }
+    // A pose the frame does not have yet.
+    void Add(const PoseKey& key, int palette) {
+        if (2 * (m_used + 1) > m_slots.size()) Grow();
+        Place(key, palette);
+    }
+
+private:
+    struct Slot {
+        PoseKey key{};
+        int palette = -1;
+        uint32_t stamp = 0;
+    };
+    size_t Mask() const { return m_slots.size() - 1; }
+    void Place(const PoseKey& key, int palette) {
+        size_t i = PoseKeyHash{}(key) & Mask();
+        while (m_slots[i].stamp == m_stamp) i = (i + 1) & Mask();
+        m_slots[i] = Slot{key, palette, m_stamp};
+        ++m_used;
+    }
+    void Grow() {
+        std::vector<Slot> old(std::max<size_t>(64, 2 * m_slots.size()));
+        old.swap(m_slots);
+        const uint32_t stamp = m_stamp;
+        m_used = 0;
+        for (const Slot& slot : old)
+            if (slot.stamp == stamp) Place(slot.key, slot.palette);
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_used = 0;
+    uint32_t m_stamp = 1;
+};
+
 // Work that stays valid for one frame of one renderer: the scene drawing it, the clips of handles, and
 // the palettes of poses (every pose of the frame: a creature's shadow, drawn after all the bodies, finds
 // the palette its body made).
@@ -98,7 +151,7 @@ struct FrameCache {
     uint64_t qwStamp = 0;
     Platform::Renderer* pDrawing = nullptr;
     std::vector<std::pair<DWORD, const AnimationData*>> clips;
-    std::unordered_map<PoseKey, int, PoseKeyHash> poses;
+    PoseTable poses;
     // The last pose asked for: a creature's parts ask for the same one, one after another.
     bool bLast = false;
     PoseKey last{};
@@ -145,7 +198,7 @@ FrameCache s_frame;
     s_frame.qwFrame = frame;
     s_frame.pScene = nullptr;
     s_frame.clips.clear();
-    s_frame.poses.clear();
+    s_frame.poses.Clear();
     s_frame.bLast = false;
     s_frame.bLastRequest = false;
     s_frame.bGlobals = false;
@@ -859,16 +912,15 @@ private:
         if (!refreshed) Refresh(renderer);
         const PoseKey key{m_data->qwSkeleton, request};
         if (s_frame.bLast && s_frame.last == key) return s_frame.nLastPalette;
-        auto found = s_frame.poses.find(key);
-        int palette = -1;
-        if (found != s_frame.poses.end()) {
-            palette = found->second;
-        } else {
+        int palette = s_frame.poses.Find(key);
+        if (palette < 0) {
             m_data->Pose(request, &m_vecGlobals, m_data->nSkeleton);
-            m_data->Palette(m_vecGlobals, &m_vecPalette);
-            palette = renderer->AddPalette(&m_vecPalette[0].m[0][0], static_cast<int>(m_vecPalette.size()));
+            float* matrices = nullptr;
+            palette = renderer->NewPalette(static_cast<int>(m_vecGlobals.size()), &matrices);
             if (palette < 0) return palette;
-            s_frame.poses.emplace(key, palette);
+            static_assert(alignof(Matrix4) == alignof(float));
+            m_data->Palette(m_vecGlobals, reinterpret_cast<Matrix4*>(matrices));
+            s_frame.poses.Add(key, palette);
             // Kept for the frame (the model's own matrices are only a scratch space).
             std::swap(s_frame.globals, m_vecGlobals);
             s_frame.globalsKey = key;

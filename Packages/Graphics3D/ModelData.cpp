@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <thread>
 #include <unordered_map>
 #include "Common/PackageLog.h"
@@ -369,41 +370,65 @@ void ModelData::Pose(const PoseRequest& request, std::vector<Matrix4>* globals, 
     const std::vector<int>* tracks = request.pClip ? &TracksOf(request.pClip) : nullptr;
     const bool blending = request.pBlendClip && request.fBlendWeight > 0.0f;
     const std::vector<int>* blendTracks = blending ? &TracksOf(request.pBlendClip) : nullptr;
-    for (size_t i = 0; i < count; ++i) {
-        const ModelNode& node = vecNodes[i];
-        Matrix4 local = node.matLocal;
-        const int track = tracks ? (*tracks)[i] : -1;
-        const int blendTrack = blendTracks ? (*blendTracks)[i] : -1;
-        if (track >= 0 || blendTrack >= 0) {
-            Vector3 position = node.matLocal.GetTranslation();
+    // The local matrices first, with their parents.
+    int few[64];
+    std::vector<int> many(count > std::size(few) ? count : 0);
+    int* parents = many.empty() ? few : many.data();
+    Matrix4* out = globals->data();
+    if (!blendTracks) {
+        // One clip, the usual case, in a loop of its own.
+        for (size_t i = 0; i < count; ++i) {
+            const ModelNode& node = vecNodes[i];
+            parents[i] = node.nParent;
+            const int track = tracks ? (*tracks)[i] : -1;
+            if (track < 0) {
+                out[i] = node.matLocal;
+                continue;
+            }
+            Vector3 position;
             Quaternion rotation;
-            bool have = false;
-            if (track >= 0) {
-                Sample(request.pClip->vecTracks[track], request.fFrame, &position, &rotation);
-                have = true;
-            }
-            if (blendTrack >= 0) {
-                Vector3 p;
-                Quaternion q;
-                Sample(request.pBlendClip->vecTracks[blendTrack], request.fBlendFrame, &p, &q);
-                if (have) {
-                    const float w = std::clamp(request.fBlendWeight, 0.0f, 1.0f);
-                    position = position + (p - position) * w;
-                    rotation = Quaternion::Slerp(rotation, q, w);
-                } else {
-                    position = p;
-                    rotation = q;
-                }
-            }
-            local = Matrix4::World(position, rotation);  // unit, as Sample and Slerp give it
+            Sample(request.pClip->vecTracks[track], request.fFrame, &position, &rotation);
+            out[i] = Matrix4::World(position, rotation);  // unit, as Sample gives it
         }
-        (*globals)[i] = node.nParent < 0 ? local : local * (*globals)[node.nParent];
     }
+    for (size_t i = 0; blendTracks && i < count; ++i) {
+        const ModelNode& node = vecNodes[i];
+        parents[i] = node.nParent;
+        const int track = tracks ? (*tracks)[i] : -1;
+        const int blendTrack = (*blendTracks)[i];
+        if (track < 0 && blendTrack < 0) {
+            out[i] = node.matLocal;
+            continue;
+        }
+        Vector3 position;
+        Quaternion rotation;
+        if (track >= 0) Sample(request.pClip->vecTracks[track], request.fFrame, &position, &rotation);
+        if (blendTrack >= 0) {
+            Vector3 p;
+            Quaternion q;
+            Sample(request.pBlendClip->vecTracks[blendTrack], request.fBlendFrame, &p, &q);
+            if (track >= 0) {
+                const float w = std::clamp(request.fBlendWeight, 0.0f, 1.0f);
+                position = position + (p - position) * w;
+                rotation = Quaternion::Slerp(rotation, q, w);
+            } else {
+                position = p;
+                rotation = q;
+            }
+        }
+        out[i] = Matrix4::World(position, rotation);  // unit, as Sample and Slerp give it
+    }
+    // Then each node's into its parent's, down the tree in one pass.
+    MultiplyDown(globals->data(), parents, count);
 }
 
 void ModelData::Palette(const std::vector<Matrix4>& globals, std::vector<Matrix4>* palette) const {
     palette->resize(globals.size());
-    for (size_t i = 0; i < globals.size(); ++i) (*palette)[i] = m_vecInverseBind[i] * globals[i];
+    Palette(globals, palette->data());
+}
+
+void ModelData::Palette(const std::vector<Matrix4>& globals, Matrix4* palette) const {
+    MultiplyEach(m_vecInverseBind.data(), globals.data(), palette, globals.size());
 }
 
 bool ModelData::IntersectRay(const std::vector<Matrix4>& palette, const Vector3& origin, const Vector3& direction) const {

@@ -72,6 +72,8 @@ public:
     void Pose(const PoseRequest& request, std::vector<Matrix4>* globals, size_t count = 0) const;
     // The skinning palette of posed nodes: each node's inverse bind pose times its posed matrix.
     void Palette(const std::vector<Matrix4>& globals, std::vector<Matrix4>* palette) const;
+    // The same into room for globals.size() matrices.
+    void Palette(const std::vector<Matrix4>& globals, Matrix4* palette) const;
     // The nearest hit of a model-space ray (t >= 0) on the mesh skinned by the palette.
     bool IntersectRay(const std::vector<Matrix4>& palette, const Vector3& origin, const Vector3& direction) const;
 

@@ -198,6 +198,36 @@ TEST(Math3D, ProductsAtRunTimeHaveTheBitsOfThePlainSums) {
     static_assert(folded.m[3][0] == 2 && folded.m[3][2] == 6 && folded.m[0][0] == 2);
 }
 
+// A skeleton's products, a pair at a time and down a tree in place, give the bits of one product at a
+// time, whichever path the processor takes.
+TEST(Math3D, ASkeletonsProductsHaveTheBitsOfSingleProducts) {
+    std::vector<Matrix4> a, b;
+    for (int i = 0; i < 23; ++i) {
+        const float f = static_cast<float>(i);
+        a.push_back(Matrix4::World({f, -0.25f * f, 3e5f}, Vector3{3, -4, 5 + f}.GetQuaternion()));
+        b.push_back(Matrix4::Scaling({1 + f, 1e-20f, -2}) * Matrix4::World({-f, 7, -0.0f}, Vector3{f, 2, -3}.GetQuaternion()));
+    }
+    std::vector<Matrix4> each(a.size());
+    MultiplyEach(a.data(), b.data(), each.data(), a.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        const Matrix4 one = a[i] * b[i];
+        EXPECT_EQ(std::memcmp(&each[i], &one, sizeof one), 0) << i;
+    }
+    // In place over the first factors, as a palette made over its posed matrices would be.
+    std::vector<Matrix4> inPlace = a;
+    MultiplyEach(inPlace.data(), b.data(), inPlace.data(), a.size());
+    EXPECT_EQ(std::memcmp(inPlace.data(), each.data(), sizeof(Matrix4) * each.size()), 0);
+
+    // A tree: roots, chains and a node with several children, each parent before its children.
+    const int parents[23] = {-1, 0, 1, 2, 3, 4, 4, 6, 7, 8, 9, 4, 11, 12, 13, 14, 1, 16, 17, 1, 19, 20, -1};
+    std::vector<Matrix4> down = b, expected = b;
+    for (size_t i = 0; i < expected.size(); ++i)
+        if (parents[i] >= 0) expected[i] = expected[i] * expected[static_cast<size_t>(parents[i])];
+    MultiplyDown(down.data(), parents, down.size());
+    for (size_t i = 0; i < down.size(); ++i) EXPECT_EQ(std::memcmp(&down[i], &expected[i], sizeof(Matrix4)), 0) << i;
+    MultiplyEach(a.data(), b.data(), nullptr, 0);  // nothing to do
+}
+
 // The textbook spherical interpolation along the shorter arc, sin((1 - t) angle) / sin(angle) and
 // sin(t angle) / sin(angle), a straight blend where the two nearly agree.
 Quaternion ReferenceSlerp(const Quaternion& a, const Quaternion& b, float t) {

@@ -540,6 +540,42 @@ TEST_F(ModelDraw, BodiesOfTheSamePartsDrawAsTheirPartsOwnCallsWould) {
     m_pAnimations->FreeRecord(raise);
 }
 
+// A crowd's poses in one frame, each asked for again after all the others (as shadows come after every
+// body): each is drawn again as it was drawn first, whichever order the poses come in.
+TEST_F(ModelDraw, EveryPoseOfACrowdIsFoundAgainInItsFrame) {
+    AnimRecord* raise = LoadRaisedFigure();
+    ASSERT_NE(raise, nullptr);
+    constexpr int POSES = 150;
+    Model* const parts[] = {m_pModel};
+    auto frame = [&](int rounds) {
+        Platform::FrameCapture capture;
+        r->CaptureNextFrame(&capture);
+        EXPECT_NE(m_pScene->BeginScene(), 0);
+        for (int round = 0; round < rounds; ++round)
+            for (int k = 0; k < POSES; ++k) {
+                const int i = round % 2 ? POSES - 1 - k : (k * 37) % POSES;
+                EXPECT_EQ(m_pModel->RenderParts(parts, 1, Matrix4::Translation(Vector3(0, 8, 0)), raise, DWORD(7 * i), 0xFFFFFFFF, 1), 1);
+            }
+        m_pScene->EndScene();
+        // The frame's skinned vertices, in an order of their own.
+        std::vector<std::array<float, 7>> vertices;
+        for (const Platform::FrameCapture::Vertex& v : capture.vertices)
+            vertices.push_back({v.clip[0], v.clip[1], v.clip[2], v.clip[3], v.world[0], v.world[1], v.world[2]});
+        std::sort(vertices.begin(), vertices.end());
+        return vertices;
+    };
+    const auto once = frame(1), twice = frame(2);
+    ASSERT_FALSE(once.empty());
+    std::vector<std::array<float, 7>> doubled;
+    for (const auto& v : once) doubled.insert(doubled.end(), 2, v);
+    EXPECT_EQ(twice, doubled);
+    // And the poses were many: the moving arm stands somewhere else in each.
+    std::vector<std::array<float, 7>> distinct = once;
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_GT(distinct.size(), 4 * once.size() / POSES);
+    m_pAnimations->FreeRecord(raise);
+}
+
 // A weapon or shield held on a bone of a body, through one call, draws and is left as the calls it
 // stands for would: bodies posed alike and not, a bone asked before its body's draw, a bone the body
 // lacks, a blend waiting on the body, a held model with its own animation, in a frame and outside one.

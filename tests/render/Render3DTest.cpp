@@ -103,6 +103,22 @@ TEST_F(Render3D, VerticesFollowTheirBonesInThePalette) {
     EXPECT_EQ(Pixel(hx, hy), 0x00FF00u);
     EXPECT_EQ(Pixel(cx, cy), 0u);
     EXPECT_EQ(Pixel(rx, ry), 0u);
+
+    // A palette written in place, after another, draws as one handed over.
+    ASSERT_TRUE(r->BeginFrame(0xFF000000));
+    float* room = nullptr;
+    EXPECT_EQ(r->NewPalette(0, &room), -1);
+    EXPECT_EQ(r->NewPalette(Platform::Renderer::MAX_BONES + 1, &room), -1);
+    const int before = r->AddPalette(&bones[0].m[0][0], 1);
+    const int written = r->NewPalette(2, &room);
+    ASSERT_GT(written, before);
+    ASSERT_NE(room, nullptr);
+    std::memcpy(room, &bones[0].m[0][0], sizeof bones);
+    Draw(shared, GREEN, 0, Matrix4::Identity(), written);
+    r->Present();
+    Frame();
+    EXPECT_EQ(Pixel(hx, hy), 0x00FF00u);
+    EXPECT_EQ(Pixel(cx, cy), 0u);
 }
 
 TEST_F(Render3D, LightsShadeByTheirDirectionAndRange) {
