@@ -188,14 +188,6 @@ __attribute__((target("aes,sse4.1"))) void HardwareRun(const __m128i* k, const B
     }
 }
 
-template <bool kDecrypt>
-void HardwareBlocks(const BYTE* keys, int rounds, const BYTE* in, BYTE* out, size_t blocks) {
-    const __m128i* k = reinterpret_cast<const __m128i*>(keys);
-    if (rounds == 10) HardwareRun<kDecrypt, 10>(k, in, out, blocks);
-    else if (rounds == 12) HardwareRun<kDecrypt, 12>(k, in, out, blocks);
-    else HardwareRun<kDecrypt, 14>(k, in, out, blocks);
-}
-
 #define VD_WIDE_TARGET __attribute__((target("vaes,avx2,aes,sse4.1")))
 
 template <bool kDecrypt>
@@ -262,12 +254,19 @@ VD_WIDE_TARGET void WideRun(const __m128i* k, const BYTE* in, BYTE* out, size_t 
     }
 }
 
-template <bool kDecrypt>
-void WideBlocks(const BYTE* keys, int rounds, const BYTE* in, BYTE* out, size_t blocks) {
+// The runs of either path for the key's round count.
+template <bool kDecrypt, bool kWide, int kRounds>
+void RunOf(const __m128i* k, const BYTE* in, BYTE* out, size_t blocks) {
+    if constexpr (kWide) WideRun<kDecrypt, kRounds>(k, in, out, blocks);
+    else HardwareRun<kDecrypt, kRounds>(k, in, out, blocks);
+}
+
+template <bool kDecrypt, bool kWide>
+void HardwareBlocks(const BYTE* keys, int rounds, const BYTE* in, BYTE* out, size_t blocks) {
     const __m128i* k = reinterpret_cast<const __m128i*>(keys);
-    if (rounds == 10) WideRun<kDecrypt, 10>(k, in, out, blocks);
-    else if (rounds == 12) WideRun<kDecrypt, 12>(k, in, out, blocks);
-    else WideRun<kDecrypt, 14>(k, in, out, blocks);
+    if (rounds == 10) RunOf<kDecrypt, kWide, 10>(k, in, out, blocks);
+    else if (rounds == 12) RunOf<kDecrypt, kWide, 12>(k, in, out, blocks);
+    else RunOf<kDecrypt, kWide, 14>(k, in, out, blocks);
 }
 #endif
 
@@ -367,8 +366,8 @@ void CRijndael::EncryptBlocks(const BYTE* in, BYTE* out, size_t blocks) {
         return;
     }
 #ifdef VD_HAVE_AESNI
-    if (m_path == PATH_WIDE) return WideBlocks<false>(m_btEncKey, m_nRounds, in, out, blocks);
-    if (m_path == PATH_HARDWARE) return HardwareBlocks<false>(m_btEncKey, m_nRounds, in, out, blocks);
+    if (m_path == PATH_WIDE) return HardwareBlocks<false, true>(m_btEncKey, m_nRounds, in, out, blocks);
+    if (m_path == PATH_HARDWARE) return HardwareBlocks<false, false>(m_btEncKey, m_nRounds, in, out, blocks);
 #endif
     const Tables& t = GetTables();
     for (size_t i = 0; i < blocks; ++i) TableEncrypt(t, m_dwEncKey, m_nRounds, in + 16 * i, out + 16 * i);
@@ -381,8 +380,8 @@ void CRijndael::DecryptBlocks(const BYTE* in, BYTE* out, size_t blocks) {
         return;
     }
 #ifdef VD_HAVE_AESNI
-    if (m_path == PATH_WIDE) return WideBlocks<true>(m_btDecKey, m_nRounds, in, out, blocks);
-    if (m_path == PATH_HARDWARE) return HardwareBlocks<true>(m_btDecKey, m_nRounds, in, out, blocks);
+    if (m_path == PATH_WIDE) return HardwareBlocks<true, true>(m_btDecKey, m_nRounds, in, out, blocks);
+    if (m_path == PATH_HARDWARE) return HardwareBlocks<true, false>(m_btDecKey, m_nRounds, in, out, blocks);
 #endif
     const Tables& t = GetTables();
     for (size_t i = 0; i < blocks; ++i) TableDecrypt(t, m_dwDecKey, m_nRounds, in + 16 * i, out + 16 * i);
