@@ -33,17 +33,6 @@ QuaternionArc QuaternionArc::Of(const Quaternion& a, const Quaternion& b) {
     return arc;
 }
 
-Quaternion QuaternionArc::At(const Quaternion& a, const Quaternion& b, float t) const {
-    float wa = 1.0f - t, wb = t;
-    if (fInvSin != 0.0f) {
-        // sin((1 - t) angle) / sin(angle), with one sine and cosine of t angle.
-        const float s = std::sin(t * fAngle), c = std::cos(t * fAngle);
-        wb = s * fInvSin;
-        wa = c - fCos * wb;
-    }
-    if (bFlip) wb = -wb;
-    return Quaternion{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}.Normalized();
-}
 
 Matrix4 Matrix4::LookAt(const Vector3& eye, const Vector3& at, const Vector3& up) {
     const Vector3 forward = (at - eye).Normalized();

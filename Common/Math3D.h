@@ -136,6 +136,18 @@ struct QuaternionArc {
     Quaternion At(const Quaternion& a, const Quaternion& b, float t) const;
 };
 
+inline Quaternion QuaternionArc::At(const Quaternion& a, const Quaternion& b, float t) const {
+    float wa = 1.0f - t, wb = t;
+    if (fInvSin != 0.0f) {
+        // sin((1 - t) angle) / sin(angle), with one sine and cosine of t angle.
+        const float s = std::sin(t * fAngle), c = std::cos(t * fAngle);
+        wb = s * fInvSin;
+        wa = c - fCos * wb;
+    }
+    if (bFlip) wb = -wb;
+    return Quaternion{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}.Normalized();
+}
+
 // Vector3::GetQuaternion of the two directions asked last, made again only when a bit of the direction
 // differs from both: a walker keeps its direction over a leg, but the direction worked out each step
 // from where it stands wavers between neighbouring floats, and the trigonometry costs more than the
