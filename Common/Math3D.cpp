@@ -33,7 +33,6 @@ QuaternionArc QuaternionArc::Of(const Quaternion& a, const Quaternion& b) {
     return arc;
 }
 
-
 Matrix4 Matrix4::LookAt(const Vector3& eye, const Vector3& at, const Vector3& up) {
     const Vector3 forward = (at - eye).Normalized();
     Vector3 right = forward.Cross(up).Normalized();

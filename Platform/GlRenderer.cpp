@@ -867,9 +867,9 @@ public:
     }
 
     int AddPalette(const float* matrices, int count) override {
-        if (!matrices || count <= 0 || count > MAX_BONES) return -1;
-        const int first = static_cast<int>(m_palette.size() / 16);
-        m_palette.insert(m_palette.end(), matrices, matrices + 16 * count);
+        float* room = nullptr;
+        const int first = matrices ? NewPalette(count, &room) : -1;
+        if (first >= 0) std::copy_n(matrices, 16 * size_t(count), room);
         return first;
     }
 

@@ -81,6 +81,18 @@ void Sample(const AnimTrack& track, float frame, Vector3* position, Quaternion* 
     *rotation = arc.At(a.qRotation, b.qRotation, t);
 }
 
+// A node's matrix where the blend clip moves it, from its own clip's track too when it has one (-1:
+// none). Apart from the pose's loop, which most poses, of one clip, go through alone.
+[[gnu::noinline]] Matrix4 BlendedLocal(const PoseRequest& request, int track, int blendTrack) {
+    Vector3 position, p;
+    Quaternion rotation, q;
+    Sample(request.pBlendClip->vecTracks[blendTrack], request.fBlendFrame, &p, &q);
+    if (track < 0) return Matrix4::World(p, q);
+    Sample(request.pClip->vecTracks[track], request.fFrame, &position, &rotation);
+    const float w = std::clamp(request.fBlendWeight, 0.0f, 1.0f);
+    return Matrix4::World(position + (p - position) * w, Quaternion::Slerp(rotation, q, w));  // unit, as Slerp gives it
+}
+
 // The pictures of embedded textures ("*n"), decoded once.
 bool ReadPicture(const aiTexture* texture, ModelPicture* out) {
     if (!texture) return false;
@@ -375,48 +387,21 @@ void ModelData::Pose(const PoseRequest& request, std::vector<Matrix4>* globals, 
     std::vector<int> many(count > std::size(few) ? count : 0);
     int* parents = many.empty() ? few : many.data();
     Matrix4* out = globals->data();
-    if (!blendTracks) {
-        // One clip, the usual case, in a loop of its own.
-        for (size_t i = 0; i < count; ++i) {
-            const ModelNode& node = vecNodes[i];
-            parents[i] = node.nParent;
-            const int track = tracks ? (*tracks)[i] : -1;
-            if (track < 0) {
-                out[i] = node.matLocal;
-                continue;
-            }
+    for (size_t i = 0; i < count; ++i) {
+        const ModelNode& node = vecNodes[i];
+        parents[i] = node.nParent;
+        const int track = tracks ? (*tracks)[i] : -1;
+        const int blendTrack = blendTracks ? (*blendTracks)[i] : -1;
+        if (blendTrack >= 0) {
+            out[i] = BlendedLocal(request, track, blendTrack);
+        } else if (track >= 0) {
             Vector3 position;
             Quaternion rotation;
             Sample(request.pClip->vecTracks[track], request.fFrame, &position, &rotation);
             out[i] = Matrix4::World(position, rotation);  // unit, as Sample gives it
-        }
-    }
-    for (size_t i = 0; blendTracks && i < count; ++i) {
-        const ModelNode& node = vecNodes[i];
-        parents[i] = node.nParent;
-        const int track = tracks ? (*tracks)[i] : -1;
-        const int blendTrack = (*blendTracks)[i];
-        if (track < 0 && blendTrack < 0) {
+        } else {
             out[i] = node.matLocal;
-            continue;
         }
-        Vector3 position;
-        Quaternion rotation;
-        if (track >= 0) Sample(request.pClip->vecTracks[track], request.fFrame, &position, &rotation);
-        if (blendTrack >= 0) {
-            Vector3 p;
-            Quaternion q;
-            Sample(request.pBlendClip->vecTracks[blendTrack], request.fBlendFrame, &p, &q);
-            if (track >= 0) {
-                const float w = std::clamp(request.fBlendWeight, 0.0f, 1.0f);
-                position = position + (p - position) * w;
-                rotation = Quaternion::Slerp(rotation, q, w);
-            } else {
-                position = p;
-                rotation = q;
-            }
-        }
-        out[i] = Matrix4::World(position, rotation);  // unit, as Sample and Slerp give it
     }
     // Then each node's into its parent's, down the tree in one pass.
     MultiplyDown(globals->data(), parents, count);
