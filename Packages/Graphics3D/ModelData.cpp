@@ -17,6 +17,7 @@
 #include "Common/PackageLog.h"
 #include "Packages/GltfCheck/GltfCheck.h"
 #include "Platform/Files.h"
+#include "Platform/PictureHeader.h"
 #include "SceneAccess.h"
 
 namespace graphics3d {
@@ -97,6 +98,12 @@ void Sample(const AnimTrack& track, float frame, Vector3* position, Quaternion* 
 bool ReadPicture(const aiTexture* texture, ModelPicture* out) {
     if (!texture) return false;
     if (texture->mHeight == 0) {
+        // A picture file: only the raster kinds whose header tells their size, and that size checked before
+        // anything is decoded (the vector and other kinds the picture library also reads are no model's).
+        int width = 0, height = 0;
+        if (!Platform::PictureSize(texture->pcData, texture->mWidth, &width, &height) || width > MAX_PICTURE_SIDE ||
+            height > MAX_PICTURE_SIDE)
+            return false;
         return Platform::DecodePicture(texture->pcData, texture->mWidth, &out->vecArgb, &out->nWidth, &out->nHeight) &&
                out->nWidth <= MAX_PICTURE_SIDE && out->nHeight <= MAX_PICTURE_SIDE;
     }

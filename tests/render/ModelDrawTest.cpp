@@ -180,6 +180,41 @@ TEST_F(ModelDraw, PicturesColourTheirFaces) {
     EXPECT_NEAR(Channel(At(Vector3(0, 0, 1)), 8), 0x80, 2);
 }
 
+// A picture a model cannot use leaves its faces in their own colour: a kind no model's picture is (the
+// vector one the picture library reads too, whose reader loses memory on damaged files), and a header
+// announcing more than the largest side.
+TEST_F(ModelDraw, PicturesOfForeignKindsOrTooLargeAreNotDecoded) {
+    std::string huge = gltf::detail::Png(gltf::Picture{1, 1, {0xFF00FF00}});
+    huge[16] = 0, huge[17] = 0, huge[18] = 0x50, huge[19] = 0;  // 20480 pixels wide
+    const std::string files[] = {
+        "<svg width=\"F\" height=\"4\"><rect x=\"0\" y=\"0\" width=\"\"gihe 2ht=\"2\" fill=\"red\"/></svg>",
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2\" height=\"2\"><rect width=\"2\" height=\"2\" "
+        "fill=\"#00ff00\"/></svg>",
+        huge,
+    };
+    int n = 0;
+    for (const std::string& file : files) {
+        const std::string name = "foreign" + std::to_string(n++) + ".mod";
+        gltf::Document doc;
+        gltf::Mesh mesh;
+        mesh.picture = 0;
+        mesh.colour[0] = 1, mesh.colour[1] = 0, mesh.colour[2] = 0;
+        gltf::AddGameBox(&mesh, {-1, -1, 0}, {1, 1, 2});
+        doc.meshes.push_back(mesh);
+        gltf::Picture picture;
+        picture.file = file;
+        doc.pictures.push_back(picture);
+        doc.AddNode("Box", -1);
+        doc.nodes[0].mesh = 0;
+        ASSERT_TRUE(Write("Object/" + name, gltf::Write(doc)));
+        ASSERT_EQ(m_pModel->Load("Object", name.c_str()), 1) << name;
+        m_pModel->SetTransform(Vector3(), Quaternion());
+        m_pModel->SetColour(0xFFFFFFFF);
+        DrawAt(0);
+        EXPECT_EQ(At(Vector3(0, 0, 1)), 0xFF0000u) << name;
+    }
+}
+
 TEST_F(ModelDraw, TextAndRectanglesLieOverTheModels) {
     ASSERT_TRUE(Write("Object/box.mod", Box(-3, -1, -2, 3, 1, 4, 1, 0, 0)));
     ASSERT_EQ(m_pModel->Load("Object", "box.mod"), 1);

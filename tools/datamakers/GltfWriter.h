@@ -45,6 +45,7 @@ struct Vertex {
 struct Picture {
     int width = 0, height = 0;
     std::vector<uint32_t> argb;  // rows from the top
+    std::string file;            // when set, the picture's file as it is instead (foreign or damaged ones)
 };
 
 struct Mesh {
@@ -281,7 +282,7 @@ inline std::string Write(const Document& doc) {
 
     std::vector<std::string> meshes, materials, images, textures;
     for (size_t i = 0; i < doc.pictures.size(); ++i) {
-        const std::string png = detail::Png(doc.pictures[i]);
+        const std::string png = doc.pictures[i].file.empty() ? detail::Png(doc.pictures[i]) : doc.pictures[i].file;
         const int view = b.View(png.data(), png.size(), 0);
         images.push_back("{\"bufferView\":" + std::to_string(view) + ",\"mimeType\":\"image/png\"}");
         textures.push_back("{\"source\":" + std::to_string(i) + ",\"sampler\":0}");
