@@ -261,6 +261,12 @@ struct Instance {
 };
 static_assert(sizeof(Instance) == 16);
 
+// Asks for the cache line at an offset from an address, to be written soon: the frame's records are
+// written where the last frame's rasterising has driven them out of the cache. Any address will do.
+inline void WillWrite(const void* base, size_t offset) {
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(base) + offset), 1, 3);
+}
+
 Instance MakeInstance(uint32_t world, uint32_t argb, int palette, uint32_t flags) {
     Instance in;
     in.world = int32_t(world);
@@ -877,7 +883,11 @@ public:
         if (!matrices || count <= 0 || count > MAX_BONES) return -1;
         const size_t first = m_palette.size();
         m_palette.resize(first + 16 * size_t(count));
-        *matrices = m_palette.data() + first;
+        float* room = m_palette.data() + first;
+        // Its lines are asked for now, to be written: a caller that works the matrices out before it
+        // writes them finds the lines there, rather than waiting on each as it writes.
+        for (size_t at = 0; at <= 16 * sizeof(float) * size_t(count); at += 64) WillWrite(room, at);
+        *matrices = room;
         return static_cast<int>(first / 16);
     }
 
@@ -1194,7 +1204,9 @@ private:
         if (!world || palette < 0 || palette >= static_cast<int>(m_palette.size() / 16)) return false;
         if (m_cameraChanged || m_lightingChanged) [[unlikely]]
             KeepStates();
-        std::memcpy(m_worlds.Append(1)->m, world, sizeof(WorldMatrix::m));
+        WorldMatrix* at = m_worlds.Append(1);
+        std::memcpy(at->m, world, sizeof(WorldMatrix::m));
+        WillWrite(at, 4 * sizeof(WorldMatrix));  // the world matrices' stream of a crowd, ahead of it
         return true;
     }
 
@@ -1246,6 +1258,7 @@ private:
             fills = m_fills.data();
             pool = m_pool.data();
         }
+        WillWrite(pool + fill->at, 8 * sizeof(Instance));  // and each group's
         pool[fill->at++] = in;
     }
 

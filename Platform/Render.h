@@ -185,7 +185,8 @@ public:
     // names them until Present. Palette 0 is the identity of one bone. -1 when count is out of range.
     virtual int AddPalette(const float* matrices, int count) = 0;
     // The same with the matrices written in place: *matrices gets room for count x 16 floats, which
-    // the caller fills before it calls the renderer again.
+    // the caller fills before it calls the renderer again. The room is fetched into the cache as it is
+    // handed out: work done between this call and the writing hides the fetching.
     virtual int NewPalette(int count, float** matrices) = 0;
     // Draws the mesh at the world matrix with a palette of this frame, modulated by argb (and by the
     // texture when one is given).

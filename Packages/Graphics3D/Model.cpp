@@ -88,11 +88,13 @@ struct PoseKeyHash {
 
 // The frame's poses and their palettes: open addressing over a power of two of slots, at most half of
 // them taken, so that a crowd's poses need no allocation once the table has grown to them. Emptied at
-// once: a slot is taken only when it carries the current stamp.
+// once: a slot is taken only when it carries the current stamp. A slot is small, with part of its key's
+// hash, and the keys lie apart in the order they came: a crowd's look-ups, each of a pose of its own,
+// touch few lines, which the frame's rasterising before has mostly driven out of the cache.
 class PoseTable {
 public:
     void Clear() {
-        m_used = 0;
+        m_keys.clear();
         if (++m_stamp == 0) {  // after four billion frames: every slot is made empty for real
             for (Slot& slot : m_slots) slot.stamp = 0;
             m_stamp = 1;
@@ -101,42 +103,43 @@ public:
     // The palette of the pose, or -1 when the frame has none.
     int Find(const PoseKey& key) const {
         if (m_slots.empty()) return -1;
-        for (size_t i = PoseKeyHash{}(key) & Mask();; i = (i + 1) & Mask()) {
+        const uint64_t hash = PoseKeyHash{}(key);
+        for (size_t i = hash & Mask();; i = (i + 1) & Mask()) {
             const Slot& slot = m_slots[i];
             if (slot.stamp != m_stamp) return -1;
-            if (slot.key == key) return slot.palette;
+            if (slot.tag == Tag(hash) && m_keys[slot.key] == key) return slot.palette;
         }
     }
     // A pose the frame does not have yet.
     void Add(const PoseKey& key, int palette) {
-        if (2 * (m_used + 1) > m_slots.size()) Grow();
-        Place(key, palette);
+        if (2 * (m_keys.size() + 1) > m_slots.size()) Grow();
+        m_keys.push_back(key);
+        Place(PoseKeyHash{}(key), static_cast<uint32_t>(m_keys.size() - 1), palette);
     }
 
 private:
     struct Slot {
-        PoseKey key{};
-        int palette = -1;
         uint32_t stamp = 0;
+        uint32_t tag = 0;  // the hash's high half
+        uint32_t key = 0;  // in m_keys
+        int palette = -1;
     };
+    static uint32_t Tag(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
     size_t Mask() const { return m_slots.size() - 1; }
-    void Place(const PoseKey& key, int palette) {
-        size_t i = PoseKeyHash{}(key) & Mask();
+    void Place(uint64_t hash, uint32_t key, int palette) {
+        size_t i = hash & Mask();
         while (m_slots[i].stamp == m_stamp) i = (i + 1) & Mask();
-        m_slots[i] = Slot{key, palette, m_stamp};
-        ++m_used;
+        m_slots[i] = Slot{m_stamp, Tag(hash), key, palette};
     }
     void Grow() {
         std::vector<Slot> old(std::max<size_t>(64, 2 * m_slots.size()));
         old.swap(m_slots);
-        const uint32_t stamp = m_stamp;
-        m_used = 0;
         for (const Slot& slot : old)
-            if (slot.stamp == stamp) Place(slot.key, slot.palette);
+            if (slot.stamp == m_stamp) Place(PoseKeyHash{}(m_keys[slot.key]), slot.key, slot.palette);
     }
 
     std::vector<Slot> m_slots;
-    size_t m_used = 0;
+    std::vector<PoseKey> m_keys;  // this frame's
     uint32_t m_stamp = 1;
 };
 
@@ -914,10 +917,12 @@ private:
         if (s_frame.bLast && s_frame.last == key) return s_frame.nLastPalette;
         int palette = s_frame.poses.Find(key);
         if (palette < 0) {
-            m_data->Pose(request, &m_vecGlobals, m_data->nSkeleton);
+            // The room first: the renderer asks for its lines as it hands it out, and they arrive while
+            // the pose is worked out (a crowd's palettes lie where the frame's rasterising has been).
             float* matrices = nullptr;
-            palette = renderer->NewPalette(static_cast<int>(m_vecGlobals.size()), &matrices);
+            palette = renderer->NewPalette(static_cast<int>(m_data->PosedNodes(m_data->nSkeleton)), &matrices);
             if (palette < 0) return palette;
+            m_data->Pose(request, &m_vecGlobals, m_data->nSkeleton);
             static_assert(alignof(Matrix4) == alignof(float));
             m_data->Palette(m_vecGlobals, reinterpret_cast<Matrix4*>(matrices));
             s_frame.poses.Add(key, palette);

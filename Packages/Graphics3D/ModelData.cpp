@@ -384,7 +384,7 @@ const std::vector<int>& ModelData::TracksOf(const AnimationData* clip) const {
 }
 
 void ModelData::Pose(const PoseRequest& request, std::vector<Matrix4>* globals, size_t count) const {
-    if (count == 0 || count > vecNodes.size()) count = vecNodes.size();
+    count = PosedNodes(count);
     globals->resize(count);
     const std::vector<int>* tracks = request.pClip ? &TracksOf(request.pClip) : nullptr;
     const bool blending = request.pBlendClip && request.fBlendWeight > 0.0f;

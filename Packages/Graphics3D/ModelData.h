@@ -70,6 +70,8 @@ public:
     // The matrices in the model's space of the first count nodes (all of them: 0) for the request (the
     // bind pose for nodes no clip moves).
     void Pose(const PoseRequest& request, std::vector<Matrix4>* globals, size_t count = 0) const;
+    // How many matrices Pose gives for a count.
+    size_t PosedNodes(size_t count) const { return count == 0 || count > vecNodes.size() ? vecNodes.size() : count; }
     // The skinning palette of posed nodes: each node's inverse bind pose times its posed matrix.
     void Palette(const std::vector<Matrix4>& globals, std::vector<Matrix4>* palette) const;
     // The same into room for globals.size() matrices.
