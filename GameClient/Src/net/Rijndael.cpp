@@ -277,11 +277,15 @@ CRijndael::CRijndael()
     SelectPath(PATH_AUTO);
 }
 
+// Both are asked once: every cipher asks as it is made, and CPUID costs a virtual machine's exit.
 bool CRijndael::HasAesInstructions() {
 #ifdef VD_HAVE_AESNI
-    // Also called while static objects are constructed, before the CPU model is otherwise set up.
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("aes") && __builtin_cpu_supports("sse4.1");
+    static const bool has = [] {
+        // Also called while static objects are constructed, before the CPU model is otherwise set up.
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("aes") && __builtin_cpu_supports("sse4.1");
+    }();
+    return has;
 #else
     return false;
 #endif
@@ -289,10 +293,13 @@ bool CRijndael::HasAesInstructions() {
 
 bool CRijndael::HasWideAesInstructions() {
 #ifdef VD_HAVE_AESNI
-    // avx2 is only reported where the system keeps the wide registers; VAES is bit 9 of leaf 7's ecx.
-    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    return HasAesInstructions() && __builtin_cpu_supports("avx2") && __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) &&
-           (ecx & (1u << 9)) != 0;
+    static const bool has = [] {
+        // avx2 is only reported where the system keeps the wide registers; VAES is bit 9 of leaf 7's ecx.
+        unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+        return HasAesInstructions() && __builtin_cpu_supports("avx2") &&
+               __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) && (ecx & (1u << 9)) != 0;
+    }();
+    return has;
 #else
     return false;
 #endif
