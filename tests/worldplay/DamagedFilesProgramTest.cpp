@@ -53,6 +53,12 @@ protected:
         ASSERT_EQ(lines.size(), 1u) << start << "\n" << m_client.Log();
         EXPECT_GT(lines[0].size(), start.size() + 2) << lines[0];
     }
+    // The client's own line follows the refusal's a moment later, so it is waited for too.
+    void ExpectClientLine(const char* text) {
+        const std::string quoted = std::string("!\"") + text + "\"";
+        EXPECT_TRUE(support::WaitFor([&] { return support::CountLogText(m_client.Log(), quoted) >= 1; }, 60s))
+            << m_client.Log();
+    }
 };
 
 TEST_F(DamagedFilesProgramTest, ADamagedPictureClipModelAndSoundAreNamedWithTheirReasons) {
@@ -68,8 +74,7 @@ TEST_F(DamagedFilesProgramTest, ADamagedPictureClipModelAndSoundAreNamedWithThei
     ExpectRefusal("AnimationMgr: cannot load Body/Animation/stand.ani: ");
     ExpectRefusal("Model: cannot load Monster/wolf.mod: ");
     ExpectRefusal("Platform: cannot load sound Music/Map0001.wav: ");
-    const std::string log = m_client.Log();
-    EXPECT_GE(support::CountLogText(log, std::string("!\"") + kModelLoadFailed + "\""), 1) << log;
+    ExpectClientLine(kModelLoadFailed);
     ExpectRunsAndClosesCleanly();
 }
 
@@ -79,7 +84,7 @@ TEST_F(DamagedFilesProgramTest, ADamagedZoneIsNamedWithItsLineAndReason) {
     ASSERT_TRUE(Until([](const testserver::WorldCounts& c) { return c.entries >= 1; })) << m_client.Log();
     ExpectRefusal("World: Map/land0001.map: ");
     // The client's own lines stay as they are (the zone's load and the world message each write one).
-    EXPECT_GE(support::CountLogText(m_client.Log(), std::string("!\"") + kMapLoadFailed + "\""), 1) << m_client.Log();
+    ExpectClientLine(kMapLoadFailed);
     ExpectRunsAndClosesCleanly();
 }
 
