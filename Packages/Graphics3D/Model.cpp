@@ -100,10 +100,10 @@ public:
             m_stamp = 1;
         }
     }
-    // The palette of the pose, or -1 when the frame has none.
-    int Find(const PoseKey& key) const {
+    static uint64_t Hash(const PoseKey& key) { return PoseKeyHash{}(key); }
+    // The palette of the pose (of that hash), or -1 when the frame has none.
+    int Find(const PoseKey& key, uint64_t hash) const {
         if (m_slots.empty()) return -1;
-        const uint64_t hash = PoseKeyHash{}(key);
         for (size_t i = hash & Mask();; i = (i + 1) & Mask()) {
             const Slot& slot = m_slots[i];
             if (slot.stamp != m_stamp) return -1;
@@ -111,10 +111,10 @@ public:
         }
     }
     // A pose the frame does not have yet.
-    void Add(const PoseKey& key, int palette) {
+    void Add(const PoseKey& key, uint64_t hash, int palette) {
         if (2 * (m_keys.size() + 1) > m_slots.size()) Grow();
         m_keys.push_back(key);
-        Place(PoseKeyHash{}(key), static_cast<uint32_t>(m_keys.size() - 1), palette);
+        Place(hash, static_cast<uint32_t>(m_keys.size() - 1), palette);
     }
 
 private:
@@ -135,7 +135,7 @@ private:
         std::vector<Slot> old(std::max<size_t>(64, 2 * m_slots.size()));
         old.swap(m_slots);
         for (const Slot& slot : old)
-            if (slot.stamp == m_stamp) Place(PoseKeyHash{}(m_keys[slot.key]), slot.key, slot.palette);
+            if (slot.stamp == m_stamp) Place(Hash(m_keys[slot.key]), slot.key, slot.palette);
     }
 
     std::vector<Slot> m_slots;
@@ -915,7 +915,8 @@ private:
         if (!refreshed) Refresh(renderer);
         const PoseKey key{m_data->qwSkeleton, request};
         if (s_frame.bLast && s_frame.last == key) return s_frame.nLastPalette;
-        int palette = s_frame.poses.Find(key);
+        const uint64_t hash = PoseTable::Hash(key);
+        int palette = s_frame.poses.Find(key, hash);
         if (palette < 0) {
             // The room first: the renderer asks for its lines as it hands it out, and they arrive while
             // the pose is worked out (a crowd's palettes lie where the frame's rasterising has been).
@@ -925,7 +926,7 @@ private:
             m_data->Pose(request, &m_vecGlobals, m_data->nSkeleton);
             static_assert(alignof(Matrix4) == alignof(float));
             m_data->Palette(m_vecGlobals, reinterpret_cast<Matrix4*>(matrices));
-            s_frame.poses.Add(key, palette);
+            s_frame.poses.Add(key, hash, palette);
             // Kept for the frame (the model's own matrices are only a scratch space).
             std::swap(s_frame.globals, m_vecGlobals);
             s_frame.globalsKey = key;
