@@ -44,6 +44,16 @@ public:
     void Close() override {}
 };
 
+// The cell that a position report names.
+testserver::PositionReport ReportOf(const testserver::Request& r) {
+    testserver::FieldReader read(r.fields);
+    testserver::PositionReport cell;
+    cell.x = int32_t(read.Dword());
+    cell.y = int32_t(read.Dword());
+    cell.layer = read.Byte();
+    return cell;
+}
+
 using worldplay::OnScreen;
 using worldplay::ScreenPoint;
 
@@ -164,15 +174,6 @@ protected:
         // A walk at the world's players' pace, three cells a second.
         m_server.GetConversation().SetOwnSpeed(testserver::kWalkingSpeed);
     }
-    // The own character's position reports that name the cell from the fields.
-    static testserver::PositionReport ReportOf(const testserver::Request& r) {
-        testserver::FieldReader read(r.fields);
-        testserver::PositionReport cell;
-        cell.x = int32_t(read.Dword());
-        cell.y = int32_t(read.Dword());
-        cell.layer = read.Byte();
-        return cell;
-    }
 };
 
 TEST_F(UnansweredAttackTest, AWolfTakenAwayWhileItIsAttackedEmptiesTheTargetBarAndTheWalkAfterIsReported) {
@@ -282,16 +283,6 @@ TEST_F(CombatProgramTest, AWolfClickedAndStruckWithASkillDiesAndGoesWhileItsStri
 }
 
 namespace {
-
-// The own character's position reports that name the cell from the fields.
-testserver::PositionReport ReportOf(const testserver::Request& r) {
-    testserver::FieldReader read(r.fields);
-    testserver::PositionReport cell;
-    cell.x = int32_t(read.Dword());
-    cell.y = int32_t(read.Dword());
-    cell.layer = read.Byte();
-    return cell;
-}
 
 // The whisper that lets the script click the ground.
 const std::string kWalkOn = "walk on";

@@ -1184,16 +1184,11 @@ TEST(FightWorldTest, TheOwnCharacterDiesAtNoHitPointsAndComesBackAfterItsDeathOp
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.option));
         World world;
-        ArmedAmongMonsters(world, [](FightSetup& s) {
-            WorldOptions& o = s.world;
-            o.monsters = 1;
-            o.startX = 250;
-            o.startY = 184;
-            o.monsterX = 250;
-            o.monsterY = 183;
-            o.monsterRadius = 0;
-            o.monsterSight = 6;
-            o.monstersStill = true;
+        // Right beside it.
+        BesideOneWolf(world, [](FightSetup& s) {
+            s.world.monsterY = 183;
+            s.world.monsterRadius = 0;
+            s.world.monstersStill = true;
             s.fight.monsterDamage = 15;
             s.fight.strikeSteps = 1;
             s.fight.ghostSteps = 4;
