@@ -58,7 +58,6 @@ constexpr WORD MOUNTED_WEAPON_INDEX = 15;
 // Weapon indexes that may shoot.
 constexpr WORD RANGED_WEAPON_INDEXES[] = {0, 1, 4, 7};
 
-
 // What entering a state does to the mode, the visible state it reports to the creature, and whether
 // each step of the state reports that state in the reported-state field.
 enum ModeChange { KEEP_MODE, BATTLE_FROM_PEACE, ALWAYS_BATTLE };
