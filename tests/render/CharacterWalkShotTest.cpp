@@ -219,5 +219,68 @@ TEST_F(CharacterWalkShot, TheFootbridgeIsDrawnOverTheLakesWater) {
     EXPECT_EQ(m_folder.ErrLog(), "");
 }
 
+// The road north of the square by the clock, with start-up's ambient on the scene: at noon its paint in
+// the sun, at midnight the night's light alone (its ambient and the moon from above, the lamps far off),
+// and with the own character there its light round it, fading with distance.
+TEST_F(CharacterWalkShot, AtMidnightTheTownsGroundIsInTheNightsLightAndTheOwnLightAroundThePlayer) {
+    m_pScene->SetAmbientLight(0.8f, 0.8f, 0.8f);
+    m_pWorld->LoadLight("Light.txt");
+    const uint32_t ROAD = 0x9A8A6A;
+    const Vector3 MOON = Vector3(-0.3f, 0.4f, -1.0f).Normalized();  // the night line of the staged light
+    for (DWORD myId : {SOMEONE_ELSE, WALKER}) {
+        SCOPED_TRACE(myId == WALKER ? "own character" : "another character");
+        g_dwMyID = myId;
+        InfoCharacter info;
+        std::snprintf(info.szName, sizeof info.szName, "%s", "Walker");
+        info.wLook = HAIR;
+        info.wFace = FACE;
+        info.nX = 250;
+        info.nY = 200;
+        m_pWorld->CreateCharacter(WALKER, &info);
+        ICreature* walker = m_pWorld->FindCharacter(WALKER);
+        ASSERT_NE(walker, nullptr) << m_folder.ErrLog();
+        const Vector3 at = walker->GetPosition();
+        m_pWorld->GetTerrain()->SetViewPosition(at);
+        m_pCamera->ResetView(at);
+        m_pCamera->Update(1000);
+        // Beside the feet, and 8 cells ahead along the road.
+        const Vector3 near = at + Vector3(1.5f, -1.0f, 0.0f), ahead = at + Vector3(1.5f, 8.0f, 0.0f);
+        std::vector<uint32_t> frames[2];
+        for (int i = 0; i < 2; ++i) {
+            m_pWorld->SetClock(i == 0 ? 12 : 0, 0, 60000);
+            m_pWorld->Update(16);
+            frames[i] = Draw();
+        }
+        auto pixel = [&](int frame, const Vector3& where) {
+            const auto p = ScreenPoint(where);
+            return Rgb(frames[frame], W, p.first, p.second);
+        };
+        for (const Vector3& where : {near, ahead}) EXPECT_EQ(pixel(0, where), ROAD) << std::hex << pixel(0, where);
+        // Midnight's light on flat ground.
+        m_pWorld->SetClock(0, 0, 60000);
+        m_pWorld->Update(16);
+        const uint32_t ambient = m_pWorld->GetAmbientColour(), moon = m_pWorld->GetSunColour();
+        uint32_t night = 0;
+        for (int shift : {16, 8, 0}) {
+            const float light = (Channel(ambient, shift) + Channel(moon, shift) * -MOON.z) / 255.0f;
+            night |= static_cast<uint32_t>(Channel(ROAD, shift) * std::min(light, 1.0f)) << shift;
+        }
+        const uint32_t farOff = pixel(1, ahead), close = pixel(1, near);
+        if (myId == SOMEONE_ELSE) {
+            for (int shift : {16, 8, 0}) {
+                EXPECT_NEAR(Channel(farOff, shift), Channel(night, shift), 8) << std::hex << farOff << " " << night;
+                EXPECT_NEAR(Channel(close, shift), Channel(night, shift), 8) << std::hex << close << " " << night;
+            }
+        } else {
+            EXPECT_GT(Brightness(close), Brightness(farOff) + 60) << std::hex << close << " " << farOff;
+            EXPECT_LT(Brightness(farOff), Brightness(night) + 90) << std::hex << farOff << " " << night;
+            EXPECT_LT(Brightness(close), Brightness(ROAD)) << std::hex << close;
+        }
+        m_pWorld->RemoveCharacter(WALKER);
+        m_pWorld->Update(0);
+    }
+    EXPECT_EQ(m_folder.ErrLog(), "");
+}
+
 }  // namespace
 }  // namespace render_test
