@@ -66,6 +66,20 @@ protected:
         RenderFixture::TearDown();
     }
 
+    // The walker made by the World at a cell, with myId as the own character's id.
+    ICreature* MakeWalker(DWORD myId, int x, int y) {
+        g_dwMyID = myId;
+        InfoCharacter info;
+        std::snprintf(info.szName, sizeof info.szName, "%s", "Walker");
+        info.wLook = HAIR;
+        info.wFace = FACE;
+        info.nX = x;
+        info.nY = y;
+        info.btSpeed = 30;
+        m_pWorld->CreateCharacter(WALKER, &info);
+        return m_pWorld->FindCharacter(WALKER);
+    }
+
     // The frame of the World as the camera sees it now.
     const std::vector<uint32_t>& Draw() {
         m_pCamera->Apply();
@@ -110,16 +124,7 @@ TEST_F(CharacterWalkShot, AWalkingCharacterIsDrawnWhereItStandsAndMovesOnScreen)
 
     for (DWORD myId : {WALKER, SOMEONE_ELSE}) {
         SCOPED_TRACE(myId == WALKER ? "own character" : "another character");
-        g_dwMyID = myId;
-        InfoCharacter info;
-        std::snprintf(info.szName, sizeof info.szName, "%s", "Walker");
-        info.wLook = HAIR;
-        info.wFace = FACE;
-        info.nX = 250;
-        info.nY = 250;
-        info.btSpeed = 30;
-        m_pWorld->CreateCharacter(WALKER, &info);
-        ICreature* walker = m_pWorld->FindCharacter(WALKER);
+        ICreature* walker = MakeWalker(myId, 250, 250);
         ASSERT_NE(walker, nullptr) << m_folder.ErrLog();
         ASSERT_NE(dynamic_cast<CCharacter*>(walker), nullptr);
 
@@ -229,15 +234,7 @@ TEST_F(CharacterWalkShot, AtMidnightTheTownsGroundIsInTheNightsLightAndTheOwnLig
     const Vector3 MOON = Vector3(-0.3f, 0.4f, -1.0f).Normalized();  // the night line of the staged light
     for (DWORD myId : {SOMEONE_ELSE, WALKER}) {
         SCOPED_TRACE(myId == WALKER ? "own character" : "another character");
-        g_dwMyID = myId;
-        InfoCharacter info;
-        std::snprintf(info.szName, sizeof info.szName, "%s", "Walker");
-        info.wLook = HAIR;
-        info.wFace = FACE;
-        info.nX = 250;
-        info.nY = 200;
-        m_pWorld->CreateCharacter(WALKER, &info);
-        ICreature* walker = m_pWorld->FindCharacter(WALKER);
+        ICreature* walker = MakeWalker(myId, 250, 200);
         ASSERT_NE(walker, nullptr) << m_folder.ErrLog();
         const Vector3 at = walker->GetPosition();
         m_pWorld->GetTerrain()->SetViewPosition(at);
