@@ -28,7 +28,6 @@ Fields Inventory(Fields f, DWORD dwUid, WORD wType, BYTE b0, BYTE b1, BYTE b2, B
 }  // namespace
 
 TEST_F(ListsTest, EveryListKeepsItsZeroEntriesSentLast) {
-    const Fields noName = Fields().String("");
     ExpectHandled({
         {SC_CASTLE_LIST, Fields().Word(3).Dword(70).Dword(0).Dword(0),
          {"SetCastleListItem(0,70)", "SetCastleListItem(1,0)", "SetCastleListItem(2,0)",
@@ -46,12 +45,17 @@ TEST_F(ListsTest, EveryListKeepsItsZeroEntriesSentLast) {
           "ShowDialog(DLG_GUILDMEMBERLIST,1,0)"}},
         // A zero entry here is longer than a block, so never the padding's alone; it is kept all the same.
         {SC_PARTY_BOARD,
-         Fields().Word(2).String("Wolves").Dword(1).Dword(2).Dword(3).Dword(4).Dword(5).String("").Dword(0).Dword(0).Dword(
-             0).Dword(0).Dword(0),
+         Fields()
+             .Word(2)
+             .String("Wolves").Dword(1).Dword(2).Dword(3).Dword(4).Dword(5)
+             .String("").Dword(0).Dword(0).Dword(0).Dword(0).Dword(0),
          {"ShowDialog(DLG_PARTYBOARD,1,0)", "AddPartyBoardEntry(Wolves,1,2,3,4,5)", "AddPartyBoardEntry(,0,0,0,0,0)"}},
         {SC_NPC_LIST,
-         Fields().Byte(3).Dword(41).Byte(1).Byte(2).Byte(3).Dword(42).Byte(4).Byte(5).Byte(6).Dword(0).Byte(0).Byte(
-             0).Byte(0),
+         Fields()
+             .Byte(3)
+             .Dword(41).Byte(1).Byte(2).Byte(3)
+             .Dword(42).Byte(4).Byte(5).Byte(6)
+             .Dword(0).Byte(0).Byte(0).Byte(0),
          {"AddNpcListItem(41,1,2,3)", "AddNpcListItem(42,4,5,6)", "AddNpcListItem(0,0,0,0)", "ShowNpcList(1)"}},
         {SC_ID_STATE_LIST, Fields().Word(2).Word(7).Byte(1).Word(0).Byte(0), {"SetIDState(7,1)", "SetIDState(0,0)"}},
         // No NPC is in view: each entry is looked for, then the map markers.

@@ -110,7 +110,8 @@ TEST_F(GameZoneTest, ADamagedSettingsFileIsRefusedWithItsReason) {
     } cases[] = {
         {"zeroed", std::string(111, '\0'), "Map/land0012.ini: not a text file: byte 0x00 at 0"},
         {"random", random, ""},
-        {"a zero byte inside", good + std::string(1, '\0') + good, "Map/land0012.ini: not a text file: byte 0x00 at 45"},
+        {"a zero byte inside", good + std::string(1, '\0') + good,
+         "Map/land0012.ini: not a text file: byte 0x00 at 45"},
         {"a control byte", good + "\x01", "Map/land0012.ini: not a text file: byte 0x01 at 45"},
         {"binary bytes between the words", std::string("map_name A\0B area_gull 3 1 0 0 1 0 0 1 \xff\xfe\x01", 42),
          "Map/land0012.ini: not a text file: byte 0x00 at 10"},

@@ -57,7 +57,13 @@ void CLogin::SetTickSource(DWORD (*tickCount)()) { s_pfnTickCount = tickCount ? 
 CSceneBase* CLogin::Create() { return new CLogin; }
 
 CLogin::CLogin()
-    : m_bInitFailed(0), m_bQuit(0), m_bSuccess(0), m_strServer(g_strLoginServer), m_bConnected(0), m_bWaiting(0), m_dwRequestTime(0) {}
+    : m_bInitFailed(0),
+      m_bQuit(0),
+      m_bSuccess(0),
+      m_strServer(g_strLoginServer),
+      m_bConnected(0),
+      m_bWaiting(0),
+      m_dwRequestTime(0) {}
 
 int CLogin::Init() {
     m_pBackground.Reset(MakeComponentAs<Sprite>("Sprite"));
