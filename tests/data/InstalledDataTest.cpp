@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstring>
 #include <set>
+#include <string>
 
 #include "Common/Interface/ItemInfoMgr.h"
 #include "Common/Interface/Model.h"
@@ -44,6 +45,16 @@ TEST(InstalledTalkScript, EveryBlockTheSpiritReadsHasAtLeastTwoLines) {
         // A block of one line has last index 0, as an empty one, and is never spoken.
         EXPECT_GE(slot.nLastIndex, 1) << b.tag;
         for (int i = 0; i <= slot.nLastIndex; ++i) EXPECT_GT(std::strlen(slot.aszLine[i]), 3u) << b.tag << " " << i;
+    }
+    // A join that succeeded speaks the [PARTY_FAIL] slot and a full party the [PARTY_JOIN] one: each says so.
+    const struct {
+        int slot;
+        const char* says;
+    } party[] = {{TALK_PARTY_FAIL, "joined"}, {TALK_PARTY_JOIN, "full"}};
+    for (const auto& p : party) {
+        const TalkSlot& slot = talk.GetSlot(p.slot);
+        for (int i = 0; i <= slot.nLastIndex; ++i)
+            EXPECT_NE(std::string(slot.aszLine[i]).find(p.says), std::string::npos) << p.says << " " << slot.aszLine[i];
     }
     // The words the class level-ups tell the spirit, and what a beginner asks it, each with replies.
     for (const char* word : {"_SHORT_SKILL_UP_", "_LONG_SKILL_UP_", "_BMAGIC_UP_", "_WMAGIC_UP_", "help", "hello",
