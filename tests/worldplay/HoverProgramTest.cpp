@@ -70,6 +70,17 @@ double Difference(const Shot& a, const Shot& b, ScreenPoint at) {
     return n ? sum / n : 0;
 }
 
+// The mean brightness (the three colours' mean) over the same pixels: the hover look lifts it, while a
+// creature's own motion between two shots moves pixels about without lifting it.
+double Brightness(const Shot& a, ScreenPoint at) {
+    double sum = 0;
+    int n = 0;
+    for (int y = std::max(0, at.y - 90); y < std::min(a.height, at.y + 30); ++y)
+        for (int x = std::max(0, at.x - 45); x < std::min(a.width, at.x + 45); ++x, ++n)
+            for (int shift : {0, 8, 16}) sum += (a.At(x, y) >> shift & 0xFF) / 3.0;
+    return n ? sum / n : 0;
+}
+
 class HoverProgramTest : public worldplay::WorldPlayTest {
 protected:
     void ChangeWorld(testserver::WorldOptions& o) override {
@@ -81,6 +92,8 @@ protected:
         o.monsterRadius = 1;
         o.monsterSight = 1;
         o.monstersStill = true;
+        // Nobody walks past the NPC between two captures that must look alike.
+        o.walkers = 0;
     }
     // No window over the world.
     void AfterStart() override {
@@ -143,10 +156,12 @@ TEST_F(HoverProgramTest, AWolfAndAnNpcLookAsBeforeOnceTheMouseHasLeftThem) {
     const double wolfHovered = Difference(s[0], s[1], wolfAt), wolfNoise = Difference(s[1], s[3], wolfAt);
     EXPECT_GT(wolfHovered, 4.0) << wolfAt.x << "," << wolfAt.y;
     EXPECT_LT(wolfNoise, wolfHovered / 4) << wolfHovered;
-    // The same for the NPC, brighter under the mouse; its label shows all the while.
-    const double npcHovered = Difference(s[2], s[3], npcAt), npcNoise = Difference(s[0], s[1], npcAt);
-    EXPECT_GT(npcHovered, 2.0) << npcAt.x << "," << npcAt.y;
-    EXPECT_LT(npcNoise, npcHovered / 4) << npcHovered;
+    // The NPC, brighter under the mouse, is brighter than after; its label shows all the while, and its
+    // own looping motion moves pixels between any two shots, so brightness, not pixels, tells it.
+    const double npcLift = Brightness(s[2], npcAt) - Brightness(s[3], npcAt);
+    const double npcDrift = std::abs(Brightness(s[0], npcAt) - Brightness(s[1], npcAt));
+    EXPECT_GT(npcLift, 2.0) << npcAt.x << "," << npcAt.y;
+    EXPECT_LT(npcDrift, npcLift / 2) << npcLift;
     const std::string log = m_client.Log();
     for (const char* source : {"GameClient\\Src\\creatures\\Monster", "GameClient\\Src\\creatures\\NPC",
                                "GameClient\\Src\\game\\GameInput"})
