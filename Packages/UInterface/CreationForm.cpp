@@ -9,12 +9,12 @@ namespace gui {
 namespace {
 
 // The items of the installation's catalogue a new character may start with; the game builds the
-// character from these ids, so every one must be in the catalogue. A new character wears the bare
-// parts: the game dresses the own character in what it has equipped, which starts empty.
-constexpr WORD kHairs[] = {10011};
-constexpr WORD kFaces[] = {10001, 10002};
-constexpr WORD kCoats[] = {10092};
-constexpr WORD kPants[] = {10093};
+// character from these ids, so every one must be in the catalogue. Each choice offers three looks; the
+// first shirt and trousers are the bare parts the game falls back on.
+constexpr WORD kHairs[] = {10011, 10012, 10013};
+constexpr WORD kFaces[] = {10001, 10002, 10003};
+constexpr WORD kCoats[] = {10092, 10121, 10122};
+constexpr WORD kPants[] = {10093, 10131, 10132};
 constexpr WORD kHands = 10091, kFeet = 10094;
 
 template <size_t N>

@@ -247,6 +247,8 @@ private:
     void EndMagic(RunningEffect& effect);
     void ClearEffects();
     void RenderEffects();
+    Matrix4 Facing(float size, const Vector3& at) const;
+    void DrawSquare(const std::string& picture, const Matrix4& world, uint32_t colour, int* counter);
     void RenderTexts();
 
     Scene* m_pScene = nullptr;    // borrowed

@@ -32,6 +32,14 @@ bool ParseSpan(const TextFile& in, size_t i, DWORD length, EffectElement* e) {
     return true;
 }
 
+// The optional picture at word i: a plain name when it is there.
+bool ParsePicture(const TextFile& in, size_t i, EffectElement* e) {
+    if (in.Count() <= i) return true;
+    if (!IsPlainName(in.Word(i))) return false;
+    e->strPicture = std::string(in.Word(i));
+    return true;
+}
+
 }  // namespace
 
 bool EffectDesc::Parse(std::string_view text, std::string* error) {
@@ -65,17 +73,17 @@ bool EffectDesc::Parse(std::string_view text, std::string* error) {
             ok = n == 2 && in.Float(1, &desc.fSpeed, 1000.0f) && desc.fSpeed >= 0.5f;
         } else if (key == "particles") {
             e.kind = EffectElementKind::Particles;
-            ok = n == 8 && in.Int(1, 1, EFFECT_MAX_PARTICLES, &e.nCount) && in.Colour(2, &e.dwColour) &&
+            ok = (n == 8 || n == 9) && in.Int(1, 1, EFFECT_MAX_PARTICLES, &e.nCount) && in.Colour(2, &e.dwColour) &&
                  in.Float(3, &e.fSize, 100.0f) && e.fSize > 0.0f && in.Float(4, &e.fSpeed, 1000.0f) &&
-                 in.Float(5, &e.fRise, 1000.0f) && ParseSpan(in, 6, desc.dwLength, &e);
+                 in.Float(5, &e.fRise, 1000.0f) && ParseSpan(in, 6, desc.dwLength, &e) && ParsePicture(in, 8, &e);
         } else if (key == "billboard") {
             e.kind = EffectElementKind::Billboard;
-            ok = n == 6 && in.Colour(1, &e.dwColour) && in.Float(2, &e.fSize, 100.0f) && e.fSize > 0.0f &&
-                 in.Float(3, &e.fRise, 1000.0f) && ParseSpan(in, 4, desc.dwLength, &e);
+            ok = (n == 6 || n == 7) && in.Colour(1, &e.dwColour) && in.Float(2, &e.fSize, 100.0f) && e.fSize > 0.0f &&
+                 in.Float(3, &e.fRise, 1000.0f) && ParseSpan(in, 4, desc.dwLength, &e) && ParsePicture(in, 6, &e);
         } else if (key == "decal") {
             e.kind = EffectElementKind::Decal;
-            ok = n == 6 && in.Colour(1, &e.dwColour) && in.Float(2, &e.fSize, 100.0f) && e.fSize > 0.0f &&
-                 in.Float(3, &e.fSpin, 100000.0f) && ParseSpan(in, 4, desc.dwLength, &e);
+            ok = (n == 6 || n == 7) && in.Colour(1, &e.dwColour) && in.Float(2, &e.fSize, 100.0f) && e.fSize > 0.0f &&
+                 in.Float(3, &e.fSpin, 100000.0f) && ParseSpan(in, 4, desc.dwLength, &e) && ParsePicture(in, 6, &e);
         } else if (key == "model") {
             e.kind = EffectElementKind::Model;
             ok = n == 6 && IsPlainName(in.Word(1)) && (in.Word(2) == "-" || IsPlainName(in.Word(2))) &&

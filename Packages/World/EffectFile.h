@@ -7,15 +7,17 @@
 //   length <ms>                                      one play, 1 to 60000 (default 1000); a lasting
 //                                                    effect plays again and again
 //   speed <units per second>                         a missile's flight, 0.5 to 1000 (default 15)
-//   particles <count> <0xAARRGGBB> <size> <speed> <rise> <from ms> <to ms>
+//   particles <count> <0xAARRGGBB> <size> <speed> <rise> <from ms> <to ms> [<picture>]
 //                                                    up to 64 sparks flying out from the centre, each its
 //                                                    own way, rising by rise units a second
-//   billboard <0xAARRGGBB> <size> <rise> <from> <to>  a square turned to the camera, rising
-//   decal <0xAARRGGBB> <radius> <spin> <from> <to>    a flat square on the ground, turning by spin
-//                                                    degrees a second
+//   billboard <0xAARRGGBB> <size> <rise> <from> <to> [<picture>]   a square turned to the camera, rising
+//   decal <0xAARRGGBB> <radius> <spin> <from> <to> [<picture>]     a flat square on the ground, turning
+//                                                    by spin degrees a second
 //   model <file> <clip or -> <scale> <from> <to>      a model "Effect/<file>" playing its clip "Effect/<clip>"
 // At most 16 elements. Each shows from its start to its end within the play and fades out over its last
-// quarter. Sparks, squares and decals are the World's unit shape ("Map/unit.mod") coloured.
+// quarter. Sparks, squares and decals are the World's unit shape ("Map/unit.mod") coloured; with a
+// picture ("Effect/<picture>", a TGA with alpha) they are that picture on a square, tinted by the colour
+// and blended over the scene, unlit, the sparks turned to the camera.
 //
 // The index: lines "<file> <name>", the file a plain name below "Effect/", the name the rest of the line
 // (blanks inside it kept) in the bytes the game uses (code page 949); '#' begins a comment line.
@@ -49,6 +51,7 @@ struct EffectElement {
     float fSpin = 0.0f;    // decal
     DWORD dwFrom = 0, dwTo = 0;
     std::string strModel, strClip;  // model ("" no clip)
+    std::string strPicture;         // particles, billboard, decal: "" the unit shape
 };
 
 struct EffectDesc {

@@ -287,22 +287,23 @@ bool CWorld::DrawEffect(const EffectDesc& desc, DWORD time, const Matrix4& world
                 const float yaw = Unit(h) * 2.0f * PI, pitch = Unit(Hash(h, 7)) * PI * 0.5f;
                 const Vector3 way(std::cos(yaw) * std::cos(pitch), std::sin(yaw) * std::cos(pitch), std::sin(pitch));
                 const Vector3 p = origin + way * (e.fSpeed * age) + Vector3(0.0f, 0.0f, e.fRise * age + 0.5f);
-                m_painter.DrawShape(Matrix4::Scaling(Vector3(e.fSize, e.fSize, e.fSize)) * Matrix4::Translation(p), colour, counter);
+                if (e.strPicture.empty()) {
+                    m_painter.DrawShape(Matrix4::Scaling(Vector3(e.fSize, e.fSize, e.fSize)) * Matrix4::Translation(p), colour, counter);
+                } else {
+                    DrawSquare(e.strPicture, Facing(e.fSize, p), colour, counter);
+                }
             }
             drawn = true;
             break;
-        case EffectElementKind::Billboard: {
-            Matrix4 m = Matrix4::Scaling(Vector3(e.fSize, e.fSize, 0.02f)) * m_painter.CameraFacing();
-            const Vector3 p = origin + Vector3(0.0f, 0.0f, e.fRise * age + e.fSize * 0.5f);
-            m.m[3][0] = p.x, m.m[3][1] = p.y, m.m[3][2] = p.z;
-            m_painter.DrawShape(m, colour, counter);
+        case EffectElementKind::Billboard:
+            DrawSquare(e.strPicture, Facing(e.fSize, origin + Vector3(0.0f, 0.0f, e.fRise * age + e.fSize * 0.5f)), colour, counter);
             drawn = true;
             break;
-        }
         case EffectElementKind::Decal:
-            m_painter.DrawShape(Matrix4::Scaling(Vector3(e.fSize * 2.0f, e.fSize * 2.0f, 0.02f)) *
-                                    Matrix4::World(Vector3(0.0f, 0.0f, 0.04f), Quaternion::RotationZ(e.fSpin * age * PI / 180.0f)) * world,
-                                colour, counter);
+            DrawSquare(e.strPicture,
+                       Matrix4::Scaling(Vector3(e.fSize * 2.0f, e.fSize * 2.0f, 0.02f)) *
+                           Matrix4::World(Vector3(0.0f, 0.0f, 0.04f), Quaternion::RotationZ(e.fSpin * age * PI / 180.0f)) * world,
+                       colour, counter);
             drawn = true;
             break;
         case EffectElementKind::Model:
@@ -312,6 +313,19 @@ bool CWorld::DrawEffect(const EffectDesc& desc, DWORD time, const Matrix4& world
         }
     }
     return drawn;
+}
+
+// A square of that size turned to the camera, centred at the point.
+Matrix4 CWorld::Facing(float size, const Vector3& at) const {
+    Matrix4 m = Matrix4::Scaling(Vector3(size, size, 0.02f)) * m_painter.CameraFacing();
+    m.m[3][0] = at.x, m.m[3][1] = at.y, m.m[3][2] = at.z;
+    return m;
+}
+
+// An element's square: its picture when it has one that can be drawn, else the unit shape coloured.
+void CWorld::DrawSquare(const std::string& picture, const Matrix4& world, uint32_t colour, int* counter) {
+    if (!picture.empty() && m_painter.DrawPicture(picture, world, colour, counter)) return;
+    m_painter.DrawShape(world, colour, counter);
 }
 
 void CWorld::RenderEffects() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include "Common/Interface/Scene.h"
+#include "Platform/Render.h"
 
 namespace world {
 namespace {
@@ -12,6 +13,35 @@ constexpr int TILE_MAX_CELLS = 32;  // a side, so that far tiles drop out of the
 constexpr int SLOPE_MAX_CELLS = 8;  // a side of a sloping tile
 constexpr float SLOPE_TOLERANCE = 0.08f;  // how far a sloping tile may lie off the ground
 constexpr float DEGREES = 3.14159265f / 180.0f;
+
+constexpr char PICTURE_FOLDER[] = "Effect/";
+
+// The effects' square and pictures on a renderer, made once for it (a few textures a window).
+struct EffectPictures {
+    uint64_t qwSerial = 0;
+    Platform::MeshId mesh = 0;
+    std::map<std::string, Platform::TextureId> mapTexture;  // 0: the picture did not load
+};
+EffectPictures s_pictures;
+
+EffectPictures& PicturesOn(Platform::Renderer* renderer) {
+    if (s_pictures.qwSerial == renderer->Serial()) return s_pictures;
+    s_pictures = EffectPictures{};
+    s_pictures.qwSerial = renderer->Serial();
+    Platform::MeshVertex v[4] = {};
+    const float corners[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    for (int i = 0; i < 4; ++i) {
+        v[i].position[0] = corners[i][0];
+        v[i].position[1] = corners[i][1];
+        v[i].normal[2] = 1.0f;
+        v[i].uv[0] = corners[i][0] + 0.5f;
+        v[i].uv[1] = 0.5f - corners[i][1];  // the picture's rows run from the top
+        v[i].weights[0] = 255;
+    }
+    const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+    s_pictures.mesh = renderer->CreateMesh(v, 4, indices, 6);
+    return s_pictures;
+}
 
 // The rotation that turns (0, 0, 1) to a unit normal.
 Quaternion TiltTo(const Vector3& n) {
@@ -236,6 +266,22 @@ bool WorldPainter::DrawModel(const char* folder, const std::string& file, const 
     model->SetWorldMatrix(world);
     model->SetColour(colour);
     model->Render(time, 1, 1);
+    if (counter) ++*counter;
+    return true;
+}
+
+bool WorldPainter::DrawPicture(const std::string& file, const Matrix4& world, uint32_t colour, int* counter) {
+    Platform::Renderer* renderer = m_pScene ? m_pScene->GetRenderer() : nullptr;
+    if (!renderer) return false;
+    EffectPictures& pictures = PicturesOn(renderer);
+    auto [it, made] = pictures.mapTexture.try_emplace(file, 0);
+    if (made) {
+        it->second = renderer->LoadPicture(PICTURE_FOLDER + file);
+        if (!it->second) m_pLog->Write("no picture " + std::string(PICTURE_FOLDER) + file + ": its effects are drawn plain");
+    }
+    if (!it->second || !pictures.mesh) return false;
+    renderer->DrawMesh(pictures.mesh, &world.m[0][0], 0, colour, it->second,
+                       Platform::DRAW_BLEND | Platform::DRAW_UNLIT | Platform::DRAW_NO_DEPTH_WRITE);
     if (counter) ++*counter;
     return true;
 }

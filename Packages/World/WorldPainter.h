@@ -1,5 +1,6 @@
 // How the World draws: through "Model" components (the unit shape "Map/unit.mod" coloured and scaled for
-// the ground, water, sparks, squares, rain and traces; the zone's object models) and the Scene's text.
+// the ground, water, sparks, squares, rain and traces; the zone's object models), the Scene's text, and
+// the effects' pictures on squares blended through the Scene's renderer.
 // The ground is cut once per zone into tiles: flat runs of one colour merged into rectangles, sloping
 // cells on their own, tilted. Only what lies within the view distance of the view position is drawn.
 #pragma once
@@ -43,6 +44,9 @@ public:
     // A model "folder/file" (with its clip when given, at that time) under a matrix; false when missing.
     bool DrawModel(const char* folder, const std::string& file, const std::string& clip, const Matrix4& world,
                    uint32_t colour, DWORD time, int* counter);
+    // The picture "Effect/<file>" on the unit square of the xy plane under a matrix, tinted, blended and
+    // unlit; false when there is no renderer or no such picture (logged once).
+    bool DrawPicture(const std::string& file, const Matrix4& world, uint32_t colour, int* counter);
     // A line of text centred over a world point.
     void DrawLabel(const Vector3& position, const std::string& text, uint32_t colour);
     // The rotation that turns the camera's way: squares drawn with it face the camera.

@@ -482,6 +482,7 @@ TEST_F(SelectTest, EscReturnsTheCameraFromAHighlightedSlot) {
     m_gui.Click("BTN_CHARACTER3");  // an empty slot cannot be highlighted
     Frames(2);
     EXPECT_EQ(Select().GetSelectedSlot(), -1);
+    EXPECT_EQ(Select().GetProduce()->GetState(), 2);  // but the camera goes to its empty place
 }
 
 TEST_F(SelectTest, CreationSendsTheFormWithItsValuesReordered) {

@@ -405,9 +405,9 @@ TEST(GuiCharacterList, PartsComeFromTheSlotOrTheCreationForm) {
                    "fe_ft_a000_1.mod"}},
         {2, 1, 0, {"mb_hr_a002_1.mod", "ma_fc_a002_1.mod", "ma_up_a000_1.mod", "ma_lo_a000_1.mod", "ma_hd_a000_1.mod",
                    "ma_ft_a000_1.mod"}},
-        {0, 0, 0, {"ma_hr_a201_1.mod", "ma_fc_a002_1.mod", "ma_up_a000_1.mod", "ma_lo_a000_1.mod", "ma_hd_a000_1.mod",
+        {0, 0, 0, {"ma_hr_a201_1.mod", "ma_fc_a002_1.mod", "ma_up_a000_1.mod", "ma_lo_a002_1.mod", "ma_hd_a000_1.mod",
                    "ma_ft_a000_1.mod"}},
-        {7, 0, 0, {"ma_hr_a201_1.mod", "ma_fc_a002_1.mod", "ma_up_a000_1.mod", "ma_lo_a000_1.mod", "ma_hd_a000_1.mod",
+        {7, 0, 0, {"ma_hr_a201_1.mod", "ma_fc_a002_1.mod", "ma_up_a000_1.mod", "ma_lo_a002_1.mod", "ma_hd_a000_1.mod",
                    "ma_ft_a000_1.mod"}},
     };
     for (const Case& c : cases) {
@@ -450,19 +450,19 @@ TEST(GuiCreationForm, ChoicesWrapAtBothEnds) {
         const char* creation;  // kind hair face coat pants, the choice numbers
         std::vector<WORD> looks;
     };
-    const std::vector<WORD> faceA = {10011, 10001, 10092, 10093, 10091, 10094};
-    const std::vector<WORD> faceB = {10011, 10002, 10092, 10093, 10091, 10094};
+    const std::vector<WORD> first = {10011, 10001, 10092, 10093, 10091, 10094};
     const Case cases[] = {
-        {{}, "0 1 1 1 1", faceA},
-        {{"BTN_CHARNEW_SEX_L"}, "1 1 1 1 1", faceA},
-        {{"BTN_CHARNEW_SEX_R", "BTN_CHARNEW_SEX_R"}, "0 1 1 1 1", faceA},
-        {{"BTN_CHARNEW_HAIR_L"}, "0 1 1 1 1", faceA},  // one hair: it wraps onto itself
-        {{"BTN_CHARNEW_FACE_R"}, "0 1 2 1 1", faceB},
-        {{"BTN_CHARNEW_FACE_L"}, "0 1 2 1 1", faceB},
-        {{"BTN_CHARNEW_FACE_R", "BTN_CHARNEW_FACE_R"}, "0 1 1 1 1", faceA},
-        {{"BTN_CHARNEW_COAT_R", "BTN_CHARNEW_COAT_R"}, "0 1 1 1 1", faceA},
-        {{"BTN_CHARNEW_PANTS_L", "BTN_CHARNEW_PANTS_L"}, "0 1 1 1 1", faceA},
-        {{"BTN_CHARACTER1"}, "0 1 1 1 1", faceA},
+        {{}, "0 1 1 1 1", first},
+        {{"BTN_CHARNEW_SEX_L"}, "1 1 1 1 1", first},
+        {{"BTN_CHARNEW_SEX_R", "BTN_CHARNEW_SEX_R"}, "0 1 1 1 1", first},
+        {{"BTN_CHARNEW_HAIR_L"}, "0 3 1 1 1", {10013, 10001, 10092, 10093, 10091, 10094}},  // wraps to the last
+        {{"BTN_CHARNEW_HAIR_R"}, "0 2 1 1 1", {10012, 10001, 10092, 10093, 10091, 10094}},
+        {{"BTN_CHARNEW_FACE_R"}, "0 1 2 1 1", {10011, 10002, 10092, 10093, 10091, 10094}},
+        {{"BTN_CHARNEW_FACE_L"}, "0 1 3 1 1", {10011, 10003, 10092, 10093, 10091, 10094}},
+        {{"BTN_CHARNEW_FACE_R", "BTN_CHARNEW_FACE_R", "BTN_CHARNEW_FACE_R"}, "0 1 1 1 1", first},
+        {{"BTN_CHARNEW_COAT_R", "BTN_CHARNEW_COAT_R"}, "0 1 1 3 1", {10011, 10001, 10122, 10093, 10091, 10094}},
+        {{"BTN_CHARNEW_PANTS_L", "BTN_CHARNEW_PANTS_L"}, "0 1 1 1 2", {10011, 10001, 10092, 10131, 10091, 10094}},
+        {{"BTN_CHARACTER1"}, "0 1 1 1 1", first},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.creation);

@@ -366,8 +366,8 @@ TEST_F(GuiTest, TheCreationFormHoldsTheChoices) {
     gui->GetCharacterParts(gui->GetSelectedSlot(), &used, &kind, names);
     EXPECT_EQ(used, 0);
     EXPECT_EQ(kind, 1);
-    EXPECT_STREQ(names[0], "fe_hr_a201_1.mod");
-    EXPECT_STREQ(names[1], "fe_fc_a002_1.mod");
+    EXPECT_STREQ(names[0], "fe_hr_a301_1.mod");
+    EXPECT_STREQ(names[1], "fe_fc_a003_1.mod");
     Click("BTN_CHARNEW_OK");
     auto events = Events();
     ASSERT_EQ(events.size(), 4u);
@@ -378,7 +378,7 @@ TEST_F(GuiTest, TheCreationFormHoldsTheChoices) {
     gui->GetCharacterInfo(name, &k, look, &v[0], &v[1], &v[2], &v[3], &job);
     EXPECT_STREQ(name, "Neo");
     EXPECT_EQ(k, 1);
-    EXPECT_EQ(look[1], 10002);
+    EXPECT_EQ(look[1], 10003);
     EXPECT_EQ(job, 0);
 }
 

@@ -1,5 +1,6 @@
-// A small item catalogue with the items the GUI names a character's part models from: two faces
-// (digits 1 and 2), two hairs whose names the face digit colours, the four bare parts and a jacket.
+// A small item catalogue with the items the GUI names a character's part models from: three faces
+// (digits 1 to 3), hairs whose names take the face digit, the four bare parts, the creation's other
+// shirts and trousers, and a jacket.
 // ScopedLookCatalogue registers it as "ItemInfoMgr" (the shared instance) while it lives.
 #pragma once
 #include <cstdio>
@@ -16,8 +17,14 @@ public:
         _ComponentReference(this);
         Add(10001, "ma_fc_a001_1.mod", "fe_fc_a001_1.mod", 0);
         Add(10002, "ma_fc_a002_1.mod", "fe_fc_a002_1.mod", 0);
+        Add(10003, "ma_fc_a003_1.mod", "fe_fc_a003_1.mod", 0);
         Add(10011, "ma_hr_a001_1.mod", "fe_hr_a001_1.mod", 1);
         Add(10012, "mb_hr_a001_1.mod", "fb_hr_a001_1.mod", 1);  // a 'b' name: the digit 7 before the end
+        Add(10013, "ma_hr_a003_1.mod", "fe_hr_a003_1.mod", 1);
+        Add(10121, "ma_up_a001_1.mod", "fe_up_a001_1.mod", 0);
+        Add(10122, "ma_up_a002_1.mod", "fe_up_a002_1.mod", 0);
+        Add(10131, "ma_lo_a001_1.mod", "fe_lo_a001_1.mod", 0);
+        Add(10132, "ma_lo_a002_1.mod", "fe_lo_a002_1.mod", 0);
         Add(10091, "ma_hd_a000_1.mod", "fe_hd_a000_1.mod", 0);
         Add(10092, "ma_up_a000_1.mod", "fe_up_a000_1.mod", 0);
         Add(10093, "ma_lo_a000_1.mod", "fe_lo_a000_1.mod", 0);

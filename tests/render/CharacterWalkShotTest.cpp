@@ -279,5 +279,45 @@ TEST_F(CharacterWalkShot, AtMidnightTheTownsGroundIsInTheNightsLightAndTheOwnLig
     EXPECT_EQ(m_folder.ErrLog(), "");
 }
 
+// Every worn item with a model shows on the character: a helmet sits on the head (seen from close by,
+// from behind and a little above).
+TEST_F(CharacterWalkShot, AWornHelmetShowsOnTheHead) {
+    m_pWorld->LoadLight("Light.txt");
+    const Vector3 square(250.5f, 250.5f, 0.0f);
+    m_pWorld->GetTerrain()->SetViewPosition(square);
+    const Vector3 head = square + Vector3(0.0f, 0.0f, m_pWorld->GetHeight(&square) + 1.7f);
+    m_pScene->SetViewProjection(Matrix4::LookAt(head + Vector3(0.0f, -2.0f, 0.4f), head, Vector3(0, 0, 1)),
+                                Matrix4::Perspective(0.8f, static_cast<float>(W) / H, 0.1f, 200.0f), RECT{0, 0, W, H});
+    auto shoot = [&](WORD helmet) {
+        InfoCharacter info;
+        std::snprintf(info.szName, sizeof info.szName, "%s", "Walker");
+        info.wLook = HAIR;
+        info.wFace = FACE;
+        info.wHelmet = helmet;
+        info.nX = 250;
+        info.nY = 250;
+        m_pWorld->CreateCharacter(WALKER, &info);
+        EXPECT_NE(m_pWorld->FindCharacter(WALKER), nullptr) << m_folder.ErrLog();
+        m_pWorld->Update(0);
+        for (int i = 0; i < 2; ++i) {  // the sky of the first frame is the next one's
+            EXPECT_NE(m_pScene->BeginScene(), 0);
+            m_pWorld->Render();
+            m_pScene->EndScene();
+        }
+        std::vector<uint32_t> frame = Frame();
+        m_pWorld->RemoveCharacter(WALKER);
+        m_pWorld->Update(0);
+        return frame;
+    };
+    const std::vector<uint32_t> bare = shoot(0), helmeted = shoot(2101);  // the iron helmet
+    const Vector3 top = m_pScene->WorldToScreen(head + Vector3(0, 0, 0.1f));
+    int differ = 0;
+    for (int y = std::max(0, static_cast<int>(top.y) - 12); y < std::min(H, static_cast<int>(top.y) + 12); ++y)
+        for (int x = std::max(0, static_cast<int>(top.x) - 12); x < std::min(W, static_cast<int>(top.x) + 12); ++x)
+            differ += Rgb(bare, W, x, y) != Rgb(helmeted, W, x, y);
+    EXPECT_GT(differ, 60) << top.x << "," << top.y;
+    EXPECT_EQ(m_folder.ErrLog(), "");
+}
+
 }  // namespace
 }  // namespace render_test

@@ -98,7 +98,7 @@ TEST_F(InstallationCharacterModels, EveryBodyPartTheCatalogueNamesLoadsOnTheShar
     for (bool female : {false, true}) {
         const Wardrobe w = WardrobeOf(m_pItems, female);
         // The catalogue has faces with digits, looks that take them, and the four default parts.
-        EXPECT_GE(w.faceDigits.size(), 2u) << female;
+        EXPECT_GE(w.faceDigits.size(), 3u) << female;
         EXPECT_GE(w.body.size(), 10u) << female;
         for (WORD id : {10091, 10092, 10093, 10094}) {
             const ItemInfo* info = m_pItems->GetItemInfo(id);
@@ -132,18 +132,31 @@ TEST_F(InstallationCharacterModels, EveryEquipmentModelTheCatalogueNamesLoadsFro
     EXPECT_GT(greatBlade, shortBlade + 0.2f);
 }
 
-// Parts of one kind in different looks, and the hair of different faces, are told apart on screen.
-TEST_F(InstallationCharacterModels, LooksAndFaceDigitsGiveDifferentModels) {
+// Parts of one kind in different looks are told apart on screen; the hair a face's digit names is the
+// same hair whatever the face, so that a face changes the face only.
+TEST_F(InstallationCharacterModels, LooksGiveDifferentModelsAndFaceDigitsTheSameHair) {
     for (const char* sex : {"ma", "fe"}) {
         const std::string s = sex;
-        const std::pair<const char*, const char*> pairs[] = {{"up_a000", "up_b001"}, {"lo_a000", "lo_b001"},
-                                                             {"fc_a001", "fc_a002"}, {"hr_a101", "hr_a201"}};
+        const std::pair<const char*, const char*> pairs[] = {
+            {"up_a000", "up_b001"}, {"up_a000", "up_a001"}, {"up_a001", "up_a002"}, {"lo_a000", "lo_b001"},
+            {"lo_a000", "lo_a001"}, {"lo_a001", "lo_a002"}, {"fc_a001", "fc_a002"}, {"fc_a002", "fc_a003"},
+            {"hr_a101", "hr_a102"}, {"hr_a102", "hr_a103"}};
         for (const auto& [a, b] : pairs) {
             const std::string first = Bytes("Body/High/" + s + "_" + a + "_1.mod");
             ASSERT_FALSE(first.empty()) << s << a;
             EXPECT_TRUE(first != Bytes("Body/High/" + s + "_" + b + "_1.mod")) << s << a << " " << b;
         }
+        for (const char* hair : {"1", "2", "3"})
+            for (const char* digit : {"1", "2", "3"}) {
+                const std::string own = Bytes("Body/High/" + s + "_hr_a" + digit + "0" + hair + "_1.mod");
+                EXPECT_FALSE(own.empty());
+                EXPECT_TRUE(own == Bytes("Body/High/" + s + "_hr_a00" + hair + "_1.mod")) << s << " hair " << hair << " of face digit " << digit;
+            }
     }
+    // A woman's body parts are her own.
+    for (const char* part : {"up_a000", "lo_a000", "hr_a001"})
+        EXPECT_TRUE(Bytes(std::string("Body/High/ma_") + part + "_1.mod") != Bytes(std::string("Body/High/fe_") + part + "_1.mod"))
+            << part;
 }
 
 TEST_F(InstallationCharacterModels, TheBoundBoxHoldsAStandingCharacter) {

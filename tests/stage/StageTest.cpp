@@ -253,7 +253,7 @@ TEST_F(StageTest, TheCreationCameraStartsInItsNormalViewAndZooms) {
     EXPECT_FLOAT_EQ(m_pCamera->GetFov(), static_cast<float>(fov[1]));
     // Zooming is frames 0 to 20; at 600 ms (frame 18) the eye is nine tenths of the way in.
     for (int i = 0; i < 6; ++i) make.Update(100);
-    ExpectNear(m_pCamera->GetPosition(), Vector3(0.153f, -17.74f, 1.51f));
+    ExpectNear(m_pCamera->GetPosition(), Vector3(0.153f, -17.56f, 1.645f));
     while (make.IsActive()) EXPECT_EQ(make.Update(100), 1);  // it never finishes by itself
     // A state past the table keeps the field of view.
     make.SetFovEntry(9);

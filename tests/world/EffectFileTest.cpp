@@ -37,6 +37,24 @@ TEST(EffectFile, EachElementIsRead) {
     EXPECT_EQ(desc.vecElements[3].strClip, "ring.ani");
 }
 
+// Sparks, squares and decals may name a picture below "Effect/"; without one they are the unit shape.
+TEST(EffectFile, SparksSquaresAndDecalsMayNameAPicture) {
+    EffectDesc desc;
+    std::string error;
+    ASSERT_TRUE(desc.Parse("VDFX 1\n"
+                           "particles 4 0xFFFFFFFF 0.2 1 0 0 500 glow.tga\n"
+                           "billboard 0x80FFFFFF 1.5 0.5 0 900 glow.tga\n"
+                           "decal 0xFFFF0000 0.8 90 0 800 ring.tga\n"
+                           "decal 0xFFFF0000 0.8 90 0 800\n",
+                           &error))
+        << error;
+    ASSERT_EQ(desc.vecElements.size(), 4u);
+    EXPECT_EQ(desc.vecElements[0].strPicture, "glow.tga");
+    EXPECT_EQ(desc.vecElements[1].strPicture, "glow.tga");
+    EXPECT_EQ(desc.vecElements[2].strPicture, "ring.tga");
+    EXPECT_EQ(desc.vecElements[3].strPicture, "");
+}
+
 TEST(EffectFile, AnEmptyEffectLastsTheDefault) {
     EffectDesc desc;
     ASSERT_TRUE(desc.Parse("VDFX 1\n# nothing to see\n", nullptr));
@@ -64,6 +82,9 @@ TEST(EffectFile, DamagedEffectsAreRefused) {
         "VDFX 1\nmodel ../x.mod - 1 0 100\n",
         "VDFX 1\nmodel a/b.mod - 1 0 100\n",
         "VDFX 1\nmodel a.mod\n",
+        "VDFX 1\ndecal 0xFFFFFFFF 1 0 0 100 ../ring.tga\n",
+        "VDFX 1\nbillboard 0xFFFFFFFF 1 0 0 100 a/glow.tga\n",
+        "VDFX 1\nparticles 4 0xFFFFFFFF 0.1 1 0 0 100 glow.tga more\n",
         "VDFX 1\nsparkle 1\n",
         many,
     };

@@ -13,13 +13,16 @@
 
 namespace {
 
-// Every part's boxes, each part in its own colour, skinned to the one skeleton.
+// Every part's boxes, each part in its own colours, skinned to the one skeleton.
 gltf::Document Figure(int look, bool female) {
     gltf::Document doc = humanoid::Skeleton();
     for (int part = 0; part < humanoid::PART_COUNT; ++part) {
         const auto kind = static_cast<humanoid::Part>(part);
-        doc.meshes.push_back(humanoid::BodyPart(kind, look, female).meshes[0]);
-        doc.nodes[doc.AddNode(std::string(humanoid::PartName(kind)), -1)].mesh = part;
+        for (const gltf::Mesh& mesh : humanoid::BodyPart(kind, look, female).meshes) {
+            doc.meshes.push_back(mesh);
+            doc.nodes[doc.AddNode(std::string(humanoid::PartName(kind)) + std::to_string(doc.meshes.size()), -1)].mesh =
+                static_cast<int>(doc.meshes.size()) - 1;
+        }
     }
     return doc;
 }

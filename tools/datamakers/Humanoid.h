@@ -89,23 +89,60 @@ inline int PartOf(const std::string& name) { return NameIndex(PART_NAMES, PART_C
 struct Piece {
     const char* bone;
     gltf::Vec3 lo, hi;  // game space, bind pose
+    int material = 0;   // 0 the part's own colour, else one of FEATURE_COLOURS (1 on)
 };
 
-// A part's boxes: women's are narrower and a look (1 to 4) changes their size a little. The front is
-// +y: the nose and the toes stand out there, the hair falls behind.
+// The colours of a face's features and the like: eyes and brows, lips, a beard, blue eyes.
+inline constexpr float FEATURE_COLOURS[4][3] = {
+    {0.12f, 0.09f, 0.08f}, {0.72f, 0.26f, 0.28f}, {0.32f, 0.2f, 0.11f}, {0.2f, 0.38f, 0.75f}};
+enum { OWN = 0, DARK = 1, LIPS = 2, BEARD = 3, BLUE = 4 };
+
+// A part's boxes on their bones. Looks (1 to 4) differ in shape as well as in colour: hair short, long,
+// tied up in a bun or cut in a bob; faces with their own eyes, brows, mouth and beard; the coat and the
+// pants a little wider or narrower. A woman's parts are her own: narrower shoulders and waist, a bust,
+// a skirt over the thighs and longer hair. The front is +y: the nose and the toes stand out there, the
+// hair falls behind.
 inline std::vector<Piece> PartPieces(Part part, int look, bool female) {
     const float w = female ? 0.88f : 1.0f;
     const float s = 1.0f + 0.04f * static_cast<float>((look + 3) % 4);
+    const int l = (look + 3) % 4;  // 0 to 3
     std::vector<Piece> pieces;
     switch (part) {
-    case HAIR:
+    case HAIR: {
+        const float low = female ? 1.38f : 1.56f;  // how far down the back the hair falls
         pieces = {{"Bip01 Head", {-0.115f * s, -0.12f, 1.69f}, {0.115f * s, 0.09f, 1.77f}},
-                  {"Bip01 Head", {-0.115f * s, -0.13f, female ? 1.38f : 1.56f}, {0.115f * s, -0.07f, 1.73f}}};
+                  {"Bip01 Head", {-0.115f * s, -0.13f, l == 1 ? low - 0.14f : low}, {0.115f * s, -0.07f, 1.73f}}};
+        if (l == 1 || female)  // long: locks down both sides
+            for (float x : {-1.0f, 1.0f})
+                pieces.push_back({"Bip01 Head", {x > 0 ? 0.1f : -0.135f, -0.1f, female ? 1.45f : 1.52f},
+                                  {x > 0 ? 0.135f : -0.1f, 0.02f, 1.72f}});
+        if (l == 2)  // a bun on top
+            pieces.push_back({"Bip01 Head", {-0.06f, -0.09f, 1.77f}, {0.06f, 0.01f, 1.86f}});
+        if (l == 3)  // a bob: a fringe over the brow and the sides to the chin
+            pieces.insert(pieces.end(), {{"Bip01 Head", {-0.12f, 0.0f, 1.66f}, {0.12f, 0.09f, 1.7f}},
+                                         {"Bip01 Head", {-0.13f, -0.1f, 1.54f}, {-0.1f, 0.06f, 1.7f}},
+                                         {"Bip01 Head", {0.1f, -0.1f, 1.54f}, {0.13f, 0.06f, 1.7f}}});
         break;
-    case FACE:  // a look narrows the face and lengthens the nose a little
-        pieces = {{"Bip01 Head", {-0.1f * w / s, -0.1f, 1.52f}, {0.1f * w / s, 0.1f, 1.72f}},
+    }
+    case FACE: {  // a look narrows the face and lengthens the nose a little, and has features of its own
+        const float half = 0.1f * w / s;
+        pieces = {{"Bip01 Head", {-half, -0.1f, 1.52f}, {half, 0.1f, 1.72f}},
                   {"Bip01 Head", {-0.02f, 0.1f, 1.58f}, {0.02f, 0.13f + 0.25f * (s - 1.0f), 1.63f}}};
+        const int eyes = l == 2 ? BLUE : DARK;
+        for (float x : {-1.0f, 1.0f}) {
+            pieces.push_back({"Bip01 Head", {x > 0 ? 0.025f : -0.06f, 0.095f, 1.635f}, {x > 0 ? 0.06f : -0.025f, 0.11f, 1.66f}, eyes});
+            const float brow = l == 2 ? 0.014f : 0.008f;  // the third face's brows are heavy
+            pieces.push_back({"Bip01 Head", {x > 0 ? 0.02f : -0.07f, 0.095f, 1.675f}, {x > 0 ? 0.07f : -0.02f, 0.11f, 1.675f + brow}, DARK});
+        }
+        // The mouth: a woman's lips; a man's beard on the second face, a moustache on the third.
+        if (female || l == 0 || l == 3)
+            pieces.push_back({"Bip01 Head", {-0.035f, 0.095f, 1.55f}, {0.035f, 0.107f, 1.565f}, female ? LIPS : DARK});
+        else if (l == 1)
+            pieces.push_back({"Bip01 Head", {-half - 0.005f, 0.0f, 1.5f}, {half + 0.005f, 0.112f, 1.575f}, BEARD});
+        else
+            pieces.push_back({"Bip01 Head", {-0.05f, 0.095f, 1.565f}, {0.05f, 0.115f, 1.585f}, BEARD});
         break;
+    }
     case BODY:
         pieces = {{"Bip01 Neck", {-0.05f, -0.05f, 1.44f}, {0.05f, 0.05f, 1.53f}},
                   {"Bip01 L Forearm", {-0.245f, -0.04f, 0.93f}, {-0.175f, 0.04f, 1.15f}},
@@ -113,18 +150,24 @@ inline std::vector<Piece> PartPieces(Part part, int look, bool female) {
                   {"Bip01 L Hand", {-0.25f, -0.04f, 0.82f}, {-0.17f, 0.05f, 0.93f}},
                   {"Bip01 R Hand", {0.17f, -0.04f, 0.82f}, {0.25f, 0.05f, 0.93f}}};
         break;
-    case COAT:
-        pieces = {{"Bip01 Spine", {-0.17f * w * s, -0.1f, 1.04f}, {0.17f * w * s, 0.1f, 1.25f}},
+    case COAT: {
+        const float waist = female ? 0.13f : 0.17f * s;
+        pieces = {{"Bip01 Spine", {-waist, -0.1f, 1.04f}, {waist, 0.1f, 1.25f}},
                   {"Bip01 Spine1", {-0.2f * w * s, -0.11f, 1.25f}, {0.2f * w * s, 0.11f, 1.46f}},
                   {"Bip01 L UpperArm", {-0.255f, -0.05f, 1.14f}, {-0.165f, 0.05f, 1.44f}},
                   {"Bip01 R UpperArm", {0.165f, -0.05f, 1.14f}, {0.255f, 0.05f, 1.44f}}};
+        if (female) pieces.push_back({"Bip01 Spine1", {-0.15f, 0.1f, 1.27f}, {0.15f, 0.16f, 1.39f}});
+        if (l == 2) pieces.push_back({"Bip01 Spine1", {-0.12f, -0.12f, 1.42f}, {0.12f, 0.12f, 1.48f}});  // a collar
         break;
+    }
     case PANTS:
         pieces = {{"Bip01 Pelvis", {-0.17f * s, -0.1f, 0.86f}, {0.17f * s, 0.1f, 1.05f}},
                   {"Bip01 L Thigh", {-0.16f, -0.07f, 0.5f}, {-0.04f, 0.07f, 0.9f}},
                   {"Bip01 L Calf", {-0.15f, -0.06f, 0.11f}, {-0.05f, 0.06f, 0.51f}},
                   {"Bip01 R Thigh", {0.04f, -0.07f, 0.5f}, {0.16f, 0.07f, 0.9f}},
                   {"Bip01 R Calf", {0.05f, -0.06f, 0.11f}, {0.15f, 0.06f, 0.51f}}};
+        if (female) pieces.push_back({"Bip01 Pelvis", {-0.22f, -0.14f, 0.52f}, {0.22f, 0.14f, 0.98f}});  // the skirt
+        if (l == 3) pieces.push_back({"Bip01 Pelvis", {-0.18f * s, -0.11f, 0.95f}, {0.18f * s, 0.11f, 0.99f}, DARK});  // a belt
         break;
     case BOOTS:
         pieces = {{"Bip01 L Foot", {-0.155f, -0.07f, 0.0f}, {-0.045f, 0.17f, 0.12f}},
@@ -135,7 +178,7 @@ inline std::vector<Piece> PartPieces(Part part, int look, bool female) {
     return pieces;
 }
 
-// A part's model: its boxes on their bones, in the colours of the part and the look.
+// A part's model: its boxes on their bones, one mesh a colour, in the colours of the part and the look.
 inline gltf::Document BodyPart(Part part, int look, bool female) {
     const std::vector<Piece> pieces = PartPieces(part, look, female);
     // Flat colours by part and look.
@@ -146,12 +189,18 @@ inline gltf::Document BodyPart(Part part, int look, bool female) {
     const float* colour = part == HAIR ? hair[l] : (part == FACE || part == BODY) ? skin : cloth[l];
     const float shade = part == BOOTS ? 0.45f : part == PANTS ? 0.75f : 1.0f;
     gltf::Document doc = Skeleton();
-    gltf::Mesh mesh;
-    mesh.skinned = true;
-    for (int c = 0; c < 3; ++c) mesh.colour[c] = colour[c] * shade;
-    for (const Piece& p : pieces) gltf::AddGameBox(&mesh, p.lo, p.hi, static_cast<uint8_t>(BoneIndex(p.bone)));
-    doc.meshes.push_back(mesh);
-    doc.nodes[doc.AddNode(std::string(PartName(part)), -1)].mesh = 0;
+    gltf::Mesh meshes[5];
+    for (int m = 0; m < 5; ++m) {
+        meshes[m].skinned = true;
+        for (int c = 0; c < 3; ++c) meshes[m].colour[c] = m == OWN ? colour[c] * shade : FEATURE_COLOURS[m - 1][c];
+    }
+    for (const Piece& p : pieces) gltf::AddGameBox(&meshes[p.material], p.lo, p.hi, static_cast<uint8_t>(BoneIndex(p.bone)));
+    for (int m = 0; m < 5; ++m) {
+        if (meshes[m].vertices.empty()) continue;
+        doc.meshes.push_back(meshes[m]);
+        const std::string name = std::string(PartName(part)) + (m ? std::to_string(m) : "");
+        doc.nodes[doc.AddNode(name, -1)].mesh = static_cast<int>(doc.meshes.size()) - 1;
+    }
     return doc;
 }
 
@@ -197,9 +246,9 @@ inline std::vector<GearPiece> GearPieces(Gear gear, int look) {
                 {0, {-0.04f, 0.02f, -0.07f}, {0.04f, 0.08f, -0.015f}},       // the reel below the grip
                 {2, {-0.002f, 1.58f, -0.9f}, {0.002f, 1.6f, 0.0f}}};         // the line hanging from the tip
     case HELMET:
-        return {{0, {-0.125f, -0.125f, 1.66f}, {0.125f, 0.12f, 1.8f}},
-                {0, {-0.135f, -0.135f, 1.645f}, {0.135f, 0.13f, 1.675f}},
-                {0, {-0.015f, 0.1f, 1.55f}, {0.015f, 0.14f, 1.67f}}};      // the nose guard
+        return {{0, {-0.14f, -0.14f, 1.66f}, {0.14f, 0.135f, 1.84f}},    // over every hair but a bun's top
+                {0, {-0.15f, -0.15f, 1.645f}, {0.15f, 0.145f, 1.675f}},
+                {0, {-0.015f, 0.135f, 1.55f}, {0.015f, 0.16f, 1.67f}}};     // the nose guard
     case SHIELD:
         return {{1, {-0.06f, -0.26f, -0.28f}, {-0.03f, 0.26f, 0.28f}},     // the board on the outer side
                 {0, {-0.09f, -0.06f, -0.06f}, {-0.06f, 0.06f, 0.06f}}};    // the boss

@@ -1,6 +1,7 @@
-// CCharacter's drawing: the view test and the shadow's casters, the six body parts, the mount and the held
-// weapons on their bones, the weapon trace, and the overlay over the character (shadow, name tag, guild
-// and shop titles, chat balloon). Labels are drawn as plain text, never as a format.
+// CCharacter's drawing: the view test and the shadow's casters, the six body parts and a worn helmet, the
+// mount and the held weapons on their bones, the weapon trace, and the overlay over the character
+// (shadow, name tag, guild and shop titles, chat balloon). Labels are drawn as plain text, never as a format.
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,6 +30,7 @@ namespace {
 
 constexpr int CLOSE_WEAPON = 6;
 constexpr int RANGE_WEAPON = 7;
+constexpr int HELMET = 8;
 constexpr int SHIELD = 9;
 constexpr int STATE_ACTION = 6;  // a played action: weapons keep their place, no shield
 constexpr char BONE_RIGHT_HAND[] = "Bip01 R Finger0";
@@ -76,9 +78,14 @@ void CCharacter::Render() {
     __builtin_prefetch(m_pAnimation);  // read for the parts' pose, after the frame's look-ups
     const int nMode = (m_bTransparent || m_bDrawMode) ? 1 : 0;
     const Matrix4 matWorld = Matrix4::World(m_vPosition, m_qRotation);  // the place of every part
-    for (Model* pPart : std::span(m_apModel, NUM_PARTS))
+    // A worn helmet sits on the head of the body's skeleton: it is drawn as a part of the body.
+    Model* apBody[NUM_PARTS + 1];
+    std::copy(m_apModel, m_apModel + NUM_PARTS, apBody);
+    apBody[NUM_PARTS] = m_apModel[HELMET];
+    const int nBody = apBody[NUM_PARTS] ? NUM_PARTS + 1 : NUM_PARTS;
+    for (Model* pPart : std::span(apBody, static_cast<size_t>(nBody)))
         if (pPart) {
-            pPart->RenderParts(m_apModel, NUM_PARTS, matWorld, m_pAnimation, m_dwMotionTime, m_dwColor, nMode);
+            pPart->RenderParts(apBody, nBody, matWorld, m_pAnimation, m_dwMotionTime, m_dwColor, nMode);
             break;
         }
     if (m_bMounted && m_pVehicle) {

@@ -250,8 +250,11 @@ void CSelectCharacter::OnKeyDown(DWORD dwKey) {
 
 void CSelectCharacter::SelectSlot(int nSlot) {
     CSelectCameraProduce* pCamera = SelectCamera();
-    if (nSlot < 0 || nSlot >= NUM_CHARACTER_SLOT || !pCamera || !m_apCharacter || !m_apCharacter[nSlot].IsOccupied())
+    if (nSlot < 0 || nSlot >= NUM_CHARACTER_SLOT || !pCamera || !m_apCharacter) return;
+    if (!m_apCharacter[nSlot].IsOccupied()) {
+        ViewEmptySlot(*pCamera, nSlot);
         return;
+    }
     if (nSlot == m_nSelectedSlot) {
         SendSelectCharacter(nSlot);
         if (g_pGUI) g_pGUI->SetMode(SharedTexts::NONE_MODE);
@@ -265,6 +268,15 @@ void CSelectCharacter::SelectSlot(int nSlot) {
     slot.SetGreeting();
     if (m_pSelectSound) m_pSelectSound->Play(slot.IsFemale() ? SelectTexts::VOICE_WOMAN : SelectTexts::VOICE_MAN, 1);
     m_nSelectedSlot = nSlot;
+}
+
+// The GUI highlights an empty slot for creation: only the camera goes to its place, so that the stage
+// shows where the new character will stand rather than the character looked at before.
+void CSelectCharacter::ViewEmptySlot(CSelectCameraProduce& camera, int nSlot) {
+    if (camera.m_btSlot == nSlot && camera.m_bView) return;  // there already
+    camera.m_btSlot = static_cast<BYTE>(nSlot);
+    camera.m_bView = 1;  // the state that goes to the slot
+    camera.SetView();
 }
 
 CSelectCameraProduce* CSelectCharacter::SelectCamera() const {

@@ -119,6 +119,7 @@ public:
 private:
     CSelectCharacter();
     CSelectCameraProduce* SelectCamera() const;
+    void ViewEmptySlot(CSelectCameraProduce& camera, int nSlot);
     // The one writer of the own character's globals.
     void SetOwnCharacter(const CharacterInfoMsg& m);
     // The GUI gives the kind, looks and job of the own character from its list entry.
