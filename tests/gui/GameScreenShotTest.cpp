@@ -160,3 +160,36 @@ TEST_F(GameScreenShotTest, TheMiniMapShowsTheZoneUnderItsMarkers) {
     Shoot();
     EXPECT_GT(countExact(0xFF1E3A24), w * h / 2);
 }
+
+// A window's back is opaque: a window over the world, or in front of another window, hides what is
+// behind it; only its own controls are drawn there.
+TEST_F(GameScreenShotTest, WindowBacksAreOpaque) {
+    const uint32_t kPanel = 0xFF182028;
+    Platform::Renderer* r = Platform::Renderer::ForWindow(hwnd);
+    for (uint32_t world : {0xFFFFFFFFu, 0xFF000000u}) {
+        SCOPED_TRACE(world);
+        gui->ShowDialog("DLG_CINFO", 1, 0);
+        ASSERT_TRUE(r->BeginFrame(world));
+        gui->Render();
+        r->Present();
+        ASSERT_TRUE(r->ReadPixels(&m_pixels, &m_w, &m_h));
+        const RECT d = Rect("DLG_CINFO");
+        // A strip of the back between the rows and the border.
+        EXPECT_EQ(At(d.left + 4, d.top + 40), kPanel);
+        EXPECT_EQ(At(d.right - 4, d.top + 100), kPanel);
+    }
+    // The skill window in front of the inventory: none of the inventory's cells shows through where
+    // the two meet.
+    gui->ShowDialog("DLG_INVEN", 1, 0);
+    gui->ShowDialog("DLG_SKILL", 1, 0);  // shown later: in front of the inventory
+    Shoot();
+    const RECT front = Rect("DLG_SKILL"), back = Rect("GRID_INVEN");
+    const RECT both = {std::max(front.left, back.left) + 2, std::max(front.top, back.top) + 40,
+                       std::min(front.right, back.right) - 2, std::min(front.bottom, back.bottom) - 2};
+    ASSERT_LT(both.left, both.right);
+    ASSERT_LT(both.top, both.bottom);
+    int other = 0;
+    for (int y = both.top; y < both.bottom; ++y)
+        for (int x = front.left + 1; x < front.left + 9; ++x) other += At(x, y) != kPanel;
+    EXPECT_EQ(other, 0);
+}
