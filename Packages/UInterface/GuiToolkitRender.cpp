@@ -343,7 +343,7 @@ void Toolkit::Render() {
         RECT at = {m_nMouseX - cw / 2, m_nMouseY - ch / 2, m_nMouseX - cw / 2 + cw, m_nMouseY - ch / 2 + ch};
         m_pRenderer->FillRect(at.left, at.top, cw, ch, kButtonHover);
         m_pRenderer->DrawRect(at.left, at.top, cw, ch, kEditFocus);
-        RECT inner = {at.left + 2, at.top + 1, at.right - 2, at.bottom - 1};
+        RECT inner = {at.left + 1, at.top + 1, at.right - 1, at.bottom - 1};  // as its cell draws it
         DrawCaption(Caption(*m_pPressed, static_cast<size_t>(m_nPressedCell)), inner, kText);
     }
     DrawTooltip();

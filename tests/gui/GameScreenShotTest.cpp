@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "GuiFixture.h"
+#include "LookCatalogue.h"
 
 namespace {
 
@@ -192,4 +193,72 @@ TEST_F(GameScreenShotTest, WindowBacksAreOpaque) {
     for (int y = both.top; y < both.bottom; ++y)
         for (int x = front.left + 1; x < front.left + 9; ++x) other += At(x, y) != kPanel;
     EXPECT_EQ(other, 0);
+}
+
+namespace {
+
+// The pixels of a rectangle that are drawn in the light text colour, by their place in it.
+std::vector<bool> TextMask(const std::vector<uint32_t>& pixels, int width, const RECT& r) {
+    std::vector<bool> mask;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const uint32_t p = pixels[static_cast<size_t>(y) * width + x];
+            mask.push_back(((p >> 16) & 0xFF) >= 0xD8 && ((p >> 8) & 0xFF) >= 0xD8 && (p & 0xFF) >= 0xD8);
+        }
+    return mask;
+}
+
+}  // namespace
+
+// An item lifted out of its cell follows the mouse showing its name as the cell showed it.
+TEST_F(GameScreenShotTest, ADraggedItemShowsItsName) {
+    InstalledCatalogue catalogue;
+    gui->AddInventoryItem(501, 2001, 0, 0, 0, 0, 0);  // two jackets: one lifted, one left in its cell
+    gui->AddInventoryItem(502, 2001, 0, 0, 0, 0, 0);
+    gui->ShowDialog("DLG_INVEN", 1, 0);
+    POINT first{}, second{};
+    ASSERT_TRUE(gui->GetCellCentre("GRID_INVEN", 0, &first));
+    ASSERT_TRUE(gui->GetCellCentre("GRID_INVEN", 1, &second));
+    const RECT grid = Rect("GRID_INVEN");
+    const int cw = (grid.right - grid.left) / 5, ch = (grid.bottom - grid.top) / 8;
+    const POINT to{560, 120};  // over the world
+    Send(WM_MOUSEMOVE, 0, MAKELPARAM(first.x, first.y));
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(first.x, first.y));
+    Send(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    Shoot();
+    const RECT left = {second.x - cw / 2, second.y - ch / 2, second.x - cw / 2 + cw, second.y - ch / 2 + ch};
+    const RECT lifted = {to.x - cw / 2, to.y - ch / 2, to.x - cw / 2 + cw, to.y - ch / 2 + ch};
+    const std::vector<bool> cell = TextMask(m_pixels, m_w, left), dragged = TextMask(m_pixels, m_w, lifted);
+    ASSERT_EQ(cell.size(), dragged.size());
+    int text = 0, differ = 0;
+    for (size_t i = 0; i < cell.size(); ++i) {
+        text += cell[i];
+        differ += cell[i] != dragged[i];
+    }
+    EXPECT_GT(text, 40);             // the cell shows its name
+    EXPECT_LT(differ, text / 10);    // and the lifted item the same name in the same place
+    Send(WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+}
+
+// A name longer than its cell holds is shown in whole words ending with "..", and the mouse over the
+// cell shows the whole name beside it.
+TEST_F(GameScreenShotTest, ANameTooLongForItsCellHasATooltip) {
+    ScopedLookCatalogue catalogue;
+    gui->AddInventoryItem(501, 3001, 0, 0, 0, 0, 0);
+    gui->AddInventoryItem(502, 2001, 0, 0, 0, 0, 0);  // no name in this catalogue: its number fits
+    gui->ShowDialog("DLG_INVEN", 1, 0);
+    const std::vector<std::string> shown = gui->GetList("shown GRID_INVEN");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0], LookCatalogue::kLongName);
+    POINT cell{};
+    ASSERT_TRUE(gui->GetCellCentre("GRID_INVEN", 0, &cell));
+    Send(WM_MOUSEMOVE, 0, MAKELPARAM(cell.x, cell.y));
+    Shoot();
+    EXPECT_EQ(gui->GetValue("tooltip"), LookCatalogue::kLongName);
+    // The tooltip is drawn by the pointer, over the other cells.
+    EXPECT_GT(CountNear(RECT{cell.x + 14, cell.y + 18, cell.x + 114, cell.y + 34}, 0xFF303848), 100);
+    ASSERT_TRUE(gui->GetCellCentre("GRID_INVEN", 1, &cell));
+    Send(WM_MOUSEMOVE, 0, MAKELPARAM(cell.x, cell.y));
+    Shoot();
+    EXPECT_EQ(gui->GetValue("tooltip"), "");
 }
