@@ -832,15 +832,8 @@ TEST_F(GameScreenTest, EveryValueOfTheCharacterWindowHasItsLabel) {
 }
 
 // Each window opens at a place of its own: the windows that come together (and the heads-up display
-// that is always there) are not covered by it.
+// that is always there) are not covered by it, on the design's screen and on a larger one.
 TEST_F(GameScreenTest, WindowsShownTogetherOpenWhereTheyCoverNoneOfTheOthers) {
-    gui->SetMiniMap(1);
-    gui->SetTargetInfo(7, 100, 50, "Wolf");
-    const auto rect = [&](const char* dialog) {
-        RECT r{};
-        EXPECT_TRUE(gui->GetControlRect(dialog, &r)) << dialog;
-        return r;
-    };
     const auto overlap = [](const RECT& a, const RECT& b) {
         return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
     };
@@ -850,8 +843,6 @@ TEST_F(GameScreenTest, WindowsShownTogetherOpenWhereTheyCoverNoneOfTheOthers) {
                                    "DLG_GUILD", "DLG_YOUANDME", "DLG_NPCLIST", "DLG_STORAGE", "DLG_DEAL",
                                    "DLG_PERSONALSHOP", "DLG_CREATEMYSHOP", "DLG_EXIT", "DLG_OPTION",
                                    "DLG_DEATH", "DLG_PARTYBOARD", "DLG_GUILDMEMBERLIST"};
-    for (const char* w : windows)
-        for (const char* h : hud) EXPECT_FALSE(overlap(rect(w), rect(h))) << w << " covers " << h;
     // The windows a player has open together: Character, Party and Guild side by side; the inventory
     // beside what items are dragged to and from; the NPC's dialog with its list, its storage and the
     // inventory; each list window beside the window it comes from.
@@ -863,5 +854,24 @@ TEST_F(GameScreenTest, WindowsShownTogetherOpenWhereTheyCoverNoneOfTheOthers) {
         {"DLG_YOUANDME", "DLG_STORAGE"},  {"DLG_NPCLIST", "DLG_INVEN"},       {"DLG_PARTY", "DLG_PARTYBOARD"},
         {"DLG_GUILD", "DLG_GUILDMEMBERLIST"},
     };
-    for (const auto& [a, b] : together) EXPECT_FALSE(overlap(rect(a), rect(b))) << a << " covers " << b;
+    struct Screen {
+        int width, height;
+    };
+    for (const Screen screen : {Screen{800, 600}, Screen{1024, 768}}) {
+        SCOPED_TRACE(screen.width);
+        g_pTestGui = nullptr;
+        gui->Release();
+        Make(screen.width, screen.height);
+        gui->SetMode("[GAME_MODE]");
+        gui->SetMiniMap(1);
+        gui->SetTargetInfo(7, 100, 50, "Wolf");
+        const auto rect = [&](const char* dialog) {
+            RECT r{};
+            EXPECT_TRUE(gui->GetControlRect(dialog, &r)) << dialog;
+            return r;
+        };
+        for (const char* w : windows)
+            for (const char* h : hud) EXPECT_FALSE(overlap(rect(w), rect(h))) << w << " covers " << h;
+        for (const auto& [a, b] : together) EXPECT_FALSE(overlap(rect(a), rect(b))) << a << " covers " << b;
+    }
 }
