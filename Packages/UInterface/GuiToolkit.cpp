@@ -83,7 +83,7 @@ bool Toolkit::SetDevice(HWND window) {
     if (!renderer) return false;
     Platform::FontId font = renderer->OpenFont(14);
     if (!font) return false;
-    m_cellFont = renderer->OpenFont(12);
+    m_cellFont = renderer->OpenFont(11);
     if (!m_cellFont) m_cellFont = font;
     m_hWnd = window;
     m_pRenderer = renderer;

@@ -777,9 +777,13 @@ TEST(GameScreenLayout, TheEquipmentPlacesAreNamedAsAPlayerKnowsThem) {
     EXPECT_EQ(equip->lines, (Lines{"Weapon", "Ranged", "Body", "Legs", "Head", "", "Hands", "Feet", "Shield"}));
 }
 
-// Every value the character window and the selection's info panel show stands beside its label.
+// Every value the character window, the status and the selection's info panel show stands beside its
+// label.
 TEST_F(GameScreenTest, EveryValueOfTheCharacterWindowHasItsLabel) {
     gui->SetPlayerName("Ann");
+    gui->SetHP(200, 150);
+    gui->SetMP(80, 20);
+    gui->SetPlayerPosition(3, 4);
     gui->SetJob(2);
     gui->SetControlNumber("TXT_CINFO_CHA", 0, 0);
     const DWORD levels[] = {1, 1, 7, 9};
@@ -806,6 +810,9 @@ TEST_F(GameScreenTest, EveryValueOfTheCharacterWindowHasItsLabel) {
         {"TXT_CINFO_TOTAL", "Total level", "18"},
         {"TXT_CINFO_GUILD", "Guild", "Wolves"},
         {"TXT_TOT_TOTLEVEL", "Level", "18"},
+        {"TXT_HP", "HP", "150 / 200"},
+        {"TXT_MP", "MP", "20 / 80"},
+        {"TXT_POSITION", "Cell", "3 4"},
     };
     // The value as shown, and its label: a shown text of the same dialog, on the value's row, left of it.
     const auto expectLabelled = [&](const Case& c) {
