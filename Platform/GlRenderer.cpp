@@ -110,7 +110,8 @@ uniform int uLightCount;
 uniform vec4 uLightPosition[4];
 uniform vec3 uLightDirection[4];
 uniform vec3 uLightColour[4];
-uniform vec2 uLightFade[4];
+uniform vec3 uLightAmbient[4];
+uniform vec3 uLightFade[4];
 uniform int uOpaque;
 out vec4 oColour;
 void main() {
@@ -130,8 +131,10 @@ void main() {
                 l = distance > 0.0001 ? d / distance : vec3(0.0, 0.0, 1.0);
                 float range = uLightFade[i].x;
                 if (range > 0.0) f = distance > range ? 0.0 : 1.0 - uLightFade[i].y * distance / range;
+                f /= 1.0 + uLightFade[i].z * distance;
             }
-            light += uLightColour[i] * max(dot(n, l), 0.0) * max(f, 0.0);
+            // A lamp's own ambient lights, as its light does, only what lies within its reach.
+            light += (uLightColour[i] * max(dot(n, l), 0.0) + uLightAmbient[i]) * max(f, 0.0);
         }
         c.rgb *= min(light, vec3(1.0));
     }
@@ -344,7 +347,8 @@ struct Lighting {
     float position[4][4];
     float direction[4][3];
     float colour[4][3];
-    float fade[4][2];
+    float fade[4][3];  // range, attenuation, falloff
+    float lampAmbient[4][3];  // a point light's ambient, which fades with its light (a directional one's is in ambient)
 };
 
 struct Mesh {
@@ -861,15 +865,24 @@ public:
     }
 
     void SetAmbient3D(uint32_t rgb) override {
+        DropDefaultLight();
         for (int i = 0; i < 3; ++i) m_ambient[i] = float((rgb >> (16 - 8 * i)) & 0xFF) / 255.0f;
         m_lightingChanged = true;
     }
 
     void SetLight3D(int index, const Light3D* light) override {
         if (index < 0 || index >= MAX_LIGHTS) return;
+        DropDefaultLight();
         m_lightOn[index] = light != nullptr;
         if (light) m_lights[index] = *light;
         m_lightingChanged = true;
+    }
+
+    // The first light or ambient given replaces the light the renderer began with, all of it.
+    void DropDefaultLight() {
+        if (!std::exchange(m_defaultLight, false)) return;
+        std::fill(std::begin(m_ambient), std::end(m_ambient), 0.0f);
+        std::fill(std::begin(m_lightOn), std::end(m_lightOn), false);
     }
 
     int AddPalette(const float* matrices, int count) override {
@@ -1065,8 +1078,9 @@ private:
         glUniform1i(glGetUniformLocation(m_program3D, "uTexture"), 0);
         glUniform1i(glGetUniformLocation(m_program3D, "uPalette"), 1);
         glUniform1i(glGetUniformLocation(m_program3D, "uWorlds"), 2);
-        const char* names[U_COUNT] = {"uViewProjection", "uAmbient",     "uLightCount", "uLightPosition",
-                                      "uLightDirection", "uLightColour", "uLightFade",  "uOpaque"};
+        const char* names[U_COUNT] = {"uViewProjection", "uAmbient",      "uLightCount", "uLightPosition",
+                                      "uLightDirection", "uLightColour",  "uLightFade",  "uOpaque",
+                                      "uLightAmbient"};
         for (int i = 0; i < U_COUNT; ++i) m_uniforms[i] = glGetUniformLocation(m_program3D, names[i]);
         m_uSize = glGetUniformLocation(m_program2D, "uSize");
         glUseProgram(0);
@@ -1169,7 +1183,11 @@ private:
             const Light3D& s = m_lights[i];
             const int k = l.count++;
             for (int c = 0; c < 3; ++c) {
-                l.ambient[c] = std::min(1.0f, l.ambient[c] + float((s.ambient >> (16 - 8 * c)) & 0xFF) / 255.0f);
+                const float ambient = float((s.ambient >> (16 - 8 * c)) & 0xFF) / 255.0f;
+                if (s.directional)
+                    l.ambient[c] = std::min(1.0f, l.ambient[c] + ambient);
+                else
+                    l.lampAmbient[k][c] = ambient;
                 l.position[k][c] = s.position[c];
                 l.colour[k][c] = float((s.diffuse >> (16 - 8 * c)) & 0xFF) / 255.0f;
             }
@@ -1180,6 +1198,7 @@ private:
             for (int c = 0; c < 3; ++c) l.direction[k][c] = n > 0.0f ? -s.direction[c] / n : (c == 2 ? 1.0f : 0.0f);
             l.fade[k][0] = s.range;
             l.fade[k][1] = s.attenuation;
+            l.fade[k][2] = s.directional ? 0.0f : std::max(0.0f, s.falloff);
         }
         return l;
     }
@@ -1819,7 +1838,8 @@ private:
         glUniform4fv(m_uniforms[U_LIGHT_POSITION], l.count, &l.position[0][0]);
         glUniform3fv(m_uniforms[U_LIGHT_DIRECTION], l.count, &l.direction[0][0]);
         glUniform3fv(m_uniforms[U_LIGHT_COLOUR], l.count, &l.colour[0][0]);
-        glUniform2fv(m_uniforms[U_LIGHT_FADE], l.count, &l.fade[0][0]);
+        glUniform3fv(m_uniforms[U_LIGHT_FADE], l.count, &l.fade[0][0]);
+        glUniform3fv(m_uniforms[U_LIGHT_AMBIENT], l.count, &l.lampAmbient[0][0]);
     }
 
     void Render2D() {
@@ -1905,7 +1925,12 @@ private:
         std::memcpy(c.position, l.position, sizeof c.position);
         std::memcpy(c.direction, l.direction, sizeof c.direction);
         std::memcpy(c.colour, l.colour, sizeof c.colour);
-        std::memcpy(c.fade, l.fade, sizeof c.fade);
+        for (int i = 0; i < MAX_LIGHTS; ++i) {
+            c.fade[i][0] = l.fade[i][0];
+            c.fade[i][1] = l.fade[i][1];
+            c.falloff[i] = l.fade[i][2];
+        }
+        std::memcpy(c.lampAmbient, l.lampAmbient, sizeof c.lampAmbient);
         return index;
     }
 
@@ -2044,7 +2069,7 @@ private:
     size_t m_peaks[7] = {};  // the frame vectors' largest sizes since the last trim
     enum {
         U_VIEW_PROJECTION, U_AMBIENT, U_LIGHT_COUNT, U_LIGHT_POSITION, U_LIGHT_DIRECTION, U_LIGHT_COLOUR, U_LIGHT_FADE,
-        U_OPAQUE, U_COUNT
+        U_OPAQUE, U_LIGHT_AMBIENT, U_COUNT
     };
     GLint m_uniforms[U_COUNT] = {};
 
@@ -2098,6 +2123,7 @@ private:
     float m_ambient[3] = {0, 0, 0};
     Light3D m_lights[MAX_LIGHTS];
     bool m_lightOn[MAX_LIGHTS] = {};
+    bool m_defaultLight = true;  // the lights are still those MakeObjects set
     bool m_lightingChanged = true;
 };
 

@@ -41,7 +41,9 @@ struct MeshVertex {
 
 // A light of the 3D drawing. Directional lights shine along direction; point lights shine from
 // position, losing the share attenuation of their light linearly up to range and nothing beyond it
-// (range 0: no limit). The light's ambient RGB adds to the scene's.
+// (range 0: no limit), what is left divided by 1 + falloff x distance. A directional light's ambient
+// RGB adds to the scene's everywhere; a point light's lights every face within its range whichever way
+// it faces, fading as its light does.
 struct Light3D {
     bool directional = true;
     float position[3] = {0, 0, 0};
@@ -50,6 +52,7 @@ struct Light3D {
     uint32_t ambient = 0;
     float range = 0;
     float attenuation = 0;
+    float falloff = 0;
 };
 
 enum DrawFlags : uint32_t {
@@ -81,6 +84,8 @@ struct FrameCapture {
         float direction[4][3];  // towards the light
         float colour[4][3];
         float fade[4][2];       // range, attenuation
+        float lampAmbient[4][3];  // a point light's own ambient, which fades as its light does
+        float falloff[4];
     };
     struct Texture {
         int width = 0, height = 0;
@@ -178,7 +183,8 @@ public:
     // visible depth 0 to 1; the viewport in client-area pixels.
     virtual void SetCamera3D(const float* view, const float* projection, const RECT& viewport) = 0;
     // The lights of the draws that follow (kept across frames): an ambient RGB, and up to MAX_LIGHTS
-    // lights (null switches one off).
+    // lights (null switches one off). Until the first of these calls the renderer has a light of its
+    // own (a grey ambient and a soft light from above); the first call replaces all of it.
     virtual void SetAmbient3D(uint32_t rgb) = 0;
     virtual void SetLight3D(int index, const Light3D* light) = 0;
     // Bone matrices (count x 16 floats, each in the model's space) for this frame's draws; the result

@@ -14,6 +14,7 @@
 #include "Common/Component.h"
 #include "Common/Interface/Camera.h"
 #include "Common/Interface/ItemInfoMgr.h"
+#include "Common/Interface/Model.h"
 #include "Common/Interface/Scene.h"
 #include "Common/Interface/World.h"
 #include "Platform/Window.h"
@@ -61,7 +62,7 @@ inline const ComponentInfo g_aKinds[] = {{"Character", CCharacter::Create}, {nul
 
 class TownCrowd {
 public:
-    static constexpr WORD HAIR = 10011, FACE = 10001;
+    static constexpr WORD HAIR = 10011, FACE = 10001, FACE_B = 10002, SHIRT = 2001, TROUSERS = 2002;
     static constexpr int FIRST_X = 238, FIRST_Y = 240;
 
     // The packages, window and World of the town in a folder of its own under TMPDIR; false (with a
@@ -128,25 +129,31 @@ public:
         }
     }
 
-    // count characters, 25 to a row, from the square's corner. They begin walking one after another
-    // over the first startFrames frames of Steer.
-    void Enter(int count, int startFrames = 1) {
+    // count characters, 25 to a row, from the square's corner, in looks kinds of looks (at most 16: the
+    // kind, the face, which colours the hair, the shirt and the trousers; 2 gives the bare parts of both
+    // kinds). They begin walking one after another over the first startFrames frames of Steer, each
+    // over walk cells and back, or (walk 0) over a walk of its own, from 6 to 13 cells.
+    void Enter(int count, int startFrames = 1, int looks = 2, int walk = 2) {
         for (int i = 0; i < count; ++i) {
+            const int look = i % std::clamp(looks, 1, 16);
             InfoCharacter info;
             std::snprintf(info.szName, sizeof info.szName, "Walker%d", i);
-            info.btKind = static_cast<BYTE>(i % 2);
+            info.btKind = static_cast<BYTE>(look & 1);
             info.wLook = HAIR;
-            info.wFace = FACE;
+            info.wFace = look & 2 ? FACE_B : FACE;
+            info.wUpper = look & 4 ? SHIRT : 0;
+            info.wPart2 = look & 8 ? TROUSERS : 0;
             info.nX = FIRST_X + i % COLUMNS;
             info.nY = FIRST_Y + i / COLUMNS;
             info.btSpeed = 30;
             world->CreateCharacter(static_cast<DWORD>(i + 1), &info);
-            if (ICreature* c = world->FindCharacter(static_cast<DWORD>(i + 1))) m_crowd.emplace_back(c, c->GetPosition());
+            if (ICreature* c = world->FindCharacter(static_cast<DWORD>(i + 1)))
+                m_crowd.push_back({c, c->GetPosition(), static_cast<float>(walk > 0 ? walk : 6 + i * 5 % 8)});
         }
         m_entered = count;
         m_nStartFrames = std::max(1, startFrames);
         m_nSteered = 0;
-        if (!m_crowd.empty()) g_pPlayer = m_crowd[m_crowd.size() / 2].first;  // in the middle of the square
+        if (!m_crowd.empty()) g_pPlayer = m_crowd[m_crowd.size() / 2].c;  // in the middle of the square
     }
 
     void Leave() {
@@ -161,16 +168,38 @@ public:
     void Steer() {
         ++m_nSteered;
         int i = 0;
-        for (auto& [c, home] : m_crowd)
+        for (auto& [c, home, walk] : m_crowd)
             if (i++ % m_nStartFrames < m_nSteered && c->GetState() != CREATURE_MOVE) {
-                const Vector3 there = (c->GetPosition() - home).Length() > 1.0f ? home : home + Vector3(2, 0, 0);
+                const Vector3 there = (c->GetPosition() - home).Length() > 1.0f ? home : home + Vector3(walk, 0, 0);
                 c->WalkTo(&there);
             }
     }
 
+    // Each walker one update of its own, of 1 to 1000 ms, all of them apart: as walkers come into view at
+    // moments of their own, each is then at a point of its walk of its own until it turns.
+    void Stagger() {
+        int i = 0;
+        for (auto& walker : m_crowd) walker.c->Update(static_cast<DWORD>(1 + i++ * 389 % 1000));
+    }
+
+    // The body each walker is drawn with: its first part's file, its motion and time (the parts are
+    // shared by the crowd: the motion is the walker's as GetPartModel hands the part out).
+    template <class Body>
+    std::vector<Body> Bodies() const {
+        std::vector<Body> bodies;
+        for (const auto& walker : m_crowd)
+            for (UINT part = 0; part < 6; ++part)
+                if (Model* model = walker.c->GetPartModel(part)) {
+                    if (const AnimRecord* motion = model->GetAnimation())
+                        bodies.push_back({model->GetFileName(), *motion, static_cast<DWORD>(walker.c->GetAnimTime())});
+                    break;
+                }
+        return bodies;
+    }
+
     int Walking() const {
         int walking = 0;
-        for (const auto& [c, home] : m_crowd) walking += c->GetState() == CREATURE_MOVE;
+        for (const auto& walker : m_crowd) walking += walker.c->GetState() == CREATURE_MOVE;
         return walking;
     }
 
@@ -189,7 +218,12 @@ private:
     std::string m_folder;
     ItemInfoMgr* m_items = nullptr;
     Camera* m_camera = nullptr;
-    std::vector<std::pair<ICreature*, Vector3>> m_crowd;
+    struct Walker {
+        ICreature* c;
+        Vector3 home;
+        float walk;  // cells
+    };
+    std::vector<Walker> m_crowd;
     int m_entered = 0;
     int m_nStartFrames = 1, m_nSteered = 0;
 };

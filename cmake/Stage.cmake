@@ -32,7 +32,8 @@ function(vd_package target name)
     LIBRARY_OUTPUT_DIRECTORY ${VD_STAGE}/${VD_PACKAGE_DIR}
     BUILD_RPATH "\$ORIGIN/../lib"
     INSTALL_RPATH "\$ORIGIN/../lib")
-  vd_layer_includes(${target} PRIVATE Packages)
+  file(RELATIVE_PATH _layer ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  vd_layer_includes(${target} PRIVATE ${_layer})
   install(TARGETS ${target} LIBRARY DESTINATION ${VD_PACKAGE_DIR})
 endfunction()
 

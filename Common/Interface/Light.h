@@ -15,6 +15,8 @@ public:
     virtual void SetAmbient(DWORD colour) = 0;
     virtual void SetDiffuse(DWORD colour) = 0;
     virtual void SetSpecular(DWORD colour) = 0;
+    // A point light at distance d gives 1 / (1 + attenuation x d) of its light, and fades out to nothing
+    // at its range (0: no limit).
     virtual void SetAttenuation(float attenuation) = 0;
     // The direction the light shines along (not normalised by the caller).
     virtual void SetDirection(const Vector3& direction) = 0;

@@ -63,7 +63,8 @@ private:
         light.diffuse = m_dwDiffuse;
         light.ambient = m_dwAmbient;
         light.range = m_fRange;
-        light.attenuation = m_fAttenuation;
+        light.attenuation = 1.0f;
+        light.falloff = m_fAttenuation;
         renderer->SetLight3D(m_nSlot, &light);
         m_nRendererSerial = renderer->Serial();
     }

@@ -386,10 +386,10 @@ struct KnownBody {
     }
 };
 
-// The bodies kept, found by their tags (on one cache line); a body kept anew takes the place of the one
-// kept longest ago.
+// The bodies kept, found by their tags (on four cache lines: a crowd shows a few dozen looks, drawn in no
+// order); a body kept anew takes the place of the one kept longest ago.
 struct alignas(64) KnownBodies {
-    static constexpr int COUNT = 8;
+    static constexpr int COUNT = 32;
     uint64_t aqwTag[COUNT] = {};
     int nNext = 0;
     KnownBody aBody[COUNT];

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "Common/PackageLog.h"
 #include "GuiText.h"
@@ -293,6 +294,8 @@ void Toolkit::Reset() {
     while (!m_boxes.empty()) CloseBox(m_boxes.size() - 1);
     SetFocus(nullptr);
     m_pPressed = nullptr;
+    m_nHeldButtons = 0;
+    m_bMouseTaken = false;
     m_bDragging = false;
     m_pHover = nullptr;
     m_nPendingLead = -1;
@@ -525,7 +528,8 @@ int Toolkit::Update(DWORD elapsedMs) {
     }
     m_nameTag.clear();  // a name tag lives while it is renewed after each Update
     if (m_pScript) m_pScript->Step(*this);
-    return (m_pPressed || HasModalBox() || OverGui(m_nMouseX, m_nMouseY)) ? 1 : 0;
+    const bool taken = std::exchange(m_bMouseTaken, false);
+    return (taken || m_nHeldButtons || m_pPressed || HasModalBox() || OverGui(m_nMouseX, m_nMouseY)) ? 1 : 0;
 }
 
 }  // namespace gui

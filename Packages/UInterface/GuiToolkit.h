@@ -232,6 +232,7 @@ private:
     bool OverGui(int x, int y);
     bool HasModalBox() const;
     Box* TopModalBox();
+    LRESULT TakeButton(WPARAM button, bool down, LRESULT onGui);
     LRESULT OnMouseDown(int x, int y);
     LRESULT OnMouseUp(int x, int y);
     LRESULT OnKey(LPARAM lParam, bool down);
@@ -285,6 +286,8 @@ private:
     Control* m_pPressed = nullptr;
     Control* m_pHover = nullptr;
     int m_nPressedCell = -1;  // the grid cell under the button when it went down
+    WPARAM m_nHeldButtons = 0;    // MK_ flags of the buttons that went down on a window, until their release
+    bool m_bMouseTaken = false;   // a press or release fell on a window since the last Update
     bool m_bDragging = false;
     std::string m_composition;
     int ListLineHeight() const;

@@ -10,6 +10,9 @@
 // - A grid's cell is clicked when the button goes up on the cell it went down on; going up anywhere
 //   else after moving off it drops the cell's text there. Empty cells are neither clicked nor dragged.
 // - A dialog without a frame (the chat, the bars) takes the mouse only over its buttons, boxes and cells.
+// - The frame's Update answers for every button press and release that fell on a window since the last
+//   Update, also when a click hid that window meanwhile; a press that went down on a window holds the
+//   mouse until its release, wherever the mouse goes.
 // - A hotkey clicks its button only while no edit box has the focus and no box with buttons is up;
 //   the key event is raised as well.
 #include <algorithm>
@@ -92,21 +95,21 @@ LRESULT Toolkit::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
             if (m_pPressed && m_pPressed->def->kind == Kind::Grid && m_nPressedCell >= 0 &&
                 CellAt(m_pPressed, m_nMouseX, m_nMouseY) != m_nPressedCell)
                 m_bDragging = true;
-            return (m_pPressed || HasModalBox() || OverGui(m_nMouseX, m_nMouseY)) ? 1 : 0;
+            return (m_pPressed || m_nHeldButtons || HasModalBox() || OverGui(m_nMouseX, m_nMouseY)) ? 1 : 0;
         }
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
             m_nMouseX = GET_X_LPARAM(lParam);
             m_nMouseY = GET_Y_LPARAM(lParam);
-            return OnMouseDown(m_nMouseX, m_nMouseY);
+            return TakeButton(MK_LBUTTON, true, OnMouseDown(m_nMouseX, m_nMouseY));
         case WM_LBUTTONUP:
             m_nMouseX = GET_X_LPARAM(lParam);
             m_nMouseY = GET_Y_LPARAM(lParam);
-            return OnMouseUp(m_nMouseX, m_nMouseY);
+            return TakeButton(MK_LBUTTON, false, OnMouseUp(m_nMouseX, m_nMouseY));
         case WM_RBUTTONDOWN: {
             m_nMouseX = GET_X_LPARAM(lParam);
             m_nMouseY = GET_Y_LPARAM(lParam);
-            if (HasModalBox()) return 1;
+            if (HasModalBox()) return TakeButton(MK_RBUTTON, true, 1);
             Dialog* d = nullptr;
             Control* c = ControlAt(m_nMouseX, m_nMouseY, &d);
             if (c && c->enabled && c->def->kind == Kind::Grid) {
@@ -114,14 +117,21 @@ LRESULT Toolkit::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
                 if (cell >= 0 && !c->lines[static_cast<size_t>(cell)].empty() && m_pHost)
                     m_pHost->OnCellAction(c->def->name, cell, CellAction::RightClick);
             }
-            return d ? 1 : 0;
+            return TakeButton(MK_RBUTTON, true, d ? 1 : 0);
         }
         case WM_RBUTTONUP:
         case WM_MBUTTONDOWN:
-        case WM_MBUTTONUP:
+        case WM_MBUTTONUP: {
             m_nMouseX = GET_X_LPARAM(lParam);
             m_nMouseY = GET_Y_LPARAM(lParam);
-            return (HasModalBox() || OverGui(m_nMouseX, m_nMouseY)) ? 1 : 0;
+            const bool down = message == WM_MBUTTONDOWN;
+            const LRESULT onGui = (HasModalBox() || OverGui(m_nMouseX, m_nMouseY)) ? 1 : 0;
+            return TakeButton(message == WM_RBUTTONUP ? MK_RBUTTON : MK_MBUTTON, down, onGui);
+        }
+        case WM_ACTIVATEAPP:
+            // Leaving the program lets every button go, as the input state does.
+            if (wParam == 0) m_nHeldButtons = 0;
+            return 0;
         case WM_MOUSEWHEEL:
             return (HasModalBox() || OverGui(m_nMouseX, m_nMouseY)) ? 1 : 0;
         case WM_KEYDOWN:
@@ -135,6 +145,15 @@ LRESULT Toolkit::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
         default:
             return 0;
     }
+}
+
+// A press on a window keeps its button until the release; the frame hears of both (Update).
+LRESULT Toolkit::TakeButton(WPARAM button, bool down, LRESULT onGui) {
+    if (!down && (m_nHeldButtons & button)) onGui = 1;
+    if (down && onGui) m_nHeldButtons |= button;
+    if (!down) m_nHeldButtons &= ~button;
+    if (onGui) m_bMouseTaken = true;
+    return onGui;
 }
 
 LRESULT Toolkit::OnMouseDown(int x, int y) {

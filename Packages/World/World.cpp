@@ -222,6 +222,12 @@ void CWorld::Render() {
     }
     m_bRendering = true;
     m_painter.BeginFrame(m_terrain.GetViewPosition(), ViewDistance());
+    // The zone is lit by its own light alone: the scene's ambient gives way to it while the zone is drawn.
+    float sceneAmbient[3] = {0.0f, 0.0f, 0.0f};
+    if (m_pScene) {
+        m_pScene->GetAmbientLight(&sceneAmbient[0], &sceneAmbient[1], &sceneAmbient[2]);
+        m_pScene->SetAmbientLight(0.0f, 0.0f, 0.0f);
+    }
     ApplyLights();
     if (m_pScene) m_pScene->SetBackground(SkyColour());
     if (m_terrain.IsEnabled()) m_painter.DrawGround();
@@ -232,6 +238,7 @@ void CWorld::Render() {
     DrawWeather();
     RenderCreatures();
     RenderTexts();
+    if (m_pScene) m_pScene->SetAmbientLight(sceneAmbient[0], sceneAmbient[1], sceneAmbient[2]);
     m_bRendering = false;
 }
 
@@ -277,7 +284,7 @@ void CWorld::ApplyLights() {
         lamp->SetDiffuse(near[i].second->dwColour);
         lamp->SetSpecular(near[i].second->dwColour);
         lamp->SetRange(near[i].second->fRange);
-        lamp->SetAttenuation(1.0f);
+        lamp->SetAttenuation(0.15f);
         lamp->SetPosition(near[i].second->vPosition);
         lamp->Apply(index++);
     }

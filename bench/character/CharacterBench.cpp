@@ -1,30 +1,45 @@
-// 500 player characters of the installation (hair and face from the catalogue, the default parts, the
-// motion table) walking back and forth across the town square of one World, all in view: the CPU time
-// per frame of World::Update, of World::Render, which draws every character (Render, then RenderOverlay
-// with its shadow and name), and of the renderer ordering and packing those draws at the frame's end,
-// for 0 and for 500 characters, and the cost per character against the goal. Headless on the offscreen
-// driver; the software rasteriser's own work in the frame's end is left out, it measures Mesa.
-// The walkers set out one frame after another over the first second, as a town's walkers are never in
-// step: each frame poses their walk at some thirty points of it, not at one.
-// A shared machine's speed drifts by tens of percent over seconds: the empty town and the crowd are
-// timed in rounds one right after the other, and each round's difference makes one figure. Every round
-// after the first meets a World that a crowd has left, as a town's always is.
+// 500 player characters of the installation (the catalogue's parts in 16 looks, the motion table)
+// walking back and forth across the town square of one World, all in view, the player among them (so
+// that their names are drawn): the CPU time per frame of World::Update, of World::Render, which draws
+// every character (Render, then RenderOverlay with its shadow and name), and of the renderer ordering and
+// packing those draws at the frame's end, for 0 and for 500 characters. Headless on the offscreen driver;
+// the software rasteriser's own work in the frame's end is left out, it measures Mesa.
+// Each walker walks a way of its own and is at a point of its own of it, as a town's walkers are: they
+// set out together, and once on their way each is given one update of a length of its own.
+// The baseline, in the same frames: a bare loop that samples each walker's clip at its time into its
+// skeleton's palette (BarePoses.h), which no client can skip. The goal: the crowd's share of the
+// client's frame at most 1.5 times the loop.
+// Every frame from the crowd's first counts (first use included). A shared machine's speed drifts by
+// tens of percent over seconds: the empty town and the crowd are timed in rounds one right after the
+// other, and each round's difference makes one figure. Every round after the first meets a World that a
+// crowd has left, as a town's always is.
 #include <algorithm>
 #include <cstdio>
+#include <numeric>
+#include <set>
+#include <tuple>
 #include <vector>
 
+#include "Common/Component.h"
+#include "Common/Interface/AnimationMgr.h"
 #include "Platform/Render.h"
+#include "bench/BarePoses.h"
 #include "bench/TownCrowd.h"
 
 namespace {
 
-constexpr int CHARACTERS = 500, FRAMES = 30, START_FRAMES = 30, WARM_UP = START_FRAMES + 3, ROUNDS = 5;
-constexpr double GOAL_PER_CHARACTER_US = 1.2;  // World::Update, World::Render and the frame's packing of one walking character
+constexpr int CHARACTERS = 500, LOOKS = 16, ROUNDS = 5;
+constexpr int STAGGER_FRAME = 10;  // every walker past the start of its walk
+constexpr int FRAMES = STAGGER_FRAME + 40;
+constexpr double GOAL = 1.5;  // the crowd's share of Update, drawing and packing against the bare loop
 
 struct Timing {
-    double update, render, prepare;
-    int walking;
+    double update = 0, render = 0, prepare = 0, bare = 0;  // means over the frames, us
+    int walking = -1;
+    size_t poses = 0;  // the crowd's poses apart in the last frame
 };
+
+double Mean(const std::vector<double>& v) { return v.empty() ? 0.0 : std::accumulate(v.begin(), v.end(), 0.0) / v.size(); }
 
 }  // namespace
 
@@ -32,29 +47,46 @@ int main() {
     town::TownCrowd town;
     if (!town.Open("vd-character-bench")) return 1;
     Platform::Renderer* renderer = Platform::Renderer::ForWindow(town.window);
-    if (!renderer) return 1;
+    AnimationMgr* clips = MakeComponentAs<AnimationMgr>("AnimationMgr");
+    if (!renderer || !clips) return 1;
+    bench::BarePoses bare;
     auto run = [&](int count) {
-        town.Enter(count, START_FRAMES);
-        std::vector<double> updates, renders, prepares;
-        int walking = 0;
-        for (int f = 0; f < FRAMES + WARM_UP; ++f) {
+        town.Enter(count, 1, LOOKS, 0);
+        std::vector<double> updates, renders, prepares, bares;
+        Timing t;
+        for (int f = 0; f < FRAMES; ++f) {
             town.Steer();
+            if (f == STAGGER_FRAME) town.Stagger();
             const double cpu0 = town::CpuMicros();
             town.world->Update(town::FRAME_MS);
             const double cpu1 = town::CpuMicros();
-            if (!town.scene->BeginScene()) return Timing{0, 0, 0, -1};
+            if (!town.scene->BeginScene()) return Timing{};
             town.world->Render();
             const double cpu2 = town::CpuMicros();
             town.scene->EndScene();
-            walking = town.Walking();
-            if (f >= WARM_UP) {  // every walker on its way, after the first frames have made what stays
-                updates.push_back(cpu1 - cpu0);
-                renders.push_back(cpu2 - cpu1);
-                prepares.push_back(renderer->LastFrameStats().prepareMicros);
+            updates.push_back(cpu1 - cpu0);
+            renders.push_back(cpu2 - cpu1);
+            prepares.push_back(renderer->LastFrameStats().prepareMicros);
+            // The same poses, bare.
+            const std::vector<bench::BarePoses::Body> bodies = town.Bodies<bench::BarePoses::Body>();
+            if (!bare.Set(bodies, clips) || static_cast<int>(bare.Count()) != count) {
+                std::fprintf(stderr, "character_bench: %zu of %d bodies posed bare\n", bare.Count(), count);
+                return Timing{};
+            }
+            const double cpu3 = town::CpuMicros();
+            bare.Run();
+            bares.push_back(town::CpuMicros() - cpu3);
+            if (f + 1 == FRAMES) {
+                std::set<std::tuple<std::string, DWORD, float>> apart;
+                for (const auto& b : bodies)
+                    apart.insert({b.file, b.record.dwHandle, bench::BarePoses::LoopedFrame(b.record, b.time)});
+                t.poses = apart.size();
             }
         }
+        t.walking = town.Walking();
         town.Leave();
-        return Timing{town::Median(updates), town::Median(renders), town::Median(prepares), walking};
+        t.update = Mean(updates), t.render = Mean(renders), t.prepare = Mean(prepares), t.bare = Mean(bares);
+        return t;
     };
     std::vector<Timing> nones, alls;
     for (int r = 0; r < ROUNDS; ++r) {
@@ -62,33 +94,33 @@ int main() {
         alls.push_back(run(CHARACTERS));
         if (alls.back().walking < 0 || nones.back().walking < 0) return 1;
     }
-    // A component's figures are the medians over the rounds; the whole's, the median of the rounds' own.
-    const auto median = [](const std::vector<Timing>& rounds, double Timing::*what) {
-        std::vector<double> v;
-        for (const Timing& t : rounds) v.push_back(t.*what);
-        return town::Median(v);
-    };
-    std::vector<double> perRound;
-    for (int r = 0; r < ROUNDS; ++r)
-        perRound.push_back((alls[r].update + alls[r].render + alls[r].prepare - nones[r].update - nones[r].render -
-                            nones[r].prepare) /
-                           CHARACTERS);
-    const int walking = alls.back().walking;
-    std::printf("character_bench: %d characters in land0001, %d walking in the last frame, %dx%d offscreen, %d rounds, "
-                "load average %.1f\n",
-                CHARACTERS, walking, town::WIDTH, town::HEIGHT, ROUNDS, town::LoadAverage());
+    const auto median = [](std::vector<double> v) { return town::Median(std::move(v)); };
+    std::vector<double> client, baseline, ratios;
+    for (int r = 0; r < ROUNDS; ++r) {
+        const Timing &a = alls[r], &n = nones[r];
+        client.push_back(a.update + a.render + a.prepare - n.update - n.render - n.prepare);
+        baseline.push_back(a.bare);
+        ratios.push_back(client.back() / a.bare);
+    }
+    std::printf("character_bench: %d characters in land0001 in %d looks, %zu poses apart and %d walking in the last "
+                "frame, %dx%d offscreen, %d rounds of %d frames, load average %.1f\n",
+                CHARACTERS, LOOKS, alls.back().poses, alls.back().walking, town::WIDTH, town::HEIGHT, ROUNDS, FRAMES,
+                town::LoadAverage());
     const auto line = [&](const char* what, double Timing::*field) {
-        const double zero = median(nones, field), full = median(alls, field);
-        std::printf("  %-22s frame(0) %7.1f us, frame(%d) %8.1f us, per character %.3f us\n", what, zero, CHARACTERS, full,
-                    (full - zero) / CHARACTERS);
+        std::vector<double> zero, full;
+        for (int r = 0; r < ROUNDS; ++r) zero.push_back(nones[r].*field), full.push_back(alls[r].*field);
+        std::printf("  %-22s frame(0) %7.1f us, frame(%d) %8.1f us, per character %.3f us\n", what, median(zero),
+                    CHARACTERS, median(full), (median(full) - median(zero)) / CHARACTERS);
     };
     line("World::Update, CPU:", &Timing::update);
     line("World::Render, CPU:", &Timing::render);
     line("frame's packing, CPU:", &Timing::prepare);
-    const double perCharacter = town::Median(perRound);
-    std::printf("  all three, per character: %.3f us (rounds %.3f to %.3f), goal < %.1f us (ratio %.2f): %s\n",
-                perCharacter, *std::min_element(perRound.begin(), perRound.end()),
-                *std::max_element(perRound.begin(), perRound.end()), GOAL_PER_CHARACTER_US,
-                perCharacter / GOAL_PER_CHARACTER_US, perCharacter < GOAL_PER_CHARACTER_US ? "met" : "NOT met");
-    return walking > 0 ? 0 : 1;
+    const double ratio = median(ratios);
+    std::printf("  project (the three): %.3f us a character; baseline (bare posing loop): %.3f us a character; "
+                "ratio %.2f (rounds %.2f to %.2f), goal <= %.1f: %s\n",
+                median(client) / CHARACTERS, median(baseline) / CHARACTERS, ratio,
+                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()), GOAL,
+                ratio <= GOAL ? "met" : "NOT met");
+    clips->Release();
+    return alls.back().walking > 0 ? 0 : 1;
 }

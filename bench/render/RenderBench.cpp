@@ -1,14 +1,18 @@
-// 500 characters walking, each of six body parts on one shared skeleton, all in view, each at a pose of
-// its own: the frame's CPU time spent in the drawing calls for 0 and for 500 characters and the cost per
-// character, with each body drawn as the client draws a character (Model::RenderParts with its motion)
-// and, beside it, with every part set and drawn on its own (SetTransform, SetAnimation, SetFrame,
+// 500 characters walking, each of six body parts on one shared skeleton in 16 looks (the kind, four hairs
+// and two coats), all in view, each at a pose of its own: the frame's CPU time spent in the drawing calls
+// for 0 and for 500 characters and the cost per character, with each body drawn as the client draws a
+// character (Model::RenderParts with its motion), beside the same frames' bare loop that samples each
+// body's clip into its skeleton's palette (BarePoses.h), which no client can skip (the goal: at most 1.5
+// times it); and with every part set and drawn on its own (SetTransform, SetAnimation, SetFrame,
 // Render); then the whole frame with the software rasteriser's work, which measures Mesa more than us.
+// Every frame counts, the first (which uploads the models) included.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -19,11 +23,12 @@
 #include "Humanoid.h"
 #include "Platform/Render.h"
 #include "Platform/Window.h"
+#include "bench/BarePoses.h"
 
 namespace {
 
-constexpr int WIDTH = 800, HEIGHT = 600, CREATURES = 500, FRAMES = 30;
-constexpr double GOAL_PER_CHARACTER_US = 1.2;  // the drawing calls of one walking character
+constexpr int WIDTH = 800, HEIGHT = 600, CREATURES = 500, FRAMES = 33, LOOKS = 16;
+constexpr double GOAL = 1.5;  // the drawing calls of the crowd against the bare posing loop
 
 double CpuMicros() {
     timespec t{};
@@ -37,10 +42,7 @@ double WallMicros() {
     return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+double Mean(const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size()); }
 
 bool Save(const std::filesystem::path& path, const std::string& bytes) {
     std::filesystem::create_directories(path.parent_path());
@@ -52,9 +54,19 @@ bool Save(const std::filesystem::path& path, const std::string& bytes) {
 LRESULT Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return Platform::DefWindowProc(hwnd, msg, wParam, lParam); }
 
 struct Timing {
-    double submit, frame;
+    double submit, frame, bare;
     int drawn;
 };
+
+// What a look (0 to 15) wears of a part: its kind is look & 1, its hair's look 1 to 4, its coat's 1 or 2.
+int PartLook(int look, int part) {
+    return part == humanoid::HAIR ? (look >> 1 & 3) + 1 : part == humanoid::COAT ? (look >> 3 & 1) + 1 : 1;
+}
+
+std::string PartFile(int look, int part) {
+    return std::string("High/") + (look & 1 ? "w_" : "m_") + humanoid::PartName(static_cast<humanoid::Part>(part)) + "_" +
+           std::to_string(PartLook(look, part)) + ".mod";
+}
 
 enum class Drawing { BODIES, PARTS };
 
@@ -68,9 +80,10 @@ int main() {
     if (!mkdtemp(folder.data())) return 1;
     std::filesystem::current_path(folder);
     bool written = Save("Body/Animation/walk.ani", gltf::Write(humanoid::Walk(24, 0.45f)));
-    for (int p = 0; p < humanoid::PART_COUNT; ++p)
-        written &= Save(std::string("Body/High/m_") + humanoid::PartName(static_cast<humanoid::Part>(p)) + ".mod",
-                        gltf::Write(humanoid::BodyPart(static_cast<humanoid::Part>(p), 1, false)));
+    for (int look = 0; look < LOOKS; ++look)
+        for (int p = 0; p < humanoid::PART_COUNT; ++p)
+            written &= Save("Body/" + PartFile(look, p),
+                            gltf::Write(humanoid::BodyPart(static_cast<humanoid::Part>(p), PartLook(look, p), look & 1)));
     if (!written) return 1;
 
     SetComponentPackageFolder((std::string(VD_STAGE_DIR) + "/Packages").c_str());
@@ -91,14 +104,13 @@ int main() {
 
     AnimationMgr* animations = MakeComponentAs<AnimationMgr>("AnimationMgr");
     AnimRecord* walk = animations ? animations->Load("Body/Animation", "walk.ani") : nullptr;
-    std::vector<Model*> parts;
-    for (int p = 0; p < humanoid::PART_COUNT; ++p) {
-        Model* model = MakeComponentAs<Model>("Model");
-        if (!model || !walk ||
-            !model->Load("Body", (std::string("High/m_") + humanoid::PartName(static_cast<humanoid::Part>(p)) + ".mod").c_str()))
-            return 1;
-        parts.push_back(model);
-    }
+    std::vector<std::vector<Model*>> looks(LOOKS);
+    for (int look = 0; look < LOOKS; ++look)
+        for (int p = 0; p < humanoid::PART_COUNT; ++p) {
+            Model* model = MakeComponentAs<Model>("Model");
+            if (!model || !walk || !model->Load("Body", PartFile(look, p).c_str())) return 1;
+            looks[look].push_back(model);
+        }
     struct Creature {
         Vector3 position;
         Quaternion facing;
@@ -109,16 +121,18 @@ int main() {
         crowd.push_back({Vector3(static_cast<float>(i % 25) * 1.2f - 14.4f, static_cast<float>(i / 25) * 1.2f - 4.0f, 0),
                          Quaternion::RotationZ(static_cast<float>(i) * 0.7f), static_cast<DWORD>(i) * 37});
 
+    bench::BarePoses bare;
     auto run = [&](int count, Drawing drawing) {
-        std::vector<double> submits, frames;
+        std::vector<double> submits, frames, bares;
         int drawn = 0;
-        for (int f = 0; f < FRAMES + 3; ++f) {
+        for (int f = 0; f < FRAMES; ++f) {
             const DWORD now = static_cast<DWORD>(f) * 33;
             const double wall0 = WallMicros(), cpu0 = CpuMicros();
-            if (!scene->BeginScene()) return Timing{0, 0, 0};
+            if (!scene->BeginScene()) return Timing{0, 0, 0, 0};
             drawn = 0;
             for (int i = 0; i < count; ++i) {
                 const Creature& c = crowd[i];
+                const std::vector<Model*>& parts = looks[i % LOOKS];
                 const DWORD time = now + c.phase;
                 if (drawing == Drawing::BODIES) {
                     drawn += parts[0]->RenderParts(parts.data(), static_cast<int>(parts.size()),
@@ -137,27 +151,36 @@ int main() {
             const double cpu1 = CpuMicros();
             scene->EndScene();
             const double wall1 = WallMicros();
-            if (f >= 3) {  // after the first frames have made what stays
-                submits.push_back(cpu1 - cpu0);
-                frames.push_back(wall1 - wall0);
-            }
+            submits.push_back(cpu1 - cpu0);
+            frames.push_back(wall1 - wall0);
+            // The same poses, bare.
+            std::vector<bench::BarePoses::Body> bodies;
+            for (int i = 0; i < count; ++i) bodies.push_back({"Body/" + PartFile(i % LOOKS, 0), *walk, now + crowd[i].phase});
+            if (!bare.Set(bodies, animations)) return Timing{0, 0, 0, 0};
+            const double cpu2 = CpuMicros();
+            bare.Run();
+            bares.push_back(CpuMicros() - cpu2);
         }
-        return Timing{Median(submits), Median(frames), drawn};
+        return Timing{Mean(submits), Mean(frames), Mean(bares), drawn};
     };
     const Timing none = run(0, Drawing::BODIES), all = run(CREATURES, Drawing::BODIES);
     const Timing noParts = run(0, Drawing::PARTS), allParts = run(CREATURES, Drawing::PARTS);
-    std::printf("render_bench: %d characters x %d parts, %d parts drawn, %dx%d offscreen\n", CREATURES,
-                humanoid::PART_COUNT, all.drawn, WIDTH, HEIGHT);
-    const double perCharacter = (all.submit - none.submit) / CREATURES;
-    std::printf("  drawing calls, CPU:   frame(0) %.1f us, frame(%d) %.1f us, per character %.3f us (goal < %.1f us: %s)\n",
-                none.submit, CREATURES, all.submit, perCharacter, GOAL_PER_CHARACTER_US,
-                perCharacter < GOAL_PER_CHARACTER_US ? "met" : "NOT met");
+    std::printf("render_bench: %d characters x %d parts in %d looks, %d parts drawn, %dx%d offscreen, %d frames\n",
+                CREATURES, humanoid::PART_COUNT, LOOKS, all.drawn, WIDTH, HEIGHT, FRAMES);
+    const double perCharacter = (all.submit - none.submit) / CREATURES, barePerCharacter = all.bare / CREATURES;
+    std::printf("  drawing calls, CPU:   frame(0) %.1f us, frame(%d) %.1f us, per character %.3f us\n", none.submit,
+                CREATURES, all.submit, perCharacter);
+    std::printf("  project (drawing calls): %.3f us a character; baseline (bare posing loop): %.3f us a character; "
+                "ratio %.2f, goal <= %.1f: %s\n",
+                perCharacter, barePerCharacter, perCharacter / barePerCharacter, GOAL,
+                perCharacter / barePerCharacter <= GOAL ? "met" : "NOT met");
     std::printf("  each part on its own: frame(0) %.1f us, frame(%d) %.1f us, per character %.3f us\n", noParts.submit,
                 CREATURES, allParts.submit, (allParts.submit - noParts.submit) / CREATURES);
     std::printf("  whole frame, wall:    frame(0) %.2f ms, frame(%d) %.2f ms (software rasteriser, LP_NUM_THREADS=%s)\n",
                 none.frame / 1000, CREATURES, all.frame / 1000, std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "-");
 
-    for (Model* part : parts) part->Release();
+    for (const std::vector<Model*>& parts : looks)
+        for (Model* part : parts) part->Release();
     animations->Release();
     scene->Release();
     Platform::DestroyWindow(window);

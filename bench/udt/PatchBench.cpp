@@ -323,17 +323,25 @@ double RunBaseline(const Fixture& f) {
     return rc == 0 ? t : -1;
 }
 
-// One round: the project's patch and the baseline, one after the other; the project's time is the
-// benchmark's, the baseline's and the ratio are its counters.
+// One round: the project's patch and the baseline, one right after the other, each round's first the
+// other's in the next; the project's time is the benchmark's, the baseline's and the ratio are its counters.
 void BM_PatchAgainstCurlArj(benchmark::State& state) {
     Fixture& f = Data();
     if (!f.error.empty()) return state.SkipWithError(f.error.c_str());
     std::vector<double> project, baseline;
+    bool projectFirst = true;
     for (auto _ : state) {
         std::string why;
-        double p = RunProject(f, &why);
+        double p = 0, b = 0;
+        if (projectFirst) {
+            p = RunProject(f, &why);
+            b = p < 0 ? 0 : RunBaseline(f);
+        } else {
+            b = RunBaseline(f);
+            p = b < 0 ? 0 : RunProject(f, &why);
+        }
+        projectFirst = !projectFirst;
         if (p < 0) return state.SkipWithError(why.c_str());
-        double b = RunBaseline(f);
         if (b < 0) return state.SkipWithError("curl or arj x failed");
         state.SetIterationTime(p);
         project.push_back(p);

@@ -202,13 +202,16 @@ struct PathFigures {
     }
 };
 
-// What the path finder keeps of a zone against its goal, and the searches' own arrays beside it.
+// What the path finder keeps of a zone against its goal and, beside it, the searches' arrays its load
+// allocates (a finder just learnt: nothing searched yet), which the load costs too.
 void ReportLearnt(benchmark::State& state, const world::PathFinder& finder) {
     const double learnt = static_cast<double>(finder.LearntBytes()) / 1.0e6;
+    const double search = static_cast<double>(finder.ScratchBytes()) / 1.0e6;
     state.counters["learnt_MB"] = learnt;
     state.counters["learnt_goal_MB"] = LEARNT_GOAL_MB;
     state.counters["learnt_met"] = learnt <= LEARNT_GOAL_MB ? 1 : 0;
-    state.counters["scratch_MB"] = static_cast<double>(finder.ScratchBytes()) / 1.0e6;
+    state.counters["load_search_MB"] = search;
+    state.counters["load_MB"] = learnt + search;
 }
 
 // Entering an installed zone and walking about it: each run makes a World, loads the zone (the load is
@@ -288,6 +291,7 @@ void BM_PathsAcrossACrowdedZone(benchmark::State& state) {
         const Clock::time_point startLearn = Clock::now();
         finder.Learn(zone);
         learn = std::max(learn, Seconds(startLearn));
+        ReportLearnt(state, finder);
         for (size_t i = 0; i < trips.size(); ++i) {
             const Trip& t = trips[i];
             const Vector3 from = Centre(zone, t.sx, t.sy);
@@ -306,7 +310,6 @@ void BM_PathsAcrossACrowdedZone(benchmark::State& state) {
             figures.Add(i, trips.size(), ours, theirs, ourCpu);
         }
         ++figures.runs;
-        ReportLearnt(state, finder);
     }
     if (figures.runs) {
         figures.cornerProject /= figures.runs;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
+#include <utility>
 
 #include "ActionTestSupport.h"
 #include "Common/Interface/World.h"
@@ -144,6 +146,45 @@ TEST_F(CharacterActionTest, TheThreeAttackPhasesTakeTheAttackTimeTogether) {
         Action().Attack();
         EXPECT_EQ(UpdateUntil(100, [&] { return Action().GetPhase() == PHASE_LOOP; }), blowFrame) << attackTime;
     }
+}
+
+// Damaged data: the sword's set (weapon index 2) has attack and skill rows without any motion. Each such
+// state ends as a motion that is done, and the log names each row once however often it is played.
+TEST_F(CharacterActionTest, ARowWithoutLengthEndsItsStateAtOnceAndIsLoggedOncePerRow) {
+    for (int row : {6, 7, 8, 9, 14})
+        for (int phase = 0; phase < 3; ++phase) m_character.Motion(0, 2, 1, row, phase, {});
+    m_pAction.reset();
+    delete std::exchange(g_pCharacterState, nullptr);
+    delete std::exchange(g_pVehicleState, nullptr);
+    LoadTables();
+    m_pAction.reset(new CCharacterAction);
+    m_pAction->Init(&m_pModel, &m_world, &m_rider);
+    m_pAction->SetKind(0);
+    m_pAction->SetWeapon(1);  // the sword's type
+    ASSERT_EQ(Action().m_wWeaponIndex, 2);
+    struct Case {
+        const char* order;
+        std::function<void(CCharacterAction&)> run;
+    };
+    const Case cases[] = {
+        {"attack", [](CCharacterAction& a) { a.m_dwAttackTime = 900; a.Attack(); }},
+        {"skill", [](CCharacterAction& a) { a.SetSkill(0, 0, 1); a.ApplyNextState(); }},
+    };
+    std::set<WORD> rows;
+    for (int round = 0; round < 12; ++round)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.order);
+            Action().Stop();
+            c.run(Action());
+            rows.insert(Action().GetRow());
+            EXPECT_EQ(Action().GetSpeed(), 0.0f);
+            // Both phases of the attack, and the skill's three, each end on the update they begin.
+            EXPECT_EQ(UpdateUntil(33, [&] { return Action().m_bFinished != 0; }, 5), c.order[0] == 'a' ? 2 : 3);
+        }
+    const std::vector<std::string> lines = LogTexts();
+    EXPECT_EQ(lines.size(), rows.size()) << m_folder.ErrLog();
+    for (const std::string& line : lines) EXPECT_EQ(line.rfind("motion without length: kind 0 weapon 2 block 1 row ", 0), 0u) << line;
+    EXPECT_GE(rows.size(), 2u);
 }
 
 TEST_F(CharacterActionTest, AStandOrderWhileMovingPlaysTheStopPhaseFirst) {

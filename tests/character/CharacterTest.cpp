@@ -686,6 +686,25 @@ TEST_F(CharacterTest, TheNameTagMeasuresItsLinesAgainOnlyWhenATextOrTheFontChang
     }
 }
 
+// The hover look lasts while the pick renews it every frame: the next update draws the character as before.
+TEST_F(CharacterTest, TheHoverLookLastsOnlyWhileThePickRenewsIt) {
+    TextScene scene;
+    g_pScene = &scene;
+    CCharacter* pCharacter = Make(9, Record());
+    const bool hovered[] = {true, false, true, false};
+    int frame = 0;
+    for (bool hover : hovered) {
+        SCOPED_TRACE(frame++);
+        pCharacter->Update(100);
+        if (hover) pCharacter->SetDrawMode(0);
+        m_log.Clear();
+        pCharacter->Render();
+        const std::vector<std::string> renders = m_log.Starting("model.Render(");
+        ASSERT_FALSE(renders.empty());
+        for (const std::string& line : renders) EXPECT_NE(line.find(hover ? ",0,1)" : ",1,1)"), std::string::npos) << line;
+    }
+}
+
 TEST_F(CharacterTest, ItIsDrawnOnlyInViewWithItsWeaponOnTheRightHand) {
     TextScene scene;
     g_pScene = &scene;

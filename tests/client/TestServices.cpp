@@ -2,7 +2,8 @@
 // "MediaPlayer", "ItemInfoMgr"), each appending what is done to it to the file that VD_TEST_CALLLOG
 // names, and refusing to be made or to start when VD_TEST_FAIL lists "<service>.make" or
 // "<service>.<operation>" (comma-separated: gui.make, gui.create, gui.setdevice, input.make, input.init,
-// scene.make, scene.init, sound.make, sound.init, media.make, media.init, item.make, item.init).
+// scene.make, scene.init, sound.make, sound.init, media.make, media.init, item.make, item.init); and the
+// first scenes' pictures ("Sprite"), which load and log nothing.
 // The first Input::Update (the first scene's first frame) posts the quit message with the code that
 // VD_TEST_EXIT_CODE gives (default 0), so that a run ends right after start-up.
 // Built a second time as "TestMarker" without components, to show the order of loads and unloads, and a
@@ -139,6 +140,13 @@ public:
     }
 };
 
+// The pictures the first scenes show: each loads, and nothing of it is logged.
+class TestSprite : public StubSprite {
+public:
+    BOOL Load(const char*, int, int, int) override { return 1; }
+    BOOL IsLoaded() override { return 1; }
+};
+
 template <class T>
 IComponent* Make(const char* refusal) {
     if (Fails(refusal)) return nullptr;
@@ -160,6 +168,7 @@ const ComponentInfo s_aComponents[] = {
     {"SoundMgr", [] { return Make<TestSoundMgr>("sound.make"); }},
     {"MediaPlayer", [] { return Make<TestMediaPlayer>("media.make"); }},
     {"ItemInfoMgr", [] { return Make<TestItemInfoMgr>("item.make"); }},
+    {"Sprite", [] { return Make<TestSprite>("sprite.make"); }},
     {nullptr, nullptr},
 };
 #endif

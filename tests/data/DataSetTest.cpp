@@ -36,12 +36,12 @@ TEST_F(DataSetTest, TheIntrosDataLoads) {
     const MotionSet* set = g_pCharacterState->GetMotionSet(1, 6);
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(g_pCharacterState->GetMotionSet(0, 5), nullptr);
-    const Motion& attack = set->aBlock[1].aRow[3].aPhase[1];
+    const Motion& attack = set->aBlock[1].aRow[6].aPhase[1];
     EXPECT_EQ(attack.dwPresent, 1u);
     EXPECT_NE(attack.dwBodyAnimation, 0u);
     EXPECT_NE(attack.dwWeaponAnimation, 0u);
     EXPECT_STREQ(g_pCharacterState->GetFileName(attack.wSound), "swing.wav");
-    EXPECT_EQ(g_pCharacterState->GetMotionSet(2, 0)->aBlock[0].aRow[0].aPhase[1].dwPresent, 1u);
+    EXPECT_EQ(g_pCharacterState->GetMotionSet(2, 0)->aBlock[0].aRow[0].aPhase[0].dwPresent, 1u);
 
     const MonsterMotion* wolf = g_pMonsterState->GetMonsterMotion(1);
     ASSERT_NE(wolf, nullptr);

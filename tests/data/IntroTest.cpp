@@ -203,27 +203,44 @@ TEST_F(IntroTest, AFrameWhoseSceneCannotBeginDrawsNothing) {
     EXPECT_EQ(LastColour(), 0xFF000000u);
 }
 
-TEST_F(IntroTest, WithoutItsPictureTheSceneStillRunsItsStates) {
-    s_sprite.loads = false;
-    Start();
-    EXPECT_EQ(m_nInit, 0);
-    EXPECT_EQ(s_sprite.live, 0);  // the sprite was given back
-    EXPECT_EQ(m_pIntro->GetPicture(), nullptr);
-    EXPECT_EQ(LogLines(), std::vector<std::string>{Assert("scenes/Intro", PICTURE_FAILED)});
-    EXPECT_EQ(s_log.Lines(), std::vector<std::string>{"sprite.Load(Interface/loading-d1-0800.bmp,800,600,0)"});
-    EXPECT_EQ(Frame(100), (std::vector<std::string>{"input.Update()", "scene.BeginScene()", "scene.EndScene()"}));
-    EXPECT_TRUE(s_sprite.colours.empty());
-
-    // And without a "Sprite" component at all.
-    delete m_pIntro;
-    m_pIntro = nullptr;
-    RemoveComponent(m_aSprite);
-    ClearLog();
-    Start();
-    AddComponent(m_aSprite);
-    EXPECT_EQ(m_nInit, 0);
-    EXPECT_TRUE(LogLines().empty());
-    EXPECT_EQ(Frame(100), (std::vector<std::string>{"input.Update()", "scene.BeginScene()", "scene.EndScene()"}));
+// A scene without its picture would run over a black window: Init ends with the error box and the first
+// frame ends the program, drawing nothing and naming no next scene.
+TEST_F(IntroTest, WithoutItsPictureInitEndsWithTheBoxAndTheFirstFrameEndsTheProgram) {
+    const std::string box = "[Error message] " + Platform::Cp949ToUtf8(ErrLog::ErrorBoxText(Intro::INIT_FAILED));
+    const struct {
+        const char* name;
+        bool sprite;
+        std::vector<std::string> lines;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"no picture", true, {Assert("scenes/Intro", PICTURE_FAILED)},
+         {"sprite.Load(Interface/loading-d1-0800.bmp,800,600,0)"}},
+        {"no sprite", false, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        delete m_pIntro;
+        m_pIntro = nullptr;
+        ClearLog();
+        s_log.Clear();
+        s_sprite.loads = false;
+        if (!c.sprite) RemoveComponent(m_aSprite);
+        testing::internal::CaptureStderr();
+        Start();
+        const std::string boxes = testing::internal::GetCapturedStderr();
+        if (!c.sprite) AddComponent(m_aSprite);
+        EXPECT_EQ(m_nInit, 0);
+        EXPECT_NE(boxes.find(box), std::string::npos) << boxes;
+        EXPECT_EQ(s_sprite.live, 0);  // the sprite was given back
+        EXPECT_EQ(m_pIntro->GetPicture(), nullptr);
+        EXPECT_EQ(LogLines(), c.lines);
+        EXPECT_EQ(s_log.Lines(), c.calls) << "no music";
+        m_strNext = "Login";
+        int result = 1;
+        EXPECT_TRUE(Frame(100, &result).empty());
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(m_strNext.empty());
+    }
 }
 
 TEST_F(IntroTest, TheDestructorGivesThePictureBack) {

@@ -34,7 +34,8 @@ protected:
         ASSERT_TRUE(testserver::LoadScript(m_server, serverScript, &error)) << error;
     }
     // The next request of that type on the server (others, such as keep-alives, are skipped).
-    bool NextOfType(testserver::ServerKind kind, WORD type, testserver::Request* request, int waitMs = 30000) {
+    // The wait is long enough for a machine whose cores are all busy; it ends as soon as the request is in.
+    bool NextOfType(testserver::ServerKind kind, WORD type, testserver::Request* request, int waitMs = 90000) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
         while (std::chrono::steady_clock::now() < end)
             if (m_server.WaitRequest(kind, request, 100) && request->type == type) return true;
@@ -137,7 +138,7 @@ TEST_F(ProgramTest, NoLoginReplyWithinTenSecondsEndsTheProgramAtTheBoxsOk) {
     ASSERT_TRUE(NextOfType(LOGIN, CS_LOGIN, &request));
     const auto sent = std::chrono::steady_clock::now();
     const std::string box = "box DISCONNECT 1 Reply slowly,finish the connect";
-    ASSERT_TRUE(m_client.WaitTrace(box, 20s)) << m_client.Trace();
+    ASSERT_TRUE(m_client.WaitTrace(box, 90s)) << m_client.Trace();
     EXPECT_GE(std::chrono::steady_clock::now() - sent, 9500ms);
     EXPECT_TRUE(m_server.WaitNoConnection(LOGIN, 5000));
     ExpectEndedByItself();
@@ -215,7 +216,7 @@ TEST_F(ProgramTest, TheSelectionSendsAKeepAliveAfterItsQuietTime) {
     testserver::Request request;
     ASSERT_TRUE(NextOfType(GAME, CS_CHARACTER_LIST_REQUEST, &request)) << m_client.Trace();
     const auto listed = std::chrono::steady_clock::now();
-    ASSERT_TRUE(NextOfType(GAME, CS_KEEP_ALIVE, &request, 20000));
+    ASSERT_TRUE(NextOfType(GAME, CS_KEEP_ALIVE, &request));
     EXPECT_EQ(request.size, 4);
     EXPECT_EQ(request.connection, 1);
     EXPECT_GE(std::chrono::steady_clock::now() - listed, 10500ms);

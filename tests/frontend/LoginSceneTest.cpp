@@ -1,5 +1,7 @@
 // The login scene against the login test server: the request, the results, the reply wait and the
 // lost connection.
+#include "Platform/Text.h"
+#include "base/ErrLog.h"
 #include "net/Protocol.h"
 #include "SceneTest.h"
 
@@ -48,7 +50,10 @@ TEST_F(LoginTest, InitShowsTheLoginScreenAndItsMusic) {
                                                        "sprite.Draw(0,0)"}));
 }
 
-TEST_F(LoginTest, WithoutItsBackgroundInitFailsBeforeTheLoginScreenAndItsMusic) {
+// No login dialog over a black window: Init ends with the error box before the login screen and its
+// music, and the first frame ends the program without drawing.
+TEST_F(LoginTest, WithoutItsBackgroundInitEndsWithTheBoxAndTheFirstFrameEndsTheProgram) {
+    const std::string box = "[Error message] " + Platform::Cp949ToUtf8(ErrLog::ErrorBoxText(Login::INIT_FAILED));
     struct Case {
         const char* name;
         bool spriteKind;
@@ -56,7 +61,7 @@ TEST_F(LoginTest, WithoutItsBackgroundInitFailsBeforeTheLoginScreenAndItsMusic) 
         std::vector<std::string> spriteCalls;  // Init, then one frame
     };
     const Case cases[] = {
-        {"no picture", true, false, {"sprite.Load(Interface/loginback0800.bmp,800,600,0)", "sprite.Draw(0,0)"}},
+        {"no picture", true, false, {"sprite.Load(Interface/loginback0800.bmp,800,600,0)"}},
         {"no sprite", false, true, {}},
     };
     for (const Case& c : cases) {
@@ -67,12 +72,16 @@ TEST_F(LoginTest, WithoutItsBackgroundInitFailsBeforeTheLoginScreenAndItsMusic) 
         if (!c.spriteKind) RemoveComponent(g_aBackgroundSprite);
         if (!c.picture) g_setPictures.clear();
         const std::string logBefore = ErrLog();
+        testing::internal::CaptureStderr();
         ASSERT_NE(MakeScene("Login"), nullptr);
+        const std::string boxes = testing::internal::GetCapturedStderr();
         EXPECT_EQ(m_nInit, 0);
+        EXPECT_NE(boxes.find(box), std::string::npos) << boxes;
         EXPECT_EQ(m_gui.mode, "");
         EXPECT_TRUE(m_log.Starting("music.").empty());
-        EXPECT_EQ(Frame(), 1);
+        EXPECT_EQ(Frame(), 0);
         EXPECT_EQ(SpriteCalls(), c.spriteCalls);
+        EXPECT_FALSE(m_log.Has("Render()"));
         EXPECT_EQ(ErrLog(), logBefore) << "no line of the scene's own";
         if (!c.spriteKind) AddComponent(g_aBackgroundSprite);
         g_setPictures = {"Interface/loginback0800.bmp"};

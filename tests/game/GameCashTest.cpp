@@ -50,19 +50,23 @@ TEST_F(CashTest, TheListIsAddedInMessageOrderAndTheShopOpensOnTabOne) {
 
 TEST_F(CashTest, ACountBeyondTheEntriesSentStopsAtTheMessagesEnd) {
     const size_t lines = Texts().size();
-    // The first list runs out: the second count is the cipher's padding and lists nothing.
-    EXPECT_EQ(Deliver(SC_CASH_SHOP_LIST, Fields().Word(3).Dword(7)), Shop({"AddCashShopEntry(7)"}));
-    EXPECT_EQ(Count("Cash shop entries ends after 1 of 3 entries"), 1);
-    // The second one runs out after a whole entry.
+    // The first list takes the frame's padding as its zero entries; the second count lies past the end.
+    EXPECT_EQ(Deliver(SC_CASH_SHOP_LIST, Fields().Word(3).Dword(7)),
+              Shop({"AddCashShopEntry(7)", "AddCashShopEntry(0)", "AddCashShopEntry(0)"}));
+    EXPECT_EQ(Count("m_nReadPos + sizeof( WORD ) <= *m_pwSize", MESSAGE_SOURCE), 1);
+    // The second one runs out after a whole entry and the padding's one zero entry.
     EXPECT_EQ(Deliver(SC_CASH_SHOP_LIST, Fields().Word(0).Word(0xFFFF).Dword(1).Dword(2).Dword(3)),
-              Shop({"AddCashShopItem(1,2,3)"}));
-    EXPECT_EQ(Count("Cash shop items ends after 1 of 65535 entries"), 1);
+              Shop({"AddCashShopItem(1,2,3)", "AddCashShopItem(0,0,0)"}));
+    EXPECT_EQ(Count("Cash shop items ends after 2 of 65535 entries"), 1);
+    // A count past a whole block of entries takes none of an earlier message.
+    EXPECT_EQ(Deliver(SC_CASH_SHOP_LIST, Fields().Word(4).Dword(1).Dword(2).Dword(3)),
+              Shop({"AddCashShopEntry(1)", "AddCashShopEntry(2)", "AddCashShopEntry(3)"}));
+    EXPECT_EQ(Count("Cash shop entries ends after 3 of 4 entries"), 1);
+    EXPECT_EQ(Count("m_nReadPos + sizeof( WORD ) <= *m_pwSize", MESSAGE_SOURCE), 2);
     // A whole list logs nothing more.
     EXPECT_EQ(Deliver(SC_CASH_SHOP_LIST, CashList({4}, {{5, 6, 7}})),
               Shop({"AddCashShopEntry(4)", "AddCashShopItem(5,6,7)"}));
-    EXPECT_EQ(Count("Cash shop entries ends after 1 of 3 entries"), 1);
-    EXPECT_EQ(Count("Cash shop items ends after 1 of 65535 entries"), 1);
-    EXPECT_EQ(Texts().size(), lines + 2);
+    EXPECT_EQ(Texts().size(), lines + 4);
 }
 
 TEST_F(CashTest, TheTwoGuiValuesKeepTheMessageOrder) {

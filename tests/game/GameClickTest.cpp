@@ -594,7 +594,10 @@ TEST_F(GameClickTest, AtRangeAnAttackingPlayerOnlyStopsAndAMagicWeaponAttacksByI
         const std::vector<uint8_t> report = Request(CS_MOVE, Fields().Dword(100).Dword(200).Byte(0));
         EXPECT_EQ(sent, c.request ? Concat(report, Request(CS_ATTACK_MONSTER, Fields().Dword(77))) : report);
         EXPECT_EQ(m_log.Has("player.Attack(monster)"), c.attack);
-        EXPECT_EQ(CGameTestAccess::Attacking(*Game()), c.state == CREATURE_ATTACK ? 0 : 1);
+        // Striking already, the tick waits too: the next frame reports nothing again.
+        EXPECT_EQ(CGameTestAccess::Attacking(*Game()), 1);
+        Game()->ChaseTarget();
+        EXPECT_TRUE(Sent().empty());
     }
 }
 

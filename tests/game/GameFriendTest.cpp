@@ -68,8 +68,14 @@ TEST_F(FriendTest, NamesAndTextsAreCutToTheirRoom) {
 }
 
 TEST_F(FriendTest, ACountBeyondTheNamesSentStopsAtTheMessagesEnd) {
-    EXPECT_EQ(Deliver(SC_FRIEND_LIST, Fields().Byte(200).String("Maren").String("Tobin")),
-              (std::vector<std::string>{"AddFriend(Maren)", "AddFriend(Tobin)"}));
+    // The frame's last 15 bytes are its padding: seven empty names, then a count cut by the end.
+    std::vector<std::string> calls = {"AddFriend(Maren)", "AddFriend(Tobin)"};
+    calls.insert(calls.end(), 7, "AddFriend()");
+    EXPECT_EQ(Deliver(SC_FRIEND_LIST, Fields().Byte(200).String("Maren").String("Tobin")), calls);
+    EXPECT_EQ(Count("Friend list ends after 9 of 200 entries"), 1);
+    // The names fill the frame: nothing of an earlier message is a name.
+    EXPECT_EQ(Deliver(SC_FRIEND_LIST, Fields().Byte(200).String("Maren").String("Tobi")),
+              (std::vector<std::string>{"AddFriend(Maren)", "AddFriend(Tobi)"}));
     EXPECT_EQ(Count("Friend list ends after 2 of 200 entries"), 1);
     // A whole list logs nothing.
     const size_t lines = Texts().size();

@@ -110,9 +110,10 @@ TEST_F(GuildTest, CountsLargerThanTheMessageStopAtItsEnd) {
         {SC_GUILD_MEMBER_LIST, Fields().Word(65535).String("Maren").Dword(3).Byte(1),
          {"ClearGuildMembers()", "AddGuildMember(Maren,1,3)", "ShowDialog(DLG_GUILDMEMBERLIST,1,0)"},
          "Guild member list ends after 1 of 65535 entries"},
+        // The frame's padding is one castle of zeros, and nothing of an earlier message follows it.
         {SC_CASTLE_LIST, Fields().Word(65535).Dword(8).Dword(9),
-         {"SetCastleListItem(0,8)", "SetCastleListItem(1,9)", "ShowDialog(DLG_CASTLELIST,1,0)"},
-         "Castle list ends after 2 of 65535 entries"},
+         {"SetCastleListItem(0,8)", "SetCastleListItem(1,9)", "SetCastleListItem(2,0)", "ShowDialog(DLG_CASTLELIST,1,0)"},
+         "Castle list ends after 3 of 65535 entries"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);

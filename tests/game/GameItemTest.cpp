@@ -246,17 +246,18 @@ TEST_F(ItemTest, ListsStopWhereTheMessageEndsWithOneLogLine) {
         {"inventory count above its entries", SC_INVENTORY_LIST,
          Fields().Word(5).Dword(31).Word(1001).Byte(1).Byte(2).Byte(3).Byte(4),
          {"AddInventoryItem(31,1001,1,2,3,4,0)"}},
-        {"the largest inventory count, no entries", SC_INVENTORY_LIST, Fields().Word(0xFFFF), {}},
+        // The frame's padding holds one entry of zeros, and no more.
+        {"the largest inventory count, no entries", SC_INVENTORY_LIST, Fields().Word(0xFFFF),
+         {"AddInventoryItem(0,0,0,0,0,0,0)"}},
         {"worn count above its entries", SC_INVENTORY_LIST,
          Fields().Word(0).Byte(200).Dword(21).Word(2001),
          {"EquipItem(21,2001)", Dressed(OWN_ID, 2001, 1)}},
         {"equipment count above its entries", SC_EQUIPMENT_LIST, Fields().Byte(255).Dword(41).Word(2101),
-         {"EquipItem(41,2101)", Dressed(OWN_ID, 2101, 1)}},
+         {"EquipItem(41,2101)", Dressed(OWN_ID, 2101, 1), "EquipItem(0,0)", Dressed(OWN_ID, 0, 1)}},
     };
     int lines = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // The message exactly as long as its fields: no cipher block's padding behind them.
         const size_t mark = m_log.Size();
         DeliverFrame(*Game(), c.type, c.fields.Bytes());
         EXPECT_EQ(m_log.Since(mark), c.calls);

@@ -168,7 +168,9 @@ TEST_F(NpcListTest, CountsLargerThanTheMessageStopAtItsEnd) {
     };
     const Case cases[] = {
         {SC_NPC_LIST, {255, 41, 0, 0, 0, 1, 2, 3}, {"AddNpcListItem(41,1,2,3)", "ShowNpcList(1)"}, "NPC list ends after 1 of 255 entries"},
-        {SC_ID_STATE_LIST, {0xFF, 0xFF, 7, 0, 1}, {"SetIDState(7,1)"}, "Id state list ends after 1 of 65535 entries"},
+        // The frame's padding holds three entries of zeros.
+        {SC_ID_STATE_LIST, {0xFF, 0xFF, 7, 0, 1}, {"SetIDState(7,1)", "SetIDState(0,0)", "SetIDState(0,0)", "SetIDState(0,0)"},
+         "Id state list ends after 4 of 65535 entries"},
         {SC_NPC_LINK,
          {200, 1, 0, 0, 0, 5, 0, 6, 0, 1, 2},
          {"world.GetNpc(0)", "n1.SetNpcLink(5,6,1,2)", "world.GetNpc(0)", "AddMapMarker(1,2)", "world.GetNpc(1)"},

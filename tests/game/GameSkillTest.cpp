@@ -119,13 +119,16 @@ TEST_F(SkillTest, AListCountBeyondTheMessageStopsWhereTheMessageEnds) {
         bool cut;         // the list's own line
     };
     const Case cases[] = {
+        // The frame's padding gives four skills of zeros, and no more.
         {"200 named, two there", Fields().Byte(200).Word(11).Word(12).Bytes(),
-         {"AddSkill(11)", "AddSkill(12)", "Refresh()"}, 0, true},
+         {"AddSkill(11)", "AddSkill(12)", "AddSkill(0)", "AddSkill(0)", "AddSkill(0)", "AddSkill(0)", "Refresh()"}, 0,
+         true},
         // The frame's padding completes the half entry and gives the count 0.
         {"two named, one and a half there", Fields().Byte(2).Word(11).Byte(0x0C).Bytes(),
          {"AddSkill(11)", "AddSkill(12)", "Refresh()"}, 0, false},
         {"no count", {}, {"Refresh()"}, 0, false},
-        {"255 named, none there", Fields().Byte(255).Bytes(), {"Refresh()"}, 0, true},
+        {"255 named, none there", Fields().Byte(255).Bytes(),
+         {"AddSkill(0)", "AddSkill(0)", "AddSkill(0)", "AddSkill(0)", "AddSkill(0)", "AddSkill(0)", "Refresh()"}, 0, true},
     };
     int lists = 0;
     for (const Case& c : cases) {
@@ -134,7 +137,7 @@ TEST_F(SkillTest, AListCountBeyondTheMessageStopsWhereTheMessageEnds) {
         EXPECT_EQ(Deliver(SC_SKILL_LIST, c.fields), c.calls);
         EXPECT_EQ(ReaderLines() - before, c.readerLines);
         lists += c.cut ? 1 : 0;
-        EXPECT_EQ(Count("Skill list ends after 2 of 200 entries") + Count("Skill list ends after 0 of 255 entries"),
+        EXPECT_EQ(Count("Skill list ends after 6 of 200 entries") + Count("Skill list ends after 6 of 255 entries"),
                   lists);
     }
 }

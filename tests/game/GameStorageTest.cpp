@@ -34,12 +34,12 @@ TEST_F(StorageTest, TheListFillsTheWindowInMessageOrderThenShowsTheGoldAndOpensI
 }
 
 TEST_F(StorageTest, ACountLargerThanTheMessageStopsAtItsEnd) {
-    // The rest of the frame is the cipher's padding: no entry, and the gold read from it is 0.
+    // The rest of the frame, its padding, holds no whole entry; the gold behind the list reads 0.
     EXPECT_EQ(Deliver(SC_STORAGE_LIST, Entry(Fields().Word(40000), 7, 9001, 3)),
               (std::vector<std::string>{"ClearStorage()", "AddStorageItem(9001,7,3)",
                                         "SetControlNumber(TXT_STORAGE_GOLD,0,0)", "ShowStorage(1)"}));
     EXPECT_EQ(Count("Storage list ends after 1 of 40000 entries"), 1);
-    EXPECT_EQ(Texts(MESSAGE_SOURCE), std::vector<std::string>{});
+    EXPECT_EQ(Texts(MESSAGE_SOURCE), std::vector<std::string>{"m_nReadPos + sizeof( DWORD ) <= *m_pwSize"});
 }
 
 TEST_F(StorageTest, MessagesCutShortAreLoggedByTheReaders) {

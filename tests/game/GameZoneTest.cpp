@@ -94,6 +94,47 @@ TEST_F(GameZoneTest, AMissingSettingsFileOnlyLogs) {
     EXPECT_TRUE(m_log.Starting("SetControlText(TXT_MAPNAME,").empty());
 }
 
+// A damaged settings file is refused whole with its reason: no name and no area of it reach the zone.
+TEST_F(GameZoneTest, ADamagedSettingsFileIsRefusedWithItsReason) {
+    std::string random(111, '\0');
+    uint32_t seed = 12345;
+    for (char& c : random) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 24);
+    }
+    const std::string good = "map_name Harbour\narea_gull 3 9 0 0 10 0 0 10\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string reason;
+    } cases[] = {
+        {"zeroed", std::string(111, '\0'), "Map/land0012.ini: not a text file: byte 0x00 at 0"},
+        {"random", random, ""},
+        {"a zero byte inside", good + std::string(1, '\0') + good,
+         "Map/land0012.ini: not a text file: byte 0x00 at 45"},
+        {"a control byte", good + "\x01", "Map/land0012.ini: not a text file: byte 0x01 at 45"},
+        {"binary bytes between the words", std::string("map_name A\0B area_gull 3 1 0 0 1 0 0 1 \xff\xfe\x01", 42),
+         "Map/land0012.ini: not a text file: byte 0x00 at 10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = Count(SETTINGS_MISSING, ZONE_SOURCE);
+        const size_t lines = Texts().size();
+        EXPECT_TRUE(EnterWith(c.bytes).empty());
+        EXPECT_TRUE(MapNames().empty());
+        EXPECT_EQ(Count(SETTINGS_MISSING, ZONE_SOURCE), before + 1);
+        const std::vector<std::string> texts = Texts();
+        ASSERT_EQ(texts.size(), lines + 2);
+        EXPECT_EQ(texts[lines].rfind("Map/land0012.ini: not a text file: byte 0x", 0), 0u) << texts[lines];
+        if (!c.reason.empty()) EXPECT_EQ(texts[lines], c.reason);
+        EXPECT_EQ(Game()->IsMapLoaded(), 1);
+    }
+    // Code page 949 text is taken.
+    EXPECT_EQ(EnterWith("map_name \xba\xcf\xb1\xb8\r\n\tarea_gull 3 9 0 0 10 0 0 10\f"),
+              (std::vector<Area>{{9, {{0, 0}, {10, 0}, {0, 10}}}}));
+    EXPECT_EQ(MapNames(), std::vector<std::string>{"SetControlText(TXT_MAPNAME,\xba\xcf\xb1\xb8,0)"});
+}
+
 TEST_F(GameZoneTest, AreasWithAnImpossibleCountAreLoggedAndSkipped) {
     struct Case {
         const char* count;
@@ -158,15 +199,6 @@ TEST_F(GameZoneTest, OverlongWordsAreCutAndLogged) {
     // A name at the end of the file names nothing.
     EnterWith("map_name");
     EXPECT_TRUE(MapNames().empty());
-}
-
-TEST_F(GameZoneTest, BinaryBytesInTheSettingsAreWordsLikeAnyOther) {
-    std::string settings = "map_name A";
-    settings += '\0';
-    settings += "B area_gull 3 1 0 0 1 0 0 1 \xff\xfe\x01";
-    const std::vector<Area> areas = EnterWith(settings);
-    EXPECT_EQ(areas.size(), 1u);
-    EXPECT_EQ(MapNames().size(), 1u);
 }
 
 TEST_F(GameZoneTest, TheInstalledTownAndFieldSettingsAreRead) {

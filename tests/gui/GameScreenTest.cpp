@@ -612,6 +612,88 @@ TEST_F(GameScreenTest, TheWorldShowsThroughTheChatAndTheBarsButNotThroughTheirCo
     }
 }
 
+// Every close button of the game screen, pressed and let go before the frame looks: the window goes,
+// and the frame still hears that the GUI took the mouse, so the world under the button hears nothing.
+// The frame after answers for what lies under the mouse then.
+TEST_F(GameScreenTest, AClickThatClosesItsWindowHoldsTheMouseInTheFrameItFallsIn) {
+    gui::Layout layout;
+    std::string error;
+    ASSERT_TRUE(gui::LoadLayoutFile(gui::LayoutFileOfMode("[GAME_MODE]"), &layout, &error)) << error;
+    int closes = 0, overWorld = 0;
+    for (const gui::DialogDef& dialog : layout.dialogs)
+        for (const gui::ControlDef& button : dialog.controls) {
+            if (button.kind != gui::Kind::Button || (button.closeDialog != "." && button.closeDialog != dialog.name))
+                continue;
+            SCOPED_TRACE(button.name);
+            ++closes;
+            // The screen as the layout gives it, with only this window opened over it.
+            gui->SetMode("[NONE_MODE]");
+            gui->SetMode("[GAME_MODE]");
+            gui->ShowDialog(dialog.name.c_str(), 1, 0);
+            ASSERT_TRUE(Shown(dialog.name.c_str()));
+            const POINT at = Centre(button.name.c_str());
+            gui->Update(16);
+            Click(button.name.c_str());
+            EXPECT_FALSE(Shown(dialog.name.c_str()));
+            EXPECT_EQ(gui->Update(16), 1);
+            const LRESULT under = Send(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+            if (!under) ++overWorld;
+            EXPECT_EQ(gui->Update(16), under);
+            Events();
+        }
+    EXPECT_GE(closes, 20);
+    EXPECT_GE(overWorld, closes / 2) << "most close buttons lie over the world once their window has gone";
+}
+
+// A press that goes down on a window holds the mouse until it is let go, wherever that is; a release
+// that falls on a window takes the frame too, and so does the answer to a box.
+TEST_F(GameScreenTest, APressOnAWindowHoldsTheMouseUntilItsReleaseWhereverThatFalls) {
+    const POINT world{400, 300};
+    ASSERT_EQ(Send(WM_MOUSEMOVE, 0, MAKELPARAM(world.x, world.y)), 0);
+    ASSERT_EQ(gui->Update(16), 0);
+    gui->ShowDialog("DLG_INVEN", 1, 0);
+    RECT inven{};
+    ASSERT_TRUE(gui->GetControlRect("DLG_INVEN", &inven));
+    const POINT frame{inven.left + 4, inven.top + 4};  // the window's own panel, no control
+
+    struct Step {
+        const char* what;
+        UINT message;
+        WPARAM buttons;
+        POINT at;
+        int held;  // what the frame after the message hears
+    };
+    const Step steps[] = {
+        {"the first button down on the panel", WM_LBUTTONDOWN, MK_LBUTTON, frame, 1},
+        {"dragged out over the world", WM_MOUSEMOVE, MK_LBUTTON, world, 1},
+        {"let go over the world", WM_LBUTTONUP, 0, world, 1},
+        {"the frame after", WM_MOUSEMOVE, 0, world, 0},
+        {"the second button down on the panel", WM_RBUTTONDOWN, MK_RBUTTON, frame, 1},
+        {"dragged out with it", WM_MOUSEMOVE, MK_RBUTTON, world, 1},
+        {"and let go", WM_RBUTTONUP, 0, world, 1},
+        {"the frame after that", WM_MOUSEMOVE, 0, world, 0},
+        {"down over the world", WM_LBUTTONDOWN, MK_LBUTTON, world, 0},
+        {"up on the panel", WM_LBUTTONUP, 0, frame, 1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        Send(s.message, s.buttons, MAKELPARAM(s.at.x, s.at.y));
+        EXPECT_EQ(gui->Update(16), s.held);
+    }
+
+    // A box answered by a press and release in one frame.
+    Send(WM_MOUSEMOVE, 0, MAKELPARAM(world.x, world.y));
+    gui->ShowDialog("DLG_INVEN", 0, 0);
+    gui->MessageBox("Not enough space", "NOTENOUGH", 1);
+    POINT ok{};
+    ASSERT_TRUE(gui->GetBoxButtonCentre("NOTENOUGH", "OK", &ok));
+    Press(ok);
+    Release(ok);
+    EXPECT_TRUE(gui->GetBoxes().empty());
+    EXPECT_EQ(gui->Update(16), 1);
+    EXPECT_EQ(gui->Update(16), Send(WM_MOUSEMOVE, 0, MAKELPARAM(ok.x, ok.y)));
+}
+
 // ---- The layout statements of the game screen ----
 
 TEST(GameScreenLayout, GridsMapsLogChannelsAndHotkeysParseAndBadValuesAreRefused) {

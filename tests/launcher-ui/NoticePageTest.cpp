@@ -272,31 +272,42 @@ TEST(NoticeNestingTest, DepthCountsOpenTagsOnly) {
     }
 }
 
+// The bounds lie on the work, not on the time a busy machine takes: a page too deep is refused before
+// it is laid out, a big table's drawing costs what the window shows, and pictures are listed once each.
 TEST_F(NoticePageTest, HostilePagesAreRefusedOrBounded) {
     std::string deep;
-    for (int i = 0; i < 100000; ++i) deep += "<div>";
+    for (int i = 0; i < 100000; ++i) deep += "<div style=\"background:url(d.png)\">";
+    EXPECT_EQ(NoticeNestingDepth(deep), 100000);
     CNoticePage page;
-    auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(page.Load(deep, m_pRenderer, kWidth, kHeight));
     EXPECT_FALSE(page.Loaded());
+    EXPECT_TRUE(page.PicturesAsked().empty()) << "nothing of it was laid out";
+    EXPECT_TRUE(NoticePictureSources(deep).empty());
     std::string limit;
     for (int i = 0; i < CNoticePage::kDeepestNesting - 2; ++i) limit += "<div>";
     EXPECT_TRUE(page.Load("<html><body>" + limit + "deep", m_pRenderer, kWidth, kHeight));
-    // A big table: laid out, in bounded time.
+    // A big table: laid out, and each drawing of it bounded by the window.
+    constexpr int kRows = 300, kColumns = 10;
     std::string table = "<table>";
-    for (int r = 0; r < 300; ++r) {
+    for (int r = 0; r < kRows; ++r) {
         table += "<tr>";
-        for (int c = 0; c < 10; ++c) table += "<td>" + std::to_string(r * 10 + c) + "</td>";
+        for (int c = 0; c < kColumns; ++c) table += "<td>" + std::to_string(r * 10 + c) + "</td>";
         table += "</tr>";
     }
     EXPECT_TRUE(page.Load(table + "</table>", m_pRenderer, kWidth, kHeight));
     EXPECT_GT(page.Height(), 300);
+    for (int scroll : {0, page.Height() - kHeight}) {
+        CCanvas dc(m_pRenderer);
+        page.Draw(dc, kRect, scroll);
+        EXPECT_GT(dc.OpCount(), 0u) << scroll;
+        // What the window shows, not the whole table.
+        EXPECT_LE(dc.OpCount(), size_t{kRows * kColumns / 4}) << scroll;
+    }
     EXPECT_FALSE(Shot(page).empty());
     // Thousands of pictures named: each listed once (only the first few are ever fetched).
     std::string many;
     for (int i = 0; i < 20000; ++i) many += "<p style=\"background:url(p" + std::to_string(i % 10000) + ".png)\">x</p>";
     EXPECT_EQ(10000u, NoticePictureSources(many).size());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 // Sizes come from the headers alone, so that a picture claiming to be huge is refused before decoding.

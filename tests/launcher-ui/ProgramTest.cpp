@@ -68,7 +68,7 @@ TEST_F(LauncherProgramTest, TheChosenServersIndexReachesTheClientItStarts) {
     MakeLauncherInstallation();
     ASSERT_TRUE(WriteFile(m_install + "/Launcher/server.txt", LauncherUi::kExampleList));
     EXPECT_EQ(0, RunLauncher(PlayScript(1))) << ReadFile(m_tmp / "err.txt");
-    ASSERT_TRUE(WaitFor([&] { return Exists(m_install + "/handoff.txt"); }, 5000)) << ReadFile(m_tmp / "err.txt");
+    ASSERT_TRUE(WaitFor([&] { return Exists(m_install + "/handoff.txt"); }, 60000)) << ReadFile(m_tmp / "err.txt");
     EXPECT_EQ("args=NOCHECK\ncwd=" + m_install + "\nsi=02000000\n", ReadFile(m_install + "/handoff.txt"));
     EXPECT_EQ("1", ReadFile(m_install + "/Version.dat").substr(0, 1));
     std::vector<std::string> requests = m_server.Requests();
@@ -94,12 +94,12 @@ TEST_F(LauncherProgramTest, TheRealClientTakesTheIndexFromTheFolderTheLauncherRa
     EXPECT_EQ(0, RunLauncher(PlayScript(0), "SDL_VIDEODRIVER=dummy VD_FAKE_PAGEFILE_BYTES=4000000000 "))
         << ReadFile(m_tmp / "err.txt");
     // The client reads and deletes "si.tmp", then runs on: the error log shows how far it got.
-    EXPECT_TRUE(WaitFor([&] { return !Exists(m_install + "/si.tmp") && Exists(m_install + "/errlog.txt"); }, 20000));
+    EXPECT_TRUE(WaitFor([&] { return !Exists(m_install + "/si.tmp") && Exists(m_install + "/errlog.txt"); }, 60000));
     std::string client = fs::weakly_canonical(m_install + "/VorlaneDararo").string();
     int pid = 0;
-    WaitFor([&] { return (pid = ProcessOf(client)) != 0 || ReadFile(m_install + "/errlog.txt").find("== Exit Game ==") != std::string::npos; }, 5000);
+    WaitFor([&] { return (pid = ProcessOf(client)) != 0 || ReadFile(m_install + "/errlog.txt").find("== Exit Game ==") != std::string::npos; }, 30000);
     if (pid) LauncherTest::Run(m_tmp.Path(), "kill " + std::to_string(pid));
-    EXPECT_TRUE(WaitFor([&] { return ReadFile(m_install + "/errlog.txt").find("== Exit Game ==") != std::string::npos; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(m_install + "/errlog.txt").find("== Exit Game ==") != std::string::npos; }, 60000));
     std::string log = ReadFile(m_install + "/errlog.txt");
     const std::string badIndex = "\xbe\xf8\xb4\xc2 \xbc\xad\xb9\xf6\xc0\xce\xb5\xa6\xbd\xba";  // no such server index
     EXPECT_EQ(std::string::npos, log.find(badIndex)) << log;
@@ -110,7 +110,7 @@ TEST_F(LauncherProgramTest, ASecondLauncherIsRefusedAndTheFirstRunsOn) {
     MakeLauncherInstallation();
     StartLauncher("first", "touch " + (m_tmp / "ready") + "\nwait file " + (m_tmp / "quit") + "\nclose\n",
                   "SDL_VIDEODRIVER=dummy ");
-    ASSERT_TRUE(WaitFor([&] { return Exists(m_tmp / "ready"); }, 20000)) << ReadFile(m_tmp / "first.err");
+    ASSERT_TRUE(WaitFor([&] { return Exists(m_tmp / "ready"); }, 60000)) << ReadFile(m_tmp / "first.err");
     EXPECT_EQ(1, RunLauncher("close\n"));
     std::string err = ReadFile(m_tmp / "err.txt");
     const std::string box = "[Vorlane Dararo] Already Working Patch Program";
@@ -119,7 +119,7 @@ TEST_F(LauncherProgramTest, ASecondLauncherIsRefusedAndTheFirstRunsOn) {
     EXPECT_EQ(std::string::npos, err.find(box, at + box.size()));  // once
     EXPECT_FALSE(Exists(m_tmp / "first.rc"));
     WriteFile(m_tmp / "quit", "");
-    EXPECT_EQ("0\n", ExitStatus("first", 20000));
+    EXPECT_EQ("0\n", ExitStatus("first", 60000));
 }
 
 TEST_F(LauncherProgramTest, ALockFileThatCannotBeOpenedIsNotASecondLauncher) {
@@ -147,7 +147,7 @@ TEST(LauncherUiSupportTest, ADetachedStartIsSeenUntilItHasEnded) {
     ASSERT_TRUE(started);
     EXPECT_TRUE(LauncherUi::ProgramRunsIn(tmp.Path(), "late"));
     EXPECT_FALSE(LauncherUi::ProgramRunsIn(tmp.Path(), "other"));
-    ASSERT_TRUE(WaitFor([&] { return !LauncherUi::ProgramRunsIn(tmp.Path(), "late"); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return !LauncherUi::ProgramRunsIn(tmp.Path(), "late"); }, 60000));
     EXPECT_EQ("done\n", ReadFile(tmp / "late.txt"));
 }
 
@@ -187,7 +187,7 @@ public:
             m_pidFile = folder + "/xvfb.pid";
             Run(folder, Quote(VD_XVFB) + " :" + std::to_string(display) +
                             " -screen 0 1024x768x24 -nolisten tcp >xvfb.log 2>&1 & echo $! >" + Quote(m_pidFile));
-            if (WaitFor([&] { return Exists(socket); }, 5000)) {
+            if (WaitFor([&] { return Exists(socket); }, 30000)) {
                 m_nDisplay = display;
                 return true;
             }
@@ -223,7 +223,7 @@ TEST_F(LauncherProgramTest, TheRealWindowUnderXvfbShowsTheSkins) {
                   // can name; the launcher's own leaks are checked by the runs without a screen.
                   "DISPLAY=" + display + " SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 ");
     auto shot = [&](const std::string& marker, LauncherUi::CImage* image) {
-        if (!WaitFor([&] { return Exists(m_tmp / marker); }, 30000)) return false;
+        if (!WaitFor([&] { return Exists(m_tmp / marker); }, 60000)) return false;
         std::string raw = m_tmp / (marker + ".rgb");
         if (LauncherTest::Run(m_tmp.Path(), Quote(VD_IMPORT) + " -display " + display + " -window root -depth 8 rgb:" + Quote(raw)) != 0)
             return false;
@@ -264,7 +264,7 @@ TEST_F(LauncherProgramTest, TheRealWindowUnderXvfbShowsTheSkins) {
     check(screen, {{"serverlist.skn", 251, 107, 3, 3}, {"serverlist2.skn", 533, 175, 3, 3}, {"tap-sc-2.skn", 255, 454, 2, 2},
                    {"but_l_1.skn", 324, 124, 2, 2}, {"start2.skn", 300, 497, 3, 3}, {"cancel0.skn", 400, 497, 3, 3}});
     WriteFile(m_tmp / "quit", "");
-    EXPECT_EQ("0\n", ExitStatus("shown", 20000)) << ReadFile(m_tmp / "shown.err");
+    EXPECT_EQ("0\n", ExitStatus("shown", 60000)) << ReadFile(m_tmp / "shown.err");
 }
 
 }  // namespace

@@ -6,7 +6,8 @@ includes nothing above it, Common only Platform, a package only its own folder, 
 static libraries below Packages/ it is one of the users of, the launcher only Platform. Inside the client
 each folder of Src/ sees only the folders below it, and no two classes (a header with its source) include
 each other; elsewhere no two headers do. A quoted include is resolved as the compiler would: the including
-file's folder first, then the source root and the client's source folder.
+file's folder first, then the source root and the client's source folder. The build's include roots refuse
+the rest already; an include spelled from the including file's folder ("../creatures/X.h") is found here.
 """
 import os
 import re

@@ -351,5 +351,29 @@ TEST_F(MonsterTest, TheLabelShowsOverAPartyMemberOrUnderTheCursorAndTheMarkerFee
     EXPECT_EQ(m_log.Starting("mark.Render(").size(), 2u);  // over: started again at 0
 }
 
+// The pick renews the hover look in every frame it holds the wolf; a frame without it draws the wolf
+// as before, without its label.
+TEST_F(MonsterTest, TheHoverLookAndLabelLastOnlyWhileThePickRenewsThem) {
+    CMonster* wolf = Make(4, Record(1));
+    const struct {
+        bool hovered;
+        const char* mode;  // the draw mode handed to the model
+        size_t labels;
+    } frames[] = {{false, ",1,1)", 0}, {true, ",0,1)", 1}, {true, ",0,1)", 1}, {false, ",1,1)", 0}, {false, ",1,1)", 0}};
+    int frame = 0;
+    for (const auto& f : frames) {
+        SCOPED_TRACE(frame++);
+        wolf->Update(16);
+        if (f.hovered) wolf->SetDrawMode(0);
+        m_log.Clear();
+        wolf->Render();
+        wolf->RenderOverlay();
+        const std::vector<std::string> renders = m_log.Starting("model.Render(");
+        ASSERT_EQ(renders.size(), 1u);
+        EXPECT_NE(renders[0].find(f.mode), std::string::npos) << renders[0];
+        EXPECT_EQ(m_log.Starting("scene.DrawText(").size(), f.labels);
+    }
+}
+
 }  // namespace
 }  // namespace monsters_test

@@ -156,11 +156,16 @@ TEST_F(PacketTest, AListStopsWhereItsFrameEnds) {
         {"count as sent", support::Fields().Word(7).Word(8), 2, {7, 8}, false},
         {"fewer than sent", support::Fields().Word(7).Word(8), 1, {7}, false},
         {"count 0", support::Fields().Word(7), 0, {}, false},
-        {"padding is no entry", support::Fields().Word(7).Word(8), 255, {7, 8}, true},
+        // The frame's last block ends in its padding: a count past the entries takes its zeros, no more.
+        {"a count past the entries", support::Fields().Word(7).Word(8), 255, {7, 8, 0, 0, 0, 0, 0}, true},
         {"a block of entries, then nothing", support::Fields().Word(1).Word(2).Word(3).Word(4).Word(5).Word(6).Word(7),
          9, {1, 2, 3, 4, 5, 6, 7}, true},
-        {"padding after a zero entry", support::Fields().Word(9).Word(0), 255, {9}, true},
-        {"bytes that are not zero are entries", support::Fields().Word(9).Byte(0).Byte(1), 255, {9, 0x100}, true},
+        {"zero entries last", support::Fields().Word(9).Word(0).Word(0), 3, {9, 0, 0}, false},
+        {"zero entries last, a whole block", support::Fields().Word(9).Word(0).Word(0).Word(0).Word(0).Word(0).Word(0),
+         7, {9, 0, 0, 0, 0, 0, 0}, false},
+        {"a zero entry, then a count past it", support::Fields().Word(9).Word(0), 255, {9, 0, 0, 0, 0, 0, 0}, true},
+        {"bytes that are not zero are entries", support::Fields().Word(9).Byte(0).Byte(1), 255,
+         {9, 0x100, 0, 0, 0, 0, 0}, true},
     };
     for (const Case& c : cases) {
         const Buffer frame = support::ServerFrame(0x71, c.fields);

@@ -212,6 +212,27 @@ TEST_F(NpcTest, TheLabelShowsTheNameTheGuiGives) {
     EXPECT_STREQ(pNpc->GetName(), "\xbb\xf3\xc0\xce");
 }
 
+// The hover look lasts while the pick renews it every frame; the label, an NPC's always, stays.
+TEST_F(NpcTest, TheHoverLookLastsOnlyWhileThePickRenewsIt) {
+    CNPC* pNpc = Make(2);
+    m_gui.Returns("GetNpcName", "\xbb\xf3\xc0\xce");
+    const bool hovered[] = {false, true, true, false, false};
+    int frame = 0;
+    for (bool hover : hovered) {
+        SCOPED_TRACE(frame++);
+        pNpc->Update(10);
+        if (hover) pNpc->SetDrawMode(0);
+        EXPECT_EQ(pNpc->GetDrawMode(), hover ? 0 : 1);
+        m_log.Clear();
+        pNpc->Render();
+        pNpc->RenderOverlay();
+        const std::vector<std::string> renders = m_log.Starting("model.Render(");
+        ASSERT_EQ(renders.size(), 1u);
+        EXPECT_NE(renders[0].find(hover ? ",0,1)" : ",1,1)"), std::string::npos) << renders[0];
+        EXPECT_EQ(m_log.Starting("scene.DrawText(").size(), 1u);
+    }
+}
+
 TEST_F(NpcTest, LinksKeepTheLowByteOfTheirWords) {
     CNPC* pNpc = Make(1);
     WORD w0 = 1, w1 = 1;

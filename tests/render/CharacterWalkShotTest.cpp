@@ -66,6 +66,20 @@ protected:
         RenderFixture::TearDown();
     }
 
+    // The walker made by the World at a cell, with myId as the own character's id.
+    ICreature* MakeWalker(DWORD myId, int x, int y) {
+        g_dwMyID = myId;
+        InfoCharacter info;
+        std::snprintf(info.szName, sizeof info.szName, "%s", "Walker");
+        info.wLook = HAIR;
+        info.wFace = FACE;
+        info.nX = x;
+        info.nY = y;
+        info.btSpeed = 30;
+        m_pWorld->CreateCharacter(WALKER, &info);
+        return m_pWorld->FindCharacter(WALKER);
+    }
+
     // The frame of the World as the camera sees it now.
     const std::vector<uint32_t>& Draw() {
         m_pCamera->Apply();
@@ -110,16 +124,7 @@ TEST_F(CharacterWalkShot, AWalkingCharacterIsDrawnWhereItStandsAndMovesOnScreen)
 
     for (DWORD myId : {WALKER, SOMEONE_ELSE}) {
         SCOPED_TRACE(myId == WALKER ? "own character" : "another character");
-        g_dwMyID = myId;
-        InfoCharacter info;
-        std::snprintf(info.szName, sizeof info.szName, "%s", "Walker");
-        info.wLook = HAIR;
-        info.wFace = FACE;
-        info.nX = 250;
-        info.nY = 250;
-        info.btSpeed = 30;
-        m_pWorld->CreateCharacter(WALKER, &info);
-        ICreature* walker = m_pWorld->FindCharacter(WALKER);
+        ICreature* walker = MakeWalker(myId, 250, 250);
         ASSERT_NE(walker, nullptr) << m_folder.ErrLog();
         ASSERT_NE(dynamic_cast<CCharacter*>(walker), nullptr);
 
@@ -216,6 +221,61 @@ TEST_F(CharacterWalkShot, TheFootbridgeIsDrawnOverTheLakesWater) {
     const uint32_t wood = Rgb(frame, W, deck.first, deck.second), blue = Rgb(frame, W, water.first, water.second);
     EXPECT_GT((wood >> 16) & 0xFF, wood & 0xFF) << std::hex << wood;
     EXPECT_GT(blue & 0xFF, (blue >> 16) & 0xFF) << std::hex << blue;
+    EXPECT_EQ(m_folder.ErrLog(), "");
+}
+
+// The road north of the square by the clock, with start-up's ambient on the scene: at noon its paint in
+// the sun, at midnight the night's light alone (its ambient and the moon from above, the lamps far off),
+// and with the own character there its light round it, fading with distance.
+TEST_F(CharacterWalkShot, AtMidnightTheTownsGroundIsInTheNightsLightAndTheOwnLightAroundThePlayer) {
+    m_pScene->SetAmbientLight(0.8f, 0.8f, 0.8f);
+    m_pWorld->LoadLight("Light.txt");
+    const uint32_t ROAD = 0x9A8A6A;
+    const Vector3 MOON = Vector3(-0.3f, 0.4f, -1.0f).Normalized();  // the night line of the staged light
+    for (DWORD myId : {SOMEONE_ELSE, WALKER}) {
+        SCOPED_TRACE(myId == WALKER ? "own character" : "another character");
+        ICreature* walker = MakeWalker(myId, 250, 200);
+        ASSERT_NE(walker, nullptr) << m_folder.ErrLog();
+        const Vector3 at = walker->GetPosition();
+        m_pWorld->GetTerrain()->SetViewPosition(at);
+        m_pCamera->ResetView(at);
+        m_pCamera->Update(1000);
+        // Beside the feet, and 8 cells ahead along the road.
+        const Vector3 near = at + Vector3(1.5f, -1.0f, 0.0f), ahead = at + Vector3(1.5f, 8.0f, 0.0f);
+        std::vector<uint32_t> frames[2];
+        for (int i = 0; i < 2; ++i) {
+            m_pWorld->SetClock(i == 0 ? 12 : 0, 0, 60000);
+            m_pWorld->Update(16);
+            frames[i] = Draw();
+        }
+        auto pixel = [&](int frame, const Vector3& where) {
+            const auto p = ScreenPoint(where);
+            return Rgb(frames[frame], W, p.first, p.second);
+        };
+        for (const Vector3& where : {near, ahead}) EXPECT_EQ(pixel(0, where), ROAD) << std::hex << pixel(0, where);
+        // Midnight's light on flat ground.
+        m_pWorld->SetClock(0, 0, 60000);
+        m_pWorld->Update(16);
+        const uint32_t ambient = m_pWorld->GetAmbientColour(), moon = m_pWorld->GetSunColour();
+        uint32_t night = 0;
+        for (int shift : {16, 8, 0}) {
+            const float light = (Channel(ambient, shift) + Channel(moon, shift) * -MOON.z) / 255.0f;
+            night |= static_cast<uint32_t>(Channel(ROAD, shift) * std::min(light, 1.0f)) << shift;
+        }
+        const uint32_t farOff = pixel(1, ahead), close = pixel(1, near);
+        if (myId == SOMEONE_ELSE) {
+            for (int shift : {16, 8, 0}) {
+                EXPECT_NEAR(Channel(farOff, shift), Channel(night, shift), 8) << std::hex << farOff << " " << night;
+                EXPECT_NEAR(Channel(close, shift), Channel(night, shift), 8) << std::hex << close << " " << night;
+            }
+        } else {
+            EXPECT_GT(Brightness(close), Brightness(farOff) + 60) << std::hex << close << " " << farOff;
+            EXPECT_LT(Brightness(farOff), Brightness(night) + 90) << std::hex << farOff << " " << night;
+            EXPECT_LT(Brightness(close), Brightness(ROAD)) << std::hex << close;
+        }
+        m_pWorld->RemoveCharacter(WALKER);
+        m_pWorld->Update(0);
+    }
     EXPECT_EQ(m_folder.ErrLog(), "");
 }
 

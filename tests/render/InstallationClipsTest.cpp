@@ -105,7 +105,8 @@ TEST_F(InstallationClips, TheRiderSitsOnTheHorsesBack) {
             ASSERT_NE(set, nullptr) << kind;
             for (int block : {2, 3})
                 for (int row : {0, 1, 2}) {
-                    const Motion& motion = set->aBlock[block].aRow[row].aPhase[1];
+                    // Standing and the hold play the first phase, moving loops in the second.
+                    const Motion& motion = set->aBlock[block].aRow[row].aPhase[row == 2 ? 1 : 0];
                     EXPECT_TRUE(motion.dwPresent && motion.dwBodyAnimation) << kind << " " << block << " " << row;
                 }
         }

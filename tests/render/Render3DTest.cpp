@@ -167,6 +167,62 @@ TEST_F(Render3D, LightsShadeByTheirDirectionAndRange) {
     EXPECT_GT(Channel(centre(Platform::DRAW_HIGHLIGHT), 0), plain + 20);  // the creature under the cursor
 }
 
+// A point light's ambient lights every face within its range, fading as its light does, and none beyond;
+// its falloff dims both with distance.
+TEST_F(Render3D, ALampsAmbientLightsOnlyWithinItsRangeAndFades) {
+    const Platform::MeshId quad = Mesh(Quad(-3, -3, 3, 3, 0));
+    int cx, cy;
+    ScreenOf(Vector3(0, 0, 0), &cx, &cy);
+    r->SetAmbient3D(0x101010);
+    // Behind the quad, 2 units away: its face turned from the light gets the ambient alone.
+    Platform::Light3D lamp;
+    lamp.directional = false;
+    lamp.position[1] = 2;
+    lamp.diffuse = 0x000000;
+    lamp.ambient = 0x808080;
+    struct Case {
+        float range, attenuation, falloff;
+        int expected;
+    };
+    const Case cases[] = {{5, 0, 0, 0x10 + 0x80},       {0, 0, 0, 0x10 + 0x80},     {1.5f, 0, 0, 0x10},
+                          {5, 0.5f, 0, 0x10 + 0x80 * 8 / 10}, {0, 0, 0.5f, 0x10 + 0x80 / 2}};
+    for (const Case& c : cases) {
+        lamp.range = c.range;
+        lamp.attenuation = c.attenuation;
+        lamp.falloff = c.falloff;
+        r->SetLight3D(2, &lamp);
+        ASSERT_TRUE(r->BeginFrame(0xFF000000));
+        Draw(quad, WHITE);
+        r->Present();
+        Frame();
+        EXPECT_NEAR(Channel(Pixel(cx, cy), 0), c.expected, 3) << c.range << " " << c.attenuation << " " << c.falloff;
+    }
+}
+
+// Until lights are given the renderer lights with its own; the first light given replaces all of it.
+TEST_F(RenderFixture, TheRenderersOwnLightGivesWayToTheFirstLightGiven) {
+    const Platform::MeshId quad = Mesh(Quad(-3, -3, 3, 3, 0));
+    int cx, cy;
+    ScreenOf(Vector3(0, 0, 0), &cx, &cy);
+    auto centre = [&] {
+        EXPECT_TRUE(r->BeginFrame(0xFF000000));
+        const Matrix4 world = Matrix4::Identity();
+        r->DrawMesh(quad, &world.m[0][0], 0, WHITE, 0, 0);
+        r->Present();
+        Frame();
+        return Channel(Pixel(cx, cy), 0);
+    };
+    EXPECT_GT(centre(), 0x60);  // its own: a grey ambient and more
+    Platform::Light3D sun;
+    sun.direction[1] = 1;  // onto the quad's face
+    sun.direction[2] = 0;
+    sun.diffuse = 0x404040;
+    r->SetLight3D(1, &sun);
+    EXPECT_NEAR(centre(), 0x40, 2);
+    r->SetAmbient3D(0x202020);
+    EXPECT_NEAR(centre(), 0x60, 2);
+}
+
 TEST_F(Render3D, BlendedDrawsMixAfterTheOpaqueOnes) {
     const Platform::MeshId front = Mesh(Quad(-1, -1, 1, 1, 0)), back = Mesh(Quad(-2, -2, 2, 2, 2));
     int cx, cy;

@@ -25,6 +25,7 @@
 #include "support/Frames.h"
 #include "support/PlayerGui.h"
 #include "support/Recorders.h"
+#include "support/ServerEnd.h"
 #include "support/Window.h"
 
 class CClient;
@@ -49,36 +50,6 @@ struct ClientServices {
     RecordingSoundMgr sound;
     RecordingMediaPlayer music;
     RecordingItemInfoMgr items;
-};
-
-// The network client attached to one end of a socket pair; the other end (non-blocking) is the server.
-class ServerEnd {
-public:
-    explicit ServerEnd(CClient& client);
-    ~ServerEnd();
-    ServerEnd(const ServerEnd&) = delete;
-    ServerEnd& operator=(const ServerEnd&) = delete;
-
-    bool Ok() const { return m_peer != Platform::kNoSocket; }
-    // A new connection in place of the old one, as a later scene would open.
-    bool Reconnect();
-    // One enciphered frame, or raw bytes, to the client.
-    bool Send(uint16_t type, const Fields& fields = Fields());
-    bool SendRaw(const std::vector<uint8_t>& bytes);
-    // What the client has sent since the last call (requests travel in the clear).
-    std::vector<uint8_t> Received();
-    // The server goes away.
-    void Close();
-    // Receives until the client's buffer holds count bytes (they travel through the kernel); false when
-    // they do not come within about two seconds.
-    bool ClientHas(int count);
-    // Waits (about two seconds at most) until the client's end is closed: reading gives the end of the
-    // stream, after whatever the client still sent.
-    bool ClientClosed();
-
-private:
-    CClient& m_client;
-    Platform::SocketHandle m_peer = Platform::kNoSocket;
 };
 
 class ClientFixture : public ::testing::Test {

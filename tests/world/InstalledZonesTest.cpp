@@ -248,6 +248,66 @@ TEST_F(InstalledZones, TheIndoorZoneIsAClosedRoom) {
     for (int x = 0; x < 40; ++x) EXPECT_FALSE(m_pWorld->IsWalkable(x, 0, 0)) << x;
 }
 
+// A box standing upright, turned about z: its middle, half its sides along its own x and y, its heights.
+struct UprightBox {
+    float x, y, hx, hy, degrees, z0, z1;
+};
+
+// Whether two such boxes share room (touching is not).
+bool Overlap(const UprightBox& a, const UprightBox& b) {
+    if (a.z1 <= b.z0 + 1e-3f || b.z1 <= a.z0 + 1e-3f) return false;
+    const float ta = a.degrees * 3.14159265f / 180.0f, tb = b.degrees * 3.14159265f / 180.0f;
+    const float axes[4][2] = {{std::cos(ta), std::sin(ta)}, {-std::sin(ta), std::cos(ta)},
+                              {std::cos(tb), std::sin(tb)}, {-std::sin(tb), std::cos(tb)}};
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    for (const auto& u : axes) {
+        const float reachA = a.hx * std::fabs(axes[0][0] * u[0] + axes[0][1] * u[1]) + a.hy * std::fabs(axes[1][0] * u[0] + axes[1][1] * u[1]);
+        const float reachB = b.hx * std::fabs(axes[2][0] * u[0] + axes[2][1] * u[1]) + b.hy * std::fabs(axes[3][0] * u[0] + axes[3][1] * u[1]);
+        if (std::fabs(dx * u[0] + dy * u[1]) >= reachA + reachB - 1e-3f) return false;
+    }
+    return true;
+}
+
+// Each door of the installed zones stands clear of the blocks they are built of, with open room before
+// one face of its leaf and a cell there to stand on, its middle under the open sky (no roof between it
+// and the camera above): a player sees the door where its name is shown.
+class InstalledZoneDoors : public InstalledZones, public testing::WithParamInterface<const char*> {};
+
+TEST_P(InstalledZoneDoors, StandClearOfTheWallsAndCanBeSeen) {
+    const std::string name = GetParam();
+    world::Zone zone;
+    std::string error;
+    ASSERT_TRUE(zone.Parse(support::ReadFile(m_dir / ("Map/" + name + ".map")), &error)) << error;
+    ASSERT_FALSE(zone.Doors().empty());
+    std::vector<UprightBox> blocks;
+    for (const world::ZoneObject& o : zone.Objects()) {
+        if (o.strFile != "block.mod") continue;
+        const float z = o.bOnGround ? zone.GroundHeight(o.vPosition.x, o.vPosition.y) : o.vPosition.z;
+        blocks.push_back({o.vPosition.x, o.vPosition.y, 0.5f * o.vScale.x, 0.5f * o.vScale.y, o.fFacing, z, z + o.vScale.z});
+    }
+    for (const world::ZoneDoor& door : zone.Doors()) {
+        SCOPED_TRACE("door " + std::to_string(door.dwValue));
+        const float x = static_cast<float>(door.x) + 0.5f, y = static_cast<float>(door.y) + 0.5f;
+        const float z = zone.CellHeight(door.x, door.y, door.nLayer);
+        // The leaf of "Object/door.mod" (as the world maker builds it) and the room a step deep before either face.
+        const UprightBox leaf{x, y, 0.48f, 0.08f, door.fFacing, z, z + 2.05f};
+        for (const UprightBox& block : blocks)
+            EXPECT_FALSE(Overlap(leaf, block)) << "a block at " << block.x << "," << block.y;
+        const float t = door.fFacing * 3.14159265f / 180.0f, nx = -std::sin(t), ny = std::cos(t);
+        int seen = 0;
+        for (const float side : {1.0f, -1.0f}) {
+            const UprightBox before{x + side * nx * 0.58f, y + side * ny * 0.58f, 0.45f, 0.5f, door.fFacing, z + 0.1f, z + 2.0f};
+            const bool open = std::none_of(blocks.begin(), blocks.end(), [&](const UprightBox& b) { return Overlap(before, b); });
+            const int cx = static_cast<int>(std::floor(x + side * nx)), cy = static_cast<int>(std::floor(y + side * ny));
+            const UprightBox sky{static_cast<float>(cx) + 0.5f, static_cast<float>(cy) + 0.5f, 0.25f, 0.25f, 0.0f, z + 0.1f, z + 100.0f};
+            const bool under = std::any_of(blocks.begin(), blocks.end(), [&](const UprightBox& b) { return Overlap(sky, b); });
+            seen += open && !under && zone.OnGrid(cx, cy) && (zone.Flags(cx, cy, door.nLayer) & world::CELL_WALK) ? 1 : 0;
+        }
+        EXPECT_GE(seen, 1);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(TheTownAndTheCellar, InstalledZoneDoors, testing::Values("land0001", "bi_0003"));
+
 TEST_F(InstalledZones, TheSettingsNameTheMapAndItsAreas) {
     const std::string town = support::ReadFile(m_dir / "Map/land0001.ini");
     EXPECT_NE(town.find("map_name Vorlane\n"), std::string::npos);

@@ -3,16 +3,20 @@
 // its hit points down until it dies and is taken away, the wolf strikes back and the own hit points reach
 // the status bar, and the kill's experience shows in the chat. A wolf that goes while the attack waits for
 // the server's answer lets the target go: the bar empties without a click, and the walk after it is
-// reported cell by cell.
+// reported cell by cell. One click fights a wolf to its death, bare-handed and with the sword worn, and
+// the character walks on after it; struck to death, the own character lies down, comes back from its
+// ghost and walks on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 #include "Common/Math3D.h"
 #include "Conversation.h"
 #include "World.h"
+#include "WorldItems.h"
 #include "WorldChat.h"
 #include "WorldParty.h"
 #include "WorldPlayFixture.h"
@@ -39,6 +43,16 @@ public:
     void SendRaw(const std::vector<uint8_t>&) override {}
     void Close() override {}
 };
+
+// The cell that a position report names.
+testserver::PositionReport ReportOf(const testserver::Request& r) {
+    testserver::FieldReader read(r.fields);
+    testserver::PositionReport cell;
+    cell.x = int32_t(read.Dword());
+    cell.y = int32_t(read.Dword());
+    cell.layer = read.Byte();
+    return cell;
+}
 
 using worldplay::OnScreen;
 using worldplay::ScreenPoint;
@@ -160,15 +174,6 @@ protected:
         // A walk at the world's players' pace, three cells a second.
         m_server.GetConversation().SetOwnSpeed(testserver::kWalkingSpeed);
     }
-    // The own character's position reports that name the cell from the fields.
-    static testserver::PositionReport ReportOf(const testserver::Request& r) {
-        testserver::FieldReader read(r.fields);
-        testserver::PositionReport cell;
-        cell.x = int32_t(read.Dword());
-        cell.y = int32_t(read.Dword());
-        cell.layer = read.Byte();
-        return cell;
-    }
 };
 
 TEST_F(UnansweredAttackTest, AWolfTakenAwayWhileItIsAttackedEmptiesTheTargetBarAndTheWalkAfterIsReported) {
@@ -278,3 +283,158 @@ TEST_F(CombatProgramTest, AWolfClickedAndStruckWithASkillDiesAndGoesWhileItsStri
         EXPECT_TRUE(support::LogTexts(log, source).empty()) << source << "\n" << log;
     ExpectRunsAndClosesCleanly();
 }
+
+namespace {
+
+// The whisper that lets the script click the ground.
+const std::string kWalkOn = "walk on";
+
+// A fight that goes on from one click: the character swings again by itself after each swing. Then,
+// told by the server's whisper, a click on the ground walks on.
+class FightToTheEndTest : public CombatProgramTest {
+protected:
+    void BeforeStart() override {
+        CombatProgramTest::BeforeStart();
+        // 20, 20, a critical 40, then 20: four swings to the wolf's 100 hit points, and it does not strike.
+        m_server.GetWorld().Fight().Change([](testserver::FightOptions& o) {
+            o.hitDamage = 20;
+            o.strikeSteps = 0;
+        });
+        m_server.GetConversation().SetOwnSpeed(testserver::kWalkingSpeed);
+    }
+    // North-east of the start along the open road, away from the windows in the middle.
+    static constexpr int kGoX = kStartX + 4, kGoY = kStartY + 8;
+    std::string WalkOnScript() const {
+        const ScreenPoint ground =
+            OnScreen(Vector3(kStartX + 0.5f, kStartY + 0.5f, 0.0f), Vector3(kGoX + 0.5f, kGoY + 0.5f, 0.0f));
+        // The cursor rests on the ground first: the picking, spread over four frames, may still hold the
+        // wolf the cursor was on.
+        const std::string point = std::to_string(ground.x) + " " + std::to_string(ground.y);
+        return "wait line CHAT_LINES Tobin: " + kWalkOn + "\nmoveat " + point + "\nsleep 500\nclickat " + point + "\n";
+    }
+    // Whispers the script on, then follows the walk's reports to the clicked cell: each a new cell, nearer.
+    void ExpectWalkOn() {
+        // What came before is not the walk's; nor is the cell it stands on, reported again.
+        for (testserver::Request r; m_server.WaitRequest(GAME, &r, 0);) m_seen.push_back(r);
+        const std::vector<testserver::PositionReport> before = m_server.GetWorld().Reports();
+        m_server.Queue(GAME, SC_WHISPER, testserver::WhisperFields("Tobin", kWalkOn));
+        const auto left = [&](const testserver::PositionReport& c) { return std::max(std::abs(c.x - kGoX), std::abs(c.y - kGoY)); };
+        std::vector<testserver::PositionReport> walk;
+        auto arrived = [&](const testserver::Request& r) {
+            const testserver::PositionReport cell = ReportOf(r);
+            if (walk.empty() && !before.empty() && cell == before.back()) return false;
+            walk.push_back(cell);
+            return left(walk.back()) == 0;
+        };
+        const size_t mark = m_seen.size();
+        const bool reached = Next(testserver::kMoveReport, nullptr, arrived);
+        std::string asked;
+        for (size_t i = mark; i < m_seen.size(); ++i) asked += std::to_string(m_seen[i].type) + " ";
+        EXPECT_TRUE(reached) << walk.size() << " reports; requests " << asked << "\n" << m_client.Trace() << m_client.Log();
+        EXPECT_GE(walk.size(), 3u);
+        for (size_t i = 1; i < walk.size(); ++i) {
+            EXPECT_NE(walk[i], walk[i - 1]) << i;
+            EXPECT_LE(left(walk[i]), left(walk[i - 1])) << i;
+        }
+    }
+    // The server never got the same report frame after frame: a cell is reported again for each of the
+    // script's clicks on the wolf and before a swing, never for every frame of a swing.
+    void ExpectNoReportRepeated() {
+        constexpr size_t times = 8 + 2;
+        const std::vector<testserver::PositionReport> kept = m_server.GetWorld().Reports();
+        size_t run = 1, longest = 1;
+        for (size_t i = 1; i < kept.size(); ++i) {
+            run = kept[i] == kept[i - 1] ? run + 1 : 1;
+            longest = std::max(longest, run);
+        }
+        EXPECT_LE(longest, times) << kept.size() << " reports";
+    }
+    // No line of the error log repeated frame after frame, and none of the motions: each row the fight
+    // plays has its clips.
+    void ExpectNoLogLineRepeated() {
+        const std::string log = m_client.Log();
+        std::map<std::string, int> count;
+        for (const std::string& text : support::LogTexts(log)) ++count[text];
+        for (const auto& [text, n] : count) EXPECT_LE(n, 3) << text;
+        EXPECT_TRUE(support::LogTexts(log, "GameClient\\Src\\creatures\\CharacterAction").empty()) << log;
+    }
+};
+
+// Bare-handed, and with the sword in hand from the entry.
+class ArmedFightTest : public FightToTheEndTest, public testing::WithParamInterface<bool> {
+protected:
+    void AfterStart() override {
+        FightToTheEndTest::AfterStart();
+        testserver::ItemOptions items = testserver::ItemOptions::Default();
+        for (testserver::OwnItem& item : items.inventory)
+            if (item.type == testserver::items::kSword) item.worn = GetParam();
+        m_server.GetWorld().Items().SetOptions(items);
+    }
+};
+
+TEST_P(ArmedFightTest, OneClickFightsTheWolfToItsDeathThenAGroundClickWalksOn) {
+    const testserver::Monster wolf = Wolf();
+    ASSERT_NE(wolf.id, 0);
+    ScreenPoint at{};
+    ASSERT_TRUE(StartStrikingTheWolf(wolf, &at, WalkOnScript()));
+
+    // One click, and four swings answered one after the other to the wolf's death.
+    ASSERT_TRUE(Until([](const testserver::WorldCounts& c) { return c.monsterDeaths >= 1; }))
+        << at.x << "," << at.y << " hits " << m_server.GetWorld().Counts().hits << "\n" << m_client.Trace() << m_client.Log();
+    EXPECT_EQ(m_server.GetWorld().Counts().hits, 4);
+    EXPECT_EQ(m_server.GetWorld().Own().Weapon(), GetParam() ? testserver::items::kSword : 0);
+    // It lies a moment and is taken away; the bar empties with it.
+    ASSERT_TRUE(Until([](const testserver::WorldCounts& c) { return c.monsterDisappears >= 1; })) << m_client.Log();
+    EXPECT_TRUE(TargetBarEmptied(60s)) << m_client.Trace();
+    EXPECT_EQ(m_server.GetWorld().Counts().attacks, 4);
+
+    ExpectWalkOn();
+    ExpectNoReportRepeated();
+    EXPECT_EQ(m_server.GetWorld().Counts().badReports, 0);
+    ExpectNoLogLineRepeated();
+    ExpectRunsAndClosesCleanly();
+}
+
+INSTANTIATE_TEST_SUITE_P(Hands, ArmedFightTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Armed" : "BareHanded"; });
+
+// A wolf that kills the own character in two strikes; the character wanders as a ghost a few steps and
+// comes back whole.
+class OwnDeathTest : public FightToTheEndTest {
+protected:
+    void BeforeStart() override {
+        FightToTheEndTest::BeforeStart();
+        m_server.GetWorld().Fight().Change([](testserver::FightOptions& o) {
+            o.hitDamage = 1;
+            o.strikeSteps = 1;
+            o.monsterDamage = 50;
+            o.ghostSteps = 4;
+        });
+    }
+};
+
+TEST_F(OwnDeathTest, StruckToDeathTheCharacterLiesDownComesBackFromItsGhostAndWalksOn) {
+    const testserver::Monster wolf = Wolf();
+    ASSERT_NE(wolf.id, 0);
+    ScreenPoint at{};
+    // The death dialog offers the ghost; after its return, the walk.
+    ASSERT_TRUE(StartStrikingTheWolf(wolf, &at, "wait visible DLG_DEATH\nclick BTN_DEATH_GHOST\n" + WalkOnScript()));
+    support::WaitFor([&] { return m_server.GetWorld().Fight().Progress().deaths >= 1 || Ended(); }, 90s);
+    ASSERT_EQ(m_server.GetWorld().Fight().Progress().deaths, 1) << m_client.Trace() << m_client.Log();
+    // Back, it is struck no more: the walk is the test's.
+    m_server.GetWorld().Fight().Change([](testserver::FightOptions& o) { o.strikeSteps = 0; });
+    ASSERT_TRUE(m_client.WaitTrace("show DLG_DEATH", 60s)) << m_client.Trace();
+    support::WaitFor([&] { return m_server.GetWorld().Fight().Progress().returns >= 1 || Ended(); }, 90s);
+    ASSERT_EQ(m_server.GetWorld().Fight().Progress().returns, 1) << m_client.Trace() << m_client.Log();
+    EXPECT_TRUE(m_client.WaitTrace("hide DLG_DEATH", 60s)) << m_client.Trace();
+    EXPECT_EQ(m_server.GetWorld().Own().hp, m_server.GetWorld().Own().maxHp);
+
+    ExpectWalkOn();
+    ExpectNoReportRepeated();
+    ExpectNoLogLineRepeated();
+    const std::string log = m_client.Log();
+    EXPECT_TRUE(support::LogTexts(log, "GameClient\\Src\\game\\GameProcessPacket").empty()) << log;
+    ExpectRunsAndClosesCleanly();
+}
+
+}  // namespace

@@ -1137,6 +1137,7 @@ TEST(FightWorldTest, WolvesInBattleBesideTheOwnCharacterStrikeNowAndThenAndItNev
         o.monsterSight = 6;
         s.fight.monsterDamage = 9;
         s.fight.strikeSteps = 2;
+        s.fight.ownDeath = false;
         s.own.hp = s.own.maxHp = 40;
     });
     Fighting fight(world);
@@ -1171,6 +1172,82 @@ TEST(FightWorldTest, WolvesInBattleBesideTheOwnCharacterStrikeNowAndThenAndItNev
     const size_t before = session.Of(SC_MONSTER_HIT_CHARACTER).size();
     for (int step = 31; step <= 40; ++step) fight.Step(step);
     EXPECT_EQ(session.Of(SC_MONSTER_HIT_CHARACTER).size(), before);
+}
+
+// Struck to 0 the own character dies; it strikes and is struck no more until its death option has made
+// it a ghost and the ghost has come back whole: at once to the village, after the ghost's steps as a ghost.
+TEST(FightWorldTest, TheOwnCharacterDiesAtNoHitPointsAndComesBackAfterItsDeathOption) {
+    const struct {
+        uint8_t option;
+        int backAfter;  // steps after the option
+    } cases[] = {{testserver::kDeathToVillage, 1}, {testserver::kDeathAsGhost, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.option));
+        World world;
+        // Right beside it.
+        BesideOneWolf(world, [](FightSetup& s) {
+            s.world.monsterY = 183;
+            s.world.monsterRadius = 0;
+            s.world.monstersStill = true;
+            s.fight.monsterDamage = 15;
+            s.fight.strikeSteps = 1;
+            s.fight.ghostSteps = 4;
+            s.own.hp = s.own.maxHp = 40;
+        });
+        Fighting fight(world);
+        RecordingSession& session = fight.session;
+        ASSERT_EQ(world.Monsters().size(), 1u);
+        world.Fight().OnAttackMonster(session, Ask(CS_ATTACK_MONSTER, Expect().D(kWolfId).bytes));
+        int step = 0;
+        while (!world.Fight().Progress().dead && step < 20) fight.Step(++step);
+        ASSERT_TRUE(world.Fight().Progress().dead);
+        // 40, 25, 10, then 0 and the death.
+        std::vector<Sent> hp = session.Of(SC_HP);
+        ASSERT_GE(hp.size(), 4u);
+        EXPECT_EQ(hp.back().fields, Expect().D(0).bytes);
+        const std::vector<Sent> deaths = session.Of(SC_CHARACTER_DIE);
+        ASSERT_EQ(deaths.size(), 1u);
+        EXPECT_EQ(deaths[0].fields, Expect().D(1000).bytes);
+        EXPECT_EQ(world.Own().hp, 0);
+
+        // Dead: no strike and no attack; the option makes it a ghost.
+        const int strikes = world.Counts().strikes;
+        const int refused = world.Counts().refusedAttacks;
+        for (int i = 0; i < 3; ++i) fight.Step(++step);
+        world.Fight().OnAttackMonster(session, Ask(CS_ATTACK_MONSTER, Expect().D(kWolfId).bytes));
+        EXPECT_EQ(world.Counts().strikes, strikes);
+        EXPECT_EQ(world.Counts().refusedAttacks, refused + 1);
+        EXPECT_TRUE(session.Of(SC_GHOST).empty());
+        size_t mark = session.sent.size();
+        world.Fight().OnDeathOption(session, Ask(CS_DEATH_OPTION, Expect().B(c.option).bytes));
+        std::vector<Sent> sent = Since(session, mark);
+        ASSERT_EQ(Types(sent), (std::vector<uint16_t>{SC_GHOST, SC_CHARACTER_GHOST}));
+        EXPECT_EQ(sent[0].fields, Expect().B(1).bytes);
+        EXPECT_EQ(sent[1].fields, Expect().D(1000).B(1).bytes);
+        // A second option changes nothing.
+        mark = session.sent.size();
+        world.Fight().OnDeathOption(session, Ask(CS_DEATH_OPTION, Expect().B(c.option).bytes));
+        EXPECT_TRUE(Since(session, mark).empty());
+
+        for (int i = 1; i < c.backAfter; ++i) fight.Step(++step);
+        EXPECT_EQ(world.Fight().Progress().returns, 0);
+        mark = session.sent.size();
+        fight.Step(++step);
+        sent = Since(session, mark);
+        ASSERT_GE(sent.size(), 3u);
+        EXPECT_EQ(sent[0].type, SC_GHOST);
+        EXPECT_EQ(sent[0].fields, Expect().B(0).bytes);
+        EXPECT_EQ(sent[1].type, SC_CHARACTER_GHOST);
+        EXPECT_EQ(sent[1].fields, Expect().D(1000).B(0).bytes);
+        EXPECT_EQ(sent[2].type, SC_HP);
+        EXPECT_EQ(sent[2].fields, Expect().D(40).bytes);
+        EXPECT_FALSE(world.Fight().Progress().dead);
+        EXPECT_EQ(world.Fight().Progress().returns, 1);
+        // The wolf beside it fights on.
+        EXPECT_EQ(TypesOf(std::vector<Sent>(sent.begin() + 3, sent.end())),
+                  (std::vector<uint16_t>{SC_MONSTER_HIT_CHARACTER, SC_HP}));
+        EXPECT_EQ(world.Own().hp, 25);
+    }
 }
 
 TEST(FightWorldTest, AnAttackedWolfChasesTheOwnCharacterFromAsFarAsTheAttackReachedAndStrikes) {

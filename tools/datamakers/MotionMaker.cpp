@@ -10,7 +10,8 @@
 //   sets <kind 0|1> <count>          the number of sets of the kind (all records 0 unless given)
 //   ignored <n>                      the value before the kind-2 set (default 0)
 //   motion <kind> <index|*> <block> <row> <phase> <start> <end> <body id> <weapon id> <sound id>
-//                                    kind 2 has the single index 0; * gives every set of the kind
+//                                    kind 2 has the single index 0; * gives every set of the kind;
+//                                    kind, index, block and row may be a range <first>-<last>
 // monster:
 //   monster <kind id> [<g0 first> <g0 second> <g1 first> <g1 second>]
 //   item <group 0|1> <index 0-8> <start> <end> <animation id> <sound id> <present>   (the last monster)
@@ -49,29 +50,47 @@ void PutU32(std::string* out, uint32_t v) {
     out->append(reinterpret_cast<char*>(b), 4);
 }
 
+// Word n as a number or a range "<first>-<last>" within [min, max].
+bool Range(const Description& d, const Line& line, size_t n, long long min, long long max, long long* first,
+           long long* last) {
+    const std::string& w = line.words[n];
+    const size_t dash = w.find('-', 1);
+    if (dash == std::string::npos) {
+        if (!d.Integer(line, n, min, max, first)) return false;
+        *last = *first;
+        return true;
+    }
+    Line part = line;
+    part.words = {w.substr(0, dash), w.substr(dash + 1)};
+    if (!d.Integer(part, 0, min, max, first) || !d.Integer(part, 1, min, max, last)) return false;
+    return *first <= *last || d.Fail(line, "an empty range \"" + w + "\"");
+}
+
 bool Motion(const Description& d, const Line& line, Table* t) {
     if (!d.Words(line, 11)) return false;
-    int kind = 0, block = 0, row = 0, phase = 0;
+    long long kinds[2] = {}, blocks[2] = {}, rows[2] = {};
+    int phase = 0;
     MotionFile::Record r;
-    if (!d.Integer(line, 1, 0, 2, &kind) || !d.Integer(line, 3, 0, t->Blocks() - 1, &block) ||
-        !d.Integer(line, 4, 0, MotionFile::ROWS - 1, &row) || !d.Integer(line, 5, 0, MotionFile::PHASES - 1, &phase) ||
-        !d.Integer(line, 6, 0, UINT32_MAX, &r.dwStart) || !d.Integer(line, 7, 0, UINT32_MAX, &r.dwEnd) ||
-        !d.Integer(line, 8, 0, 0xFFFF, &r.wBody) || !d.Integer(line, 9, 0, 0xFFFF, &r.wWeapon) ||
-        !d.Integer(line, 10, 0, 0xFFFF, &r.wSound))
+    if (!Range(d, line, 1, 0, 2, &kinds[0], &kinds[1]) || !Range(d, line, 3, 0, t->Blocks() - 1, &blocks[0], &blocks[1]) ||
+        !Range(d, line, 4, 0, MotionFile::ROWS - 1, &rows[0], &rows[1]) ||
+        !d.Integer(line, 5, 0, MotionFile::PHASES - 1, &phase) || !d.Integer(line, 6, 0, UINT32_MAX, &r.dwStart) ||
+        !d.Integer(line, 7, 0, UINT32_MAX, &r.dwEnd) || !d.Integer(line, 8, 0, 0xFFFF, &r.wBody) ||
+        !d.Integer(line, 9, 0, 0xFFFF, &r.wWeapon) || !d.Integer(line, 10, 0, 0xFFFF, &r.wSound))
         return false;
-    std::vector<std::string>& sets = t->sets[kind];
-    size_t first = 0, last = 0;
-    if (line.words[2] == "*") {
-        last = sets.size();
-    } else {
-        if (!d.Integer(line, 2, 0, static_cast<long long>(sets.size()) - 1, &first))
+    for (long long kind = kinds[0]; kind <= kinds[1]; ++kind) {
+        std::vector<std::string>& sets = t->sets[kind];
+        long long first = 0, last = static_cast<long long>(sets.size()) - 1;
+        if (line.words[2] != "*" && !Range(d, line, 2, 0, last, &first, &last))
             return d.Fail(line, "no such set (give \"sets\" first)");
-        last = first + 1;
+        for (long long i = first; i <= last; ++i)
+            for (long long block = blocks[0]; block <= blocks[1]; ++block)
+                for (long long row = rows[0]; row <= rows[1]; ++row) {
+                    const int b = static_cast<int>(block), w = static_cast<int>(row);
+                    const size_t offset = t->IsCharacter() ? MotionFile::CharacterRecordOffset(b, w, phase)
+                                                           : MotionFile::VehicleRecordOffset(b, w, phase);
+                    MotionFile::EncodeRecord(r, reinterpret_cast<uint8_t*>(sets[static_cast<size_t>(i)].data()) + offset);
+                }
     }
-    const size_t offset = t->IsCharacter() ? MotionFile::CharacterRecordOffset(block, row, phase)
-                                           : MotionFile::VehicleRecordOffset(block, row, phase);
-    for (size_t i = first; i < last; ++i)
-        MotionFile::EncodeRecord(r, reinterpret_cast<uint8_t*>(sets[i].data()) + offset);
     return true;
 }
 

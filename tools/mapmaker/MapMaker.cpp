@@ -31,7 +31,9 @@
 //   npc <id> <x> <y> <facing>                  an NPC's place
 //   mercenary <owner id> <type> <x> <y>        a mercenary's place
 //   entity <id> <kind> <x> <y> <name>          a function entity (a well, a sign)
-//   door <value> <x> <y> <facing>              a door, on a cell that stays closed
+//   door <value> <x> <y> <facing>              a door, on a cell that stays closed; in a wall of a house
+//                                              or fence the wall opens round it (the door stands along
+//                                              the wall), so that it is seen from either side
 //   lamp <x> <y> <height> <0xRRGGBB> <range>    a lamp post with its light
 //   area <keyword> <id> <x0> <y0> <x1> <y1>      an area of the settings (a rectangle)
 //   monsters <x0> <y0> <x1> <y1>               where monsters roam, for the servers (the client skips it)
@@ -58,6 +60,7 @@ using DataMaker::Line;
 constexpr char BLOCK[] = "block.mod";
 constexpr float WADE_DEPTH = 0.6f;  // water deeper than this closes the cell
 constexpr float PI = 3.14159265f;
+constexpr float LINTEL = 2.2f;  // the top of a doorway
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Format(const char* format, ...) {
@@ -82,6 +85,23 @@ struct Maker {
     uint32_t shore = 0;
     std::vector<std::string> upperLines, places, settings;
     uint32_t random = 1;
+    // A straight wall of houses and fences over cells [from, to] of a row (along x) or column, its middle
+    // across at cross: drawn once every line is read, opened where a doorway or a door stands, with a
+    // lintel over each opening it is tall enough for.
+    struct Wall {
+        bool alongX;
+        int line, from, to;
+        float cross, thickness, base, height;
+        uint32_t tint;
+        std::vector<int> openings;  // cells along it
+    };
+    std::vector<Wall> walls;
+    struct DoorCell {
+        int x, y;
+        float facing;
+        int line;
+    };
+    std::vector<DoorCell> doors;
 
     explicit Maker(const Description& description) : d(description) {}
 
@@ -125,7 +145,9 @@ struct Maker {
     void House(int x0, int y0, int x1, int y1, char side, uint32_t tint, float upper);
     bool Bridge(const Line& line, int x0, int y0, int x1, int y1, float height, uint32_t tint);
     void Scatter(int x0, int y0, int x1, int y1, int count, bool trees);
-    void Finish();
+    bool OpenWallsAtDoors();
+    void DrawWalls();
+    bool Finish();
     std::string ZoneText() const;
     std::string MiniMap() const;
 };
@@ -135,8 +157,7 @@ bool Maker::Build() {
     if (lines.empty() || lines[0].words[0] != "zone") return d.Fail(lines.empty() ? 0 : lines[0].number, "the first line must be \"zone\"");
     for (const Line& line : lines)
         if (!Line_(line)) return false;
-    Finish();
-    return true;
+    return Finish();
 }
 
 bool Maker::Line_(const Line& line) {
@@ -222,8 +243,12 @@ bool Maker::Line_(const Line& line) {
                 built[At(x, y)] = true;
             }
         const float base = CellMid(x0, y0);
-        Block((static_cast<float>(x0 + x1) + 1.0f) * 0.5f, (static_cast<float>(y0 + y1) + 1.0f) * 0.5f, base,
-              x0 == x1 ? 0.3f : static_cast<float>(x1 - x0 + 1), y0 == y1 ? 0.3f : static_cast<float>(y1 - y0 + 1), a, tint);
+        if (x0 == x1 && y0 == y1)
+            Block(static_cast<float>(x0) + 0.5f, static_cast<float>(y0) + 0.5f, base, 0.3f, 0.3f, a, tint);
+        else if (y0 == y1)
+            walls.push_back({true, y0, x0, x1, static_cast<float>(y0) + 0.5f, 0.3f, base, a, tint, {}});
+        else
+            walls.push_back({false, x0, y0, y1, static_cast<float>(x0) + 0.5f, 0.3f, base, a, tint, {}});
         return true;
     }
     if (key == "house") {
@@ -258,7 +283,10 @@ bool Maker::Line_(const Line& line) {
         long long id = 0;
         if (!d.Words(line, 5) || !d.Integer(line, 1, 0, 0xFFFFFFFFLL, &id) || !Cell(line, 2, &x0, &y0) || !d.Float(line, 4, &a)) return false;
         places.push_back(Format("%s %lld %d %d %g", key.c_str(), id, x0, y0, a));
-        if (key == "door") cell[At(x0, y0)] = '#';  // the World draws the door there
+        if (key == "door") {
+            cell[At(x0, y0)] = '#';  // the World draws the door there
+            doors.push_back({x0, y0, a, line.number});
+        }
         return true;
     }
     if (key == "mercenary") {
@@ -320,22 +348,16 @@ void Maker::House(int x0, int y0, int x1, int y1, char side, uint32_t tint, floa
         }
     const float height = upper > 0.0f ? upper + 1.1f : 3.0f;
     const float fx0 = static_cast<float>(x0), fy0 = static_cast<float>(y0), fx1 = static_cast<float>(x1 + 1), fy1 = static_cast<float>(y1 + 1);
-    // The walls as blocks; the doorway's side in two pieces with a lintel over the gap.
-    auto wallX = [&](float from, float to, float y) {
-        if (to > from) Block((from + to) * 0.5f, y, base, to - from, 0.4f, height, tint);
-    };
-    auto wallY = [&](float from, float to, float x) {
-        if (to > from) Block(x, (from + to) * 0.5f, base, 0.4f, to - from, height, tint);
-    };
-    const float doorX = static_cast<float>(gx), doorY = static_cast<float>(gy);
-    const float southY = fy0 + 0.2f, northY = fy1 - 0.2f, westX = fx0 + 0.2f, eastX = fx1 - 0.2f;
-    if (side == 's') wallX(fx0, doorX, southY), wallX(doorX + 1.0f, fx1, southY); else wallX(fx0, fx1, southY);
-    if (side == 'n') wallX(fx0, doorX, northY), wallX(doorX + 1.0f, fx1, northY); else wallX(fx0, fx1, northY);
-    if (side == 'w') wallY(fy0, doorY, westX), wallY(doorY + 1.0f, fy1, westX); else wallY(fy0, fy1, westX);
-    if (side == 'e') wallY(fy0, doorY, eastX), wallY(doorY + 1.0f, fy1, eastX); else wallY(fy0, fy1, eastX);
+    // The walls, the doorway's side open at it.
+    walls.push_back({true, y0, x0, x1, fy0 + 0.2f, 0.4f, base, height, tint, {}});
+    if (side == 's') walls.back().openings.push_back(gx);
+    walls.push_back({true, y1, x0, x1, fy1 - 0.2f, 0.4f, base, height, tint, {}});
+    if (side == 'n') walls.back().openings.push_back(gx);
+    walls.push_back({false, x0, y0, y1, fx0 + 0.2f, 0.4f, base, height, tint, {}});
+    if (side == 'w') walls.back().openings.push_back(gy);
+    walls.push_back({false, x1, y0, y1, fx1 - 0.2f, 0.4f, base, height, tint, {}});
+    if (side == 'e') walls.back().openings.push_back(gy);
     const bool alongX = side == 's' || side == 'n';
-    Block(alongX ? doorX + 0.5f : (side == 'w' ? westX : eastX), alongX ? (side == 's' ? southY : northY) : doorY + 0.5f, base + 2.2f,
-          alongX ? 1.0f : 0.4f, alongX ? 0.4f : 1.0f, height - 2.2f, tint);
     if (upper <= 0.0f) {
         Block((fx0 + fx1) * 0.5f, (fy0 + fy1) * 0.5f, base + height, fx1 - fx0 + 0.4f, fy1 - fy0 + 0.4f, 0.25f, 0x8A3A2A);  // the roof
         return;
@@ -475,15 +497,56 @@ void Maker::Scatter(int x0, int y0, int x1, int y1, int count, bool trees) {
     }
 }
 
-// Water: cells it covers are shore-coloured, and too deep to wade is closed.
-void Maker::Finish() {
-    if (water <= world::NO_WATER) return;
+// A door standing in a wall opens it there, so that it is seen from either side; it stands along the wall.
+bool Maker::OpenWallsAtDoors() {
+    for (const DoorCell& door : doors) {
+        int found = 0;
+        for (Wall& wall : walls) {
+            const int along = wall.alongX ? door.x : door.y, across = wall.alongX ? door.y : door.x;
+            if (across != wall.line || along < wall.from || along > wall.to) continue;
+            const float turn = std::fmod(std::fabs(door.facing), 180.0f);
+            if (turn != (wall.alongX ? 0.0f : 90.0f))
+                return d.Fail(door.line, "a door in a wall stands along it: facing 0 or 180 in a wall along x, 90 or 270 along y");
+            wall.openings.push_back(along);
+            ++found;
+        }
+        if (found > 1) return d.Fail(door.line, "a door stands in one wall, not where two meet");
+    }
+    return true;
+}
+
+void Maker::DrawWalls() {
+    for (Wall& wall : walls) {
+        std::sort(wall.openings.begin(), wall.openings.end());
+        wall.openings.erase(std::unique(wall.openings.begin(), wall.openings.end()), wall.openings.end());
+        auto block = [&](float from, float to, float z, float height) {
+            if (to <= from || height <= 0.0f) return;
+            if (wall.alongX) Block((from + to) * 0.5f, wall.cross, z, to - from, wall.thickness, height, wall.tint);
+            else Block(wall.cross, (from + to) * 0.5f, z, wall.thickness, to - from, height, wall.tint);
+        };
+        float start = static_cast<float>(wall.from);
+        for (int opening : wall.openings) {
+            const float at = static_cast<float>(opening);
+            block(start, at, wall.base, wall.height);
+            block(at, at + 1.0f, wall.base + LINTEL, wall.height - LINTEL);
+            start = at + 1.0f;
+        }
+        block(start, static_cast<float>(wall.to + 1), wall.base, wall.height);
+    }
+}
+
+// The walls with their openings; water: cells it covers are shore-coloured, and too deep to wade is closed.
+bool Maker::Finish() {
+    if (!OpenWallsAtDoors()) return false;
+    DrawWalls();
+    if (water <= world::NO_WATER) return true;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             if (built[At(x, y)]) continue;
             if (CellLow(x, y) < water + 0.15f) colour[At(x, y)] = shore;
             if (CellMid(x, y) < water - WADE_DEPTH) cell[At(x, y)] = '#';
         }
+    return true;
 }
 
 std::string Maker::ZoneText() const {

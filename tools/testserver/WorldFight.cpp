@@ -63,6 +63,10 @@ Fields SkillListFields(const std::vector<uint16_t>& skills) {
     return f;
 }
 
+Fields GhostFields(bool ghost) { return Fields().Byte(ghost ? 1 : 0); }
+
+Fields CharacterGhostFields(uint32_t character, bool ghost) { return Fields().Dword(character).Byte(ghost ? 1 : 0); }
+
 void WorldFight::SetOptions(const FightOptions& options) {
     Change([&](FightOptions& o) { o = options; });
 }
@@ -100,6 +104,11 @@ void WorldFight::SendFirst(Session& session) {
 
 Monster* WorldFight::TargetLocked(uint32_t id) {
     const PositionReport own = m_world.OwnCellLocked();
+    if (m_progress.dead) {
+        // The dead and the ghosts fight no one.
+        ++m_world.m_counts.refusedAttacks;
+        return nullptr;
+    }
     for (Monster& m : m_world.m_monsters) {
         if (m.id != id || m.dead || m.away) continue;
         if (Gap(m.x, m.y, own.x, own.y) > m_options.reach) break;
@@ -196,8 +205,44 @@ void WorldFight::OnSkillCast(Session& session, const Request& request) {
     HitLocked(session, *m);
 }
 
+void WorldFight::OnDeathOption(Session& session, const Request& request) {
+    std::lock_guard<std::mutex> world(m_world.m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    FieldReader r = request.Reader();
+    const uint8_t option = r.Byte();
+    if (!m_world.PlayingLocked(session) || !r.Ok() || !m_progress.dead || m_progress.ghost) return;
+    m_progress.ghost = true;
+    m_progress.backAt = m_world.m_counts.steps + (option == kDeathAsGhost ? std::max(m_options.ghostSteps, 1) : 1);
+    const uint32_t id = m_world.m_own.id;
+    session.Send(SC_GHOST, GhostFields(true));
+    session.Send(SC_CHARACTER_GHOST, CharacterGhostFields(id, true));
+}
+
+void WorldFight::HurtLocked(Session& session, const Monster& m, int damage) {
+    OwnCharacter& own = m_world.m_own;
+    own.hp = std::max(own.hp - damage, m_options.ownDeath ? 0 : 1);
+    session.Send(SC_MONSTER_HIT_CHARACTER, MonsterHitCharacterFields(m.id, own.id, static_cast<uint16_t>(damage), 0, kStrikeMs));
+    session.Send(SC_HP, DwordFields(static_cast<uint32_t>(own.hp)));
+    ++m_world.m_counts.strikes;
+    if (own.hp > 0) return;
+    m_progress.dead = true;
+    ++m_progress.deaths;
+    session.Send(SC_CHARACTER_DIE, DwordFields(own.id));
+}
+
+void WorldFight::ComeBackLocked(Session& session) {
+    OwnCharacter& own = m_world.m_own;
+    m_progress.dead = m_progress.ghost = false;
+    ++m_progress.returns;
+    own.hp = own.maxHp;
+    session.Send(SC_GHOST, GhostFields(false));
+    session.Send(SC_CHARACTER_GHOST, CharacterGhostFields(own.id, false));
+    session.Send(SC_HP, DwordFields(static_cast<uint32_t>(own.hp)));
+}
+
 void WorldFight::StepLocked(Session& session, int step) {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_progress.ghost && step >= m_progress.backAt) ComeBackLocked(session);
     const PositionReport own = m_world.OwnCellLocked();
     for (Monster& m : m_world.m_monsters) {
         if (m.dead && !m.away && step >= m.goneAt) {
@@ -213,16 +258,10 @@ void WorldFight::StepLocked(Session& session, int step) {
             session.Send(SC_MONSTER_APPEAR, MonsterAppearFields(m));
             ++m_world.m_counts.monsterAppears;
             ++m_world.m_counts.monsterReturns;
-        } else if (!m.dead && !m.away && m.battle && m_options.strikeSteps > 0 && Gap(m.x, m.y, own.x, own.y) <= 1 &&
-                   step - m.struckAt >= m_options.strikeSteps) {
+        } else if (!m.dead && !m.away && m.battle && !m_progress.dead && m_options.strikeSteps > 0 &&
+                   Gap(m.x, m.y, own.x, own.y) <= 1 && step - m.struckAt >= m_options.strikeSteps) {
             m.struckAt = step;
-            const int damage = std::clamp(m_options.monsterDamage, 0, 0xFFFF);
-            // The own character is hurt, never killed.
-            m_world.m_own.hp = std::max(m_world.m_own.hp - damage, 1);
-            session.Send(SC_MONSTER_HIT_CHARACTER,
-                         MonsterHitCharacterFields(m.id, m_world.m_own.id, static_cast<uint16_t>(damage), 0, kStrikeMs));
-            session.Send(SC_HP, DwordFields(static_cast<uint32_t>(m_world.m_own.hp)));
-            ++m_world.m_counts.strikes;
+            HurtLocked(session, m, std::clamp(m_options.monsterDamage, 0, 0xFFFF));
         }
     }
 }
@@ -231,6 +270,7 @@ void WorldFight::Install(TestServer& server) {
     server.SetReply(GAME, CS_ATTACK_MONSTER, [this](Session& session, const Request& request) { OnAttackMonster(session, request); });
     server.SetReply(GAME, CS_MAGIC_HIT, [this](Session& session, const Request& request) { OnMagicHit(session, request); });
     server.SetReply(GAME, CS_SKILL_CAST, [this](Session& session, const Request& request) { OnSkillCast(session, request); });
+    server.SetReply(GAME, CS_DEATH_OPTION, [this](Session& session, const Request& request) { OnDeathOption(session, request); });
 }
 
 }  // namespace testserver

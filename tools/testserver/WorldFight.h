@@ -3,8 +3,11 @@
 // is answered with the attack, the hit and the monster's hit points; a monster at 0 dies (SC_MONSTER_DIE),
 // lies a few steps, is taken away and comes back later elsewhere in its area with full hit points. A kill
 // gives close-attack experience, and enough of it a class level. A monster in battle beside the own
-// character strikes now and then (SC_MONSTER_HIT_CHARACTER, SC_HP); the own hit points stop at 1. The own
-// id and hit points are the own character's (OwnCharacter.h); the rest of the fight has options of its own.
+// character strikes now and then (SC_MONSTER_HIT_CHARACTER, SC_HP). At 0 hit points the own character dies
+// (SC_CHARACTER_DIE); its death option (CS_DEATH_OPTION) makes it a ghost (SC_GHOST, SC_CHARACTER_GHOST),
+// which comes back whole at the next step (back to the village) or after the ghost's steps (wandering as a
+// ghost); while dead it neither strikes nor is struck. The own id and hit points are the own character's
+// (OwnCharacter.h); the rest of the fight has options of its own.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -29,6 +32,8 @@ struct FightOptions {
     int strikeSteps = 2;       // a monster beside the own character in battle strikes every that many steps; 0 never
     int corpseSteps = 2;       // a dead monster lies this many steps before it is taken away
     int respawnSteps = 6;      // and comes back that many steps later
+    bool ownDeath = true;      // the own character dies at 0 hit points; false: they stop at 1
+    int ghostSteps = 10;       // a ghost wanders this many steps before it comes back
     int killExp = 40;          // close-attack experience for a kill
     int expMax = 100;          // the experience of a close-attack level
     std::vector<uint16_t> skills = {kFireBolt};  // SC_SKILL_LIST after the map is loaded
@@ -39,7 +44,14 @@ struct Fighter {
     uint16_t levels[4] = {1, 1, 1, 1};  // close attack, range attack, dark magic, white magic
     uint32_t exp = 0;                    // close-attack experience towards the next level
     int hits = 0;                        // hits dealt this entry
+    bool dead = false;                   // from its death until it comes back
+    bool ghost = false;                  // from its death option until it comes back
+    int backAt = 0;                      // the step at which the ghost comes back
+    int deaths = 0, returns = 0;         // this entry
 };
+
+// The death options of the death dialog.
+constexpr uint8_t kDeathToVillage = 1, kDeathAsGhost = 2;
 
 // The fight's messages.
 Fields CharacterAttackFields(uint32_t target, uint32_t attacker, uint8_t targetKind, uint32_t ms);
@@ -54,6 +66,8 @@ Fields ClassLevelUpFields(uint8_t cls, uint16_t level, uint32_t expMax, uint32_t
 Fields TotalLevelFields(uint32_t total, uint32_t bar, uint32_t barMax);
 Fields SkillCastFields(uint16_t skill, uint32_t caster, uint32_t target, uint8_t targetKind, uint16_t value);
 Fields SkillListFields(const std::vector<uint16_t>& skills);  // at most 255
+Fields GhostFields(bool ghost);                                  // SC_GHOST
+Fields CharacterGhostFields(uint32_t character, bool ghost);     // SC_CHARACTER_GHOST
 
 class WorldFight {
 public:
@@ -70,6 +84,7 @@ public:
     void OnAttackMonster(Session& session, const Request& request);
     void OnMagicHit(Session& session, const Request& request);
     void OnSkillCast(Session& session, const Request& request);
+    void OnDeathOption(Session& session, const Request& request);
     void Install(TestServer& server);
 
 private:
@@ -80,6 +95,9 @@ private:
     Monster* TargetLocked(uint32_t id);
     void HitLocked(Session& session, Monster& monster);
     void GainLocked(Session& session);
+    // The own character struck by a monster: its hit points fall, and at 0 it dies.
+    void HurtLocked(Session& session, const Monster& monster, int damage);
+    void ComeBackLocked(Session& session);
 
     World& m_world;
     // Taken after the world's lock, never before it.

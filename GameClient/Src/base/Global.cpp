@@ -10,6 +10,14 @@ int g_nWorldOption = 0;
 
 std::vector<std::string> g_vecPackage;
 
+HWND g_hWnd = nullptr;
+UInterface* g_pGUI = nullptr;
+Input* g_pInput = nullptr;
+Scene* g_pScene = nullptr;
+SoundMgr* g_pSoundMgr = nullptr;
+MediaPlayer* g_pMediaPlayer = nullptr;
+ItemInfoMgr* g_pItemInfoMgr = nullptr;
+
 std::string g_strLoginServer;
 BYTE g_btGameServerNum = 0;
 std::string g_strGameServer[NUM_GAMESERVER];

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <set>
+#include <tuple>
 
 #include "Common/Interface/Creature.h"
 #include "Common/Interface/Model.h"
@@ -22,6 +24,10 @@ constexpr DWORD SKILL_MS = 1500;
 constexpr float SKILL_SPEED = 1.0f / static_cast<float>(SKILL_MS);
 // A played action takes 2500 ms (in double precision: 0.0004f would stretch it by a frame).
 constexpr double PLAYED_ACTION_SPEED = 0.0004;
+
+// A row (or played action) of no length; its state ends at once.
+constexpr char STILL_ROW[] = "motion without length: kind %d weapon %u block %u row %d (state %u)";
+constexpr WORD ROWS_NONE = 0xFFFF;  // a played action's row in the key of the logged rows
 
 constexpr int MAX_REPEAT = 100;
 constexpr BYTE MAX_SKILL_KIND = 4;
@@ -52,12 +58,6 @@ constexpr WORD MOUNTED_WEAPON_INDEX = 15;
 // Weapon indexes that may shoot.
 constexpr WORD RANGED_WEAPON_INDEXES[] = {0, 1, 4, 7};
 
-WORD WeaponIndexOf(WORD itemType) {
-    for (const WeaponIndexOfType& entry : WEAPON_INDEX_TABLE)
-        if (entry.wItemType == itemType) return entry.wIndex;
-    return 0;
-}
-
 // What entering a state does to the mode, the visible state it reports to the creature, and whether
 // each step of the state reports that state in the reported-state field.
 enum ModeChange { KEEP_MODE, BATTLE_FROM_PEACE, ALWAYS_BATTLE };
@@ -85,6 +85,12 @@ AnimRecord RecordOf(const Motion& motion, DWORD dwHandle) {
 }
 
 }  // namespace
+
+WORD WeaponIndexOf(WORD itemType) {
+    for (const WeaponIndexOfType& entry : WEAPON_INDEX_TABLE)
+        if (entry.wItemType == itemType) return entry.wIndex;
+    return 0;
+}
 
 CCharacterAction::CCharacterAction() {
     LOG_ASSERT(g_pCharacterState);
@@ -193,6 +199,8 @@ DWORD CCharacterAction::MeasureMotion() {
     // are exact in single precision: the whole numbers compare the same.
     if (m_fSpeed == 1.0f && ((dwLength | m_dwMotionTime | m_dwFrameTime) >> 23) == 0)
         return dwLength <= m_dwMotionTime + m_dwFrameTime;
+    // A row without length (damaged data) has no speed: it is done at once rather than never.
+    if (m_fSpeed == 0.0f) return true;
     return static_cast<float>(dwLength) <= std::trunc(static_cast<float>(m_dwMotionTime) * m_fSpeed) +
                                                static_cast<float>(m_dwFrameTime) * m_fSpeed;
 }
@@ -326,6 +334,17 @@ void CCharacterAction::SetSpeedOfState() {
         m_fSpeed = 1.0f;
         break;
     }
+    if (m_fSpeed == 0.0f) ReportStillRow();
+}
+
+void CCharacterAction::ReportStillRow() const {
+    // Once a row for the process: every character that plays it would write the same line.
+    static std::set<std::tuple<int, WORD, WORD, WORD, DWORD>> s_logged;
+    const DWORD dwHandle = m_wState == ACTION_PLAY && m_pAction ? m_pAction->dwHandle : 0;
+    if (!s_logged.emplace(m_nKind, m_wWeaponIndex, m_wMode, m_wState == ACTION_PLAY ? ROWS_NONE : m_wRow, dwHandle).second)
+        return;
+    WriteAssertLog(LOG_SOURCE, __LINE__, STILL_ROW, m_nKind, m_wWeaponIndex, m_wMode,
+                   m_wState == ACTION_PLAY ? -1 : static_cast<int>(m_wRow), m_wState);
 }
 
 void CCharacterAction::ApplyNextState() {

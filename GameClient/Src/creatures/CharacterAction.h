@@ -44,6 +44,9 @@ constexpr WORD PHASE_END = 2;
 // Idle time in battle mode after which the character returns to peace.
 constexpr DWORD BATTLE_IDLE_MS = 5000;
 
+// The weapon index of a held item's type, the motion set it plays; every type not in the table gives 0.
+WORD WeaponIndexOf(WORD itemType);
+
 // One target of the current attack and the hit it is to show.
 struct ActionTarget {
     WORD wDamage = 0;
@@ -199,6 +202,8 @@ private:
     WORD RowOfState(WORD wState) const;
     void EnterState();
     void SetSpeedOfState();
+    // Logs, once for each, a row whose length left the state no speed.
+    void ReportStillRow() const;
     void SetVisibleState(int nState);
 
     void StepState(DWORD dwElapsedMs);

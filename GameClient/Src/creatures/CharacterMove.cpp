@@ -259,6 +259,7 @@ inline void PrefetchActionHead(const void* pAction) {
 }  // namespace
 
 BOOL CCharacter::Update(DWORD dwElapsedMs) {
+    EndHover();
     if (!m_pWorld) {
         LOG_ASSERT(m_pWorld);
         return 0;

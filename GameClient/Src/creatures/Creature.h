@@ -115,6 +115,9 @@ public:
 protected:
     // 0xAARRGGBB from the four colour bytes.
     void PackColor();
+    // The hover look (draw mode 0) lasts one frame: the pick renews it while it holds the creature, and
+    // each update starts without it, so a creature the mouse has left looks as before.
+    void EndHover() { m_bDrawMode = 1; }
 
     // What every frame's update reads, then what drawing reads too, side by side: a crowd's frame waits
     // on memory more than it computes. Cold members follow.

@@ -222,6 +222,7 @@ void CMonster::SetNextState(WORD wState) {
 }
 
 BOOL CMonster::Update(DWORD dwElapsedMs) {
+    EndHover();
     LOG_ASSERT(m_pScene);
     LOG_ASSERT(m_pWorld);
     if (!m_pScene || !m_pWorld || !m_pMonsterModel || !m_pMonsterAction) return 0;

@@ -100,6 +100,7 @@ BOOL CNPC::LoadSound(const char* szPath) {
 }
 
 BOOL CNPC::Update(DWORD dwElapsedMs) {
+    m_nDrawMode = 1;  // the hover look lasts while the pick renews it, one frame at a time
     LOG_ASSERT(m_pWorld);
     LOG_ASSERT(m_pShadow);
     LOG_ASSERT(m_pSound);

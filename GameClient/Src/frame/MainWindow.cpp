@@ -7,8 +7,6 @@
 #include "Platform/Display.h"
 #include "Platform/Window.h"
 
-HWND g_hWnd = nullptr;
-
 namespace {
 
 constexpr char WINDOW_CLASS[] = "Saffrel Window Class";

@@ -34,13 +34,6 @@
 #include "Settings.h"
 #include "data/Sword.h"
 
-UInterface* g_pGUI = nullptr;
-Input* g_pInput = nullptr;
-Scene* g_pScene = nullptr;
-SoundMgr* g_pSoundMgr = nullptr;
-MediaPlayer* g_pMediaPlayer = nullptr;
-ItemInfoMgr* g_pItemInfoMgr = nullptr;
-
 namespace {
 
 // The references start-up takes to the services; the globals above lend them to the client until

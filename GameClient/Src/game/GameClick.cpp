@@ -414,7 +414,12 @@ void CGame::ChaseTarget() {
     m_pPlayer->Stand();
     SendPosition();
 
-    if (m_pPlayer->GetState() == CREATURE_ATTACK) return;
+    // Already swinging (a second click on the same target): the swing's own timing asks for the next,
+    // and the tick waits as after a request, not reporting the same cell frame after frame.
+    if (m_pPlayer->GetState() == CREATURE_ATTACK) {
+        m_bAttacking = 1;
+        return;
+    }
     m_pPlayer->SetChasing(0);
     const int nWeaponClass = m_pPlayer->GetWeaponClass();
     // A magic weapon's attack sends its own requests.

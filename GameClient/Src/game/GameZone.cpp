@@ -71,6 +71,19 @@ constexpr size_t MAX_MAP_WORD = 63;
 constexpr int MIN_AREA_POINTS = 3;
 constexpr int MAX_AREA_POINTS = 4096;
 
+// The settings are text in code page 949: a byte that is neither a blank, a printable ASCII character
+// nor part of a double-byte character shows a damaged file (zeroed, or binary bytes).
+bool IsSettingsByte(unsigned char c) {
+    return (c >= 0x20 && c < 0x7F) || (c >= 0x80 && c < 0xFF) || (c >= '\t' && c <= '\r');
+}
+
+// The position of the first byte that is no text, or npos.
+size_t FirstNonTextByte(const std::string& strText) {
+    for (size_t i = 0; i < strText.size(); ++i)
+        if (!IsSettingsByte(static_cast<unsigned char>(strText[i]))) return i;
+    return std::string::npos;
+}
+
 bool IsAreaKey(const std::string& strWord) {
     return std::any_of(std::begin(AREA_KEYS), std::end(AREA_KEYS),
                        [&](const char* key) { return strWord == key; });
@@ -328,6 +341,13 @@ void CGame::LoadMapSettings(WORD wMapID) {
     std::snprintf(szFile, sizeof szFile, SETTINGS_FILE, static_cast<unsigned>(wMapID));
     std::string strText;
     if (!Platform::ReadWholeFile(szFile, &strText)) {
+        LOG_ASSERT_MSG(SETTINGS_MISSING);
+        return;
+    }
+    // A damaged file is refused whole, as a missing one: the zone loads without areas and map name.
+    if (const size_t nAt = FirstNonTextByte(strText); nAt != std::string::npos) {
+        WriteErrLog("%s: not a text file: byte 0x%02X at %zu", szFile,
+                    static_cast<unsigned>(static_cast<unsigned char>(strText[nAt])), nAt);
         LOG_ASSERT_MSG(SETTINGS_MISSING);
         return;
     }

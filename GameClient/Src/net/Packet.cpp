@@ -145,14 +145,6 @@ void Packet::Read(void* value, int length, const char* sizeCheck, const char* bu
     m_nReadPos = Advance(m_nReadPos, length);
 }
 
-bool Packet::RestIsPadding() const {
-    const int rest = Remaining();
-    if (rest >= 16) return false;
-    for (int i = 0; i < rest; ++i)
-        if (At(static_cast<long long>(m_nReadPos) + i) != 0) return false;
-    return true;
-}
-
 void Packet::LogListEnd(const char* szList, long long llTaken, long long llCount) {
     WriteErrLog("%s ends after %lld of %lld entries", szList, llTaken, llCount);
 }

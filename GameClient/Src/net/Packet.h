@@ -59,12 +59,13 @@ public:
 
     // A list of llCount entries, each read by read (packet, entry) and then handed to take (entry), in
     // message order. The count is the server's: the list stops at the first entry that does not fit
-    // whole before the message's end, and a rest of fewer than 16 zero bytes is the cipher's padding,
-    // not an entry. A list that stops short writes one line naming szList. Returns the entries taken.
+    // whole before the message's end, the cipher's padding included, so that entries of zeros sent last
+    // are kept; a count past the entries sent yields at most the padding's zero entries. A list that
+    // stops short writes one line naming szList. Returns the entries taken.
     template <class Entry, class Take>
     long long ReadList(long long llCount, const char* szList, void (*read)(Packet&, Entry&), Take&& take) {
         long long n = 0;
-        for (; n < llCount && !RestIsPadding(); ++n) {
+        for (; n < llCount && !AtEnd(); ++n) {
             Entry entry{};
             m_bInEntry = true;
             m_bEntryCut = false;
@@ -84,8 +85,6 @@ private:
     void CheckFits(long long end, const char* sizeCheck);
     // The byte at pos, 0 past the message and past the buffer.
     BYTE At(long long pos) const;
-    // Nothing left, or fewer than one block of zeros.
-    bool RestIsPadding() const;
     static void LogListEnd(const char* szList, long long llTaken, long long llCount);
 
     alignas(4) BYTE m_btBuffer[BUFFER_SIZE];

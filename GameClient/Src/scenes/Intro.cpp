@@ -63,11 +63,14 @@ CSceneBase* CIntro::Create() { return new CIntro; }
 int CIntro::Init() {
     m_pPicture.Reset();
     m_pPicture.Reset(MakeComponentAs<Sprite>("Sprite"));
-    if (!m_pPicture) return 0;
-    if (!m_pPicture->Load(IntroPictureName(g_nScreenWidth).c_str(), g_nScreenWidth, g_nScreenHeight, 0)) {
-        LOG_ASSERT_MSG(PICTURE_FAILED);
-        // Without its picture the scene runs its states over a blank screen.
+    const bool bLoaded =
+        m_pPicture && m_pPicture->Load(IntroPictureName(g_nScreenWidth).c_str(), g_nScreenWidth, g_nScreenHeight, 0);
+    if (!bLoaded) {
+        if (m_pPicture) LOG_ASSERT_MSG(PICTURE_FAILED);
+        // No scene runs over a black window: the box, then the first Update ends the program.
         m_pPicture.Reset();
+        m_bInitFailed = true;
+        ShowErrorBox(Intro::INIT_FAILED);
         return 0;
     }
     m_nState = Intro::STATE_FADE_IN;
@@ -77,6 +80,10 @@ int CIntro::Init() {
 }
 
 int CIntro::Update(DWORD dwElapsedMs, std::string* pNextScene) {
+    if (m_bInitFailed) {
+        if (pNextScene) pNextScene->clear();
+        return 0;
+    }
     if (g_pInput) g_pInput->Update();
     switch (m_nState) {
         case Intro::STATE_FADE_IN:

@@ -16,12 +16,16 @@ constexpr char PICTURE_FORMAT[] = "Interface/loading-d1-%04d.bmp";  // the scree
 constexpr char NEXT_SCENE[] = "Login";
 constexpr int MUSIC_KIND = 0;
 constexpr int MUSIC_TRACK = 1;
+// The error box of a scene that cannot start.
+constexpr char INIT_FAILED[] = "Can not prepare the loading screen.";
 }  // namespace Intro
 
 class CIntro : public CSceneBase {
 public:
     static CSceneBase* Create();
 
+    // 0, after the error box, when the picture cannot be made or loaded; the first Update then ends the
+    // program.
     int Init() override;
     int Update(DWORD dwElapsedMs, std::string* pNextScene) override;
 
@@ -35,6 +39,7 @@ private:
     void Draw();
 
     ComponentRef<Sprite> m_pPicture;  // empty until made, and when the picture could not be loaded
+    bool m_bInitFailed = false;
     int m_nState = Intro::STATE_FADE_IN;
     DWORD m_dwStateTime = 0;
 };

@@ -57,13 +57,24 @@ void CLogin::SetTickSource(DWORD (*tickCount)()) { s_pfnTickCount = tickCount ? 
 CSceneBase* CLogin::Create() { return new CLogin; }
 
 CLogin::CLogin()
-    : m_bQuit(0), m_bSuccess(0), m_strServer(g_strLoginServer), m_bConnected(0), m_bWaiting(0), m_dwRequestTime(0) {}
+    : m_bInitFailed(0),
+      m_bQuit(0),
+      m_bSuccess(0),
+      m_strServer(g_strLoginServer),
+      m_bConnected(0),
+      m_bWaiting(0),
+      m_dwRequestTime(0) {}
 
 int CLogin::Init() {
     m_pBackground.Reset(MakeComponentAs<Sprite>("Sprite"));
     if (!m_pBackground ||
-        !m_pBackground->Load(LoginBackgroundName(g_nScreenWidth).c_str(), g_nScreenWidth, g_nScreenHeight, 0))
+        !m_pBackground->Load(LoginBackgroundName(g_nScreenWidth).c_str(), g_nScreenWidth, g_nScreenHeight, 0)) {
+        // No login dialog over a black window: the box, then the first Update ends the program.
+        m_pBackground.Reset();
+        m_bInitFailed = 1;
+        ShowErrorBox(Login::INIT_FAILED);
         return 0;
+    }
     if (g_pGUI) g_pGUI->SetMode(LOGIN_MODE);
     if (g_pMediaPlayer) {
         g_pMediaPlayer->Stop();
@@ -73,6 +84,7 @@ int CLogin::Init() {
 }
 
 int CLogin::Update(DWORD dwElapsedMs, std::string* pNextScene) {
+    if (m_bInitFailed) return 0;
     ProcessNetwork();
     if (g_pInput) g_pInput->Update();
     ProcessEvent();

@@ -17,6 +17,8 @@ constexpr DWORD REPLY_WAIT_MS = 10000;
 constexpr DWORD EXIT_WAIT_MS = 100;
 constexpr int MUSIC_KIND = 0;
 constexpr int MUSIC_TRACK = 2;
+// The error box of a scene that cannot start.
+constexpr char INIT_FAILED[] = "Can not prepare the login screen.";
 }  // namespace Login
 
 struct LoginResultMsg;
@@ -25,7 +27,8 @@ class CLogin : public CSceneBase {
 public:
     static CSceneBase* Create();
 
-    // 0 when the background cannot be made or loaded; the login screen and its music then stay off.
+    // 0, after the error box, when the background cannot be made or loaded; the login screen and its
+    // music then stay off and the first Update ends the program.
     int Init() override;
     int Update(DWORD dwElapsedMs, std::string* pNextScene) override;
 
@@ -53,6 +56,7 @@ private:
     void Render();
 
     ComponentRef<Sprite> m_pBackground;
+    BOOL m_bInitFailed;
     BOOL m_bQuit;
     BOOL m_bSuccess;
     std::string m_strServer;

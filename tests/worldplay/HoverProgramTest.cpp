@@ -1,0 +1,155 @@
+// The real client program in the test server's town shows a creature under the mouse brighter, a
+// monster with its name label over it, and once the mouse has gone the creature looks as before: the
+// screen captured while and after the mouse rests on a wolf and then on an NPC shows it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "RecordingSession.h"
+#include "World.h"
+#include "WorldParty.h"
+#include "WorldPlayFixture.h"
+#include "support/ErrLog.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using worldplay::kEnterTown;
+using worldplay::OnScreen;
+using worldplay::ScreenPoint;
+
+// The town's start, a wolf that stands still a few cells east, and the zone's first NPC north-west of
+// the start (the town's zone places it at 246, 246), near enough to be picked.
+constexpr int kStartX = 250, kStartY = 240;
+const Vector3 kOwn(kStartX + 0.5f, kStartY + 0.5f, 0.0f);
+const Vector3 kNpc(246.5f, 246.5f, 0.8f);
+
+// A capture as its pixels, 0xRRGGBB from the top row down.
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgb;
+    uint32_t At(int x, int y) const { return rgb[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+uint32_t Le(const std::string& b, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | uint8_t(b[at + size_t(i)]);
+    return v;
+}
+
+// The screen captures are 24- or 32-bit BMP files, bottom row first.
+bool ReadShot(const std::string& bytes, Shot* out) {
+    if (bytes.size() < 54 || bytes.compare(0, 2, "BM") != 0) return false;
+    const uint32_t offset = Le(bytes, 10, 4), bits = Le(bytes, 28, 2);
+    const int w = int(Le(bytes, 18, 4)), h = int(int32_t(Le(bytes, 22, 4)));
+    if ((bits != 24 && bits != 32) || w <= 0 || h == 0) return false;
+    const int rows = std::abs(h);
+    const size_t stride = (size_t(w) * (bits / 8) + 3) & ~size_t(3);
+    if (bytes.size() < offset + stride * size_t(rows)) return false;
+    out->width = w;
+    out->height = rows;
+    out->rgb.assign(size_t(w) * size_t(rows), 0);
+    for (int y = 0; y < rows; ++y) {
+        const size_t row = offset + stride * size_t(h > 0 ? rows - 1 - y : y);
+        for (int x = 0; x < w; ++x) out->rgb[size_t(y) * size_t(w) + size_t(x)] = Le(bytes, row + size_t(x) * (bits / 8), 3);
+    }
+    return true;
+}
+
+// The mean difference of the three colours over the pixels around a point: from its left and right by
+// half a width, from above it (where a label goes) to below it.
+double Difference(const Shot& a, const Shot& b, ScreenPoint at) {
+    double sum = 0;
+    int n = 0;
+    for (int y = std::max(0, at.y - 90); y < std::min(a.height, at.y + 30); ++y)
+        for (int x = std::max(0, at.x - 45); x < std::min(a.width, at.x + 45); ++x, ++n)
+            for (int shift : {0, 8, 16}) sum += std::abs(int(a.At(x, y) >> shift & 0xFF) - int(b.At(x, y) >> shift & 0xFF));
+    return n ? sum / n : 0;
+}
+
+class HoverProgramTest : public worldplay::WorldPlayTest {
+protected:
+    void ChangeWorld(testserver::WorldOptions& o) override {
+        o.startX = kStartX;
+        o.startY = kStartY;
+        o.monsters = 1;
+        o.monsterX = kStartX + 4;
+        o.monsterY = kStartY;
+        o.monsterRadius = 1;
+        o.monsterSight = 1;
+        o.monstersStill = true;
+    }
+    // No window over the world.
+    void AfterStart() override {
+        testserver::WorldParty& parties = m_server.GetWorld().Party();
+        testserver::PartyOptions party = parties.Options();
+        party.sendStorage = false;
+        parties.SetOptions(party);
+    }
+    // Where the server puts the wolf: a twin world with the same options makes the same seeded choice.
+    testserver::Monster Wolf() {
+        testserver::World twin;
+        twin.SetOptions(m_server.GetWorld().Options());
+        worldplay::RecordingSession session;
+        twin.OnEnterGame(session);
+        const std::vector<testserver::Monster> wolves = twin.Monsters();
+        return wolves.empty() ? testserver::Monster{} : wolves[0];
+    }
+};
+
+}  // namespace
+
+TEST_F(HoverProgramTest, AWolfAndAnNpcLookAsBeforeOnceTheMouseHasLeftThem) {
+    const testserver::Monster wolf = Wolf();
+    ASSERT_NE(wolf.id, 0);
+    const ScreenPoint wolfAt = OnScreen(kOwn, Vector3(float(wolf.x), float(wolf.y), 0.5f));
+    const ScreenPoint npcAt = OnScreen(kOwn, kNpc);
+    // The open ground in front of the own character.
+    const ScreenPoint away = OnScreen(kOwn, kOwn + Vector3(1.5f, -3.0f, 0.0f));
+    // The mouse rests at a point for eight frames, twice the picking's four, then the screen is captured
+    // (one script action a frame).
+    const auto restThenCapture = [](ScreenPoint p) {
+        std::string lines;
+        for (int i = 0; i < 8; ++i) lines += "moveat " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
+        return lines + "key SCAN41\n";
+    };
+    Run(kEnterTown + "sleep 1500\n" + restThenCapture(wolfAt) + restThenCapture(away) + restThenCapture(npcAt) +
+        restThenCapture(away));
+
+    const std::string folder = m_client.Root() + "/Capture";
+    std::map<std::string, Shot> shots;
+    ASSERT_TRUE(support::WaitFor(
+        [&] {
+            shots.clear();
+            std::error_code error;
+            for (const fs::directory_entry& e : fs::directory_iterator(folder, error)) {
+                Shot shot;
+                if (e.path().extension() == ".bmp" && ReadShot(support::ReadFile(e.path().string()), &shot))
+                    shots[e.path().filename().string()] = shot;
+            }
+            return shots.size() >= 4 || Ended();
+        },
+        120s))
+        << m_client.Log();
+    ASSERT_EQ(shots.size(), 4u) << m_client.Log();
+    std::vector<Shot> s;
+    for (auto& [name, shot] : shots) s.push_back(std::move(shot));
+
+    // The shots: the wolf under the mouse, nothing, the NPC, nothing. The wolf under the mouse, brighter
+    // and labelled, differs from it after far more than two shots of it as before differ.
+    const double wolfHovered = Difference(s[0], s[1], wolfAt), wolfNoise = Difference(s[1], s[3], wolfAt);
+    EXPECT_GT(wolfHovered, 4.0) << wolfAt.x << "," << wolfAt.y;
+    EXPECT_LT(wolfNoise, wolfHovered / 4) << wolfHovered;
+    // The same for the NPC, brighter under the mouse; its label shows all the while.
+    const double npcHovered = Difference(s[2], s[3], npcAt), npcNoise = Difference(s[0], s[1], npcAt);
+    EXPECT_GT(npcHovered, 2.0) << npcAt.x << "," << npcAt.y;
+    EXPECT_LT(npcNoise, npcHovered / 4) << npcHovered;
+    const std::string log = m_client.Log();
+    for (const char* source : {"GameClient\\Src\\creatures\\Monster", "GameClient\\Src\\creatures\\NPC",
+                               "GameClient\\Src\\game\\GameInput"})
+        EXPECT_TRUE(support::LogTexts(log, source).empty()) << source << "\n" << log;
+    ExpectRunsAndClosesCleanly();
+}
