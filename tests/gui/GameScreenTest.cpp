@@ -298,6 +298,25 @@ TEST_F(GameScreenTest, TheNpcDialogShowsTheButtonsOfItsFlagsAndTheyRaiseTheirEve
     EXPECT_EQ(State("SSTR_NPCLIST_LIST").lines, (Lines{"5 1 2 3"}));
 }
 
+// The NPC list's Buy: one of the selected line's ware, with the link the list was asked with.
+TEST_F(GameScreenTest, TheNpcListsBuyAsksForOneOfTheSelectedWare) {
+    gui->SetNpcLink1(5);
+    gui->OpenNpcDialog(7, 0, 1 | 2);
+    Click("BTN_YOUME_1");
+    gui->AddNpcListItem(1001, 1, 30, 0);
+    gui->AddNpcListItem(2101, 1, 20, 0);
+    gui->ShowNpcList(1);
+    Events();
+    Click("BTN_NPCLIST_BUY");  // nothing selected
+    RECT list{};
+    ASSERT_TRUE(gui->GetControlRect("SSTR_NPCLIST_LIST", &list));
+    Press({list.left + 20, list.top + 4});
+    Release({list.left + 20, list.top + 4});
+    ASSERT_EQ(gui->GetControlText("SSTR_NPCLIST_LIST"), std::string("1001 1 30 0"));
+    Click("BTN_NPCLIST_BUY");
+    EXPECT_EQ(EventsOf({GUIEVENT_REQUEST_68}), (Lines{"BTN_NPCLIST_BUY 501 " + std::to_string(1001u << 16 | 5) + " 1"}));
+}
+
 // ---- Mini-map ----
 
 TEST_F(GameScreenTest, TheMiniMapShowsItsMarkersOnceAndTheOwnCell) {
