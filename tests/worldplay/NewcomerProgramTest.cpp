@@ -1,5 +1,6 @@
 // The real client program on the roads a newcomer plays in the test server's town: the beginner of the
-// list enters with the spirit guide, which answers "@Spirit help"; the shop keeper that left and came
+// list enters with the spirit guide, which answers "@Spirit help", beside the mini-map, and the menu opens
+// the options; the shop keeper that left and came
 // back still keeps its shop, which a click and Trade open and whose ware a Buy asks for, and another
 // character selected with a click trades on Trade; an NPC's Trade
 // lists its wares and Buy puts one into the inventory; another NPC's storage gives an item out into the
@@ -79,7 +80,10 @@ TEST_F(SpiritProgramTest, TheBeginnerOfTheListEntersWithTheSpiritWhichAnswersAHe
         "click EDT_CHAT_INPUT\n"
         "wait focus EDT_CHAT_INPUT\n"
         "type @Spirit help\n"
-        "key ENTER\n");
+        "key ENTER\n"
+        "click BTN_MENU\n"
+        "click BTN_EXIT_OPTIONS\n"
+        "wait visible DLG_OPTION\n");
     // The spirit came with her and says so.
     EXPECT_TRUE(Traced("chat 0 - Hi! The spirit woudld after you when you level lower than 10")) << m_client.Trace()
                                                                                                   << m_client.Log();
@@ -94,6 +98,9 @@ TEST_F(SpiritProgramTest, TheBeginnerOfTheListEntersWithTheSpiritWhichAnswersAHe
         return false;
     };
     EXPECT_TRUE(support::WaitFor([&] { return answered() || Ended(); }, 150s)) << m_client.Trace() << m_client.Log();
+    // The mini-map is there from the entry, and the menu opens the options.
+    EXPECT_TRUE(Traced("show DLG_MINIMAP")) << m_client.Trace();
+    EXPECT_TRUE(Traced("show DLG_OPTION")) << m_client.Trace();
     // She has no pet, and the command went to nobody but the spirit.
     EXPECT_EQ(m_client.Trace().find("text TXT_PET_NAME"), std::string::npos) << m_client.Trace();
     for (const testserver::Request& r : m_seen) EXPECT_EQ(RequestBytes(r).find("Spirit"), std::string::npos) << r.type;
