@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <queue>
 #include <random>
 
@@ -79,6 +80,37 @@ TEST_F(InstalledZones, TheTownHasRoadsHousesWithAnUpperFloorWaterAndItsPlaces) {
     EXPECT_EQ(Path(south, Vector3(351.5f, 160.5f, -2.5f), 0), 0);  // the water below stays too deep
     // A mounted rider may cross too.
     EXPECT_GT(Path(south, deck, 0, 1), 0);
+}
+
+// A walker stepping north along the footbridge's middle from the lake's southern shore, as the own
+// character's move step asks the World each frame: up the ramp onto the bridge's layer, over the water
+// on the deck, and down onto the northern shore.
+TEST_F(InstalledZones, AWalkerCrossesTheLakeOnTheFootbridgeStepByStep) {
+    ASSERT_EQ(m_pWorld->LoadMap("land0001", 0), 1) << m_pWorld->GetLastLog();
+    constexpr float kStep = 0.05f;  // a frame's step at walking speed
+    Vector3 at(352.5f, 108.5f, 0.0f);
+    BYTE layer = 0;
+    StepCell cell;
+    std::map<int, int> layerOfRow;
+    for (int i = 0; i < 2400 && at.y < 212.0f; ++i) {
+        Vector3 next(at.x, at.y + kStep, 0.0f);
+        BYTE found = layer;
+        next.z = m_pWorld->GetStepHeight(layer, &next, &found, &cell);
+        ASSERT_TRUE(m_pWorld->IsWalkable(static_cast<int>(next.x), static_cast<int>(next.y), -1)) << next.y;
+        ASSERT_LE(std::fabs(next.z - at.z), 0.6f) << "a step no walker takes at " << next.y;
+        layer = found;
+        at = next;
+        layerOfRow[static_cast<int>(at.y)] = layer;
+    }
+    ASSERT_GE(at.y, 212.0f);
+    EXPECT_EQ(layerOfRow[114], 0);  // the shore
+    for (int y = 115; y <= 205; ++y) EXPECT_EQ(layerOfRow[y], 1) << y;  // the ramps and the deck
+    EXPECT_EQ(layerOfRow[207], 0);
+    EXPECT_NEAR(at.z, Height(at.x, at.y, 0), 0.01f) << "back on the ground";
+    // A click on the deck is a walk for a walker on the bridge; the ground below it stays closed.
+    EXPECT_TRUE(m_pWorld->IsWalkable(352, 160, 1));
+    EXPECT_FALSE(m_pWorld->IsWalkable(352, 160, 0));
+    EXPECT_TRUE(m_pWorld->IsWalkable(352, 117, 0));  // the ramp's top, clicked from the shore
 }
 
 TEST_F(InstalledZones, TheFieldIsOpenGroundWithObstaclesAcrossIt) {

@@ -4,13 +4,15 @@
 // back still keeps its shop, which a click and Trade open and whose ware a Buy asks for, and another
 // character selected with a click trades on Trade; an NPC's Trade
 // lists its wares and Buy puts one into the inventory; another NPC's storage gives an item out into the
-// inventory and takes one in. Afterwards the error log holds no line written frame after frame.
+// inventory and takes one in; clicks ahead walk the character from the lake's shore over the footbridge.
+// Afterwards the error log holds no line written frame after frame.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <map>
 #include <sstream>
 
+#include "Conversation.h"
 #include "Items.h"
 #include "RecordingSession.h"
 #include "Packages/World/Zone.h"
@@ -314,20 +316,24 @@ constexpr int kShoreX = 352, kShoreY = 108;
 constexpr int kBridgeWest = 350, kBridgeEast = 354, kBridgeSouth = 115, kBridgeNorth = 205;
 constexpr int kLakeSouth = 140, kLakeNorth = 180;  // well inside the water
 
+// Two cells a second: about a cell between two position reports.
+constexpr uint8_t kBridgeSpeed = 20;
+
 class FootbridgeProgramTest : public NewcomerProgramTest {
 protected:
     void ChangeWorld(testserver::WorldOptions& o) override {
         o.startX = kShoreX;
         o.startY = kShoreY;
     }
+    // At the server's own speed the character crawls, and the wait ends before it reaches the deck.
+    void BeforeStart() override { m_server.GetConversation().SetOwnSpeed(kBridgeSpeed); }
 };
 
-// Off until the walk gets past the ramp: the character stops at 352 117, where the deck begins.
-TEST_F(FootbridgeProgramTest, DISABLED_ClicksAheadWalkTheCharacterOverTheLakeOnTheFootbridge) {
+TEST_F(FootbridgeProgramTest, ClicksAheadWalkTheCharacterOverTheLakeOnTheFootbridge) {
     // Again and again a click on the ground a few cells ahead, where the follow camera shows it.
     const ScreenPoint ahead = OnScreen(Vector3(kShoreX + 0.5f, kShoreY + 0.5f, 0.0f), Vector3(kShoreX + 0.5f, kShoreY + 6.5f, 0.0f));
     std::string clicks;
-    for (int i = 0; i < 60; ++i) clicks += "clickat " + std::to_string(ahead.x) + " " + std::to_string(ahead.y) + "\nsleep 800\n";
+    for (int i = 0; i < 80; ++i) clicks += "clickat " + std::to_string(ahead.x) + " " + std::to_string(ahead.y) + "\nsleep 800\n";
     Run(worldplay::kEnterTown + clicks);
     // Reported cell by cell up to the northern shore.
     ASSERT_TRUE(Next(testserver::kMoveReport, nullptr,
@@ -339,14 +345,21 @@ TEST_F(FootbridgeProgramTest, DISABLED_ClicksAheadWalkTheCharacterOverTheLakeOnT
         << m_client.Trace() << m_client.Log();
     EXPECT_EQ(m_server.GetWorld().StartCell().x, kShoreX) << "the start is on the shore";
     EXPECT_EQ(m_server.GetWorld().StartCell().y, kShoreY);
-    int overWater = 0;
+    // Step by step along the deck (a report at most two cells after the one before, even with slow
+    // frames), on the bridge's layer over the water.
+    int overWater = 0, lastY = kShoreY;
     for (const testserver::PositionReport& p : m_server.GetWorld().Reports()) {
+        const int stepped = p.y - lastY;
+        lastY = p.y;
         if (p.y < kBridgeSouth || p.y > kBridgeNorth) continue;
         EXPECT_GE(p.x, kBridgeWest) << p.y;
         EXPECT_LE(p.x, kBridgeEast) << p.y;
-        if (p.y >= kLakeSouth && p.y <= kLakeNorth) ++overWater;
+        EXPECT_LE(stepped, 2) << p.y;
+        if (p.y < kLakeSouth || p.y > kLakeNorth) continue;
+        ++overWater;
+        EXPECT_EQ(p.layer, 1) << "on the deck, not in the water below: " << p.y;
     }
-    EXPECT_GE(overWater, kLakeNorth - kLakeSouth) << "each cell over the water reported";
+    EXPECT_GE(overWater, (kLakeNorth - kLakeSouth) / 2) << "the walk over the water reported";
     ExpectRunsAndClosesCleanly();
 }
 
