@@ -4,17 +4,15 @@
 #include "base/Global.h"
 #include "game/Game.h"
 #include "net/MessagesFriend.h"
-#include "net/Packet.h"
 
 #undef LOG_SOURCE
 #define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
 
 void CGame::OnFriendList() {
-    BYTE btCount = 0;
-    m_Packet.ReadByte(btCount);
-    m_Packet.ReadList<FriendListName>(btCount, "Friend list", ReadFriendListName, [](const FriendListName& m) {
-        if (g_pGUI) g_pGUI->AddFriend(m.szName);
-    });
+    FriendListMsg m;
+    ReadFriendList(m_Packet, m);
+    if (!g_pGUI) return;
+    for (const FriendListName& name : m.vecNames) g_pGUI->AddFriend(name.szName);
 }
 
 void CGame::OnFriendAdd() {

@@ -45,8 +45,9 @@ void CGame::OnMount() {
 }
 
 void CGame::OnGhost() {
-    BYTE btGhost = 0;
-    m_Packet.ReadByte(btGhost);
+    ByteMsg m{};
+    ReadByteMsg(m_Packet, m);
+    const BYTE btGhost = m.btValue;
     if (!m_pPlayer) {
         LOG_ASSERT_MSG(GameScene::NO_ONE);
         return;

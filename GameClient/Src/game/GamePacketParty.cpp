@@ -63,8 +63,9 @@ void CGame::OnPartyDestroy() {
 }
 
 void CGame::OnPartyJoinResult() {
-    BYTE btResult = 0;
-    m_Packet.ReadByte(btResult);
+    ByteMsg m{};
+    ReadByteMsg(m_Packet, m);
+    const BYTE btResult = m.btValue;
     if (btResult >= std::size(JOIN_RESULTS)) return;
     ShowBox(JOIN_RESULTS[btResult].szText, BOX_PARTYRESULT, MSGBOX_OK);
     TellCompanion(JOIN_RESULTS[btResult].nEvent);
@@ -83,8 +84,9 @@ void CGame::OnPartyMemberJoin() {
 }
 
 void CGame::OnPartyMemberLeave() {
-    DWORD dwID = 0;
-    m_Packet.ReadDword(dwID);
+    DwordMsg m{};
+    ReadDwordMsg(m_Packet, m);
+    const DWORD dwID = m.dwValue;
     if (dwID == m_dwPlayer) {
         // The own character leaving ends the whole list.
         if (g_pGUI) g_pGUI->ClearParty();

@@ -84,13 +84,11 @@ void CGame::OnMyshopEnd() {
 }
 
 void CGame::OnPersonalshopList() {
-    WORD wCount = 0;
-    m_Packet.ReadWord(wCount);
+    const PersonalShopListMsg m = Read(m_Packet, ReadPersonalShopList);
+    if (!g_pGUI) return;
     // An empty shop still opens its window.
-    if (g_pGUI) g_pGUI->ShowPlayerShop(1);
-    m_Packet.ReadList(wCount, "Personal shop list", ReadPersonalShopEntry, [](const PersonalShopEntry& e) {
-        if (g_pGUI) g_pGUI->AddPlayerShopItem(e.dwValue1, e.dwValue2, e.dwValue3, e.btValue4);
-    });
+    g_pGUI->ShowPlayerShop(1);
+    for (const PersonalShopEntry& e : m.vecItems) g_pGUI->AddPlayerShopItem(e.dwValue1, e.dwValue2, e.dwValue3, e.btValue4);
 }
 
 void CGame::OnPersonalshopState() {

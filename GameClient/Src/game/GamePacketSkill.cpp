@@ -68,25 +68,25 @@ void CGame::OnSkillCast2() {
 }
 
 void CGame::OnOp105() {
-    BYTE btRule = 0;
-    m_Packet.ReadByte(btRule);
+    ByteMsg m{};
+    ReadByteMsg(m_Packet, m);
     if (!m_pPlayer) {
         LOG_ASSERT(m_pPlayer);
         return;
     }
-    m_pPlayer->SetMagicWeapon(OWN_MAGIC_KIND, btRule);
+    m_pPlayer->SetMagicWeapon(OWN_MAGIC_KIND, m.btValue);
 }
 
 void CGame::OnSkillAdd() {
-    WORD wSkill = 0;
-    m_Packet.ReadWord(wSkill);
-    if (g_pGUI) g_pGUI->AddSkill(wSkill);
+    WordMsg m{};
+    ReadWordMsg(m_Packet, m);
+    if (g_pGUI) g_pGUI->AddSkill(m.wValue);
 }
 
 void CGame::OnSkillList() {
-    BYTE btCount = 0;
-    m_Packet.ReadByte(btCount);
     if (!g_pGUI) return;
-    m_Packet.ReadList<WORD>(btCount, "Skill list", ReadSkillId, [](WORD wSkill) { g_pGUI->AddSkill(wSkill); });
+    SkillListMsg m;
+    ReadSkillList(m_Packet, m);
+    for (WORD wSkill : m.vecSkills) g_pGUI->AddSkill(wSkill);
     if (!g_pGUI->Refresh()) g_pGUI->Refresh();
 }

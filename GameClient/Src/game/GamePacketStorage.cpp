@@ -21,21 +21,19 @@ void AddToServerStorage(DWORD dwItem, WORD wValue, BYTE btValue) {
     if (g_pGUI) g_pGUI->AddServerStorageItem(dwItem, wValue, btValue);
 }
 
-}  // namespace
-
-DWORD CGame::ReadStorageList(const char* szList, void (*pfnAdd)(DWORD dwItem, WORD wValue, BYTE btValue)) {
-    WORD wCount = 0;
-    m_Packet.ReadWord(wCount);
-    m_Packet.ReadList<StorageEntry>(wCount, szList, ReadStorageEntry,
-                                    [pfnAdd](const StorageEntry& e) { pfnAdd(e.dwItem, e.wValue, e.btValue); });
-    DWORD dwGold = 0;
-    m_Packet.ReadDword(dwGold);
-    return dwGold;
+// Both lists' entries, each handed to the GUI by pfnAdd in message order; the gold behind them.
+DWORD AddStorageList(const StorageListMsg& m, void (*pfnAdd)(DWORD dwItem, WORD wValue, BYTE btValue)) {
+    for (const StorageEntry& e : m.vecEntries) pfnAdd(e.dwItem, e.wValue, e.btValue);
+    return m.dwGold;
 }
 
+}  // namespace
+
 void CGame::OnStorageList() {
+    StorageListMsg m;
+    ReadStorageList(m_Packet, m);
     if (g_pGUI) g_pGUI->ClearStorage();
-    const DWORD dwGold = ReadStorageList("Storage list", AddToStorage);
+    const DWORD dwGold = AddStorageList(m, AddToStorage);
     if (!g_pGUI) return;
     g_pGUI->SetControlNumber(TXT_STORAGE_GOLD, dwGold, 0);
     // Closed again with the NPC dialog.
@@ -49,19 +47,21 @@ void CGame::OnStorageItemAdd() {
 }
 
 void CGame::OnStorageItemRemove() {
-    DWORD dwItem = 0;
-    m_Packet.ReadDword(dwItem);
-    if (g_pGUI) g_pGUI->RemoveStorageItem(dwItem);
+    DwordMsg m{};
+    ReadDwordMsg(m_Packet, m);
+    if (g_pGUI) g_pGUI->RemoveStorageItem(m.dwValue);
 }
 
 void CGame::OnServerStorageList() {
+    StorageListMsg m;
+    ReadServerStorageList(m_Packet, m);
     if (g_pGUI) g_pGUI->ClearServerStorage();
-    const DWORD dwGold = ReadStorageList("Server storage list", AddToServerStorage);
+    const DWORD dwGold = AddStorageList(m, AddToServerStorage);
     if (g_pGUI) g_pGUI->SetControlNumber(TXT_SERVER_STORAGE_GOLD, dwGold, 0);
 }
 
 void CGame::OnServerStorageItemRemove() {
-    DWORD dwItem = 0;
-    m_Packet.ReadDword(dwItem);
-    if (g_pGUI) g_pGUI->RemoveServerStorageItem(dwItem);
+    DwordMsg m{};
+    ReadDwordMsg(m_Packet, m);
+    if (g_pGUI) g_pGUI->RemoveServerStorageItem(m.dwValue);
 }

@@ -81,12 +81,11 @@ void CGame::OnObsolete62() { LOG_ASSERT_MSG(WITHDRAWN); }
 
 // Nothing reads the skipped fields; the packet's bounded reads keep the skip inside the message.
 void CGame::OnIgnored70() {
-    BYTE btSkipped = 0;
-    m_Packet.ReadByte(btSkipped);
+    ByteMsg m{};
+    ReadByteMsg(m_Packet, m);
 }
 
 void CGame::OnIgnored118() {
-    WORD wSkipped = 0;
-    BYTE btSkipped = 0;
-    m_Packet.ReadWord(wSkipped).ReadByte(btSkipped);
+    Ignored118Msg m{};
+    ReadIgnored118(m_Packet, m);
 }

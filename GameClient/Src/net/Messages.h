@@ -65,3 +65,19 @@ void ReadText(Packet& packet, TextMsg& m);
 
 // A signed D field, as the in-game records hold cells and ground units.
 Packet& ReadSigned(Packet& packet, int& value);
+
+// The in-game messages of one field, which several types share.
+struct ByteMsg {
+    BYTE btValue;
+};
+void ReadByteMsg(Packet& packet, ByteMsg& m);
+
+struct WordMsg {
+    WORD wValue;
+};
+void ReadWordMsg(Packet& packet, WordMsg& m);
+
+struct DwordMsg {
+    DWORD dwValue;
+};
+void ReadDwordMsg(Packet& packet, DwordMsg& m);

@@ -1,5 +1,7 @@
 // The clock, the NPC lists and the id states.
 #pragma once
+#include <vector>
+
 #include "net/Messages.h"
 
 struct ClockMsg {
@@ -33,3 +35,28 @@ struct DwordByteMsg {
     BYTE btValue;
 };
 void ReadDwordByte(Packet& packet, DwordByteMsg& m);
+
+// SC_NPC_LIST.
+struct NpcListMsg {
+    std::vector<NpcListEntry> vecEntries;
+};
+void ReadNpcList(Packet& packet, NpcListMsg& m);
+
+// SC_ID_STATE_LIST.
+struct IdStateListMsg {
+    std::vector<IdStateEntry> vecEntries;
+};
+void ReadIdStateList(Packet& packet, IdStateListMsg& m);
+
+// SC_NPC_LINK.
+struct NpcLinkMsg {
+    std::vector<NpcLinkEntry> vecLinks;
+};
+void ReadNpcLink(Packet& packet, NpcLinkMsg& m);
+
+// SC_OP_108.
+struct Op108Msg {
+    WORD wValue;
+    DWORD dwValue;
+};
+void ReadOp108(Packet& packet, Op108Msg& m);

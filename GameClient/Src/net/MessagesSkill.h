@@ -1,5 +1,7 @@
 // Skill casts.
 #pragma once
+#include <vector>
+
 #include "net/Messages.h"
 
 // SC_SKILL_CAST.
@@ -22,3 +24,9 @@ struct SkillCast2Msg {
 void ReadSkillCast2(Packet& packet, SkillCast2Msg& m);
 
 void ReadSkillId(Packet& packet, WORD& wSkill);
+
+// SC_SKILL_LIST.
+struct SkillListMsg {
+    std::vector<WORD> vecSkills;
+};
+void ReadSkillList(Packet& packet, SkillListMsg& m);
