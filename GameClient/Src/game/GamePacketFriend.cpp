@@ -12,7 +12,7 @@ void CGame::OnFriendList() {
     FriendListMsg m;
     ReadFriendList(m_Packet, m);
     if (!g_pGUI) return;
-    for (const FriendListName& name : m.vecNames) g_pGUI->AddFriend(name.szName);
+    for (const FriendListName& name : m.vecEntries) g_pGUI->AddFriend(name.szName);
 }
 
 void CGame::OnFriendAdd() {

@@ -55,7 +55,7 @@ void CGame::OnGuildMemberList() {
     ReadGuildMemberList(m_Packet, m);
     if (!g_pGUI) return;
     g_pGUI->ClearGuildMembers();
-    for (const GuildMemberEntry& entry : m.vecMembers)
+    for (const GuildMemberEntry& entry : m.vecEntries)
         g_pGUI->AddGuildMember(entry.strName.c_str(), entry.btValue, entry.dwValue);
     g_pGUI->ShowDialog("DLG_GUILDMEMBERLIST", 1, 0);
 }
@@ -76,7 +76,7 @@ void CGame::OnCastleList() {
     CastleListMsg m;
     ReadCastleList(m_Packet, m);
     if (!g_pGUI) return;
-    for (size_t i = 0; i < m.vecCastles.size(); ++i) g_pGUI->SetCastleListItem(static_cast<int>(i), m.vecCastles[i]);
+    for (size_t i = 0; i < m.vecEntries.size(); ++i) g_pGUI->SetCastleListItem(static_cast<int>(i), m.vecEntries[i]);
     g_pGUI->ShowDialog("DLG_CASTLELIST", 1, 0);
 }
 

@@ -87,7 +87,7 @@ void CGame::OnIdStateList() {
 void CGame::OnNpcLink() {
     NpcLinkMsg m;
     ReadNpcLink(m_Packet, m);
-    for (const NpcLinkEntry& entry : m.vecLinks) {
+    for (const NpcLinkEntry& entry : m.vecEntries) {
         ICreature* pNpc = m_pWorld ? FindNpc(*m_pWorld, entry.dwNpcID) : nullptr;
         WriteErrLog("NPC Link %d, %d, %d", static_cast<int>(entry.dwNpcID), entry.wLink1, entry.btLinkByte);
         if (pNpc)

@@ -88,7 +88,7 @@ void CGame::OnPersonalshopList() {
     if (!g_pGUI) return;
     // An empty shop still opens its window.
     g_pGUI->ShowPlayerShop(1);
-    for (const PersonalShopEntry& e : m.vecItems) g_pGUI->AddPlayerShopItem(e.dwValue1, e.dwValue2, e.dwValue3, e.btValue4);
+    for (const PersonalShopEntry& e : m.vecEntries) g_pGUI->AddPlayerShopItem(e.dwValue1, e.dwValue2, e.dwValue3, e.btValue4);
 }
 
 void CGame::OnPersonalshopState() {

@@ -87,6 +87,6 @@ void CGame::OnSkillList() {
     if (!g_pGUI) return;
     SkillListMsg m;
     ReadSkillList(m_Packet, m);
-    for (WORD wSkill : m.vecSkills) g_pGUI->AddSkill(wSkill);
+    for (WORD wSkill : m.vecEntries) g_pGUI->AddSkill(wSkill);
     if (!g_pGUI->Refresh()) g_pGUI->Refresh();
 }

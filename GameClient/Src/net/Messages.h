@@ -4,6 +4,7 @@
 // keeps its records in net/Messages<Theme>.h beside it.
 #pragma once
 #include <cstddef>
+#include <vector>
 
 #include "Platform/WinTypes.h"
 
@@ -65,6 +66,12 @@ void ReadText(Packet& packet, TextMsg& m);
 
 // A signed D field, as the in-game records hold cells and ground units.
 Packet& ReadSigned(Packet& packet, int& value);
+
+// An in-game message that is one list behind its count, its entries in message order.
+template <class Entry>
+struct ListMsg {
+    std::vector<Entry> vecEntries;
+};
 
 // The in-game messages of one field, which several types share.
 struct ByteMsg {

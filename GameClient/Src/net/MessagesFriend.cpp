@@ -12,5 +12,5 @@ void ReadFriendChat(Packet& packet, FriendChatMsg& m) { packet.ReadString(m.szFi
 void ReadOp165(Packet& packet, Op165Msg& m) { packet.ReadWord(m.wValue).ReadString(m.szText).ReadDword(m.dwValue); }
 
 void ReadFriendList(Packet& packet, FriendListMsg& m) {
-    ReadCountedList<BYTE>(packet, "Friend list", ReadFriendListName, m.vecNames);
+    ReadCountedList<BYTE>(packet, "Friend list", ReadFriendListName, m.vecEntries);
 }

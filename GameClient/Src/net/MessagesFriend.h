@@ -39,7 +39,5 @@ struct Op165Msg {
 void ReadOp165(Packet& packet, Op165Msg& m);
 
 // SC_FRIEND_LIST.
-struct FriendListMsg {
-    std::vector<FriendListName> vecNames;
-};
+using FriendListMsg = ListMsg<FriendListName>;
 void ReadFriendList(Packet& packet, FriendListMsg& m);

@@ -26,9 +26,9 @@ void ReadColorGuild(Packet& packet, ColorGuildMsg& m) {
 }
 
 void ReadGuildMemberList(Packet& packet, GuildMemberListMsg& m) {
-    ReadCountedList<WORD>(packet, "Guild member list", ReadGuildMemberEntry, m.vecMembers);
+    ReadCountedList<WORD>(packet, "Guild member list", ReadGuildMemberEntry, m.vecEntries);
 }
 
-void ReadCastleList(Packet& packet, CastleListMsg& m) { ReadCountedList<WORD>(packet, "Castle list", ReadCastle, m.vecCastles); }
+void ReadCastleList(Packet& packet, CastleListMsg& m) { ReadCountedList<WORD>(packet, "Castle list", ReadCastle, m.vecEntries); }
 
 void ReadTax(Packet& packet, TaxMsg& m) { packet.ReadDword(m.dwRate); }

@@ -55,15 +55,11 @@ struct ColorGuildMsg {
 void ReadColorGuild(Packet& packet, ColorGuildMsg& m);
 
 // SC_GUILD_MEMBER_LIST.
-struct GuildMemberListMsg {
-    std::vector<GuildMemberEntry> vecMembers;
-};
+using GuildMemberListMsg = ListMsg<GuildMemberEntry>;
 void ReadGuildMemberList(Packet& packet, GuildMemberListMsg& m);
 
 // SC_CASTLE_LIST: one value per castle, in the dialog's row order.
-struct CastleListMsg {
-    std::vector<DWORD> vecCastles;
-};
+using CastleListMsg = ListMsg<DWORD>;
 void ReadCastleList(Packet& packet, CastleListMsg& m);
 
 // SC_TAX and SC_TAX_235: the tax rate.

@@ -37,21 +37,15 @@ struct DwordByteMsg {
 void ReadDwordByte(Packet& packet, DwordByteMsg& m);
 
 // SC_NPC_LIST.
-struct NpcListMsg {
-    std::vector<NpcListEntry> vecEntries;
-};
+using NpcListMsg = ListMsg<NpcListEntry>;
 void ReadNpcList(Packet& packet, NpcListMsg& m);
 
 // SC_ID_STATE_LIST.
-struct IdStateListMsg {
-    std::vector<IdStateEntry> vecEntries;
-};
+using IdStateListMsg = ListMsg<IdStateEntry>;
 void ReadIdStateList(Packet& packet, IdStateListMsg& m);
 
 // SC_NPC_LINK.
-struct NpcLinkMsg {
-    std::vector<NpcLinkEntry> vecLinks;
-};
+using NpcLinkMsg = ListMsg<NpcLinkEntry>;
 void ReadNpcLink(Packet& packet, NpcLinkMsg& m);
 
 // SC_OP_108.

@@ -20,7 +20,5 @@ struct CharacterHitMsg {
 void ReadCharacterHit(Packet& packet, CharacterHitMsg& m);
 
 // SC_PARTY_BOARD.
-struct PartyBoardMsg {
-    std::vector<PartyBoardEntry> vecEntries;
-};
+using PartyBoardMsg = ListMsg<PartyBoardEntry>;
 void ReadPartyBoard(Packet& packet, PartyBoardMsg& m);

@@ -22,5 +22,5 @@ void ReadPersonalShopState(Packet& packet, PersonalShopStateMsg& m) {
 }
 
 void ReadPersonalShopList(Packet& packet, PersonalShopListMsg& m) {
-    ReadCountedList<WORD>(packet, "Personal shop list", ReadPersonalShopEntry, m.vecItems);
+    ReadCountedList<WORD>(packet, "Personal shop list", ReadPersonalShopEntry, m.vecEntries);
 }

@@ -41,7 +41,5 @@ void ReadPersonalShopState(Packet& packet, PersonalShopStateMsg& m);
 void ReadShopName(Packet& packet, ShopNameMsg& m);
 
 // SC_PERSONALSHOP_LIST.
-struct PersonalShopListMsg {
-    std::vector<PersonalShopEntry> vecItems;
-};
+using PersonalShopListMsg = ListMsg<PersonalShopEntry>;
 void ReadPersonalShopList(Packet& packet, PersonalShopListMsg& m);

@@ -14,4 +14,4 @@ void ReadSkillCast2(Packet& packet, SkillCast2Msg& m) {
 
 void ReadSkillId(Packet& packet, WORD& wSkill) { packet.ReadWord(wSkill); }
 
-void ReadSkillList(Packet& packet, SkillListMsg& m) { ReadCountedList<BYTE>(packet, "Skill list", ReadSkillId, m.vecSkills); }
+void ReadSkillList(Packet& packet, SkillListMsg& m) { ReadCountedList<BYTE>(packet, "Skill list", ReadSkillId, m.vecEntries); }

@@ -26,7 +26,5 @@ void ReadSkillCast2(Packet& packet, SkillCast2Msg& m);
 void ReadSkillId(Packet& packet, WORD& wSkill);
 
 // SC_SKILL_LIST.
-struct SkillListMsg {
-    std::vector<WORD> vecSkills;
-};
+using SkillListMsg = ListMsg<WORD>;
 void ReadSkillList(Packet& packet, SkillListMsg& m);
