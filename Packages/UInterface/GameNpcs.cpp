@@ -63,6 +63,15 @@ void GameNpcs::AddListItem(DWORD d, BYTE b1, BYTE b2, BYTE b3) {
     ListsChanged();
 }
 
+void GameNpcs::ShowLists() {
+    std::vector<std::string> offers;
+    for (const std::string& line : m_list) {
+        const DWORD item = static_cast<DWORD>(std::stoul(FirstWord(line)));
+        offers.push_back(m_names.Name(item).empty() ? line : m_names.Label(item, 0, m_names.Price(item)));
+    }
+    m_toolkit.SetLines("SSTR_NPCLIST_LIST", m_list, offers);
+}
+
 void GameNpcs::ShowList(BOOL show) {
     Keep("npclistshown", show ? "1" : "0");
     if (show) {

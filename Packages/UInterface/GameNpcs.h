@@ -8,12 +8,13 @@
 // back. The links of an NPC without them are those of no NPC: they are forgotten when a dialog opens.
 #pragma once
 #include "GameState.h"
+#include "ItemNames.h"
 
 namespace gui {
 
 class GameNpcs : public GameState {
 public:
-    explicit GameNpcs(Toolkit& toolkit) : GameState(toolkit) {}
+    GameNpcs(Toolkit& toolkit, ItemNames& names) : GameState(toolkit), m_names(names) {}
 
     // No NPC gets a label from the GUI: null for every id.
     const char* Name(DWORD npc) const;
@@ -21,7 +22,9 @@ public:
     void SetLink2(WORD link);
     void OpenDialog(DWORD npc, DWORD flags);
     // Entries add up in message order; the list's window follows them: the first entry after the window
-    // was shown starts a new list, and the window shown with no entry since shows an empty one.
+    // was shown starts a new list, and the window shown with no entry since shows an empty one. Choices
+    // of this GUI: an entry's double word is an item the NPC offers; its line shows the item's name and
+    // catalogue price ("Short Sword, 120 gold"), an entry the catalogue does not know its values.
     void AddListItem(DWORD d, BYTE b1, BYTE b2, BYTE b3);
     void ShowList(BOOL show);
     void Message108(WORD w, DWORD d);
@@ -33,8 +36,9 @@ public:
     bool OnClick(const std::string& control) override;
 
 private:
-    void ShowLists() override { m_toolkit.SetLines("SSTR_NPCLIST_LIST", m_list); }
+    void ShowLists() override;
 
+    ItemNames& m_names;
     std::vector<std::string> m_list;
     bool m_bListBegun = false;  // an entry came since the list was last shown
     WORD m_link1 = 0, m_link2 = 0;

@@ -56,7 +56,12 @@ void GameShops::AddCashShopItem(DWORD v1, DWORD v2, DWORD v3) {
 }
 
 void GameShops::ShowLists() {
-    m_toolkit.SetLines("SSTR_PSHOP_LIST", m_playerShop);
+    std::vector<std::string> wares;
+    for (const std::string& line : m_playerShop)
+        wares.push_back(m_names.Label(static_cast<DWORD>(std::stoul(WordOf(line, 0))),
+                                      static_cast<DWORD>(std::stoul(WordOf(line, 1))),
+                                      static_cast<DWORD>(std::stoul(WordOf(line, 2)))));
+    m_toolkit.SetLines("SSTR_PSHOP_LIST", m_playerShop, wares);
     m_toolkit.SetLines("SSTR_CASH_ENTRIES", m_cashEntries);
     m_toolkit.SetLines("SSTR_CASH_ITEMS", m_cashItems);
 }
