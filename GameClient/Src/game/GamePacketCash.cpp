@@ -19,8 +19,7 @@ constexpr int CASH_FIRST_TAB = 1;
 
 void CGame::OnCashShopList() {
     if (!g_pGUI) return;
-    CashShopListMsg m;
-    ReadCashShopList(m_Packet, m);
+    const CashShopListMsg m = ReadMessage(m_Packet, ReadCashShopList);
     g_pGUI->ClearCashShop();
     for (DWORD dwValue : m.vecEntries) g_pGUI->AddCashShopEntry(dwValue);
     for (const CashItem& item : m.vecItems) g_pGUI->AddCashShopItem(item.dwValue1, item.dwValue2, item.dwValue3);

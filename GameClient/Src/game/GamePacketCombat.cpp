@@ -77,9 +77,7 @@ void CGame::OnMonsterHitCharacter() {
 
 void CGame::OnCharacterDie() {
     LOG_ASSERT(m_pWorld);
-    DwordMsg m{};
-    ReadDwordMsg(m_Packet, m);
-    const DWORD dwID = m.dwValue;
+    const DWORD dwID = ReadMessage(m_Packet, ReadDwordMsg).dwValue;
     if (m_pWorld) {
         if (ICreature* pCharacter = m_pWorld->FindCharacter(dwID)) pCharacter->Die();
     }
@@ -89,8 +87,7 @@ void CGame::OnCharacterDie() {
 
 void CGame::OnMonsterDie() {
     LOG_ASSERT(m_pWorld);
-    WordMsg m{};
-    ReadWordMsg(m_Packet, m);
+    const WordMsg m = ReadMessage(m_Packet, ReadWordMsg);
     if (!m_pWorld) return;
     if (ICreature* pMonster = m_pWorld->FindMonster(m.wValue)) pMonster->Die();
 }
@@ -103,8 +100,7 @@ void CGame::OnTargetHp() {
     ICreature* pMonster = m_pWorld->FindMonster(static_cast<WORD>(g_dwTargetID));
     if (!pMonster) return;
     // Read only once a monster target is found.
-    DwordMsg m{};
-    ReadDwordMsg(m_Packet, m);
+    const DwordMsg m = ReadMessage(m_Packet, ReadDwordMsg);
     pMonster->SetHP(static_cast<int>(m.dwValue), 0);
 }
 
@@ -131,7 +127,6 @@ void CGame::OnCharacterAttack() {
 }
 
 void CGame::OnAttackRange() {
-    ByteMsg m{};
-    ReadByteMsg(m_Packet, m);
+    const ByteMsg m = ReadMessage(m_Packet, ReadByteMsg);
     m_fAttackRange = static_cast<float>(m.btValue);
 }

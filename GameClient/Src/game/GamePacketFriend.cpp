@@ -9,8 +9,7 @@
 #define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
 
 void CGame::OnFriendList() {
-    FriendListMsg m;
-    ReadFriendList(m_Packet, m);
+    const FriendListMsg m = ReadMessage(m_Packet, ReadFriendList);
     if (!g_pGUI) return;
     for (const FriendListName& name : m.vecEntries) g_pGUI->AddFriend(name.szName);
 }

@@ -45,14 +45,12 @@ void CGame::OnGuildInfo() {
 }
 
 void CGame::OnOp158() {
-    ByteMsg m{};
-    ReadByteMsg(m_Packet, m);
+    const ByteMsg m = ReadMessage(m_Packet, ReadByteMsg);
     if (g_pGUI) g_pGUI->HandleMessage158(m.btValue);
 }
 
 void CGame::OnGuildMemberList() {
-    GuildMemberListMsg m;
-    ReadGuildMemberList(m_Packet, m);
+    const GuildMemberListMsg m = ReadMessage(m_Packet, ReadGuildMemberList);
     if (!g_pGUI) return;
     g_pGUI->ClearGuildMembers();
     for (const GuildMemberEntry& entry : m.vecEntries)
@@ -73,8 +71,7 @@ void CGame::OnNameColor() {
 }
 
 void CGame::OnCastleList() {
-    CastleListMsg m;
-    ReadCastleList(m_Packet, m);
+    const CastleListMsg m = ReadMessage(m_Packet, ReadCastleList);
     if (!g_pGUI) return;
     for (size_t i = 0; i < m.vecEntries.size(); ++i) g_pGUI->SetCastleListItem(static_cast<int>(i), m.vecEntries[i]);
     g_pGUI->ShowDialog("DLG_CASTLELIST", 1, 0);
@@ -96,8 +93,7 @@ void CGame::OnWarGuildInfo() {
 }
 
 void CGame::OnTax() {
-    TaxMsg m{};
-    ReadTax(m_Packet, m);
+    const TaxMsg m = ReadMessage(m_Packet, ReadTax);
     ShowTax(m);
 }
 

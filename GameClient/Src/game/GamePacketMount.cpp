@@ -45,9 +45,7 @@ void CGame::OnMount() {
 }
 
 void CGame::OnGhost() {
-    ByteMsg m{};
-    ReadByteMsg(m_Packet, m);
-    const BYTE btGhost = m.btValue;
+    const BYTE btGhost = ReadMessage(m_Packet, ReadByteMsg).btValue;
     if (!m_pPlayer) {
         LOG_ASSERT_MSG(GameScene::NO_ONE);
         return;

@@ -34,16 +34,14 @@ void CGame::OnOp64() {
 }
 
 void CGame::OnMyInfo1() {
-    DwordMsg m{};
-    ReadDwordMsg(m_Packet, m);
+    const DwordMsg m = ReadMessage(m_Packet, ReadDwordMsg);
     LOG_ASSERT(g_pGUI);
     if (g_pGUI) g_pGUI->SetInfo1(m.dwValue);
 }
 
 void CGame::OnNpcList() {
     LOG_ASSERT(g_pGUI);
-    NpcListMsg m;
-    ReadNpcList(m_Packet, m);
+    const NpcListMsg m = ReadMessage(m_Packet, ReadNpcList);
     if (!g_pGUI) return;
     for (const NpcListEntry& entry : m.vecEntries)
         g_pGUI->AddNpcListItem(entry.dwValue, entry.btValue1, entry.btValue2, entry.btValue3);
@@ -57,14 +55,12 @@ void CGame::OnOp102() {
 }
 
 void CGame::OnOp108() {
-    Op108Msg m{};
-    ReadOp108(m_Packet, m);
+    const Op108Msg m = ReadMessage(m_Packet, ReadOp108);
     if (g_pGUI) g_pGUI->HandleMessage108(m.wValue, m.dwValue);
 }
 
 void CGame::OnOp109() {
-    WordMsg m{};
-    ReadWordMsg(m_Packet, m);
+    const WordMsg m = ReadMessage(m_Packet, ReadWordMsg);
     if (g_pGUI) g_pGUI->HandleMessage109(m.wValue);
 }
 
@@ -75,8 +71,7 @@ void CGame::OnOp115() {
 }
 
 void CGame::OnIdStateList() {
-    IdStateListMsg m;
-    ReadIdStateList(m_Packet, m);
+    const IdStateListMsg m = ReadMessage(m_Packet, ReadIdStateList);
     for (const IdStateEntry& entry : m.vecEntries) {
         // The first state of an id stays for the whole run; the GUI hears every one.
         g_mapIDState.emplace(entry.wID, entry.btState);
@@ -85,8 +80,7 @@ void CGame::OnIdStateList() {
 }
 
 void CGame::OnNpcLink() {
-    NpcLinkMsg m;
-    ReadNpcLink(m_Packet, m);
+    const NpcLinkMsg m = ReadMessage(m_Packet, ReadNpcLink);
     for (const NpcLinkEntry& entry : m.vecEntries) {
         ICreature* pNpc = m_pWorld ? FindNpc(*m_pWorld, entry.dwNpcID) : nullptr;
         WriteErrLog("NPC Link %d, %d, %d", static_cast<int>(entry.dwNpcID), entry.wLink1, entry.btLinkByte);
@@ -105,8 +99,7 @@ void CGame::OnOp262() {
 }
 
 void CGame::OnMyInfo2() {
-    DwordMsg m{};
-    ReadDwordMsg(m_Packet, m);
+    const DwordMsg m = ReadMessage(m_Packet, ReadDwordMsg);
     LOG_ASSERT(g_pGUI);
     if (g_pGUI) g_pGUI->SetInfo2(m.dwValue);
 }

@@ -70,16 +70,12 @@ void CGame::OnCinfoCha() {
 }
 
 void CGame::OnOp146() {
-    ByteMsg m{};
-    ReadByteMsg(m_Packet, m);
-    const BYTE btValue = m.btValue;
+    const BYTE btValue = ReadMessage(m_Packet, ReadByteMsg).btValue;
     if (g_pGUI) g_pGUI->HandleMessage146(btValue);
 }
 
 void CGame::OnJob() {
-    ByteMsg m{};
-    ReadByteMsg(m_Packet, m);
-    const BYTE btJob = m.btValue;
+    const BYTE btJob = ReadMessage(m_Packet, ReadByteMsg).btValue;
     if (btJob > MAX_JOB) {
         LOG_ASSERT_MSG(BAD_JOB);
         return;
@@ -89,15 +85,12 @@ void CGame::OnJob() {
 }
 
 void CGame::OnActionLock() {
-    ByteMsg m{};
-    ReadByteMsg(m_Packet, m);
+    const ByteMsg m = ReadMessage(m_Packet, ReadByteMsg);
     m_bActionLock = m.btValue;
 }
 
 void CGame::OnClickLock() {
-    ByteMsg m{};
-    ReadByteMsg(m_Packet, m);
-    const BYTE btMode = m.btValue;
+    const BYTE btMode = ReadMessage(m_Packet, ReadByteMsg).btValue;
     if (!g_pPlayer) {
         LOG_ASSERT(!"Empty Player");
         return;
@@ -124,16 +117,12 @@ void CGame::OnWeight() {
 }
 
 void CGame::OnStorageGold() {
-    DwordMsg m{};
-    ReadDwordMsg(m_Packet, m);
-    const DWORD dwGold = m.dwValue;
+    const DWORD dwGold = ReadMessage(m_Packet, ReadDwordMsg).dwValue;
     if (g_pGUI) g_pGUI->SetControlNumber("TXT_STORAGE_GOLD", dwGold, 0);
 }
 
 void CGame::OnPkMode() {
-    ByteMsg m{};
-    ReadByteMsg(m_Packet, m);
-    const BYTE btMode = m.btValue;
+    const BYTE btMode = ReadMessage(m_Packet, ReadByteMsg).btValue;
     if (btMode >= PK_MODE_COUNT) {
         LOG_ASSERT(0);
         return;

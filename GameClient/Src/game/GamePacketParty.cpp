@@ -63,9 +63,7 @@ void CGame::OnPartyDestroy() {
 }
 
 void CGame::OnPartyJoinResult() {
-    ByteMsg m{};
-    ReadByteMsg(m_Packet, m);
-    const BYTE btResult = m.btValue;
+    const BYTE btResult = ReadMessage(m_Packet, ReadByteMsg).btValue;
     if (btResult >= std::size(JOIN_RESULTS)) return;
     ShowBox(JOIN_RESULTS[btResult].szText, BOX_PARTYRESULT, MSGBOX_OK);
     TellCompanion(JOIN_RESULTS[btResult].nEvent);
@@ -84,9 +82,7 @@ void CGame::OnPartyMemberJoin() {
 }
 
 void CGame::OnPartyMemberLeave() {
-    DwordMsg m{};
-    ReadDwordMsg(m_Packet, m);
-    const DWORD dwID = m.dwValue;
+    const DWORD dwID = ReadMessage(m_Packet, ReadDwordMsg).dwValue;
     if (dwID == m_dwPlayer) {
         // The own character leaving ends the whole list.
         if (g_pGUI) g_pGUI->ClearParty();

@@ -31,8 +31,7 @@ std::string InvitationText(const char* szName) {
 }  // namespace
 
 void CGame::OnPartyBoard() {
-    PartyBoardMsg m;
-    ReadPartyBoard(m_Packet, m);
+    const PartyBoardMsg m = ReadMessage(m_Packet, ReadPartyBoard);
     if (!g_pGUI) return;
     g_pGUI->ShowDialog(DLG_PARTYBOARD, 1, 0);
     for (const PartyBoardEntry& entry : m.vecEntries) {
@@ -59,9 +58,7 @@ void CGame::OnCharacterHitCharacter() {
 }
 
 void CGame::OnPartyInvite() {
-    DwordMsg m{};
-    ReadDwordMsg(m_Packet, m);
-    const DWORD dwInviterID = m.dwValue;
+    const DWORD dwInviterID = ReadMessage(m_Packet, ReadDwordMsg).dwValue;
     // Kept at once: a Yes on a box still open answers the latest inviter.
     m_dwInviterID = dwInviterID;
     ICreature* pInviter = m_pWorld ? m_pWorld->FindCharacter(dwInviterID) : nullptr;

@@ -68,8 +68,7 @@ void CGame::OnSkillCast2() {
 }
 
 void CGame::OnOp105() {
-    ByteMsg m{};
-    ReadByteMsg(m_Packet, m);
+    const ByteMsg m = ReadMessage(m_Packet, ReadByteMsg);
     if (!m_pPlayer) {
         LOG_ASSERT(m_pPlayer);
         return;
@@ -78,15 +77,13 @@ void CGame::OnOp105() {
 }
 
 void CGame::OnSkillAdd() {
-    WordMsg m{};
-    ReadWordMsg(m_Packet, m);
+    const WordMsg m = ReadMessage(m_Packet, ReadWordMsg);
     if (g_pGUI) g_pGUI->AddSkill(m.wValue);
 }
 
 void CGame::OnSkillList() {
     if (!g_pGUI) return;
-    SkillListMsg m;
-    ReadSkillList(m_Packet, m);
+    const SkillListMsg m = ReadMessage(m_Packet, ReadSkillList);
     for (WORD wSkill : m.vecEntries) g_pGUI->AddSkill(wSkill);
     if (!g_pGUI->Refresh()) g_pGUI->Refresh();
 }

@@ -30,8 +30,7 @@ DWORD AddStorageList(const StorageListMsg& m, void (*pfnAdd)(DWORD dwItem, WORD 
 }  // namespace
 
 void CGame::OnStorageList() {
-    StorageListMsg m;
-    ReadStorageList(m_Packet, m);
+    const StorageListMsg m = ReadMessage(m_Packet, ReadStorageList);
     if (g_pGUI) g_pGUI->ClearStorage();
     const DWORD dwGold = AddStorageList(m, AddToStorage);
     if (!g_pGUI) return;
@@ -47,21 +46,18 @@ void CGame::OnStorageItemAdd() {
 }
 
 void CGame::OnStorageItemRemove() {
-    DwordMsg m{};
-    ReadDwordMsg(m_Packet, m);
+    const DwordMsg m = ReadMessage(m_Packet, ReadDwordMsg);
     if (g_pGUI) g_pGUI->RemoveStorageItem(m.dwValue);
 }
 
 void CGame::OnServerStorageList() {
-    StorageListMsg m;
-    ReadServerStorageList(m_Packet, m);
+    const StorageListMsg m = ReadMessage(m_Packet, ReadServerStorageList);
     if (g_pGUI) g_pGUI->ClearServerStorage();
     const DWORD dwGold = AddStorageList(m, AddToServerStorage);
     if (g_pGUI) g_pGUI->SetControlNumber(TXT_SERVER_STORAGE_GOLD, dwGold, 0);
 }
 
 void CGame::OnServerStorageItemRemove() {
-    DwordMsg m{};
-    ReadDwordMsg(m_Packet, m);
+    const DwordMsg m = ReadMessage(m_Packet, ReadDwordMsg);
     if (g_pGUI) g_pGUI->RemoveServerStorageItem(m.dwValue);
 }

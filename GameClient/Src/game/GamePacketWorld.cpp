@@ -81,11 +81,9 @@ void CGame::OnObsolete62() { LOG_ASSERT_MSG(WITHDRAWN); }
 
 // Nothing reads the skipped fields; the packet's bounded reads keep the skip inside the message.
 void CGame::OnIgnored70() {
-    ByteMsg m{};
-    ReadByteMsg(m_Packet, m);
+    ReadMessage(m_Packet, ReadByteMsg);
 }
 
 void CGame::OnIgnored118() {
-    Ignored118Msg m{};
-    ReadIgnored118(m_Packet, m);
+    ReadMessage(m_Packet, ReadIgnored118);
 }

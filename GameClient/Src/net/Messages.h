@@ -67,6 +67,14 @@ void ReadText(Packet& packet, TextMsg& m);
 // A signed D field, as the in-game records hold cells and ground units.
 Packet& ReadSigned(Packet& packet, int& value);
 
+// The message read into its record by its reader: const ChatMsg m = ReadMessage(m_Packet, ReadChat);
+template <class Msg>
+Msg ReadMessage(Packet& packet, void (*read)(Packet&, Msg&)) {
+    Msg m{};
+    read(packet, m);
+    return m;
+}
+
 // An in-game message that is one list behind its count, its entries in message order.
 template <class Entry>
 struct ListMsg {
