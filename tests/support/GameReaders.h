@@ -36,8 +36,7 @@ struct GameReader {
 
 template <class Msg, void (*Read)(Packet&, Msg&)>
 void ReadRecord(Packet& packet) {
-    Msg m{};
-    Read(packet, m);
+    ReadMessage(packet, Read);
 }
 
 inline constexpr GameReader GAME_READERS[] = {
