@@ -41,7 +41,15 @@ void GameNpcs::OpenDialog(DWORD npc, DWORD flags) {
 
 bool GameNpcs::OnClick(const std::string& control) {
     if (control == "BTN_YOUME_1" || control == "BTN_YOUME_2") {
-        m_toolkit.Raise(control, GUIEVENT_OPEN_NPC_LIST, m_npc, control == "BTN_YOUME_1" ? m_link1 : m_link2);
+        m_listLink = control == "BTN_YOUME_1" ? m_link1 : m_link2;
+        m_toolkit.Raise(control, GUIEVENT_OPEN_NPC_LIST, m_npc, m_listLink);
+        return true;
+    }
+    if (control == "BTN_NPCLIST_BUY") {
+        // Only a line that begins with an item type is bought.
+        unsigned long type = 0;
+        if (LeadingNumber(S(m_toolkit.TextOf("SSTR_NPCLIST_LIST")), &type) && type <= 0xFFFF)
+            m_toolkit.Raise(control, GUIEVENT_REQUEST_68, static_cast<DWORD>(type << 16 | (m_listLink & 0xFF)), 1);
         return true;
     }
     if (control == "BTN_YOUME_3") {

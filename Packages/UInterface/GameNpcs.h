@@ -6,6 +6,9 @@
 // storage (GUIEVENT_OPEN_STORAGE); "BTN_YOUME_4" to "BTN_YOUME_9" (the functions 1 to 6, flags 0x10 to
 // 0x100 and 0x800) raise GUIEVENT_FORWARD_401 with p1 the NPC and p2 the function, which the game hands
 // back. The links of an NPC without them are those of no NPC: they are forgotten when a dialog opens.
+// "BTN_NPCLIST_BUY" buys one of the list's selected line (its first value an item type, as an NPC's
+// wares are): GUIEVENT_REQUEST_68 with p1 the type in the upper 16 bits and the link the list was asked
+// with in the lowest byte, p2 the count 1.
 #pragma once
 #include "GameState.h"
 #include "ItemNames.h"
@@ -43,6 +46,7 @@ private:
     bool m_bListBegun = false;  // an entry came since the list was last shown
     WORD m_link1 = 0, m_link2 = 0;
     DWORD m_npc = 0;
+    WORD m_listLink = 0;  // the link of the list last asked for
     // Links set since the last dialog opened, for the next one.
     WORD m_nextLink1 = 0, m_nextLink2 = 0;
 };

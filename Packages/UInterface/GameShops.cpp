@@ -1,7 +1,6 @@
 #include "GameShops.h"
 
 #include <cctype>
-#include <cstdlib>
 
 namespace gui {
 
@@ -32,10 +31,9 @@ bool GameShops::OnClick(const std::string& control) {
     }
     if (control != "BTN_PSHOP_BUY") return false;
     // The list's lines may also have been set as text: only a line that begins with a number is bought.
-    const std::string first = FirstWord(S(m_toolkit.TextOf("SSTR_PSHOP_LIST")));
-    char* end = nullptr;
-    const unsigned long item = std::strtoul(first.c_str(), &end, 10);
-    if (!first.empty() && *end == '\0') m_toolkit.Raise(control, GUIEVENT_REQUEST_213, static_cast<DWORD>(item), 0);
+    unsigned long item = 0;
+    if (LeadingNumber(S(m_toolkit.TextOf("SSTR_PSHOP_LIST")), &item))
+        m_toolkit.Raise(control, GUIEVENT_REQUEST_213, static_cast<DWORD>(item), 0);
     return true;
 }
 

@@ -1,10 +1,12 @@
 // The storage window's items and the server storage's, which no message fills.
 //
-// Choices of this GUI: an entry's item double word is the item's type, its word the count stored.
+// Choices of this GUI: an entry is named by its item double word (the stored item, as the remove message
+// names it), its word is the item's type and its byte the count stored.
 //
-// On the game screen: "GRID_STORAGE" holds each entry's item and shows its name from the catalogue with
+// On the game screen: "GRID_STORAGE" holds each entry's type and shows its name from the catalogue with
 // the count ("Iron Helmet x3"); an item dragged from there into the inventory raises
-// GUIEVENT_REQUEST_125 with p1 the item (the inventory raises GUIEVENT_REQUEST_124 for its items dragged in).
+// GUIEVENT_REQUEST_125 with p1 the entry's item (the inventory raises GUIEVENT_REQUEST_124 for its items
+// dragged in).
 #pragma once
 #include "GameState.h"
 #include "ItemNames.h"

@@ -296,6 +296,25 @@ TEST_F(GameScreenTest, TheNpcDialogShowsTheButtonsOfItsFlagsAndTheyRaiseTheirEve
     EXPECT_EQ(State("SSTR_NPCLIST_LIST").lines, (Lines{"5 1 2 3"}));
 }
 
+// The NPC list's Buy: one of the selected line's ware, with the link the list was asked with.
+TEST_F(GameScreenTest, TheNpcListsBuyAsksForOneOfTheSelectedWare) {
+    gui->SetNpcLink1(5);
+    gui->OpenNpcDialog(7, 0, 1 | 2);
+    Click("BTN_YOUME_1");
+    gui->AddNpcListItem(1001, 1, 30, 0);
+    gui->AddNpcListItem(2101, 1, 20, 0);
+    gui->ShowNpcList(1);
+    Events();
+    Click("BTN_NPCLIST_BUY");  // nothing selected
+    RECT list{};
+    ASSERT_TRUE(gui->GetControlRect("SSTR_NPCLIST_LIST", &list));
+    Press({list.left + 20, list.top + 4});
+    Release({list.left + 20, list.top + 4});
+    ASSERT_EQ(gui->GetControlText("SSTR_NPCLIST_LIST"), std::string("1001 1 30 0"));
+    Click("BTN_NPCLIST_BUY");
+    EXPECT_EQ(EventsOf({GUIEVENT_REQUEST_68}), (Lines{"BTN_NPCLIST_BUY 501 " + std::to_string(1001u << 16 | 5) + " 1"}));
+}
+
 // ---- Mini-map ----
 
 TEST_F(GameScreenTest, TheMiniMapShowsItsMarkersOnceAndTheOwnCell) {
@@ -344,8 +363,8 @@ TEST_F(GameScreenTest, SkillsAndQuickSlotsCastByClickAndSlotsTakeDraggedSkills) 
 TEST_F(GameScreenTest, ItemsDraggedBetweenInventoryStorageAndTradeRaiseTheirRequests) {
     gui->AddInventoryItem(501, 1001, 1, 0, 0, 0, 0);
     gui->ClearStorage();
-    gui->AddStorageItem(2101, 1, 0);
-    gui->AddStorageItem(2201, 1, 1);
+    gui->AddStorageItem(601, 2101, 1);  // the stored item, its type, the count
+    gui->AddStorageItem(602, 2201, 1);
     gui->ShowStorage(1);
     Click("BTN_MENU_INVEN");
     Lines stored = State("GRID_STORAGE").lines;
@@ -359,7 +378,7 @@ TEST_F(GameScreenTest, ItemsDraggedBetweenInventoryStorageAndTradeRaiseTheirRequ
     Drag(Cell("GRID_INVEN", 0), Centre("SSTR_DEAL_MINE"));
     Drag(Cell("GRID_INVEN", 0), Centre("SSTR_DEAL_OTHER"));  // not the other side
     EXPECT_EQ(EventsOf({GUIEVENT_REQUEST_124, GUIEVENT_REQUEST_125, GUIEVENT_TRADE_ADD_ITEM, GUIEVENT_REQUEST_73}),
-              (Lines{"GRID_INVEN 506 501 0", "GRID_STORAGE 507 2201 0", "GRID_INVEN 551 501 0"}));
+              (Lines{"GRID_INVEN 506 501 0", "GRID_STORAGE 507 602 0", "GRID_INVEN 551 501 0"}));
     // Another player's shop: the selected line's first value is bought.
     gui->ShowPlayerShop(1);
     gui->AddPlayerShopItem(900, 1, 2, 3);
@@ -802,9 +821,9 @@ TEST_F(ReadableGameScreenTest, ItemsAndSkillsShowTheirNamesWithCountAndPrice) {
     gui->AddInventoryItem(503, 10095, 0, 0, 0, 0, 0);
     gui->EquipItem(502, 0);
     gui->ClearStorage();
-    gui->AddStorageItem(1001, 1, 0);  // the storage list of the test server: item, count, slot
-    gui->AddStorageItem(2101, 3, 1);
-    gui->AddStorageItem(2201, 1, 2);
+    gui->AddStorageItem(201, 1001, 1);  // the storage list of the test server: item, type, count
+    gui->AddStorageItem(202, 2101, 3);
+    gui->AddStorageItem(203, 2201, 1);
     gui->AddSkill(2501);
     gui->AddNpcListItem(1001, 1, 2, 3);
     gui->AddNpcListItem(2101, 0, 0, 7);

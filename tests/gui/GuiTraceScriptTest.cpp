@@ -121,7 +121,7 @@ TEST_F(GuiTest, AListMessageIsTracedOnceAsItsWindowShowsIt) {
     gui->Update(16);
     // The storage's entries come first, then its window: the grid holds their items.
     gui->ClearStorage();
-    for (WORD count : {5, 6, 7}) gui->AddStorageItem(100u + count, count, 0);
+    for (WORD count : {5, 6, 7}) gui->AddStorageItem(count, 100u + count, 1);
     gui->ShowStorage(1);
     gui->Update(16);
     std::vector<std::string> seen;
