@@ -284,4 +284,16 @@ TEST_F(GameMessagesTest, TheTownsListsFollowTheirFields) {
     EXPECT_EQ(LinesBeginning(""), 0);
 }
 
+// The game logs each link as it takes it: a link reaches the visitor before a list cut short writes its line.
+TEST_F(GameMessagesTest, NpcLinksReachTheirVisitorBeforeTheLineOfAListCutShort) {
+    int nSeen = 0;
+    const Fields fields = Fields().Byte(40).Dword(5).Word(6).Word(7).Byte(8).Byte(9);
+    VisitNpcLink(Received(SC_NPC_LINK, fields), [&](const NpcLinkEntry& entry) {
+        if (nSeen++ == 0) EXPECT_EQ(entry.dwNpcID, 5u);
+        EXPECT_EQ(LinesBeginning("NPC link list ends after "), 0);
+    });
+    EXPECT_GE(nSeen, 1);
+    EXPECT_EQ(LinesBeginning("NPC link list ends after "), 1);
+}
+
 }  // namespace

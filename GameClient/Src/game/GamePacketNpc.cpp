@@ -80,15 +80,14 @@ void CGame::OnIdStateList() {
 }
 
 void CGame::OnNpcLink() {
-    const NpcLinkMsg m = ReadMessage(m_Packet, ReadNpcLink);
-    for (const NpcLinkEntry& entry : m.vecEntries) {
+    VisitNpcLink(m_Packet, [this](const NpcLinkEntry& entry) {
         ICreature* pNpc = m_pWorld ? FindNpc(*m_pWorld, entry.dwNpcID) : nullptr;
         WriteErrLog("NPC Link %d, %d, %d", static_cast<int>(entry.dwNpcID), entry.wLink1, entry.btLinkByte);
         if (pNpc)
             pNpc->SetNpcLink(entry.wLink1, entry.wLink2, entry.btLinkByte, entry.btFunction);
         else
             WriteErrLog("Link Failed");
-    }
+    });
     AddNpcMapMarkers();
 }
 

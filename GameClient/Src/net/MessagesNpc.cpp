@@ -21,6 +21,8 @@ void ReadIdStateList(Packet& packet, IdStateListMsg& m) {
     ReadCountedList<WORD>(packet, "Id state list", ReadIdStateEntry, m.vecEntries);
 }
 
-void ReadNpcLink(Packet& packet, NpcLinkMsg& m) { ReadCountedList<BYTE>(packet, "NPC link list", ReadNpcLinkEntry, m.vecEntries); }
+void ReadNpcLink(Packet& packet, NpcLinkMsg& m) {
+    VisitNpcLink(packet, [&m](const NpcLinkEntry& entry) { m.vecEntries.push_back(entry); });
+}
 
 void ReadOp108(Packet& packet, Op108Msg& m) { packet.ReadWord(m.wValue).ReadDword(m.dwValue); }

@@ -2,6 +2,7 @@
 #pragma once
 #include <vector>
 
+#include "net/MessageList.h"
 #include "net/Messages.h"
 
 struct ClockMsg {
@@ -44,7 +45,12 @@ void ReadNpcList(Packet& packet, NpcListMsg& m);
 using IdStateListMsg = ListMsg<IdStateEntry>;
 void ReadIdStateList(Packet& packet, IdStateListMsg& m);
 
-// SC_NPC_LINK.
+// SC_NPC_LINK, each link handed to take as soon as it is read, so that what the handler logs of a link
+// stands before the line of a list that stops short; ReadNpcLink keeps them all.
+template <class Take>
+void VisitNpcLink(Packet& packet, Take&& take) {
+    VisitCountedList<BYTE>(packet, "NPC link list", ReadNpcLinkEntry, take);
+}
 using NpcLinkMsg = ListMsg<NpcLinkEntry>;
 void ReadNpcLink(Packet& packet, NpcLinkMsg& m);
 
