@@ -86,7 +86,6 @@ TEST_F(VehicleTest, StandsOnTheCentreOfTheRidersCell) {
     EXPECT_EQ(vehicle.m_vPrevPosition, vehicle.m_vPosition);
     EXPECT_EQ(vehicle.m_qRotation, Vector3(0.0f, 1.0f, 0.0f).GetQuaternion());
     EXPECT_EQ(m_log.Lines(), (std::vector<std::string>{
-                                 "world.GetHeight({10.5,3.5,0})",
                                  "sound.SetPosition({10.5,3.5,2.5})",
                                  "model.Load(Vehicle,horse_2.mod)",
                              }));

@@ -481,6 +481,7 @@ TEST_F(CharacterTest, TheCharacterKindMakesACharacter) {
 }
 
 TEST_F(CharacterTest, ABlockedStepWalksRoundAlongTheWorldsPathOnce) {
+    m_log.RecordQueries({"world.FindPath"});
     m_world.Block(12, 20);
     m_world.m_path = {{11.5f, 21.5f, 0.0f}, {13.5f, 21.5f, 0.0f}, {14.5f, 20.5f, 0.0f}};
     m_world.Returns("SpawnEffect", 55);
@@ -499,6 +500,7 @@ TEST_F(CharacterTest, ABlockedStepWalksRoundAlongTheWorldsPathOnce) {
 }
 
 TEST_F(CharacterTest, WithoutAPathTheNextBlockedStepStops) {
+    m_log.RecordQueries({"world.FindPath"});
     m_world.Block(11, 20);
     CCharacter* pCharacter = Make(7, Record());
     const Vector3 goal(14.5f, 20.5f, 2.5f);
@@ -510,6 +512,7 @@ TEST_F(CharacterTest, WithoutAPathTheNextBlockedStepStops) {
 }
 
 TEST_F(CharacterTest, AWayPointOnTheSpotIsPassedOverAndTheWalkGoesOn) {
+    m_log.RecordQueries({"world.FindPath"});
     m_world.Block(11, 20);
     // The first way point is where the character stands when its step is blocked.
     m_world.m_path = {{10.5f, 20.5f, 0.0f}, {10.5f, 21.5f, 0.0f}, {14.5f, 21.5f, 0.0f}};
@@ -678,6 +681,7 @@ TEST_F(CharacterTest, TheNameTagMeasuresItsLinesAgainOnlyWhenATextOrTheFontChang
         scene.m_qwSerial = step.serial;
         scene.m_nWidth = step.width;
         m_log.Clear();
+        m_log.RecordQueries({"scene.GetTextExtent"});
         pOther->RenderOverlay();
         EXPECT_EQ(m_log.Starting("scene.GetTextExtent(").size(), step.measures);
         EXPECT_TRUE(m_log.Has(step.nameBack));
@@ -706,6 +710,7 @@ TEST_F(CharacterTest, TheHoverLookLastsOnlyWhileThePickRenewsIt) {
 }
 
 TEST_F(CharacterTest, ItIsDrawnOnlyInViewWithItsWeaponOnTheRightHand) {
+    m_log.RecordQueries({"model.GetBoneMatrix"});  // which bone carries the weapon
     TextScene scene;
     g_pScene = &scene;
     CCharacter* pCharacter = Make(9, [] {

@@ -152,7 +152,7 @@ protected:
         g_pLastModel = nullptr;
         g_nAnimationMgrs = 0;
         support::Calls().Clear();
-        support::Calls().RecordAll();
+        support::Calls().RecordDefault();
         AddComponent(g_aMadeComponents);
         g_pScene = &m_scene;
         g_pGUI = &m_gui;

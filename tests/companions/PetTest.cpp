@@ -266,7 +266,7 @@ TEST_F(PetTest, ItsLabelIsItsNameCentredAboveIt) {
         m_scene.Returns("GetTextExtent", c.extent);
         pet.DrawLabel(&rect);
         EXPECT_EQ(Log().Lines(),
-                  (std::vector<std::string>{"scene.WorldToScreen({1,0,1.2})", "scene.GetTextExtent(Rex)", c.strRect, c.strText}));
+                  (std::vector<std::string>{"scene.WorldToScreen({1,0,1.2})", c.strRect, c.strText}));
     }
     support::Calls().Clear();
     pet.DrawLabel(nullptr);

@@ -42,20 +42,20 @@ protected:
 TEST_F(SkillTest, ACastTurnsTheCasterToItsTargetAndCastsWithTheFlagOne) {
     ExpectHandled({
         {SC_SKILL_CAST, Cast(2501, 5, 7, 1, 9),
-         {"world.FindMonster(7)", "world.FindCharacter(5)", "c5.SetDirection({3,2,0})", "c5.BeginCast()",
+         {"c5.SetDirection({3,2,0})", "c5.BeginCast()",
           "c5.CastMagic(2501,9,m7,1)"}},
         {SC_SKILL_CAST, Cast(2501, 5, 0x00020007, 1, 65535),
-         {"world.FindMonster(7)", "world.FindCharacter(5)", "c5.SetDirection({3,2,0})", "c5.BeginCast()",
+         {"c5.SetDirection({3,2,0})", "c5.BeginCast()",
           "c5.CastMagic(2501,65535,m7,1)"}},
         {SC_SKILL_CAST, Cast(2502, 5, OWN, 0, 1),
-         {"world.FindCharacter(1000)", "world.FindCharacter(5)", "c5.SetDirection({0,-2,0})", "c5.BeginCast()",
+         {"c5.SetDirection({0,-2,0})", "c5.BeginCast()",
           "c5.CastMagic(2502,1,player,1)"}},
         // On oneself: the target is the caster, looked up once, facing the default way.
         {SC_SKILL_CAST, Cast(2503, OWN, OWN, 0, 0),
-         {"world.FindCharacter(1000)", "player.SetDirection({0,1,0})", "player.BeginCast()",
+         {"player.SetDirection({0,1,0})", "player.BeginCast()",
           "player.CastMagic(2503,0,player,1)"}},
-        {SC_SKILL_CAST, Cast(2501, 5, 9, 1, 0), {"world.FindMonster(9)"}},
-        {SC_SKILL_CAST, Cast(2501, 77, 7, 1, 0), {"world.FindMonster(7)", "world.FindCharacter(77)"}},
+        {SC_SKILL_CAST, Cast(2501, 5, 9, 1, 0), {}},
+        {SC_SKILL_CAST, Cast(2501, 77, 7, 1, 0), {}},
         {SC_SKILL_CAST, Cast(2501, 5, 7, 2, 0), {}},
         {SC_SKILL_CAST, Cast(2501, 5, 7, 255, 0), {}},
     });
@@ -66,21 +66,21 @@ TEST_F(SkillTest, TheSecondFormCastsWithoutValueAndFlagAndClearsTheSentRequestWh
     ExpectSentCleared(SC_SKILL_CAST2, {
         {"at a monster",
          Cast2(5, 2601, 7, 1),
-         {"world.FindCharacter(5)", "world.FindMonster(7)", "c5.SetMagicTarget(7,2601)", "c5.CastMagic(2601,0,m7,0)",
+         {"c5.SetMagicTarget(7,2601)", "c5.CastMagic(2601,0,m7,0)",
           "c5.SetDirection({3,2,0})"},
          true},
         {"any nonzero kind is a monster",
          Cast2(5, 2601, 7, 200),
-         {"world.FindCharacter(5)", "world.FindMonster(7)", "c5.SetMagicTarget(7,2601)", "c5.CastMagic(2601,0,m7,0)",
+         {"c5.SetMagicTarget(7,2601)", "c5.CastMagic(2601,0,m7,0)",
           "c5.SetDirection({3,2,0})"},
          true},
         {"at a character",
          Cast2(5, 2602, OWN, 0),
-         {"world.FindCharacter(5)", "world.FindCharacter(1000)", "c5.SetMagicTarget(1000,2602)",
+         {"c5.SetMagicTarget(1000,2602)",
           "c5.CastMagic(2602,0,player,0)", "c5.SetDirection({0,-2,0})"},
          true},
-        {"a caster not held", Cast2(77, 2601, 7, 1), {"world.FindCharacter(77)", "world.FindMonster(7)"}, true},
-        {"a target not held", Cast2(5, 2601, 9, 1), {"world.FindCharacter(5)", "world.FindMonster(9)"}, false},
+        {"a caster not held", Cast2(77, 2601, 7, 1), {}, true},
+        {"a target not held", Cast2(5, 2601, 9, 1), {}, false},
     });
     EXPECT_EQ(Texts(SKILL_SOURCE), std::vector<std::string>{});
 }

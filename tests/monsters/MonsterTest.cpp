@@ -223,6 +223,7 @@ TEST_F(MonsterTest, MovesInStraightStepsAndStandsOnTheDestination) {
 TEST_F(MonsterTest, AnAttackPlaysItsEffectOnceAndStandsWhenItsMotionIsOver) {
     CMonster* bear = Make(1, Record(2));
     m_world.Returns<ICreature*>("FindCharacter", &m_target);
+    m_log.RecordQueries({"world.FindCharacter"});  // the target is looked up by its id when the blow lands
     bear->Attack(nullptr);
     EXPECT_EQ(CountLog("pTarget"), 1);
     bear->Attack(&m_target);

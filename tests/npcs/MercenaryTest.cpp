@@ -40,6 +40,7 @@ protected:
 
 TEST_F(MercenaryTest, MadeBesideItsOwnerWithTheNameAndModelOfItsType) {
     m_world.Returns("GetHeight", 2.5f);
+    m_log.RecordQueries({"world.FindCharacter"});
     CMercenary* pMercenary = Make(1);
     EXPECT_EQ(pMercenary->GetType(), CREATURE_MERCENARY);
     EXPECT_EQ(pMercenary->GetId(), 77u);
@@ -106,6 +107,7 @@ TEST_F(MercenaryTest, FollowsItsOwnerOnlyWhenMoreThanFourUnitsBehind) {
 }
 
 TEST_F(MercenaryTest, LooksItsOwnerUpEveryFrame) {
+    m_log.RecordQueries({"world.FindCharacter"});
     CMercenary* pMercenary = Make(1);
     // Another character of the id now: the mercenary goes after it.
     OwnerCharacter newOwner(77, Vector3(10.5f, 40.5f, 0.0f));

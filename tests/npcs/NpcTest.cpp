@@ -190,6 +190,7 @@ TEST_F(NpcTest, AmbientSoundFollowsItsScript) {
 }
 
 TEST_F(NpcTest, TheLabelShowsTheNameTheGuiGives) {
+    m_log.RecordQueries({"gui.GetNpcName"});
     CNPC* pNpc = Make(2);
     pNpc->Update(10);
     // No name from the GUI: no label, the name as it was.

@@ -128,7 +128,7 @@ protected:
         g_pScene = &m_scene;
         g_pGUI = &m_gui;
         m_log.Clear();
-        m_log.RecordAll();
+        m_log.RecordDefault();
     }
     void TearDown() override {
         m_creatures.clear();
