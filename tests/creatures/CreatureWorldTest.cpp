@@ -9,7 +9,7 @@
 namespace creatures_test {
 namespace {
 
-using WorldCreatures = WorldFixture;
+using CreatureWorldTest = WorldFixture;
 
 // Records every removal notice, checking that the creature is still alive when it is told.
 struct RemovalLog {
@@ -30,7 +30,7 @@ struct RemovalLog {
     }
 };
 
-TEST_F(WorldCreatures, MakesFindsAndKeepsKindsApart) {
+TEST_F(CreatureWorldTest, MakesFindsAndKeepsKindsApart) {
     InfoCharacter info;
     std::strcpy(info.szName, "Hero");
     info.wLook = 0;
@@ -71,7 +71,7 @@ TEST_F(WorldCreatures, MakesFindsAndKeepsKindsApart) {
     EXPECT_EQ(m_pWorld->GetCreatureCount(), 5);
 }
 
-TEST_F(WorldCreatures, AFailedInitLeavesNothingBehind) {
+TEST_F(CreatureWorldTest, AFailedInitLeavesNothingBehind) {
     g_bInitResult = 0;
     EXPECT_EQ(MakeCharacter(5), nullptr);
     EXPECT_EQ(CountEvents("destroy 1:5"), 1);
@@ -82,7 +82,7 @@ TEST_F(WorldCreatures, AFailedInitLeavesNothingBehind) {
     AddComponent(g_aTestCreatureKinds);
 }
 
-TEST_F(WorldCreatures, ARepeatedIdReplacesTheCreature) {
+TEST_F(CreatureWorldTest, ARepeatedIdReplacesTheCreature) {
     CTestCreature* first = MakeMonster(9);
     CTestCreature* second = MakeMonster(9);
     ASSERT_NE(second, nullptr);
@@ -92,7 +92,7 @@ TEST_F(WorldCreatures, ARepeatedIdReplacesTheCreature) {
     (void)first;
 }
 
-TEST_F(WorldCreatures, OutsideRemovalsAreImmediateAndHeardFirst) {
+TEST_F(CreatureWorldTest, OutsideRemovalsAreImmediateAndHeardFirst) {
     RemovalLog log;
     m_pWorld->SetRemoveListener(RemovalLog::Listen, &log);
     MakeMonster(3);
@@ -109,7 +109,7 @@ TEST_F(WorldCreatures, OutsideRemovalsAreImmediateAndHeardFirst) {
     m_pWorld->SetRemoveListener(nullptr, nullptr);
 }
 
-TEST_F(WorldCreatures, ADeletionAskedInsideItsOwnUpdateWaitsForTheReturn) {
+TEST_F(CreatureWorldTest, ADeletionAskedInsideItsOwnUpdateWaitsForTheReturn) {
     CTestCreature* dying = MakeMonster(7);
     MakeMonster(8);
     ICreature* seenInside = dying;
@@ -129,7 +129,7 @@ TEST_F(WorldCreatures, ADeletionAskedInsideItsOwnUpdateWaitsForTheReturn) {
     EXPECT_EQ(CountEvents("update 2:8"), 1);  // the loop went on
 }
 
-TEST_F(WorldCreatures, ARemovalOfAnotherCreatureInsideAnUpdateIsImmediate) {
+TEST_F(CreatureWorldTest, ARemovalOfAnotherCreatureInsideAnUpdateIsImmediate) {
     MakeMonster(1);
     MakeMonster(2);
     bool destroyedDuringUpdate = false;
@@ -145,7 +145,7 @@ TEST_F(WorldCreatures, ARemovalOfAnotherCreatureInsideAnUpdateIsImmediate) {
     EXPECT_EQ(CountEvents("update 2:2"), 0);
 }
 
-TEST_F(WorldCreatures, ADoneMonsterOrMercenaryGoesAndACharacterStays) {
+TEST_F(CreatureWorldTest, ADoneMonsterOrMercenaryGoesAndACharacterStays) {
     MakeCharacter(1);
     MakeMonster(2);
     MercenaryCreateInfo hired;
@@ -157,7 +157,7 @@ TEST_F(WorldCreatures, ADoneMonsterOrMercenaryGoesAndACharacterStays) {
     EXPECT_EQ(m_pWorld->FindMercenary(1), nullptr);
 }
 
-TEST_F(WorldCreatures, AMercenaryGoesBeforeItsOwner) {
+TEST_F(CreatureWorldTest, AMercenaryGoesBeforeItsOwner) {
     MakeCharacter(1);
     MercenaryCreateInfo hired;
     m_pWorld->CreateMercenary(1, &hired);
@@ -171,7 +171,7 @@ TEST_F(WorldCreatures, AMercenaryGoesBeforeItsOwner) {
     EXPECT_LT(EventIndex("destroy 4:2"), EventIndex("destroy 1:2"));
 }
 
-TEST_F(WorldCreatures, ClearAndFullLoadsRemoveEverythingThatMoves) {
+TEST_F(CreatureWorldTest, ClearAndFullLoadsRemoveEverythingThatMoves) {
     RemovalLog log;
     m_pWorld->SetRemoveListener(RemovalLog::Listen, &log);
     m_dir.Write("Map/land0002.map", "VDMAP 1\nsize 4 4\nwater 1.5\nentity 70 1 1 1\ndoor 9 2 2\n");
@@ -211,7 +211,7 @@ TEST_F(WorldCreatures, ClearAndFullLoadsRemoveEverythingThatMoves) {
     m_pWorld->SetRemoveListener(nullptr, nullptr);
 }
 
-TEST_F(WorldCreatures, ReleasingTheWorldRemovesItsCreatures) {
+TEST_F(CreatureWorldTest, ReleasingTheWorldRemovesItsCreatures) {
     RemovalLog log;
     m_pWorld->SetRemoveListener(RemovalLog::Listen, &log);
     MakeCharacter(1)->SetTargetMark(0, 1);
@@ -222,7 +222,7 @@ TEST_F(WorldCreatures, ReleasingTheWorldRemovesItsCreatures) {
     EXPECT_EQ(CountEvents("destroy 1:1") + CountEvents("destroy 2:2"), 2);
 }
 
-TEST_F(WorldCreatures, CharactersAreVisitedInIdOrderWhileTheyChange) {
+TEST_F(CreatureWorldTest, CharactersAreVisitedInIdOrderWhileTheyChange) {
     for (DWORD id : {30u, 10u, 20u}) MakeCharacter(id);
     std::vector<DWORD> seen;
     for (ICreature* c = m_pWorld->GetFirstCharacter(); c; c = m_pWorld->GetNextCharacter()) {
@@ -233,7 +233,7 @@ TEST_F(WorldCreatures, CharactersAreVisitedInIdOrderWhileTheyChange) {
     EXPECT_EQ(m_pWorld->GetNextCharacter(), nullptr);
 }
 
-TEST_F(WorldCreatures, EveryRenderComesBeforeAnyOverlay) {
+TEST_F(CreatureWorldTest, EveryRenderComesBeforeAnyOverlay) {
     MakeMonster(1);
     MakeCharacter(2);
     g_vecEvents.clear();
@@ -241,7 +241,7 @@ TEST_F(WorldCreatures, EveryRenderComesBeforeAnyOverlay) {
     EXPECT_EQ(g_vecEvents, (std::vector<std::string>{"render 2:1", "render 1:2", "overlay 2:1", "overlay 1:2"}));
 }
 
-TEST_F(WorldCreatures, PicksTheNearestCreatureOfTheKindOnTheRay) {
+TEST_F(CreatureWorldTest, PicksTheNearestCreatureOfTheKindOnTheRay) {
     CTestCreature* near = MakeMonster(1);
     CTestCreature* far = MakeMonster(2);
     CTestCreature* character = MakeCharacter(3);
@@ -257,14 +257,14 @@ TEST_F(WorldCreatures, PicksTheNearestCreatureOfTheKindOnTheRay) {
     EXPECT_EQ(m_pWorld->PickCharacter(origin, origin, direction), character);
 }
 
-TEST_F(WorldCreatures, EquipmentGoesToThatCharacter) {
+TEST_F(CreatureWorldTest, EquipmentGoesToThatCharacter) {
     CTestCreature* character = MakeCharacter(8);
     m_pWorld->SetEquipment(8, 1234, 1);
     m_pWorld->SetEquipment(9, 55, 1);  // unknown: ignored
     EXPECT_EQ(character->m_wLastEquipment, 1234);
 }
 
-TEST_F(WorldCreatures, AMissileShowsItsSendersHitsOnArrival) {
+TEST_F(CreatureWorldTest, AMissileShowsItsSendersHitsOnArrival) {
     CTestCreature* archer = MakeCharacter(1);
     CTestCreature* target = MakeFarMonster(2);
     EXPECT_EQ(m_pWorld->PlayEffect("arrow", archer, target, 1), 1);
@@ -292,7 +292,7 @@ std::vector<std::string> MagicEvents() {
     return events;
 }
 
-TEST_F(WorldCreatures, AMissileIsAMagicThatEndsOnItsCasterThenLeavesItsTargetWhenItArrives) {
+TEST_F(CreatureWorldTest, AMissileIsAMagicThatEndsOnItsCasterThenLeavesItsTargetWhenItArrives) {
     CTestCreature* caster = MakeCharacter(1);
     CTestCreature* target = MakeFarMonster(2);
     ASSERT_EQ(m_pWorld->PlayEffect("fire", caster, target, 1), 1);
@@ -319,7 +319,7 @@ TEST_F(WorldCreatures, AMissileIsAMagicThatEndsOnItsCasterThenLeavesItsTargetWhe
     EXPECT_TRUE(target->m_mapMagicEffect.empty());
 }
 
-TEST_F(WorldCreatures, MagicsThatArriveTogetherEndInTheOrderTheyStarted) {
+TEST_F(CreatureWorldTest, MagicsThatArriveTogetherEndInTheOrderTheyStarted) {
     CTestCreature* first = MakeCharacter(1);
     CTestCreature* second = MakeCharacter(3);
     CTestCreature* target = MakeMonster(2);
@@ -335,7 +335,7 @@ TEST_F(WorldCreatures, MagicsThatArriveTogetherEndInTheOrderTheyStarted) {
     EXPECT_EQ(m_dir.ErrLog(), "");
 }
 
-TEST_F(WorldCreatures, AMagicWhoseCreaturesWentFirstEndsOnlyOnThoseStillHoldingIt) {
+TEST_F(CreatureWorldTest, AMagicWhoseCreaturesWentFirstEndsOnlyOnThoseStillHoldingIt) {
     CTestCreature* caster = MakeCharacter(1);
     CTestCreature* target = MakeFarMonster(2);
 
@@ -366,7 +366,7 @@ TEST_F(WorldCreatures, AMagicWhoseCreaturesWentFirstEndsOnlyOnThoseStillHoldingI
     EXPECT_EQ(m_dir.ErrLog(), "");
 }
 
-TEST_F(WorldCreatures, EffectsLiveAsLongAsTheirKindSays) {
+TEST_F(CreatureWorldTest, EffectsLiveAsLongAsTheirKindSays) {
     m_dir.Write("Effect/die.fxo", "VDFX 1\nlength 1000\n");
     m_dir.Write("Effect/pointer.fxo", "VDFX 1\nlength 500\n");
     EXPECT_EQ(m_pWorld->SpawnEffect("missing.fxo", Vector3(), Quaternion(), 0), 0u);

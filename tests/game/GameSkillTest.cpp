@@ -22,7 +22,7 @@ Fields Cast2(DWORD caster, WORD skill, DWORD target, BYTE kind) {
     return Fields().Dword(caster).Word(skill).Dword(target).Byte(kind);
 }
 
-class SkillTest : public FightFixture {
+class GameSkillTest : public FightFixture {
 protected:
     void SetUp() override {
         FightFixture::SetUp();
@@ -32,14 +32,14 @@ protected:
     }
 };
 
-class SkillWithoutPlayerTest : public SkillTest {
+class GameSkillWithoutPlayerTest : public GameSkillTest {
 protected:
     bool WithOwnCreature() const override { return false; }
 };
 
 }  // namespace
 
-TEST_F(SkillTest, ACastTurnsTheCasterToItsTargetAndCastsWithTheFlagOne) {
+TEST_F(GameSkillTest, ACastTurnsTheCasterToItsTargetAndCastsWithTheFlagOne) {
     ExpectHandled({
         {SC_SKILL_CAST, Cast(2501, 5, 7, 1, 9),
          {"c5.SetDirection({3,2,0})", "c5.BeginCast()",
@@ -62,7 +62,7 @@ TEST_F(SkillTest, ACastTurnsTheCasterToItsTargetAndCastsWithTheFlagOne) {
     EXPECT_EQ(Texts(SKILL_SOURCE), (std::vector<std::string>{"pOwner", NO_SUCH_TARGET, NO_SUCH_TARGET}));
 }
 
-TEST_F(SkillTest, TheSecondFormCastsWithoutValueAndFlagAndClearsTheSentRequestWhenTheTargetIsThere) {
+TEST_F(GameSkillTest, TheSecondFormCastsWithoutValueAndFlagAndClearsTheSentRequestWhenTheTargetIsThere) {
     ExpectSentCleared(SC_SKILL_CAST2, {
         {"at a monster",
          Cast2(5, 2601, 7, 1),
@@ -85,7 +85,7 @@ TEST_F(SkillTest, TheSecondFormCastsWithoutValueAndFlagAndClearsTheSentRequestWh
     EXPECT_EQ(Texts(SKILL_SOURCE), std::vector<std::string>{});
 }
 
-TEST_F(SkillTest, TheMagicRuleGoesToTheOwnCreature) {
+TEST_F(GameSkillTest, TheMagicRuleGoesToTheOwnCreature) {
     ExpectHandled({
         {SC_OP_105, Fields().Byte(2), {"player.SetMagicWeapon(0,2)"}},
         {SC_OP_105, Fields().Byte(255), {"player.SetMagicWeapon(0,255)"}},
@@ -93,12 +93,12 @@ TEST_F(SkillTest, TheMagicRuleGoesToTheOwnCreature) {
     EXPECT_EQ(Texts(SKILL_SOURCE), std::vector<std::string>{});
 }
 
-TEST_F(SkillWithoutPlayerTest, TheMagicRuleBeforeTheOwnCreatureExistsIsOnlyLogged) {
+TEST_F(GameSkillWithoutPlayerTest, TheMagicRuleBeforeTheOwnCreatureExistsIsOnlyLogged) {
     EXPECT_EQ(Handle(SC_OP_105, Fields().Byte(1)), std::vector<std::string>{});
     EXPECT_EQ(Texts(SKILL_SOURCE), std::vector<std::string>{"m_pPlayer"});
 }
 
-TEST_F(SkillTest, SkillsReachTheGuiAndTheListIsRefreshedOnceMoreWhenTheFirstRefreshFails) {
+TEST_F(GameSkillTest, SkillsReachTheGuiAndTheListIsRefreshedOnceMoreWhenTheFirstRefreshFails) {
     ExpectHandled({
         {SC_SKILL_ADD, Fields().Word(4501), {"AddSkill(4501)"}},
         {SC_SKILL_LIST, Fields().Byte(3).Word(10).Word(65535).Word(10),
@@ -109,7 +109,7 @@ TEST_F(SkillTest, SkillsReachTheGuiAndTheListIsRefreshedOnceMoreWhenTheFirstRefr
     EXPECT_EQ(Handle(SC_SKILL_LIST, Fields().Byte(1).Word(7)), (std::vector<std::string>{"AddSkill(7)", "Refresh()"}));
 }
 
-TEST_F(SkillTest, AListCountBeyondTheMessageStopsWhereTheMessageEnds) {
+TEST_F(GameSkillTest, AListCountBeyondTheMessageStopsWhereTheMessageEnds) {
     m_services->gui.Returns("Refresh", 1);
     struct Case {
         const char* name;
@@ -142,7 +142,7 @@ TEST_F(SkillTest, AListCountBeyondTheMessageStopsWhereTheMessageEnds) {
     }
 }
 
-TEST_F(SkillTest, EveryShortenedCastIsLoggedByItsReaderAndHandledWithoutHarm) {
+TEST_F(GameSkillTest, EveryShortenedCastIsLoggedByItsReaderAndHandledWithoutHarm) {
     const std::vector<WholeMessage> messages = {
         {SC_SKILL_CAST, Cast(2501, 5, 7, 1, 9).Bytes()},
         {SC_SKILL_CAST2, Cast2(5, 2601, 7, 1).Bytes()},

@@ -5,9 +5,9 @@
 namespace world_test {
 namespace {
 
-using WorldCreatures = WorldTest;
+using WorldCreatureTest = WorldTest;
 
-TEST_F(WorldCreatures, APickOnARayThroughTwoCreaturesGivesTheNearer) {
+TEST_F(WorldCreatureTest, APickOnARayThroughTwoCreaturesGivesTheNearer) {
     TestCreature* near = MakeMonster(1);
     TestCreature* far = MakeMonster(2);
     TestCreature* character = MakeCharacter(3);
@@ -25,7 +25,7 @@ TEST_F(WorldCreatures, APickOnARayThroughTwoCreaturesGivesTheNearer) {
     EXPECT_EQ(m_pWorld->PickNpc(origin, origin, direction), nullptr);
 }
 
-TEST_F(WorldCreatures, ThingsOfTheZoneArePickedNearestFirst) {
+TEST_F(WorldCreatureTest, ThingsOfTheZoneArePickedNearestFirst) {
     ASSERT_TRUE(LoadZone("land0001", "VDMAP 1\nsize 20 4\nentity 1 1 4 1\nentity 2 1 9 1\ndoor 7 6 1\ndoor 8 12 1\n"));
     m_pWorld->AddGroundItem(10, 1, 14, 1, 0, 0);
     m_pWorld->AddGroundItem(11, 1, 8, 1, 0, 0);
@@ -43,7 +43,7 @@ TEST_F(WorldCreatures, ThingsOfTheZoneArePickedNearestFirst) {
     EXPECT_EQ(m_pWorld->PickFuncEntity(player, origin, Vector3()), nullptr);
 }
 
-TEST_F(WorldCreatures, ARemovalDuringTheCreaturesOwnUpdateWaitsForItsReturn) {
+TEST_F(WorldCreatureTest, ARemovalDuringTheCreaturesOwnUpdateWaitsForItsReturn) {
     TestCreature* dying = MakeMonster(7);
     MakeMonster(8);
     ICreature* seenInside = dying;
@@ -63,7 +63,7 @@ TEST_F(WorldCreatures, ARemovalDuringTheCreaturesOwnUpdateWaitsForItsReturn) {
     EXPECT_EQ(m_pWorld->GetCreatureCount(), 1);
 }
 
-TEST_F(WorldCreatures, ACreatureCalledInsideAnotherCallStaysUntilEveryCallReturns) {
+TEST_F(WorldCreatureTest, ACreatureCalledInsideAnotherCallStaysUntilEveryCallReturns) {
     // 1's Update dresses 2, whose ChangeEquipment removes 1 and 2: both must outlive the calls they are in.
     TestCreature* first = MakeCharacter(1);
     TestCreature* second = MakeCharacter(2);
@@ -87,7 +87,7 @@ TEST_F(WorldCreatures, ACreatureCalledInsideAnotherCallStaysUntilEveryCallReturn
     (void)first;
 }
 
-TEST_F(WorldCreatures, LoopsSurviveCreaturesMadeAndZonesClearedInsideThem) {
+TEST_F(WorldCreatureTest, LoopsSurviveCreaturesMadeAndZonesClearedInsideThem) {
     MakeMonster(1);
     MakeMonster(2);
     int made = 0;
@@ -113,7 +113,7 @@ TEST_F(WorldCreatures, LoopsSurviveCreaturesMadeAndZonesClearedInsideThem) {
     EXPECT_EQ(CountEvents("render 2:4") + CountEvents("render 2:5"), 2);
 }
 
-TEST_F(WorldCreatures, BodiesBlockAStepTowardsThemButNotAwayFromThem) {
+TEST_F(WorldCreatureTest, BodiesBlockAStepTowardsThemButNotAwayFromThem) {
     TestCreature* mover = MakeCharacter(1);
     TestCreature* other = MakeMonster(2);
     TestCreature* dead = MakeMonster(3);
@@ -145,7 +145,7 @@ TEST_F(WorldCreatures, BodiesBlockAStepTowardsThemButNotAwayFromThem) {
     EXPECT_EQ(m_pWorld->CheckCreatureCollision(nullptr, Vector3(5.1f, 5.0f, 0.0f), Vector3(9.0f, 9.0f, 0.0f)), 1);
 }
 
-TEST_F(WorldCreatures, CharactersAreVisitedStablyAndNeverAsMercenaries) {
+TEST_F(WorldCreatureTest, CharactersAreVisitedStablyAndNeverAsMercenaries) {
     for (DWORD id : {30u, 10u, 20u}) MakeCharacter(id);
     MercenaryCreateInfo hired;
     m_pWorld->CreateMercenary(10, &hired);
@@ -162,7 +162,7 @@ TEST_F(WorldCreatures, CharactersAreVisitedStablyAndNeverAsMercenaries) {
     EXPECT_EQ(m_pWorld->FindCharacter(10)->GetType(), CREATURE_CHARACTER);
 }
 
-TEST_F(WorldCreatures, LabelsShowWhileRenewedAndNamesWhileShown) {
+TEST_F(WorldCreatureTest, LabelsShowWhileRenewedAndNamesWhileShown) {
     m_dir.Write("Map/unit.mod", UNIT_SHAPE);
     ASSERT_TRUE(LoadZone("land0001", "VDMAP 1\nsize 8 8\nentity 70 1 2 2 0 Well\n"));
     m_pWorld->AddGroundItem(5, 77, 3, 3, 0, 1);

@@ -146,7 +146,7 @@ TEST(WorldMessagesTest, TheWalkersWearItemsOfTheCatalogue) {
     }
 }
 
-TEST(WorldTest, EnteringTheTownSendsTheEntryForTheStartCellAndWaitsForTheMap) {
+TEST(TestServerWorldTest, EnteringTheTownSendsTheEntryForTheStartCellAndWaitsForTheMap) {
     World world;
     world.SetOptions(TownWorld());
     RecordingSession session;
@@ -181,7 +181,7 @@ TEST(WorldTest, EnteringTheTownSendsTheEntryForTheStartCellAndWaitsForTheMap) {
     EXPECT_EQ(world.Counts().entries, 1);
 }
 
-TEST(WorldTest, AnUnwalkableStartMovesToTheNearestWalkableCell) {
+TEST(TestServerWorldTest, AnUnwalkableStartMovesToTheNearestWalkableCell) {
     // The well on the square closes its cell; the lamp beside the road closes another.
     for (auto [x, y] : {std::pair{254, 254}, std::pair{243, 243}}) {
         ASSERT_FALSE(TownGround(x, y));
@@ -199,7 +199,7 @@ TEST(WorldTest, AnUnwalkableStartMovesToTheNearestWalkableCell) {
     }
 }
 
-TEST(WorldTest, WalkersStayOnWalkableCellsWithinTheirRoam) {
+TEST(TestServerWorldTest, WalkersStayOnWalkableCellsWithinTheirRoam) {
     World world;
     InTown(world, [](WorldOptions& o) {
         o.walkers = testserver::kMaxWalkers;
@@ -259,7 +259,7 @@ TEST(WorldTest, WalkersStayOnWalkableCellsWithinTheirRoam) {
     EXPECT_EQ(counts.moves, moves);
 }
 
-TEST(WorldTest, LeavingWalkersComeBackAfterHalfTheirPeriodWithTheEffect) {
+TEST(TestServerWorldTest, LeavingWalkersComeBackAfterHalfTheirPeriodWithTheEffect) {
     World world;
     InTown(world, [](WorldOptions& o) {
         o.walkers = 2;
@@ -289,7 +289,7 @@ TEST(WorldTest, LeavingWalkersComeBackAfterHalfTheirPeriodWithTheEffect) {
     EXPECT_GT(session.sent.size(), mark);
 }
 
-TEST(WorldTest, ASeedGivesTheSameWalkAndAnotherSeedAnother) {
+TEST(TestServerWorldTest, ASeedGivesTheSameWalkAndAnotherSeedAnother) {
     auto walk = [](uint32_t seed) {
         World world;
         InTown(world, [seed](WorldOptions& o) {
@@ -305,7 +305,7 @@ TEST(WorldTest, ASeedGivesTheSameWalkAndAnotherSeedAnother) {
     EXPECT_NE(walk(7), walk(8));
 }
 
-TEST(WorldTest, StepsFollowThePeriodOneAtATime) {
+TEST(TestServerWorldTest, StepsFollowThePeriodOneAtATime) {
     World world;
     InTown(world, [](WorldOptions& o) {
         o.stepMs = 250;
@@ -324,7 +324,7 @@ TEST(WorldTest, StepsFollowThePeriodOneAtATime) {
     EXPECT_EQ(world.Counts().steps, 2);
 }
 
-TEST(WorldTest, TheWorldWaitsWhileItIsOffOrTheConnectionIsAnother) {
+TEST(TestServerWorldTest, TheWorldWaitsWhileItIsOffOrTheConnectionIsAnother) {
     World off;
     RecordingSession session;
     off.OnEnterGame(session);
@@ -343,7 +343,7 @@ TEST(WorldTest, TheWorldWaitsWhileItIsOffOrTheConnectionIsAnother) {
     EXPECT_TRUE(next.sent.empty());
 }
 
-TEST(WorldTest, WithoutItsZoneTheWorldEntersAndNobodyWalks) {
+TEST(TestServerWorldTest, WithoutItsZoneTheWorldEntersAndNobodyWalks) {
     World world;
     InTown(world, [](WorldOptions& o) {
         o.zoneFile = support::StageFolder() + "/Map/none.map";
@@ -357,7 +357,7 @@ TEST(WorldTest, WithoutItsZoneTheWorldEntersAndNobodyWalks) {
     EXPECT_EQ(session.sent[0].type, SC_ENTER_WORLD);
 }
 
-TEST(WorldTest, TheZoneOfAMapIdIsFoundInTheInstallation) {
+TEST(TestServerWorldTest, TheZoneOfAMapIdIsFoundInTheInstallation) {
     World world;
     world.Change([](WorldOptions& o) {
         o.installation = support::StageFolder();
@@ -373,7 +373,7 @@ TEST(WorldTest, TheZoneOfAMapIdIsFoundInTheInstallation) {
     EXPECT_FALSE(world.ZoneReady());
 }
 
-TEST(WorldTest, PositionReportsAreRecordedAndOthersCounted) {
+TEST(TestServerWorldTest, PositionReportsAreRecordedAndOthersCounted) {
     World world;
     RecordingSession session;
     testserver::Request report;
@@ -533,7 +533,7 @@ TEST(MonsterMessagesTest, TheFourMessagesHoldTheirFields) {
     EXPECT_EQ(testserver::MonsterBattleFields(0x0BBC, false).Bytes(), Expect().W(0x0BBC).B(0).bytes);
 }
 
-TEST(MonsterWorldTest, TheLibrarysWorldHasNoMonstersUnlessAsked) {
+TEST(TestServerMonsterTest, TheLibrarysWorldHasNoMonstersUnlessAsked) {
     EXPECT_EQ(WorldOptions().monsters, 0);
     World world;
     AmongMonsters(world, [](WorldOptions& o) { o.monsters = 0; });
@@ -545,7 +545,7 @@ TEST(MonsterWorldTest, TheLibrarysWorldHasNoMonstersUnlessAsked) {
     EXPECT_TRUE(session.Of(SC_MONSTER_APPEAR).empty());
 }
 
-TEST(MonsterWorldTest, MonstersAppearAfterTheMapAndWanderOnWalkableCellsOfTheirArea) {
+TEST(TestServerMonsterTest, MonstersAppearAfterTheMapAndWanderOnWalkableCellsOfTheirArea) {
     // The default area, south of the start; and one on the square among its lamps, well and walls.
     for (auto [x, y] : {std::pair{-1, -1}, std::pair{250, 250}}) {
         World world;
@@ -601,7 +601,7 @@ TEST(MonsterWorldTest, MonstersAppearAfterTheMapAndWanderOnWalkableCellsOfTheirA
     }
 }
 
-TEST(MonsterWorldTest, TheOwnCharacterNearbyBringsThemToBattleAndTheyChaseItUntilItIsFar) {
+TEST(TestServerMonsterTest, TheOwnCharacterNearbyBringsThemToBattleAndTheyChaseItUntilItIsFar) {
     World world;
     AmongMonsters(world, [](WorldOptions& o) {
         o.startX = 250;
@@ -641,7 +641,7 @@ TEST(MonsterWorldTest, TheOwnCharacterNearbyBringsThemToBattleAndTheyChaseItUnti
     for (const auto& [id, cell] : track.at) EXPECT_LE(Far(cell.x, cell.y, 250, 178), 2) << id;
 }
 
-TEST(MonsterWorldTest, AMonsterTakenAwayDisappearsAtOnceAndOnlyOnce) {
+TEST(TestServerMonsterTest, AMonsterTakenAwayDisappearsAtOnceAndOnlyOnce) {
     World world;
     AmongMonsters(world, [](WorldOptions& o) { o.stepMs = 60000; });
     RecordingSession session;
@@ -672,7 +672,7 @@ TEST(MonsterWorldTest, AMonsterTakenAwayDisappearsAtOnceAndOnlyOnce) {
     EXPECT_TRUE(next.Of(SC_MONSTER_DISAPPEAR).empty());
 }
 
-TEST(MonsterWorldTest, WithoutItsZoneTheWorldHasNoMonsters) {
+TEST(TestServerMonsterTest, WithoutItsZoneTheWorldHasNoMonsters) {
     World world;
     AmongMonsters(world, [](WorldOptions& o) { o.zoneFile = "/nonexistent/land0001.map"; });
     RecordingSession session;
