@@ -73,7 +73,7 @@ TEST_F(MercenaryTest, TypesShareFilesButNotEntries) {
     EXPECT_EQ(gs_mapMercenaryModel.count(1), 1u);
     Remove(pAgain);
     EXPECT_EQ(gs_mapMercenaryModel.count(1), 0u);
-    EXPECT_EQ(g_made.modelsLive, 2);
+    EXPECT_EQ(g_made.models.live, 2);
 }
 
 TEST_F(MercenaryTest, FailsWithoutItsOwnerOrItsModel) {
@@ -81,9 +81,9 @@ TEST_F(MercenaryTest, FailsWithoutItsOwnerOrItsModel) {
     Make(1, 10, 20, 0);
     EXPECT_EQ(CountAssert(NO_OWNER), 1);
     m_world.Returns<ICreature*>("FindCharacter", &m_owner);
-    g_made.failingFiles.insert("Mercenary/orc_archer.mod");
+    g_made.models.failingFiles.insert("Mercenary/orc_archer.mod");
     Make(2, 10, 20, 0);
-    EXPECT_EQ(g_made.modelsLive, 0);
+    EXPECT_EQ(g_made.models.live, 0);
     EXPECT_TRUE(gs_mapMercenaryModel.empty());
     g_made.shadowInit = 0;
     Make(1, 10, 20, 0);
