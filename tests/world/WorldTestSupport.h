@@ -48,6 +48,7 @@ public:
     BOOL Init(World* world, DWORD id, const void* record) override {
         m_pWorld = world;
         m_dwID = id;
+        m_pRecordGiven = record;
         if (record && m_nType == CREATURE_CHARACTER) {
             const auto* info = static_cast<const InfoCharacter*>(record);
             m_vPosition = Vector3(static_cast<float>(info->nX) + 0.5f, static_cast<float>(info->nY) + 0.5f, 0.0f);
@@ -113,6 +114,7 @@ public:
     }
 
     World* m_pWorld = nullptr;
+    const void* m_pRecordGiven = nullptr;  // what Init was given
     int m_nType;
     DWORD m_dwID = 0;
     Vector3 m_vPosition;
