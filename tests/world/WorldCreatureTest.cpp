@@ -10,25 +10,6 @@ namespace {
 
 using WorldCreatureTest = WorldTest;
 
-// Records every removal notice, checking that the creature is still alive when it is told.
-struct RemovalLog {
-    std::vector<std::string> creatures;
-    std::vector<DWORD> items;
-    int entities = 0;
-    int doors = 0;
-    static void Listen(void* context, const WorldRemoval& removal) {
-        auto* log = static_cast<RemovalLog*>(context);
-        if (removal.pCreature) {
-            TestCreature* creature = AsTest(removal.pCreature);
-            log->creatures.push_back(EventName("removed", creature->GetType(), creature->GetId()));
-            g_events.push_back(log->creatures.back());
-        }
-        if (removal.pItem) log->items.push_back(removal.pItem->GetId());
-        if (removal.pEntity) ++log->entities;
-        if (removal.pDoor) ++log->doors;
-    }
-};
-
 TEST_F(WorldCreatureTest, MakesFindsAndKeepsKindsApart) {
     InfoCharacter info;
     std::strcpy(info.szName, "Hero");

@@ -87,6 +87,7 @@ TEST_F(WorldEffects, AHandleRemovedTwiceOrAfterItsEndIsHarmless) {
     EXPECT_EQ(m_pWorld->CountEffects("die.fxo"), 1);
     m_pWorld->Update(1);
     EXPECT_EQ(m_pWorld->CountEffects("die.fxo"), 0);
+    EXPECT_EQ(m_pWorld->GetEffectStarts("die.fxo"), 1);
     m_pWorld->RemoveEffect(once);  // already over
     m_pWorld->Update(10000);
     EXPECT_EQ(m_pWorld->CountEffects("pointer.fxo"), 1);  // lasts, playing again and again
@@ -350,35 +351,6 @@ TEST_F(WorldEffects, AFrameDrawsTheGroundWaterObjectsAndThingsNearTheView) {
     EXPECT_GT(m_pWorld->GetDrawCounts().nGroundTiles, 0);
     EXPECT_EQ(m_pWorld->GetDrawCounts().nObjects, 1);
     EXPECT_EQ(m_pWorld->GetDrawCounts().nDoors, 0);
-}
-
-TEST_F(WorldEffects, EffectsLiveAsLongAsTheirKindSays) {
-    m_dir.Write("Effect/die.fxo", "VDFX 1\nlength 1000\n");
-    m_dir.Write("Effect/pointer.fxo", "VDFX 1\nlength 500\n");
-    EXPECT_EQ(m_pWorld->SpawnEffect("missing.fxo", Vector3(), Quaternion(), 0), 0u);
-    Effect* marker = m_pWorld->CreateEffect("mob_tageting.fxo");
-    ASSERT_NE(marker, nullptr);
-    EXPECT_EQ(m_pWorld->CreateEffect(""), nullptr);
-    const DWORD once = m_pWorld->SpawnEffect("die.fxo", Vector3(), Quaternion(), 0);
-    const DWORD lasting = m_pWorld->SpawnEffect("pointer.fxo", Vector3(), Quaternion(), 1);
-    EXPECT_NE(once, 0u);
-    EXPECT_NE(lasting, once);
-    m_pWorld->Update(999);
-    EXPECT_EQ(m_pWorld->CountEffects("die.fxo"), 1);
-    m_pWorld->Update(1);
-    EXPECT_EQ(m_pWorld->CountEffects("die.fxo"), 0);
-    EXPECT_EQ(m_pWorld->GetEffectStarts("die.fxo"), 1);
-    m_pWorld->Update(60000);
-    EXPECT_EQ(m_pWorld->CountEffects("pointer.fxo"), 1);
-    m_pWorld->RemoveEffect(lasting);
-    m_pWorld->RemoveEffect(lasting);  // gone already: harmless
-    m_pWorld->RemoveEffect(0);
-    EXPECT_EQ(m_pWorld->CountEffects("pointer.fxo"), 0);
-    EXPECT_EQ(m_pWorld->CountEffects("mob_tageting.fxo"), 1);
-    m_pWorld->ReleaseEffect(marker, "mob_tageting.fxo");
-    EXPECT_EQ(m_pWorld->CountEffects("mob_tageting.fxo"), 0);
-    m_pWorld->ShowDamage(321, Vector3(), 0xff0000, 1);
-    EXPECT_EQ(m_pWorld->GetLastDamage(), 321);
 }
 
 }  // namespace

@@ -8,25 +8,6 @@ namespace {
 
 using WorldGround = WorldTest;
 
-// Records every removal notice, checking that the creature is still alive when it is told.
-struct RemovalLog {
-    std::vector<std::string> creatures;
-    std::vector<DWORD> items;
-    int entities = 0;
-    int doors = 0;
-    static void Listen(void* context, const WorldRemoval& removal) {
-        auto* log = static_cast<RemovalLog*>(context);
-        if (removal.pCreature) {
-            TestCreature* creature = AsTest(removal.pCreature);
-            log->creatures.push_back(EventName("removed", creature->GetType(), creature->GetId()));
-            g_events.push_back(log->creatures.back());
-        }
-        if (removal.pItem) log->items.push_back(removal.pItem->GetId());
-        if (removal.pEntity) ++log->entities;
-        if (removal.pDoor) ++log->doors;
-    }
-};
-
 TEST_F(WorldGround, WithoutAMapTheGroundIsFlatAndOpen) {
     const Vector3 anywhere(123.4f, -56.7f, 9.0f);
     EXPECT_EQ(m_pWorld->GetHeight(&anywhere), 0.0f);
