@@ -408,7 +408,7 @@ protected:
             o.hitDamage = 1;
             o.strikeSteps = 1;
             o.monsterDamage = 50;
-            o.ghostSteps = 4;
+            o.ghostSteps = 10;  // three seconds of the ghost among the wolves
         });
     }
 };
@@ -417,10 +417,26 @@ TEST_F(OwnDeathTest, StruckToDeathTheCharacterLiesDownComesBackFromItsGhostAndWa
     const testserver::Monster wolf = Wolf();
     ASSERT_NE(wolf.id, 0);
     ScreenPoint at{};
-    // The death dialog offers the ghost; after its return, the walk.
-    ASSERT_TRUE(StartStrikingTheWolf(wolf, &at, "wait visible DLG_DEATH\nclick BTN_DEATH_GHOST\n" + WalkOnScript()));
+    // The death dialog offers the ghost, taken once the death has played out (the server's whisper
+    // says so); after its return, the walk.
+    const std::string rise = "rise";
+    ASSERT_TRUE(StartStrikingTheWolf(wolf, &at,
+                                     "wait visible DLG_DEATH\nwait line CHAT_LINES Tobin: " + rise +
+                                         "\nclick BTN_DEATH_GHOST\n" + WalkOnScript()));
     support::WaitFor([&] { return m_server.GetWorld().Fight().Progress().deaths >= 1 || Ended(); }, 90s);
     ASSERT_EQ(m_server.GetWorld().Fight().Progress().deaths, 1) << m_client.Trace() << m_client.Log();
+    ASSERT_TRUE(m_client.WaitTrace("show DLG_DEATH", 60s)) << m_client.Trace();
+    // The character lies down: at the end of its death "die.fxo" plays where it lies.
+    bool died = false;
+    support::WaitFor(
+        [&] {
+            const std::string trace = m_client.Trace();
+            died = trace.find("effect die.fxo", trace.find("show DLG_DEATH")) != std::string::npos;
+            return died || Ended();
+        },
+        60s);
+    EXPECT_TRUE(died) << m_client.Trace();
+    m_server.Queue(GAME, SC_WHISPER, testserver::WhisperFields("Tobin", rise));
     // Back, it is struck no more: the walk is the test's.
     m_server.GetWorld().Fight().Change([](testserver::FightOptions& o) { o.strikeSteps = 0; });
     ASSERT_TRUE(m_client.WaitTrace("show DLG_DEATH", 60s)) << m_client.Trace();
@@ -430,6 +446,11 @@ TEST_F(OwnDeathTest, StruckToDeathTheCharacterLiesDownComesBackFromItsGhostAndWa
     EXPECT_EQ(m_server.GetWorld().Own().hp, m_server.GetWorld().Own().maxHp);
 
     ExpectWalkOn();
+    // One death, one dialog: answered, it stayed away while the ghost walked with the wolf about.
+    const std::string trace = m_client.Trace();
+    size_t shown = 0;
+    for (size_t i = trace.find("show DLG_DEATH"); i != std::string::npos; i = trace.find("show DLG_DEATH", i + 1)) ++shown;
+    EXPECT_EQ(shown, 1u) << trace;
     ExpectNoReportRepeated();
     ExpectNoLogLineRepeated();
     const std::string log = m_client.Log();
