@@ -5,7 +5,7 @@
 // the server's answer lets the target go: the bar empties without a click, and the walk after it is
 // reported cell by cell. One click fights a wolf to its death, bare-handed and with the sword worn, and
 // the character walks on after it; struck to death, the own character lies down, comes back from its
-// ghost and walks on.
+// ghost and walks on; the skill dragged onto a quick slot is cast from it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -281,6 +281,39 @@ TEST_F(CombatProgramTest, AWolfClickedAndStruckWithASkillDiesAndGoesWhileItsStri
     const std::string log = m_client.Log();
     for (const char* source : {"GameClient\\Src\\game\\GameProcessPacket", "GameClient\\Src\\creatures\\MonsterAction"})
         EXPECT_TRUE(support::LogTexts(log, source).empty()) << source << "\n" << log;
+    ExpectRunsAndClosesCleanly();
+}
+
+TEST_F(CombatProgramTest, FireBoltDraggedOntoAQuickSlotIsCastFromItAtTheSelectedWolf) {
+    const testserver::Monster wolf = Wolf();
+    ASSERT_NE(wolf.id, 0);
+    const ScreenPoint at = OnScreen(Vector3(kStartX + 0.5f, kStartY + 0.5f, 0.0f),
+                                    Vector3(float(wolf.x), float(wolf.y), 0.5f));
+    // The wolf selected by clicks as above; the skill dragged from the skill window onto the third quick
+    // slot, the window closed again; told by the server's whisper, a click on the slot.
+    const std::string cast = "cast";
+    std::string script = kEnterTown + "sleep 1000\n";
+    for (int i = 0; i < 8; ++i) script += "clickat " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n";
+    script += "click BTN_MENU_SKILL\nwait visible DLG_SKILL\nwait line GRID_SKILL 2501\n"
+              "drag GRID_SKILL 0 GRID_QUICKSLOT 2\nwait line GRID_QUICKSLOT 2501\nclick BTN_MENU_SKILL\n"
+              "wait hidden DLG_SKILL\nwait line CHAT_LINES Tobin: " + cast + "\ncell GRID_QUICKSLOT 2\n";
+    ASSERT_TRUE(m_client.Start(m_address, script));
+
+    // The slot holds the skill and shows its name; nothing was cast on the way.
+    ASSERT_TRUE(m_client.WaitTrace("lines GRID_QUICKSLOT ||2501", 90s)) << m_client.Trace() << m_client.Log();
+    EXPECT_TRUE(m_client.WaitTrace("shown GRID_QUICKSLOT ||Fire Bolt")) << m_client.Trace();
+    ASSERT_TRUE(m_client.WaitTrace("hide DLG_SKILL", 60s)) << m_client.Trace();
+    EXPECT_FALSE(Next(CS_SKILL_CAST, nullptr, nullptr, 0ms));
+    m_server.Queue(GAME, SC_WHISPER, testserver::WhisperFields("Tobin", cast));
+
+    testserver::Request request;
+    ASSERT_TRUE(Next(CS_SKILL_CAST, &request)) << at.x << "," << at.y << "\n" << m_client.Trace() << m_client.Log();
+    const std::string skill = {char(testserver::kFireBolt & 0xFF), char(testserver::kFireBolt >> 8)};
+    EXPECT_EQ(support::RequestBytes(request), skill + support::WireDword(wolf.id) + std::string(1, '\1'));
+    // The server's answer: the wolf is hit.
+    ASSERT_TRUE(Until([](const testserver::WorldCounts& c) { return c.hits >= 1; })) << m_client.Log();
+    const std::string log = m_client.Log();
+    EXPECT_TRUE(support::LogTexts(log, "GameClient\\Src\\game\\GameProcessPacket").empty()) << log;
     ExpectRunsAndClosesCleanly();
 }
 
