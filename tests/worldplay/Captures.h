@@ -1,13 +1,16 @@
 // The screen captures that the real program writes (key SCAN41) into "Capture" below its folder.
 #pragma once
 #include <cstdint>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "support/Folders.h"
+#include "support/Wait.h"
 
 namespace worldplay {
 
@@ -52,6 +55,19 @@ inline std::map<std::string, Shot> ReadShots(const std::string& folder) {
         if (e.path().extension() == ".bmp" && ReadShot(support::ReadFile(e.path().string()), &shot))
             shots[e.path().filename().string()] = shot;
     }
+    return shots;
+}
+
+// Until the folder holds that many captures or the program has ended (or the wait ran out): those read.
+inline std::map<std::string, Shot> WaitShots(const std::string& folder, size_t count, const std::function<bool()>& ended,
+                                             std::chrono::milliseconds wait = std::chrono::seconds(120)) {
+    std::map<std::string, Shot> shots;
+    support::WaitFor(
+        [&] {
+            shots = ReadShots(folder);
+            return shots.size() >= count || ended();
+        },
+        wait);
     return shots;
 }
 

@@ -101,14 +101,7 @@ TEST_F(HoverProgramTest, AWolfAndAnNpcLookAsBeforeOnceTheMouseHasLeftThem) {
         restThenCapture(away));
 
     const std::string folder = m_client.Root() + "/Capture";
-    std::map<std::string, Shot> shots;
-    ASSERT_TRUE(support::WaitFor(
-        [&] {
-            shots = worldplay::ReadShots(folder);
-            return shots.size() >= 4 || Ended();
-        },
-        120s))
-        << m_client.Log();
+    std::map<std::string, Shot> shots = worldplay::WaitShots(folder, 4, [this] { return Ended(); });
     ASSERT_EQ(shots.size(), 4u) << m_client.Log();
     std::vector<Shot> s;
     for (auto& [name, shot] : shots) s.push_back(std::move(shot));

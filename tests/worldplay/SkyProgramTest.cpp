@@ -55,24 +55,12 @@ TEST_F(SkyProgramTest, TheGroundAndTheSkyAreDarkerAtMidnightThanAtNoon) {
     const std::string night = "midnight";
     Run(kEnterTown + "sleep 1500\nkey SCAN41\nwait line CHAT_LINES Tobin: " + night + "\nsleep 500\nkey SCAN41\n");
     const std::string folder = m_client.Root() + "/Capture";
-    std::map<std::string, Shot> shots;
-    ASSERT_TRUE(support::WaitFor(
-        [&] {
-            shots = worldplay::ReadShots(folder);
-            return !shots.empty() || Ended();
-        },
-        120s))
-        << m_client.Log();
+    const auto ended = [this] { return Ended(); };
+    ASSERT_FALSE(worldplay::WaitShots(folder, 1, ended).empty()) << m_client.Log();
     // The clock first, then the whisper: the messages are handled in their order.
     m_server.Queue(GAME, SC_OP_64, testserver::ClockFields(0, 0, 1000));
     m_server.Queue(GAME, SC_WHISPER, testserver::WhisperFields("Tobin", night));
-    ASSERT_TRUE(support::WaitFor(
-        [&] {
-            shots = worldplay::ReadShots(folder);
-            return shots.size() >= 2 || Ended();
-        },
-        120s))
-        << m_client.Log();
+    const std::map<std::string, Shot> shots = worldplay::WaitShots(folder, 2, ended);
     ASSERT_EQ(shots.size(), 2u) << m_client.Log();
     const Shot& noon = shots.begin()->second;
     const Shot& midnight = std::next(shots.begin())->second;
