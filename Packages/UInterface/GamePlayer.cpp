@@ -17,16 +17,24 @@ void GamePlayer::SetPosition(int x, int y) {
 
 void GamePlayer::SetAlive(BOOL alive) {
     Keep("alive", alive ? "1" : "0");
-    m_bAlive = alive != 0;
-    ShowTargetAndDeath();
+    m_bDeathOffered = alive == 0;
+    ShowDeath();
 }
 
-void GamePlayer::ShowTargetAndDeath() {
-    m_toolkit.ShowDialog("DLG_TARGET", m_bTarget, false);
-    m_toolkit.ShowDialog("DLG_DEATH", !m_bAlive, false);
+// The death dialog is offered once each time the character is told dead: answered, it stays away
+// while the character wanders as a ghost, whatever else changes on the screen.
+void GamePlayer::ShowDeath() { m_toolkit.ShowDialog("DLG_DEATH", m_bDeathOffered, false); }
+
+void GamePlayer::ShowTarget() { m_toolkit.ShowDialog("DLG_TARGET", m_bTarget, false); }
+
+void GamePlayer::OnShowDialog(const std::string& dialog, bool show) {
+    if (dialog == "DLG_DEATH") m_bDeathOffered = show;
 }
 
-void GamePlayer::OnModeSet() { ShowTargetAndDeath(); }
+void GamePlayer::OnModeSet() {
+    ShowTarget();
+    ShowDeath();
+}
 
 void GamePlayer::SetBar(const char* bar, const char* text, int maximum, int current) {
     m_toolkit.SetProgress(bar, maximum, current, 0);
@@ -74,7 +82,7 @@ void GamePlayer::SetTarget(DWORD id, int maximumHp, int hp, const char* name) {
     m_toolkit.SetText("TXT_TARGET_HP", id || (name && *name) ? Join(hp, "/", maximumHp) : std::string());
     m_toolkit.SetProgress("PRO_TARGET_HP", maximumHp, hp, 0);
     m_bTarget = id != 0 || (name && *name);
-    ShowTargetAndDeath();
+    ShowTarget();
 }
 
 void GamePlayer::AddSkill(WORD skill) {
@@ -100,6 +108,8 @@ void GamePlayer::CastSkill(const std::string& skill) {
 }
 
 bool GamePlayer::OnClick(const std::string& control) {
+    // Either answer closes the death dialog.
+    if (control == "BTN_DEATH_TOWN" || control == "BTN_DEATH_GHOST") m_bDeathOffered = false;
     if (control != "CHK_CINFO_PKMODE") return false;
     GuiControlState check;
     m_toolkit.GetControl(control.c_str(), &check);

@@ -2,8 +2,8 @@
 // opaque values, the target bar, the skills, the pet, and the own-character message handed on.
 //
 // On the game screen: the status window and the class experience strip; the target bar "DLG_TARGET"
-// while a target is set; the death dialog "DLG_DEATH" while the own character is dead (its buttons raise
-// the death option); the skills in "GRID_SKILL" and the quick slots "GRID_QUICKSLOT", each cell holding
+// while a target is set; the death dialog "DLG_DEATH" when the own character is told dead, until it is
+// answered (its buttons raise the death option) or the character lives again; the skills in "GRID_SKILL" and the quick slots "GRID_QUICKSLOT", each cell holding
 // the skill's id and showing its name from the catalogue's skill record (a click on either
 // raises the skill cast with p1 the skill id; a skill dragged onto a quick slot stays there, a quick slot
 // dragged out of every window is emptied); the PK mode check raises the PK-mode request with p2 0 or 1.
@@ -46,13 +46,15 @@ public:
     bool OnCell(const std::string& grid, int cell, CellAction action) override;
     bool OnDrop(const std::string& grid, int cell, const std::string& target, int targetCell) override;
     void OnModeSet() override;
+    void OnShowDialog(const std::string& dialog, bool show) override;
 
     static constexpr int kQuickSlots = 8;
 
 private:
     void ShowLists() override;
     void ShowQuickSlots();
-    void ShowTargetAndDeath();
+    void ShowTarget();
+    void ShowDeath();
     void CastSkill(const std::string& skill);
 
     // A bar and the text beside it ("current / maximum").
@@ -64,7 +66,7 @@ private:
     ItemNames& m_names;
     std::vector<std::string> m_skills;
     std::vector<std::string> m_quickSlots = std::vector<std::string>(kQuickSlots);
-    bool m_bAlive = true, m_bTarget = false;
+    bool m_bTarget = false, m_bDeathOffered = false;
 };
 
 }  // namespace gui

@@ -2,10 +2,13 @@
 // effects, floating damage numbers, the weapon traces, and how all of them are drawn.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include "CWorld.h"
 #include "Common/Interface/Scene.h"
 #include "Platform/Files.h"
+#include "Platform/Text.h"
 
 namespace world {
 namespace {
@@ -24,6 +27,19 @@ uint32_t Hash(uint32_t a, uint32_t b) {
     h ^= h >> 15;
     return h;
 }
+// Tests of the real program follow the effects started: one line "effect <name>" (UTF-8) for each,
+// appended to the file that VD_WORLD_TRACE names and flushed at once.
+void TraceStart(const std::string& name) {
+    static FILE* const file = [] {
+        const char* path = std::getenv("VD_WORLD_TRACE");
+        return path && *path ? Platform::OpenFile(path, "ab") : nullptr;
+    }();
+    if (!file) return;
+    const std::string line = "effect " + Platform::Cp949ToUtf8(name) + "\n";
+    std::fwrite(line.data(), 1, line.size(), file);
+    std::fflush(file);
+}
+
 float Unit(uint32_t h) { return static_cast<float>(h & 0xFFFFFF) / 16777216.0f; }
 
 // The alpha of a colour times a share, and the tint's colour over it.
@@ -167,6 +183,7 @@ int CWorld::PlayEffect(const char* name, ICreature* from, ICreature* to, int fla
 
 DWORD CWorld::Start(RunningEffect effect) {
     ++m_mapEffectStarts[effect.strName];
+    TraceStart(effect.strName);
     if (++m_dwLastHandle == 0) ++m_dwLastHandle;  // 0 is no handle
     effect.dwHandle = m_dwLastHandle;
     const DWORD handle = effect.dwHandle;

@@ -251,6 +251,13 @@ TEST_F(GameScreenTest, TheDeathDialogOffersTheOptionsAndGoesWithLife) {
     Click("BTN_DEATH_GHOST");
     EXPECT_EQ(EventsOf({GUIEVENT_DEATH_OPTION}), (Lines{"BTN_DEATH_GHOST 705 2 0"}));
     EXPECT_FALSE(Shown("DLG_DEATH"));
+    // The ghost walks among the wolves: the target bar changing, a mode set again, bring back no dialog.
+    gui->SetTargetInfo(7, 100, 60, "Wolf");
+    gui->SetTargetInfo(7, 100, 50, "Wolf");
+    gui->SetMode("[GAME_MODE]");
+    EXPECT_FALSE(Shown("DLG_DEATH"));
+    gui->SetTargetInfo(0, 100, 0, nullptr);
+    EXPECT_FALSE(Shown("DLG_DEATH"));
     gui->SetPlayerAlive(0);  // the ghost time ran out while still dead
     Click("BTN_DEATH_TOWN");
     EXPECT_EQ(EventsOf({GUIEVENT_DEATH_OPTION}), (Lines{"BTN_DEATH_TOWN 705 1 0"}));

@@ -71,6 +71,8 @@ bool ClientRun::Start(const std::string& address, const std::string& guiScript) 
         if (::chdir(m_root.Path().c_str()) != 0) ::_exit(126);
         ::setenv("VD_GUI_SCRIPT", script.c_str(), 1);
         ::setenv("VD_GUI_TRACE", trace.c_str(), 1);
+        // The World's lines of the effects it starts go into the same trace.
+        ::setenv("VD_WORLD_TRACE", trace.c_str(), 1);
         ::setenv("VD_FAKE_PAGEFILE_BYTES", "4000000000", 1);
         if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(out.c_str(), "a", stderr)) ::_exit(126);
         ::execl("./VorlaneDararo", "VorlaneDararo", "NOCHECK", static_cast<char*>(nullptr));

@@ -45,7 +45,8 @@ public:
     bool Running() const { return m_pid > 0; }
     int ExitCode() const { return m_nExitCode; }
 
-    // The GUI's trace (UTF-8), the error log (CP949) and what the program wrote to its standard streams.
+    // The GUI's trace with the World's effect lines ("effect <name>") among its own (UTF-8), the error log
+    // (CP949) and what the program wrote to its standard streams.
     std::string Trace() const { return m_root.Read("trace.txt"); }
     std::string Log() const { return m_root.Read("errlog.txt"); }
     std::string Output() const { return m_root.Read("output.txt"); }

@@ -5,7 +5,7 @@
 // the server's answer lets the target go: the bar empties without a click, and the walk after it is
 // reported cell by cell. One click fights a wolf to its death, bare-handed and with the sword worn, and
 // the character walks on after it; struck to death, the own character lies down, comes back from its
-// ghost and walks on.
+// ghost and walks on; the skill dragged onto a quick slot is cast from it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -284,6 +284,39 @@ TEST_F(CombatProgramTest, AWolfClickedAndStruckWithASkillDiesAndGoesWhileItsStri
     ExpectRunsAndClosesCleanly();
 }
 
+TEST_F(CombatProgramTest, FireBoltDraggedOntoAQuickSlotIsCastFromItAtTheSelectedWolf) {
+    const testserver::Monster wolf = Wolf();
+    ASSERT_NE(wolf.id, 0);
+    const ScreenPoint at = OnScreen(Vector3(kStartX + 0.5f, kStartY + 0.5f, 0.0f),
+                                    Vector3(float(wolf.x), float(wolf.y), 0.5f));
+    // The wolf selected by clicks as above; the skill dragged from the skill window onto the third quick
+    // slot, the window closed again; told by the server's whisper, a click on the slot.
+    const std::string cast = "cast";
+    std::string script = kEnterTown + "sleep 1000\n";
+    for (int i = 0; i < 8; ++i) script += "clickat " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n";
+    script += "click BTN_MENU_SKILL\nwait visible DLG_SKILL\nwait line GRID_SKILL 2501\n"
+              "drag GRID_SKILL 0 GRID_QUICKSLOT 2\nwait line GRID_QUICKSLOT 2501\nclick BTN_MENU_SKILL\n"
+              "wait hidden DLG_SKILL\nwait line CHAT_LINES Tobin: " + cast + "\ncell GRID_QUICKSLOT 2\n";
+    ASSERT_TRUE(m_client.Start(m_address, script));
+
+    // The slot holds the skill and shows its name; nothing was cast on the way.
+    ASSERT_TRUE(m_client.WaitTrace("lines GRID_QUICKSLOT ||2501", 90s)) << m_client.Trace() << m_client.Log();
+    EXPECT_TRUE(m_client.WaitTrace("shown GRID_QUICKSLOT ||Fire Bolt")) << m_client.Trace();
+    ASSERT_TRUE(m_client.WaitTrace("hide DLG_SKILL", 60s)) << m_client.Trace();
+    EXPECT_FALSE(Next(CS_SKILL_CAST, nullptr, nullptr, 0ms));
+    m_server.Queue(GAME, SC_WHISPER, testserver::WhisperFields("Tobin", cast));
+
+    testserver::Request request;
+    ASSERT_TRUE(Next(CS_SKILL_CAST, &request)) << at.x << "," << at.y << "\n" << m_client.Trace() << m_client.Log();
+    const std::string skill = {char(testserver::kFireBolt & 0xFF), char(testserver::kFireBolt >> 8)};
+    EXPECT_EQ(support::RequestBytes(request), skill + support::WireDword(wolf.id) + std::string(1, '\1'));
+    // The server's answer: the wolf is hit.
+    ASSERT_TRUE(Until([](const testserver::WorldCounts& c) { return c.hits >= 1; })) << m_client.Log();
+    const std::string log = m_client.Log();
+    EXPECT_TRUE(support::LogTexts(log, "GameClient\\Src\\game\\GameProcessPacket").empty()) << log;
+    ExpectRunsAndClosesCleanly();
+}
+
 namespace {
 
 // The whisper that lets the script click the ground.
@@ -408,7 +441,7 @@ protected:
             o.hitDamage = 1;
             o.strikeSteps = 1;
             o.monsterDamage = 50;
-            o.ghostSteps = 4;
+            o.ghostSteps = 10;  // three seconds of the ghost among the wolves
         });
     }
 };
@@ -417,10 +450,26 @@ TEST_F(OwnDeathTest, StruckToDeathTheCharacterLiesDownComesBackFromItsGhostAndWa
     const testserver::Monster wolf = Wolf();
     ASSERT_NE(wolf.id, 0);
     ScreenPoint at{};
-    // The death dialog offers the ghost; after its return, the walk.
-    ASSERT_TRUE(StartStrikingTheWolf(wolf, &at, "wait visible DLG_DEATH\nclick BTN_DEATH_GHOST\n" + WalkOnScript()));
+    // The death dialog offers the ghost, taken once the death has played out (the server's whisper
+    // says so); after its return, the walk.
+    const std::string rise = "rise";
+    ASSERT_TRUE(StartStrikingTheWolf(wolf, &at,
+                                     "wait visible DLG_DEATH\nwait line CHAT_LINES Tobin: " + rise +
+                                         "\nclick BTN_DEATH_GHOST\n" + WalkOnScript()));
     support::WaitFor([&] { return m_server.GetWorld().Fight().Progress().deaths >= 1 || Ended(); }, 90s);
     ASSERT_EQ(m_server.GetWorld().Fight().Progress().deaths, 1) << m_client.Trace() << m_client.Log();
+    ASSERT_TRUE(m_client.WaitTrace("show DLG_DEATH", 60s)) << m_client.Trace();
+    // The character lies down: at the end of its death "die.fxo" plays where it lies.
+    bool died = false;
+    support::WaitFor(
+        [&] {
+            const std::string trace = m_client.Trace();
+            died = trace.find("effect die.fxo", trace.find("show DLG_DEATH")) != std::string::npos;
+            return died || Ended();
+        },
+        60s);
+    EXPECT_TRUE(died) << m_client.Trace();
+    m_server.Queue(GAME, SC_WHISPER, testserver::WhisperFields("Tobin", rise));
     // Back, it is struck no more: the walk is the test's.
     m_server.GetWorld().Fight().Change([](testserver::FightOptions& o) { o.strikeSteps = 0; });
     ASSERT_TRUE(m_client.WaitTrace("show DLG_DEATH", 60s)) << m_client.Trace();
@@ -430,6 +479,11 @@ TEST_F(OwnDeathTest, StruckToDeathTheCharacterLiesDownComesBackFromItsGhostAndWa
     EXPECT_EQ(m_server.GetWorld().Own().hp, m_server.GetWorld().Own().maxHp);
 
     ExpectWalkOn();
+    // One death, one dialog: answered, it stayed away while the ghost walked with the wolf about.
+    const std::string trace = m_client.Trace();
+    size_t shown = 0;
+    for (size_t i = trace.find("show DLG_DEATH"); i != std::string::npos; i = trace.find("show DLG_DEATH", i + 1)) ++shown;
+    EXPECT_EQ(shown, 1u) << trace;
     ExpectNoReportRepeated();
     ExpectNoLogLineRepeated();
     const std::string log = m_client.Log();

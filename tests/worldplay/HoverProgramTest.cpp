@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 
+#include "Captures.h"
 #include "RecordingSession.h"
 #include "World.h"
 #include "WorldParty.h"
@@ -15,49 +15,17 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using worldplay::kEnterTown;
 using worldplay::OnScreen;
 using worldplay::ScreenPoint;
+using worldplay::Shot;
 
 // The town's start, a wolf that stands still a few cells east, and the zone's first NPC north-west of
 // the start (the town's zone places it at 246, 246), near enough to be picked.
 constexpr int kStartX = 250, kStartY = 240;
 const Vector3 kOwn(kStartX + 0.5f, kStartY + 0.5f, 0.0f);
 const Vector3 kNpc(246.5f, 246.5f, 0.8f);
-
-// A capture as its pixels, 0xRRGGBB from the top row down.
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<uint32_t> rgb;
-    uint32_t At(int x, int y) const { return rgb[size_t(y) * size_t(width) + size_t(x)]; }
-};
-
-uint32_t Le(const std::string& b, size_t at, int bytes) {
-    uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | uint8_t(b[at + size_t(i)]);
-    return v;
-}
-
-// The screen captures are 24- or 32-bit BMP files, bottom row first.
-bool ReadShot(const std::string& bytes, Shot* out) {
-    if (bytes.size() < 54 || bytes.compare(0, 2, "BM") != 0) return false;
-    const uint32_t offset = Le(bytes, 10, 4), bits = Le(bytes, 28, 2);
-    const int w = int(Le(bytes, 18, 4)), h = int(int32_t(Le(bytes, 22, 4)));
-    if ((bits != 24 && bits != 32) || w <= 0 || h == 0) return false;
-    const int rows = std::abs(h);
-    const size_t stride = (size_t(w) * (bits / 8) + 3) & ~size_t(3);
-    if (bytes.size() < offset + stride * size_t(rows)) return false;
-    out->width = w;
-    out->height = rows;
-    out->rgb.assign(size_t(w) * size_t(rows), 0);
-    for (int y = 0; y < rows; ++y) {
-        const size_t row = offset + stride * size_t(h > 0 ? rows - 1 - y : y);
-        for (int x = 0; x < w; ++x) out->rgb[size_t(y) * size_t(w) + size_t(x)] = Le(bytes, row + size_t(x) * (bits / 8), 3);
-    }
-    return true;
-}
 
 // The mean difference of the three colours over the pixels around a point: from its left and right by
 // half a width, from above it (where a label goes) to below it.
@@ -133,20 +101,7 @@ TEST_F(HoverProgramTest, AWolfAndAnNpcLookAsBeforeOnceTheMouseHasLeftThem) {
         restThenCapture(away));
 
     const std::string folder = m_client.Root() + "/Capture";
-    std::map<std::string, Shot> shots;
-    ASSERT_TRUE(support::WaitFor(
-        [&] {
-            shots.clear();
-            std::error_code error;
-            for (const fs::directory_entry& e : fs::directory_iterator(folder, error)) {
-                Shot shot;
-                if (e.path().extension() == ".bmp" && ReadShot(support::ReadFile(e.path().string()), &shot))
-                    shots[e.path().filename().string()] = shot;
-            }
-            return shots.size() >= 4 || Ended();
-        },
-        120s))
-        << m_client.Log();
+    std::map<std::string, Shot> shots = worldplay::WaitShots(folder, 4, [this] { return Ended(); });
     ASSERT_EQ(shots.size(), 4u) << m_client.Log();
     std::vector<Shot> s;
     for (auto& [name, shot] : shots) s.push_back(std::move(shot));
