@@ -29,6 +29,21 @@ std::vector<uint8_t> Concat(std::vector<uint8_t> a, const std::vector<uint8_t>& 
     return a;
 }
 
+// The item catalogue that has the record of one item alone.
+class OneItemCatalogue : public RecordingItemInfoMgr {
+public:
+    OneItemCatalogue(DWORD id, const ItemData* data)
+        : RecordingItemInfoMgr(support::Calls(), "items."), m_dwID(id), m_pData(data) {}
+    const ItemData* GetItemData(DWORD id) override {
+        RecordingItemInfoMgr::GetItemData(id);
+        return id == m_dwID ? m_pData : nullptr;
+    }
+
+private:
+    DWORD m_dwID;
+    const ItemData* m_pData;
+};
+
 class GameClickTest : public InputFixture {
 protected:
     void SetUp() override {
@@ -243,7 +258,9 @@ TEST_F(GameClickTest, AttackingACharacterSkipsTheCurrentTargetClearsADeadOneAndA
 }
 
 TEST_F(GameClickTest, ThePermissionGoesByWeaponKindOwnIdAndPkMode) {
-    m_log.RecordQueries({"items.GetItemData"});  // the held weapon is the item looked up
+    // Only the held weapon's record decides: the catalogue has no other.
+    OneItemCatalogue catalogue(HELD_WEAPON, &m_weapon);
+    g_pPickWorld->Returns<ItemInfoMgr*>("GetItemInfoMgr", &catalogue);
     struct Case {
         const char* name;
         WORD kind;
@@ -275,8 +292,9 @@ TEST_F(GameClickTest, ThePermissionGoesByWeaponKindOwnIdAndPkMode) {
         m_services->gui.Returns("IsPartyMember", c.party);
         g_pPickCharacter = &m_character;
         m_log.Clear();
+        const std::string log = m_folder->ErrLog();
         EXPECT_EQ(Game()->CanAttackPickedCharacter(), c.allowed);
-        EXPECT_TRUE(m_log.Has("items.GetItemData(4321)"));
+        EXPECT_EQ(m_folder->ErrLog(), log);  // no record missing
     }
     g_strMyGuild.clear();
 
@@ -287,11 +305,11 @@ TEST_F(GameClickTest, ThePermissionGoesByWeaponKindOwnIdAndPkMode) {
     m_log.Clear();
     const std::string log = m_folder->ErrLog();
     EXPECT_EQ(Game()->CanAttackPickedCharacter(), 0);
-    EXPECT_TRUE(m_log.Starting("items.GetItemData(").empty());
     EXPECT_EQ(m_folder->ErrLog(), log);
 
     g_pPickCharacter = nullptr;
     EXPECT_EQ(Game()->CanAttackPickedCharacter(), 0);
+    g_pPickWorld->Returns<ItemInfoMgr*>("GetItemInfoMgr", &m_services->items);
 }
 
 TEST_F(GameClickTest, WithoutTheItemCatalogueOrTheWeaponsRecordThePermissionIsRefusedAndLogged) {

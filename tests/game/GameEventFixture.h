@@ -4,6 +4,7 @@
 #pragma once
 #include "GameTestSupport.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,14 +27,25 @@ inline std::vector<uint8_t> Concat(std::vector<uint8_t> a, const std::vector<uin
     return a;
 }
 
-// The recording GUI whose dialogs in m_setOpen are open.
+// The recording GUI whose dialogs in m_setOpen are open and whose boxes hold the texts of m_mapBoxes
+// (set by SetControlText too); a box not there holds none.
 class DialogGui : public support::PlayerGui {
 public:
     BOOL IsDialogOpen(const char* dialog) override {
         PlayerGui::IsDialogOpen(dialog);
         return dialog && m_setOpen.count(dialog) ? 1 : 0;
     }
+    const char* GetControlText(const char* control) override {
+        PlayerGui::GetControlText(control);
+        const auto found = control ? m_mapBoxes.find(control) : m_mapBoxes.end();
+        return found == m_mapBoxes.end() ? nullptr : found->second.c_str();
+    }
+    void SetControlText(const char* control, const char* text, int flags) override {
+        PlayerGui::SetControlText(control, text, flags);
+        if (control) m_mapBoxes[control] = text ? text : "";
+    }
     std::set<std::string> m_setOpen;
+    std::map<std::string, std::string> m_mapBoxes;
 };
 
 class EventFixture : public InputFixture {

@@ -227,7 +227,6 @@ TEST_F(GameEventTest, TheSceneActsOnItsOwnEventsAndHandsTheRestBackToTheGui) {
 }
 
 TEST_F(GameEventTest, MusicComesBackOnlyForALivingPlayerAndAsWarMusicInACastleWarZone) {
-    m_log.RecordQueries({"world.GetArea"});  // the area sound is its look-up
     EXPECT_TRUE(Event(700, 0, 0).empty());
     EXPECT_EQ(g_bMusicOn, 0);
     EXPECT_TRUE(m_log.Has("music.Stop()"));
@@ -239,6 +238,7 @@ TEST_F(GameEventTest, MusicComesBackOnlyForALivingPlayerAndAsWarMusicInACastleWa
         std::vector<std::string> played;
         bool areaSound;
     };
+    m_services->music.Returns("GetAreaSound", 444);
     const Case cases[] = {
         {"alive", CREATURE_STAND, 0, {"music.Play(1,65535)", "music.Play(3,65535)"}, true},
         {"alive in a castle war", CREATURE_STAND, 1, {"music.Play(0,5)"}, false},
@@ -252,9 +252,11 @@ TEST_F(GameEventTest, MusicComesBackOnlyForALivingPlayerAndAsWarMusicInACastleWa
         Event(700, 0, 1);
         EXPECT_EQ(g_bMusicOn, 1);
         EXPECT_EQ(m_log.Starting("music.Play("), c.played);
-        // The mouse step's own area sound comes after the GUI's frame.
-        const int area = m_log.Index("world.GetArea(100,200,ptr)");
+        // The switch sets the sound of the area under the player at once, before the GUI's frame (and the
+        // mouse step's own).
+        const int area = m_log.Index("music.SetArea(" + std::to_string(PICK_AREA) + ",ptr)");
         EXPECT_EQ(area >= 0 && area < m_log.Index("Update(16)"), c.areaSound);
+        EXPECT_EQ(m_log.Has("sound.PlayAmbient(444)"), c.areaSound);
     }
 }
 

@@ -10,15 +10,19 @@ namespace {
 constexpr int KEY_A = 30, KEY_D = 32, KEY_R = 19, KEY_F = 33, KEY_W = 17, KEY_S = 31;
 constexpr int KEY_GRAVE = 41, KEY_LEFT_ALT = 56;
 
+// The scene whose pick ray starts above the mouse position, at (x, y, 50), and points down.
+class RayScene : public RecordingScene {
+public:
+    RayScene() : RecordingScene(support::Calls(), "scene.") {}
+    void GetPickRay(int mouseX, int mouseY, Vector3* origin, Vector3* direction) override {
+        RecordingScene::GetPickRay(mouseX, mouseY, origin, direction);
+        *origin = Vector3(static_cast<float>(mouseX), static_cast<float>(mouseY), 50.0f);
+        *direction = Vector3(0.0f, 0.0f, -1.0f);
+    }
+};
+
 class GameInputTest : public InputFixture {
 protected:
-    // The steps of a frame's input show only by what they ask: the keys, the pick ray, the floor and the
-    // area under the player, the weapon's record.
-    void SetUp() override {
-        InputFixture::SetUp();
-        m_log.RecordQueries({"input.IsKeyDown", "input.IsRightClicked", "scene.GetPickRay", "world.GetFloorIndex",
-                             "world.GetArea", "items.GetItemData"});
-    }
     // The kinds the world was asked for since the mark: "character", "monster", "npc", "ground".
     std::set<std::string> KindsAsked(size_t mark) const {
         std::set<std::string> kinds;
@@ -38,6 +42,14 @@ protected:
         return n;
     }
     void MouseFrame() { Game()->ProcessMouse(16); }
+    // The position of the first line that begins with the text, -1 when there is none.
+    int FirstStarting(const std::string& text) const {
+        const std::vector<std::string> lines = m_log.Lines();
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].rfind(text, 0) == 0) return static_cast<int>(i);
+        return -1;
+    }
+    const std::string m_strAreaSound = "music.SetArea(" + std::to_string(PICK_AREA) + ",ptr)";
 };
 
 }  // namespace
@@ -47,6 +59,7 @@ TEST_F(GameInputTest, AFrameRunsDeviceCameraEventKeysGuiAndMouseInThatOrder) {
         int focus;     // an edit box has the keys
         int tookMouse; // the GUI's Update took the mouse
     };
+    m_input.m_setKeys = {KEY_A};  // the keys' step turns the camera
     for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{0, 1}, Case{1, 1}}) {
         SCOPED_TRACE("focus " + std::to_string(c.focus) + " took the mouse " + std::to_string(c.tookMouse));
         m_services->gui.Returns("HasKeyboardFocus", c.focus);
@@ -57,9 +70,9 @@ TEST_F(GameInputTest, AFrameRunsDeviceCameraEventKeysGuiAndMouseInThatOrder) {
         const int camera = m_log.Index("camera.Zoom(0)");
         const int event = m_log.Index("PollEvent(ptr,ptr,ptr,ptr)");
         const int focus = m_log.Index("HasKeyboardFocus()");
-        const int keys = m_log.Index("input.IsKeyDown(30)");
+        const int keys = m_log.Index("camera.RotateYaw(-1.44)");
         const int gui = m_log.Index("Update(16)");
-        const int mouse = m_log.Index("scene.GetPickRay(0,0,ptr,ptr)");
+        const int mouse = FirstStarting("world.Pick");
         EXPECT_EQ(device, 0);
         EXPECT_LT(device, camera);
         EXPECT_LT(camera, event);
@@ -249,9 +262,9 @@ TEST_F(GameInputTest, TheMouseStepRestsWithoutALivingPlayerAndInTheNpcView) {
         m_log.Clear();
         MouseFrame();
         EXPECT_EQ(m_log.Starting("input.").size(), 0u);
-        EXPECT_EQ(m_log.Starting("scene.GetPickRay(").size(), 0u);
         EXPECT_EQ(m_log.Starting("SetCursor(").size(), 0u);
         EXPECT_EQ(m_log.Starting("world.").size(), 0u);
+        EXPECT_FALSE(m_log.Has("player.ApplyLayer()"));  // no click taken
         EXPECT_EQ(Game()->GetPlayer(), g_pPlayer);
     }
 }
@@ -266,20 +279,23 @@ TEST_F(GameInputTest, TheNpcViewTakesNoPickNoCursorNoClickAndTheKeysDoNotLeaveIt
     EXPECT_EQ(Game()->GetCameraMode(), 3);
     EXPECT_EQ(m_log.Starting("world.Pick").size(), 0u);
     EXPECT_EQ(m_log.Starting("SetCursor(").size(), 0u);
-    EXPECT_EQ(m_log.Starting("world.GetFloorIndex(").size(), 0u);
+    EXPECT_FALSE(m_log.Has("player.ApplyLayer()"));  // no click taken
     EXPECT_EQ(g_btTargetType, 0);
 }
 
-TEST_F(GameInputTest, TheMouseStepPutsCameraTerrainAndAreaSoundOnThePlayer) {
+TEST_F(GameInputTest, TheMouseStepPutsCameraTerrainAndAreaSoundOnThePlayerAndPicksAlongTheMousesRay) {
     RecordingTerrain terrain(support::Calls(), "terrain.");
+    RayScene scene;
+    g_pScene = &scene;
     g_pPickWorld->Returns<Terrain*>("GetTerrain", &terrain);
     m_input.Returns("GetMouseX", 320);
     m_input.Returns("GetMouseY", 240);
     MouseFrame();
+    g_pScene = &m_services->scene;
     EXPECT_TRUE(m_log.Has("camera.SetTarget({100.5,200.5,0})"));
     EXPECT_TRUE(m_log.Has("terrain.SetViewPosition({100.5,200.5,0})"));
-    EXPECT_TRUE(m_log.Has("world.GetArea(100,200,ptr)"));
-    EXPECT_TRUE(m_log.Has("scene.GetPickRay(320,240,ptr,ptr)"));
+    EXPECT_TRUE(m_log.Has(m_strAreaSound));
+    EXPECT_TRUE(m_log.Has("world.PickGroundItem({100.5,200.5,0},{320,240,50},{0,0,-1})"));
     EXPECT_EQ(Game()->GetPlayer(), &m_player);
 }
 
@@ -292,9 +308,9 @@ TEST_F(GameInputTest, WhileTheCursorRestsOnAWindowTheViewStillFollowsThePlayerAn
     Game()->ProcessInput(16);
     EXPECT_TRUE(m_log.Has("camera.SetTarget({100.5,200.5,0})"));
     EXPECT_TRUE(m_log.Has("terrain.SetViewPosition({100.5,200.5,0})"));
-    EXPECT_TRUE(m_log.Has("world.GetArea(100,200,ptr)"));
-    EXPECT_TRUE(m_log.Starting("scene.GetPickRay(").empty());
-    EXPECT_TRUE(m_log.Starting("world.GetFloorIndex(").empty());
+    EXPECT_TRUE(m_log.Has(m_strAreaSound));
+    EXPECT_TRUE(m_log.Starting("world.Pick").empty());
+    EXPECT_FALSE(m_log.Has("player.ApplyLayer()"));  // no click taken
 }
 
 TEST_F(GameInputTest, AMonsterUnderTheMouseGetsTheAttackCursorWithinFourFramesAndKeepsIt) {
@@ -339,8 +355,7 @@ TEST_F(GameInputTest, ACharacterUnderTheMouseWithNoWeaponHeldWritesNothingToTheL
     EXPECT_EQ(g_pPickCharacter, &character);
     EXPECT_GE(m_log.Count("SetCursor(CURSOR_NORMAL)"), 1);
     EXPECT_EQ(m_log.Count("SetCursor(CURSOR_ATTACK)"), 0);
-    EXPECT_TRUE(m_log.Starting("items.GetItemData(").empty());
-    EXPECT_EQ(m_folder->ErrLog(), log);
+    EXPECT_EQ(m_folder->ErrLog(), log);  // the catalogue, answering none, was not asked
     g_btPKMode = 0;
 }
 
@@ -464,23 +479,28 @@ TEST_F(GameInputTest, WithTheClickLockFirstButtonClicksDoNothingWhileSecondButto
     m_input.Returns("IsLeftClicked", 1);
     m_input.Returns("IsRightClicked", 1);
     MouseFrame();
-    EXPECT_EQ(m_log.Starting("world.GetFloorIndex(").size(), 0u);
+    EXPECT_FALSE(m_log.Has("player.ApplyLayer()"));
     EXPECT_FALSE(m_log.Has("player.SetTarget(null)"));
     // The second button attacks the monster.
     EXPECT_EQ(g_btTargetType, 2);
     EXPECT_EQ(g_dwTargetID, 77u);
 
-    // Unlocked, the first button asks for the floor under the cursor and the second is not looked at.
+    // Unlocked, the first button takes the floor under the cursor seen from the player's layer and height,
+    // and the second is not looked at.
     g_bClickLock = 0;
     g_btTargetType = 0;
-    g_pPickWorld->Returns("GetFloorIndex", 2);
+    m_player.Returns("GetLayer", 3);
+    m_player.Place(Vector3(100.5f, 200.5f, 1.5f));
+    g_pPickWorld->m_nFloor = 2;
+    g_pPickWorld->m_btFloorLayer = 3;
+    g_pPickWorld->m_fFloorZ = 1.5f;
+    g_pPickWorld->m_nFloorMouseX = 10;
+    g_pPickWorld->m_nFloorMouseY = 20;
     m_input.Returns("GetMouseX", 10);
     m_input.Returns("GetMouseY", 20);
     m_log.Clear();
     MouseFrame();
     EXPECT_TRUE(m_log.Has("player.ApplyLayer()"));
-    EXPECT_TRUE(m_log.Has("world.GetFloorIndex(0,0,10,20,ptr)"));
     EXPECT_EQ(CGameTestAccess::Floor(*Game()), 2);
-    EXPECT_FALSE(m_log.Has("input.IsRightClicked()"));
-    EXPECT_EQ(g_btTargetType, 0);  // a first-button click on a monster selects it
+    EXPECT_EQ(g_btTargetType, 0);  // a first-button click on a monster selects it; a second-button one attacks
 }

@@ -229,13 +229,16 @@ TEST_F(GameRequestTest, PartyBanishmentOnlyAsksAndInvitationsFindTheirCharacter)
 }
 
 TEST_F(GameRequestTest, TheNearestItemIsPickedUpWhenThereIsOne) {
-    m_log.RecordQueries({"world.FindNearestGroundItem"});  // searched at the player
     EXPECT_TRUE(Event(312).empty());
     EXPECT_EQ(Count("Not Found Near Item"), 1);
-    EXPECT_TRUE(m_log.Has("world.FindNearestGroundItem({100.5,200.5,0})")) << testing::PrintToString(m_log.Starting("world.FindNearest"));
+    // The item is found only by a search from where the player stands.
     m_item.Returns("GetId", 555);
-    g_pPickWorld->Returns<GroundItem*>("FindNearestGroundItem", &m_item);
+    g_pPickWorld->m_pNearItem = &m_item;
+    g_pPickWorld->m_vNearItemFrom = Vector3(100.5f, 200.5f, 0.0f);
     EXPECT_EQ(Event(312), Request(47, Fields().Dword(555)));
+    m_player.Place(Vector3(40.5f, 60.5f, 0.0f));
+    EXPECT_TRUE(Event(312).empty());
+    EXPECT_EQ(Count("Not Found Near Item"), 2);
 }
 
 TEST_F(GameRequestTest, RequestsOnTheSelectedCreatureSayWhyNotOrGoOut) {
@@ -270,7 +273,6 @@ TEST_F(GameRequestTest, RequestsOnTheSelectedCreatureSayWhyNotOrGoOut) {
 }
 
 TEST_F(GameRequestTest, TheGuildMemberIsTheFirstWordOfTheListLineOrOfTheSelectedName) {
-    m_log.RecordQueries({"GetControlText"});  // the box read
     struct Row {
         const char* label;
         std::string line;      // the list's selected line
@@ -293,13 +295,13 @@ TEST_F(GameRequestTest, TheGuildMemberIsTheFirstWordOfTheListLineOrOfTheSelected
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
-        m_gui.Returns("GetControlText", row.line.c_str());
+        // The line is in the member list alone.
+        m_gui.m_mapBoxes = {{"SSTR_GUILDMEMBERLIST_LIST", row.line}};
         Select(row.selected);
         m_bram.Returns("GetName", row.name.c_str());
         m_wolf.Returns("GetName", row.name.c_str());
         const std::vector<std::string> before = Asserted(REQUEST_SOURCE);
         EXPECT_EQ(Event(951), row.sent.empty() ? std::vector<uint8_t>() : Text(167, row.sent));
-        EXPECT_TRUE(m_log.Has("GetControlText(SSTR_GUILDMEMBERLIST_LIST)"));
         std::vector<std::string> logged = Asserted(REQUEST_SOURCE);
         logged.erase(logged.begin(), logged.begin() + static_cast<long>(before.size()));
         EXPECT_EQ(logged, row.logged.empty() ? std::vector<std::string>() : std::vector<std::string>{row.logged});
@@ -307,7 +309,6 @@ TEST_F(GameRequestTest, TheGuildMemberIsTheFirstWordOfTheListLineOrOfTheSelected
 }
 
 TEST_F(GameRequestTest, TheGuildPetAndShopTextsComeFromTheirBoxes) {
-    m_log.RecordQueries({"GetControlText"});  // the box read
     // The guild's name is the chat input's text, an empty one included.
     m_gui.Returns("GetChatText", static_cast<const char*>(nullptr));
     EXPECT_TRUE(Event(963).empty());
@@ -317,21 +318,18 @@ TEST_F(GameRequestTest, TheGuildPetAndShopTextsComeFromTheirBoxes) {
     m_gui.Returns("GetChatText", "Wardens");
     EXPECT_EQ(Event(963), Text(155, "Wardens"));
 
-    // The pet's box is emptied at once; an empty box asks nothing.
-    m_gui.Returns("GetControlText", "Rex");
+    // Each text is in its own box only. The pet's box is emptied once read; an empty box asks nothing.
+    m_gui.m_mapBoxes = {{"EDT_PET_NAME", "Rex"}, {"EDT_MYSHOP_TITLE", "Cheap"}};
     EXPECT_EQ(Event(971), Text(184, "Rex"));
-    EXPECT_LT(m_log.Index("GetControlText(EDT_PET_NAME)"), m_log.Index("SetControlText(EDT_PET_NAME,,0)"));
-    m_gui.Returns("GetControlText", "");
+    EXPECT_TRUE(m_log.Has("SetControlText(EDT_PET_NAME,,0)"));
     EXPECT_TRUE(Event(971).empty());
     EXPECT_FALSE(m_log.Has("SetControlText(EDT_PET_NAME,,0)"));
     EXPECT_EQ(CountText("!\"Empty Pet Name\""), 1);
 
     // The shop's title alone, and after the start of the shop.
-    m_gui.Returns("GetControlText", "Cheap");
     EXPECT_EQ(Event(981), Text(201, "Cheap"));
-    EXPECT_TRUE(m_log.Has("GetControlText(EDT_MYSHOP_TITLE)"));
     EXPECT_EQ(Event(984), Concat(Request(207), Text(201, "Cheap")));
-    m_gui.Returns("GetControlText", "");
+    m_gui.m_mapBoxes["EDT_MYSHOP_TITLE"] = "";
     EXPECT_EQ(Event(984), Request(207));
     EXPECT_EQ(CountText("!\"Empty Title\""), 1);
 }

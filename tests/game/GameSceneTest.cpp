@@ -262,25 +262,28 @@ TEST_F(GameSceneTest, TheFrameRateLevelStepsByTheMeasuredRate) {
 }
 
 TEST_F(GameSceneTest, TheCheckRunsEveryFrameInTheBandAndWaitsAfterARiseOrAFall) {
-    m_log.RecordQueries({"scene.GetFrameRate"});  // each check asks once
     ASSERT_NE(MakeGame(), nullptr);
-    for (int i = 0; i < 3; ++i) Frame(500);
-    EXPECT_EQ(m_log.Count("scene.GetFrameRate()"), 3);
-
-    // A rise waits for 2000 ms of frame time, a fall for 3000.
+    // Each frame the scene measures another rate; a frame that checks takes it as the frame rate.
+    struct Step {
+        float measured;
+        int frames;
+        float taken;  // the frame rate after the frames
+        BYTE level;
+    };
+    const Step steps[] = {
+        {11.0f, 1, 11.0f, 4}, {12.0f, 1, 12.0f, 4}, {13.0f, 1, 13.0f, 4},
+        // A rise waits for 2000 ms of frame time, a fall for 3000.
+        {30.0f, 1, 30.0f, 5}, {14.0f, 3, 30.0f, 5}, {1.0f, 1, 1.0f, 4},
+        {20.0f, 5, 1.0f, 4}, {8.0f, 1, 8.0f, 4},
+    };
     g_btFrameLevel = 4;
-    m_services->scene.Returns("GetFrameRate", 30.0f);
-    Frame(500);
-    EXPECT_EQ(m_log.Count("scene.GetFrameRate()"), 4);
-    for (int i = 0; i < 3; ++i) Frame(500);
-    EXPECT_EQ(m_log.Count("scene.GetFrameRate()"), 4);
-    m_services->scene.Returns("GetFrameRate", 1.0f);
-    Frame(500);
-    EXPECT_EQ(m_log.Count("scene.GetFrameRate()"), 5);
-    for (int i = 0; i < 5; ++i) Frame(500);
-    EXPECT_EQ(m_log.Count("scene.GetFrameRate()"), 5);
-    Frame(500);
-    EXPECT_EQ(m_log.Count("scene.GetFrameRate()"), 6);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.measured) + " for " + std::to_string(step.frames));
+        m_services->scene.Returns("GetFrameRate", step.measured);
+        for (int i = 0; i < step.frames; ++i) Frame(500);
+        EXPECT_EQ(g_fFrameRate, step.taken);
+        EXPECT_EQ(g_btFrameLevel, step.level);
+    }
 }
 
 TEST_F(GameSceneTest, TheSkillTablePlaysItsEffectsInTheScenesWorldAndEndsWithTheScene) {

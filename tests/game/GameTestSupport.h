@@ -385,7 +385,10 @@ public:
     BYTE m_btLink2 = 0, m_btLink3 = 0;
 };
 
-// The plain World that also finds the other characters a test puts into m_mapCharacters.
+// The plain World that also finds the other characters a test puts into m_mapCharacters, has the area
+// PICK_AREA on the player's cell (100, 200) alone, finds the ground item m_pNearItem nearest only to a
+// search at m_vNearItemFrom, and answers one floor question.
+constexpr int PICK_AREA = 9;
 class PickWorld : public FakeWorld {
 public:
     ICreature* FindCharacter(DWORD id) override {
@@ -393,7 +396,32 @@ public:
         const auto found = m_mapCharacters.find(id);
         return found == m_mapCharacters.end() ? nullptr : found->second;
     }
+    int GetArea(int x, int y, DWORD info[3]) override {
+        FakeWorld::GetArea(x, y, info);
+        if (x != 100 || y != 200) return 0;
+        info[0] = PICK_AREA;
+        return PICK_AREA;
+    }
+    GroundItem* FindNearestGroundItem(const Vector3* position) override {
+        FakeWorld::FindNearestGroundItem(position);
+        const bool there = position && position->x == m_vNearItemFrom.x && position->y == m_vNearItemFrom.y &&
+                           position->z == m_vNearItemFrom.z;
+        return there ? m_pNearItem : nullptr;
+    }
+    // The floor m_nFloor under the mouse at (m_nFloorMouseX, m_nFloorMouseY) seen from the layer m_btFloorLayer
+    // at the height m_fFloorZ; 0 for any other question.
+    int GetFloorIndex(BYTE layer, float z, int mouseX, int mouseY, Vector3* groundPoint) override {
+        FakeWorld::GetFloorIndex(layer, z, mouseX, mouseY, groundPoint);
+        const bool asked = layer == m_btFloorLayer && z == m_fFloorZ && mouseX == m_nFloorMouseX &&
+                           mouseY == m_nFloorMouseY;
+        return asked ? m_nFloor : 0;
+    }
     std::map<DWORD, ICreature*> m_mapCharacters;
+    GroundItem* m_pNearItem = nullptr;
+    Vector3 m_vNearItemFrom;
+    int m_nFloor = 0, m_nFloorMouseX = 0, m_nFloorMouseY = 0;
+    BYTE m_btFloorLayer = 0;
+    float m_fFloorZ = 0.0f;
 };
 
 inline PickWorld* g_pPickWorld = nullptr;
