@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Plays the client on this machine: the login and game test servers on 127.0.0.1 (ports 7999 and 8199,
 # the client's) and the client from the build's installation, in a window. Any account and password
-# log in, two characters are listed, and creating, deleting and entering work. An entered character
+# log in, two characters are listed (the second, Brenna, a beginner whom the spirit guide follows), and
+# creating, deleting and entering work. An entered character
 # arrives in the town (map 1, on the road just south of its square, with the well, the lamps and the
 # houses about), walking three cells a second; three other characters walk about near it, and now and
-# then one leaves and comes back elsewhere, and one keeps a shop. A click on the ground walks there, and
+# then one leaves and comes back elsewhere, and one keeps its shop wherever it goes; the NPCs south of the
+# square sell their wares and keep the storage. A click on the ground walks there, and
 # the client reports each new cell to the server. The game screen fills from the server's first
 # messages (values, inventory, friends, pet, NPC links, chat lines, rain); items lie beside the start to
 # be picked up; chat comes back on its channel; a walker selected with a click trades (Trade on the menu

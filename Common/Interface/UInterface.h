@@ -186,7 +186,8 @@ public:
     // "inventory" uid type b1 b2 b3 b4 worn; "storage" item value byte; "serverstorage"; "trade" item w b1 b2 mine;
     // "skills" id; "markers" x y; "npclist" d b1 b2 b3; "partyboard" title v1..v5; "playershop" d1 d2 d3 b;
     // "cashentries" v; "cashitems" v1 v2 v3; "castles" index value; "idstates" id state; "nameflags" name;
-    // "timers" name remaining-ms; "itementries" uid type b1 b2 b3 b4; "quickslots" skill (0 empty).
+    // "timers" name remaining-ms; "itementries" uid type b1 b2 b3 b4; "quickslots" skill (0 empty);
+    // "shown <control>" what a list's lines or a grid's cells show (an item's name for its number).
     virtual std::vector<std::string> GetList(const char* list) = 0;
     // Single values as text ("" when unset or unknown), fields joined by ' ': "hp" max cur; "mp" max cur;
     // "target" id max hp name; "job"; "mapid"; "minimap"; "player" name; "position" x y; "alive" 0/1;

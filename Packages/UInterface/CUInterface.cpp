@@ -2,7 +2,6 @@
 #include "CUInterface.h"
 
 #include "Common/ComponentRef.h"
-#include "Common/Interface/ItemInfoMgr.h"
 #include "GuiText.h"
 
 #include <cstdlib>
@@ -18,7 +17,7 @@ const std::vector<std::string> kModes = {"[LOGIN_MODE]", "[CHARSELECT_MODE]", "[
 
 }  // namespace
 
-CUInterface::CUInterface() : m_game(std::make_unique<GameParts>(m_toolkit)) {
+CUInterface::CUInterface() : m_game(std::make_unique<GameParts>(m_toolkit, m_names)) {
     _ComponentReference(this);
     m_toolkit.SetHost(this);
 }
@@ -53,7 +52,7 @@ void CUInterface::Reset() {
     m_characterList.Unhighlight();
     // A character entering the game never sees what the one before it held: the game screen and its
     // parts start anew.
-    m_game = std::make_unique<GameParts>(m_toolkit);
+    m_game = std::make_unique<GameParts>(m_toolkit, m_names);
     m_toolkit.ResetScreen(kGameMode);
 }
 
@@ -72,23 +71,6 @@ void CUInterface::OnButtonClicked(const std::string& button) {
 
 void CUInterface::OnModeSet() {
     for (GameState* state : States()) state->OnModeSet();
-}
-
-std::string CUInterface::CellCaption(const std::string& grid, const std::string& text) {
-    // The item grids hold item numbers: they show the catalogue's names.
-    if (grid != "GRID_INVEN" && grid != "GRID_EQUIP" && grid != "GRID_STORAGE") return text;
-    char* end = nullptr;
-    const unsigned long id = std::strtoul(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || id > 0xFFFF) return text;
-    auto known = m_itemNames.find(id);
-    if (known == m_itemNames.end()) {
-        // The catalogue start-up made and loaded; made again by name it is that same instance.
-        ComponentRef<ItemInfoMgr> catalogue(MakeComponentAs<ItemInfoMgr>("ItemInfoMgr"));
-        const ItemInfo* info = catalogue ? catalogue->GetItemInfo(static_cast<WORD>(id)) : nullptr;
-        known = m_itemNames.emplace(id, info ? std::string(info->m_szName, strnlen(info->m_szName, sizeof info->m_szName))
-                                             : std::string()).first;
-    }
-    return known->second.empty() ? text : known->second;
 }
 
 void CUInterface::OnUpdateLists() {
@@ -347,6 +329,8 @@ std::vector<std::string> CUInterface::GetList(const char* list) {
     const std::string name = list ? list : "";
     std::vector<std::string> out;
     if (m_toolkit.List(name, &out)) return out;
+    // "shown <control>": what a list's lines or a grid's cells show.
+    if (name.rfind("shown ", 0) == 0 && m_toolkit.ShownLines(name.c_str() + 6, &out)) return out;
     for (const GameState* state : States())
         if (state->List(name, &out)) return out;
     return {};

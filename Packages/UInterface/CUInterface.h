@@ -27,6 +27,7 @@
 #include "GameTrade.h"
 #include "GameWorld.h"
 #include "GuiToolkit.h"
+#include "ItemNames.h"
 
 namespace gui {
 
@@ -202,6 +203,8 @@ public:
     bool GetBoxButtonCentre(const std::string& id, const std::string& answer, POINT* out) {
         return m_toolkit.GetBoxButtonCentre(id, answer, out);
     }
+    // The centre of a shown grid's cell; false when it is not shown or has no such cell.
+    bool GetCellCentre(const char* grid, int cell, POINT* out) { return m_toolkit.GetCellCentre(grid, cell, out); }
     HWND Window() const { return m_toolkit.Window(); }
     // The input method's text being composed (CP949, "" when none), shown at the focused edit box's
     // caret; the caret's rectangle is where the input method puts its window (probe value "caret").
@@ -216,23 +219,22 @@ private:
     void OnModeSet() override;
     void OnCellAction(const std::string& grid, int cell, CellAction action) override;
     void OnCellDropped(const std::string& grid, int cell, const std::string& target, int targetCell) override;
-    std::string CellCaption(const std::string& grid, const std::string& text) override;
     void OnUpdateLists() override;
 
     std::vector<const GameState*> States() const;
     std::vector<GameState*> States();
 
     ComponentRef<Input> m_pInput;
-    // Item names by number, as the catalogue gives them ("" when it has none).
-    std::map<unsigned long, std::string> m_itemNames;
+    ItemNames m_names;
     Toolkit m_toolkit;
     CharacterList m_characterList{m_toolkit};
     CreationForm m_creationForm{m_toolkit};
     // The game screen's parts, made anew by Reset.
     struct GameParts {
-        explicit GameParts(Toolkit& t)
-            : chat(t), characters(t), friends(t), party(t), guild(t), inventory(t), storage(t), trade(t), shops(t),
-              player(t), world(t), npcs(t), idStates(t), answers(t) {}
+        GameParts(Toolkit& t, ItemNames& names)
+            : chat(t), characters(t), friends(t), party(t), guild(t), inventory(t, names), storage(t, names),
+              trade(t, names, inventory), shops(t, names), player(t, names), world(t), npcs(t, names), idStates(t),
+              answers(t) {}
         GameChat chat;
         GameCharacters characters;
         GameFriends friends;

@@ -169,6 +169,7 @@ void CharacterList::Refresh() {
     bool any = m_nHighlighted >= 0 && m_nHighlighted < kSlots && m_slots[m_nHighlighted].used;
     m_toolkit.SetText("TXT_CHARSELINFO_NAME", any ? m_slots[m_nHighlighted].name : "");
     m_toolkit.SetText("TXT_CHARSELINFO_LEVEL", any ? std::to_string(m_slots[m_nHighlighted].total) : "");
+    m_toolkit.SetText("TXT_CHARSELINFO_JOB", any ? std::to_string(m_slots[m_nHighlighted].v2) : "");
 }
 
 bool CharacterList::Value(const std::string& name, std::string* out) const {

@@ -71,13 +71,24 @@ void GameInventory::SetWeight(int current, int maximum) {
 bool GameInventory::InPlace(const Item& it) { return it.worn && it.b[0] >= 1 && it.b[0] <= 9; }
 
 void GameInventory::ShowLists() {
-    std::vector<std::string> carried, worn(9);
+    std::vector<std::string> carried, worn(9), carriedNames, wornNames(9);
     for (const Item& it : m_items) {
-        if (!InPlace(it)) carried.push_back(std::to_string(it.type));
-        else worn[it.b[0] - 1u] = std::to_string(it.type);
+        if (!InPlace(it)) {
+            carried.push_back(std::to_string(it.type));
+            carriedNames.push_back(m_names.NameOf(it.type));
+        } else {
+            worn[it.b[0] - 1u] = std::to_string(it.type);
+            wornNames[it.b[0] - 1u] = m_names.NameOf(it.type);
+        }
     }
-    m_toolkit.SetLines("GRID_INVEN", carried);
-    m_toolkit.SetLines("GRID_EQUIP", worn);
+    m_toolkit.SetLines("GRID_INVEN", carried, carriedNames);
+    m_toolkit.SetLines("GRID_EQUIP", worn, wornNames);
+}
+
+DWORD GameInventory::TypeOf(DWORD uid) const {
+    for (const Item& it : m_items)
+        if (it.uid == uid) return it.type;
+    return 0;
 }
 
 const GameInventory::Item* GameInventory::ItemIn(const std::string& grid, int cell) const {

@@ -8,7 +8,7 @@
 // when it is worn; a stackable type still fits while an item of that type is held.
 //
 // On the game screen ("DLG_INVEN"): the items not worn fill "GRID_INVEN" in the order they came, each
-// cell showing its type; the worn ones sit in "GRID_EQUIP", cell n - 1 for position n (one worn without
+// cell holding its type and showing the catalogue's name; the worn ones sit in "GRID_EQUIP", cell n - 1 for position n (one worn without
 // a position 1 to 9 stays in "GRID_INVEN"). What the player
 // does raises these requests (p1 the item's uid):
 //   wear: a right click on an inventory item (p2 its first byte), or the item dragged onto a worn place
@@ -20,6 +20,7 @@
 //   offer in a trade: an item dragged onto the own side's list "SSTR_DEAL_MINE": GUIEVENT_TRADE_ADD_ITEM.
 #pragma once
 #include "GameState.h"
+#include "ItemNames.h"
 
 namespace gui {
 
@@ -27,7 +28,7 @@ class GameInventory : public GameState {
 public:
     static constexpr size_t kSlots = 40;
 
-    explicit GameInventory(Toolkit& toolkit) : GameState(toolkit) {}
+    GameInventory(Toolkit& toolkit, ItemNames& names) : GameState(toolkit), m_names(names) {}
 
     // An item added again keeps whether it is worn and takes the new values.
     void Add(DWORD uid, DWORD type, BYTE b1, BYTE b2, BYTE b3, BYTE b4);
@@ -44,6 +45,8 @@ public:
     BOOL HasEmptySlot() const;
     BOOL HasRoomFor(WORD type) const;
     void SetWeapon(int item);
+    // The type of the item uid; 0 for an unknown uid.
+    DWORD TypeOf(DWORD uid) const;
     // Shown in "PRO_WEIGHT".
     void SetWeight(int current, int maximum);
 
@@ -64,6 +67,7 @@ private:
         BYTE b[4];
         bool worn;
     };
+    ItemNames& m_names;
     std::vector<Item> m_items;
     WORD m_equipped[10] = {};
     KeyedLines m_entries;

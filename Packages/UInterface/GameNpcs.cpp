@@ -41,7 +41,15 @@ void GameNpcs::OpenDialog(DWORD npc, DWORD flags) {
 
 bool GameNpcs::OnClick(const std::string& control) {
     if (control == "BTN_YOUME_1" || control == "BTN_YOUME_2") {
-        m_toolkit.Raise(control, GUIEVENT_OPEN_NPC_LIST, m_npc, control == "BTN_YOUME_1" ? m_link1 : m_link2);
+        m_listLink = control == "BTN_YOUME_1" ? m_link1 : m_link2;
+        m_toolkit.Raise(control, GUIEVENT_OPEN_NPC_LIST, m_npc, m_listLink);
+        return true;
+    }
+    if (control == "BTN_NPCLIST_BUY") {
+        // Only a line that begins with an item type is bought.
+        unsigned long type = 0;
+        if (LeadingNumber(S(m_toolkit.TextOf("SSTR_NPCLIST_LIST")), &type) && type <= 0xFFFF)
+            m_toolkit.Raise(control, GUIEVENT_REQUEST_68, static_cast<DWORD>(type << 16 | (m_listLink & 0xFF)), 1);
         return true;
     }
     if (control == "BTN_YOUME_3") {
@@ -61,6 +69,15 @@ void GameNpcs::AddListItem(DWORD d, BYTE b1, BYTE b2, BYTE b3) {
     m_bListBegun = true;
     m_list.push_back(Join(d, static_cast<int>(b1), static_cast<int>(b2), static_cast<int>(b3)));
     ListsChanged();
+}
+
+void GameNpcs::ShowLists() {
+    std::vector<std::string> offers;
+    for (const std::string& line : m_list) {
+        const DWORD item = static_cast<DWORD>(std::stoul(FirstWord(line)));
+        offers.push_back(m_names.Name(item).empty() ? line : m_names.Label(item, 0, m_names.Price(item)));
+    }
+    m_toolkit.SetLines("SSTR_NPCLIST_LIST", m_list, offers);
 }
 
 void GameNpcs::ShowList(BOOL show) {

@@ -62,7 +62,7 @@ void GamePlayer::SetTypeValue(int index, WORD value) {
 
 void GamePlayer::SetJob(BYTE job) {
     Keep("job", std::to_string(job));
-    m_toolkit.SetText("TXT_CINFO_JOB", "Job " + std::to_string(job));
+    m_toolkit.SetText("TXT_CINFO_JOB", std::to_string(job));
 }
 void GamePlayer::SetInfo1(DWORD value) { Keep("info1", std::to_string(value)); }
 void GamePlayer::SetInfo2(DWORD value) { Keep("info2", std::to_string(value)); }
@@ -82,9 +82,18 @@ void GamePlayer::AddSkill(WORD skill) {
     ListsChanged();
 }
 
-void GamePlayer::ShowLists() { m_toolkit.SetLines("GRID_SKILL", m_skills); }
+std::vector<std::string> GamePlayer::SkillNames(const std::vector<std::string>& skills) const {
+    std::vector<std::string> names;
+    for (const std::string& skill : skills) names.push_back(m_names.SkillNameOfText(skill));
+    return names;
+}
 
-void GamePlayer::ShowQuickSlots() { m_toolkit.SetLines("GRID_QUICKSLOT", m_quickSlots); }
+void GamePlayer::ShowLists() {
+    m_toolkit.SetLines("GRID_SKILL", m_skills, SkillNames(m_skills));
+    ShowQuickSlots();
+}
+
+void GamePlayer::ShowQuickSlots() { m_toolkit.SetLines("GRID_QUICKSLOT", m_quickSlots, SkillNames(m_quickSlots)); }
 
 void GamePlayer::CastSkill(const std::string& skill) {
     if (!skill.empty()) m_toolkit.Raise("", GUIEVENT_CAST_SKILL, static_cast<DWORD>(std::stoul(skill)), 0);

@@ -3,11 +3,13 @@
 //
 // On the game screen: the status window and the class experience strip; the target bar "DLG_TARGET"
 // while a target is set; the death dialog "DLG_DEATH" while the own character is dead (its buttons raise
-// the death option); the skills in "GRID_SKILL" and the quick slots "GRID_QUICKSLOT" (a click on either
+// the death option); the skills in "GRID_SKILL" and the quick slots "GRID_QUICKSLOT", each cell holding
+// the skill's id and showing its name from the catalogue's skill record (a click on either
 // raises the skill cast with p1 the skill id; a skill dragged onto a quick slot stays there, a quick slot
 // dragged out of every window is emptied); the PK mode check raises the PK-mode request with p2 0 or 1.
 #pragma once
 #include "GameState.h"
+#include "ItemNames.h"
 
 namespace gui {
 
@@ -16,7 +18,7 @@ public:
     static constexpr int kClasses = 4;
     static constexpr int kTypeValues = 3;
 
-    explicit GamePlayer(Toolkit& toolkit) : GameState(toolkit) {}
+    GamePlayer(Toolkit& toolkit, ItemNames& names) : GameState(toolkit), m_names(names) {}
 
     void SetName(const char* name);
     void SetPosition(int x, int y);
@@ -56,6 +58,10 @@ private:
     // A bar and the text beside it ("current / maximum").
     void SetBar(const char* bar, const char* text, int maximum, int current);
 
+    // The skill names of cells holding skill ids.
+    std::vector<std::string> SkillNames(const std::vector<std::string>& skills) const;
+
+    ItemNames& m_names;
     std::vector<std::string> m_skills;
     std::vector<std::string> m_quickSlots = std::vector<std::string>(kQuickSlots);
     bool m_bAlive = true, m_bTarget = false;

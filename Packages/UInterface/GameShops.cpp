@@ -1,7 +1,6 @@
 #include "GameShops.h"
 
 #include <cctype>
-#include <cstdlib>
 
 namespace gui {
 
@@ -32,10 +31,9 @@ bool GameShops::OnClick(const std::string& control) {
     }
     if (control != "BTN_PSHOP_BUY") return false;
     // The list's lines may also have been set as text: only a line that begins with a number is bought.
-    const std::string first = FirstWord(S(m_toolkit.TextOf("SSTR_PSHOP_LIST")));
-    char* end = nullptr;
-    const unsigned long item = std::strtoul(first.c_str(), &end, 10);
-    if (!first.empty() && *end == '\0') m_toolkit.Raise(control, GUIEVENT_REQUEST_213, static_cast<DWORD>(item), 0);
+    unsigned long item = 0;
+    if (LeadingNumber(S(m_toolkit.TextOf("SSTR_PSHOP_LIST")), &item))
+        m_toolkit.Raise(control, GUIEVENT_REQUEST_213, static_cast<DWORD>(item), 0);
     return true;
 }
 
@@ -56,7 +54,12 @@ void GameShops::AddCashShopItem(DWORD v1, DWORD v2, DWORD v3) {
 }
 
 void GameShops::ShowLists() {
-    m_toolkit.SetLines("SSTR_PSHOP_LIST", m_playerShop);
+    std::vector<std::string> wares;
+    for (const std::string& line : m_playerShop)
+        wares.push_back(m_names.Label(static_cast<DWORD>(std::stoul(WordOf(line, 0))),
+                                      static_cast<DWORD>(std::stoul(WordOf(line, 1))),
+                                      static_cast<DWORD>(std::stoul(WordOf(line, 2)))));
+    m_toolkit.SetLines("SSTR_PSHOP_LIST", m_playerShop, wares);
     m_toolkit.SetLines("SSTR_CASH_ENTRIES", m_cashEntries);
     m_toolkit.SetLines("SSTR_CASH_ITEMS", m_cashItems);
 }

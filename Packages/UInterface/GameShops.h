@@ -2,15 +2,17 @@
 // items, the cash shop's lists, and the shop messages handed on.
 #pragma once
 #include "GameState.h"
+#include "ItemNames.h"
 
 namespace gui {
 
 class GameShops : public GameState {
 public:
-    explicit GameShops(Toolkit& toolkit) : GameState(toolkit) {}
+    GameShops(Toolkit& toolkit, ItemNames& names) : GameState(toolkit), m_names(names) {}
 
     void ShowMyShop(BOOL show);
-    // Showing another player's shop starts its item list anew.
+    // Showing another player's shop starts its item list anew. Choices of this GUI: an entry is the item's
+    // type, its count and its price; the list shows "Short Sword x2, 300 gold".
     void ShowPlayerShop(BOOL show);
     void AddPlayerShopItem(DWORD d1, DWORD d2, DWORD d3, BYTE b);
     void ClearCashShop();
@@ -32,6 +34,7 @@ public:
 
 private:
     void ShowLists() override;
+    ItemNames& m_names;
     std::vector<std::string> m_playerShop, m_cashEntries, m_cashItems;
 };
 

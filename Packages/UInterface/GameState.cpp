@@ -1,6 +1,7 @@
 #include "GameState.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace gui {
 
@@ -50,6 +51,13 @@ void KeyedLines::Clear() {
 }
 
 std::string FirstWord(const std::string& line) { return line.substr(0, line.find(' ')); }
+
+bool LeadingNumber(const std::string& line, unsigned long* number) {
+    const std::string first = FirstWord(line);
+    char* end = nullptr;
+    *number = std::strtoul(first.c_str(), &end, 10);
+    return !first.empty() && *end == '\0';
+}
 
 std::string WordOf(const std::string& line, size_t n) {
     std::istringstream words(line);

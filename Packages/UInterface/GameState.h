@@ -82,6 +82,8 @@ std::string Join(const T&... values) {
 
 // Lists of text lines keyed by their first word.
 std::string FirstWord(const std::string& line);
+// The number a line begins with (its first word, all digits); false for a line that begins otherwise.
+bool LeadingNumber(const std::string& line, unsigned long* number);
 // Word n (from 0) of a line of blank-separated words; "" past the last.
 std::string WordOf(const std::string& line, size_t n);
 // Word n of every line, as the cells of a grid show them.

@@ -17,7 +17,13 @@ void GameStorage::Clear() {
     ListsChanged();
 }
 
-void GameStorage::ShowLists() { m_toolkit.SetLines("GRID_STORAGE", WordsOf(m_items.Lines(), 1)); }
+void GameStorage::ShowLists() {
+    std::vector<std::string> names;
+    for (const std::string& line : m_items.Lines())
+        names.push_back(m_names.Label(static_cast<DWORD>(std::stoul(WordOf(line, 1))),
+                                      static_cast<DWORD>(std::stoul(WordOf(line, 2)))));
+    m_toolkit.SetLines("GRID_STORAGE", WordsOf(m_items.Lines(), 1), names);
+}
 
 bool GameStorage::OnDrop(const std::string& grid, int cell, const std::string& target, int /*targetCell*/) {
     if (grid != "GRID_STORAGE") return false;

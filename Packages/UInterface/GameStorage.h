@@ -1,16 +1,21 @@
 // The storage window's items and the server storage's, which no message fills.
 //
-// On the game screen: "GRID_STORAGE" shows each item's value (its type); an item dragged from there into
-// the inventory raises GUIEVENT_REQUEST_125 with p1 the item (the inventory raises GUIEVENT_REQUEST_124
-// for its items dragged in).
+// Choices of this GUI: an entry is named by its item double word (the stored item, as the remove message
+// names it), its word is the item's type and its byte the count stored.
+//
+// On the game screen: "GRID_STORAGE" holds each entry's type and shows its name from the catalogue with
+// the count ("Iron Helmet x3"); an item dragged from there into the inventory raises
+// GUIEVENT_REQUEST_125 with p1 the entry's item (the inventory raises GUIEVENT_REQUEST_124 for its items
+// dragged in).
 #pragma once
 #include "GameState.h"
+#include "ItemNames.h"
 
 namespace gui {
 
 class GameStorage : public GameState {
 public:
-    explicit GameStorage(Toolkit& toolkit) : GameState(toolkit) {}
+    GameStorage(Toolkit& toolkit, ItemNames& names) : GameState(toolkit), m_names(names) {}
 
     // An item added again replaces its entry.
     void Add(DWORD item, WORD value, BYTE b);
@@ -29,6 +34,7 @@ public:
 private:
     void ShowLists() override;
 
+    ItemNames& m_names;
     KeyedLines m_items, m_serverItems;
 };
 

@@ -8,12 +8,18 @@ void GameTrade::AddItem(DWORD item, WORD value, BYTE b1, BYTE b2, BOOL mine) {
 }
 
 void GameTrade::ShowLists() {
-    std::vector<std::string> mine, other;
+    std::vector<std::string> mine, other, mineNames, otherNames;
     // The lines without the side they are shown on.
-    for (const std::string& line : m_items)
-        (WordOf(line, 4) == "1" ? mine : other).push_back(line.substr(0, line.rfind(' ')));
-    m_toolkit.SetLines("SSTR_DEAL_MINE", mine);
-    m_toolkit.SetLines("SSTR_DEAL_OTHER", other);
+    for (const std::string& line : m_items) {
+        const bool own = WordOf(line, 4) == "1";
+        const DWORD item = static_cast<DWORD>(std::stoul(WordOf(line, 0)));
+        const DWORD type = m_inventory.TypeOf(item);
+        (own ? mine : other).push_back(line.substr(0, line.rfind(' ')));
+        (own ? mineNames : otherNames)
+            .push_back(m_names.Label(type ? type : item, static_cast<DWORD>(std::stoul(WordOf(line, 1)))));
+    }
+    m_toolkit.SetLines("SSTR_DEAL_MINE", mine, mineNames);
+    m_toolkit.SetLines("SSTR_DEAL_OTHER", other, otherNames);
 }
 
 void GameTrade::Show(BOOL show) {

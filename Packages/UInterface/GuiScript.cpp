@@ -11,6 +11,8 @@
 //   text <control> <text>               a control's shown text changed (a password box shows stars)
 //   lines <control> <l1>|<l2>|...       a list's lines or a grid's cells changed (also when its dialog
 //                                       comes into view); empty cells are empty between the bars
+//   shown <control> <c1>|<c2>|...       follows "lines" when the lines show other than their texts
+//                                       (a cell holding an item's number shows its name)
 //   event <name or -> <code> <p1> <p2>  an event was queued for PollEvent (key events have no name)
 //   ...                                 and the lines that the program using the toolkit adds itself
 //

@@ -84,6 +84,8 @@ bool Toolkit::SetDevice(HWND window) {
     if (!renderer) return false;
     Platform::FontId font = renderer->OpenFont(14);
     if (!font) return false;
+    m_cellFont = renderer->OpenFont(11);
+    if (!m_cellFont) m_cellFont = font;
     m_hWnd = window;
     m_pRenderer = renderer;
     m_font = font;
@@ -237,7 +239,7 @@ void Toolkit::TraceShown(const Dialog& d) {
         if (c.text != c.def->caption) Trace("text " + c.def->name + " " + EscapeLine(ShownText(&c)));
         bool filled = std::any_of(c.lines.begin(), c.lines.end(), [](const std::string& l) { return !l.empty(); });
         if ((c.def->kind == Kind::List || c.def->kind == Kind::Grid) && filled && c.lines != c.def->lines)
-            Trace("lines " + c.def->name + " " + LinesText(c));
+            TraceLines(c);
     }
 }
 
@@ -318,6 +320,7 @@ void Toolkit::SetControlText(const char* control, const char* text) {
     if (!c) return;
     if (c->def->kind == Kind::List) {
         c->lines = SplitAtNewlines(S(text));
+        c->captions.clear();
         c->selected = -1;
         return;
     }
@@ -328,17 +331,44 @@ void Toolkit::SetText(const char* control, std::string text) {
     if (Control* c = FindControl(control)) SetText(c, std::move(text));
 }
 
-void Toolkit::SetLines(const char* control, const std::vector<std::string>& lines) {
+void Toolkit::SetLines(const char* control, const std::vector<std::string>& lines,
+                       const std::vector<std::string>& captions) {
     Control* c = FindControl(control);
     if (!c) return;
     std::vector<std::string> shown = lines;
     // A grid keeps its number of cells: texts past its last cell are not shown.
     if (c->def->kind == Kind::Grid) shown.resize(static_cast<size_t>(c->def->cols * c->def->rows));
-    if (shown == c->lines) return;
+    std::vector<std::string> named(captions.begin(), captions.begin() + std::min(captions.size(), shown.size()));
+    // Captions that show only the texts are none.
+    bool other = false;
+    for (size_t i = 0; i < named.size(); ++i) other = other || (!named[i].empty() && named[i] != shown[i]);
+    if (!other) named.clear();
+    if (shown == c->lines && named == c->captions) return;
     c->lines = std::move(shown);
+    c->captions = std::move(named);
     if (c->selected >= static_cast<int>(c->lines.size())) c->selected = -1;
-    if (c->dialog->screen == m_pScreen) Trace("lines " + c->def->name + " " + LinesText(*c));
+    if (c->dialog->screen == m_pScreen) TraceLines(*c);
 }
+
+bool Toolkit::ShownLines(const char* control, std::vector<std::string>* out) {
+    UpdateLists();
+    Control* c = FindControl(control);
+    if (!c || (c->def->kind != Kind::List && c->def->kind != Kind::Grid)) return false;
+    out->clear();
+    for (size_t i = 0; i < c->lines.size(); ++i) out->push_back(Caption(*c, i));
+    return true;
+}
+
+const std::string& Toolkit::Caption(const Control& c, size_t line) {
+    return line < c.captions.size() && !c.captions[line].empty() ? c.captions[line] : c.lines[line];
+}
+
+// The texts, and what they show when that is other than the texts.
+void Toolkit::TraceLines(const Control& c) {
+    Trace("lines " + c.def->name + " " + LinesText(c));
+    if (!c.captions.empty()) Trace("shown " + c.def->name + " " + LinesText(c, true));
+}
+
 
 void Toolkit::UpdateLists() {
     if (!m_bListsChanged) return;
@@ -347,11 +377,11 @@ void Toolkit::UpdateLists() {
 }
 
 // A list's or grid's lines on one trace line, joined by '|', without the empty cells at the end.
-std::string Toolkit::LinesText(const Control& c) {
+std::string Toolkit::LinesText(const Control& c, bool captions) {
     size_t n = c.lines.size();
     while (n > 0 && c.lines[n - 1].empty()) --n;
     std::string out;
-    for (size_t i = 0; i < n; ++i) out += (i ? "|" : "") + EscapeLine(c.lines[i]);
+    for (size_t i = 0; i < n; ++i) out += (i ? "|" : "") + EscapeLine(captions ? Caption(c, i) : c.lines[i]);
     return out;
 }
 

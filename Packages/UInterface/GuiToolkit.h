@@ -27,6 +27,9 @@ struct Control {
     int maximum = 100, value = 0;
     DWORD colour = 0;
     std::vector<std::string> lines;
+    // Lists and grids: what each line or cell shows, when the program gave other than its text ("" or
+    // past the end: the text itself).
+    std::vector<std::string> captions;
     int selected = -1;
     std::string image;
     int channel = -1;           // log views: the channel shown, -1 every channel
@@ -98,9 +101,6 @@ public:
     // on a window elsewhere, or back on its own cell, does nothing.
     virtual void OnCellDropped(const std::string& /*grid*/, int /*cell*/, const std::string& /*target*/,
                                int /*targetCell*/) {}
-    // What a grid's cell shows for its text (an item's name for its number); the text itself is what
-    // events, the trace and the probe carry.
-    virtual std::string CellCaption(const std::string& /*grid*/, const std::string& text) { return text; }
     // The program said its lists changed (Toolkit::ListsChanged): it puts them into their controls now.
     virtual void OnUpdateLists() {}
 };
@@ -141,8 +141,13 @@ public:
     // A control's own text, whatever its kind; nothing when there is no such control.
     void SetText(const char* control, std::string text);
     // New lines of a list, or the cells' texts of a grid ("" an empty cell); a list's selection stays
-    // while it is still one of its lines.
-    void SetLines(const char* control, const std::vector<std::string>& lines);
+    // while it is still one of its lines. The captions are what they show (an item's name for its
+    // number); the texts are what events, the probe's lines and the trace's "lines" carry, the captions
+    // go to the trace's "shown" line.
+    void SetLines(const char* control, const std::vector<std::string>& lines,
+                  const std::vector<std::string>& captions = {});
+    // What a list's lines or a grid's cells show, one a line; false for another control.
+    bool ShownLines(const char* control, std::vector<std::string>* out);
     // The program's lists changed: it is asked for them (ToolkitHost::OnUpdateLists) once, at the frame's
     // update or before anything reads, draws or shows the controls, whichever comes first.
     void ListsChanged() { m_bListsChanged = true; }
@@ -186,8 +191,9 @@ public:
     std::string GetFocus();
     std::vector<GuiBoxState> GetBoxes();
     size_t GetQueuedEvents() const { return m_events.size(); }
-    // "cursor", "nametag" text colour, "tab" check prefix index, "composition", "caret" l t r b; false
-    // for other names.
+    // "cursor", "nametag" text colour, "tab" check prefix index, "composition", "caret" l t r b,
+    // "tooltip" the full caption of the cell or line under the mouse that its room cuts (as last drawn);
+    // false for other names.
     bool Value(const std::string& name, std::string* out) const;
     // "timers" name remaining-ms; false for other names.
     bool List(const std::string& name, std::vector<std::string>* out) const;
@@ -214,7 +220,10 @@ private:
     void SetDialogVisible(Dialog* d, bool visible, bool raise);
     void TraceShown(const Dialog& d);
     std::string ShownText(const Control* c) const;
-    static std::string LinesText(const Control& c);
+    // A list's or grid's lines (or what they show) on one trace line.
+    static std::string LinesText(const Control& c, bool captions = false);
+    static const std::string& Caption(const Control& c, size_t line);
+    void TraceLines(const Control& c);
     GuiControlState StateOf(const Control& c) const;
 
     // Input.
@@ -249,7 +258,12 @@ private:
     void DrawDialog(Dialog& d);
     void DrawControl(Control& c);
     void DrawBox(const Box& box, bool active);
-    void DrawTextIn(const std::string& text, const RECT& r, Align align, DWORD colour);
+    void DrawTextIn(const std::string& text, const RECT& r, Align align, DWORD colour, Platform::FontId font = 0);
+    // A caption in whole words on as many lines as the rectangle holds, in the cell font; words that
+    // do not fit end it with "..". True when it had to be cut.
+    bool DrawCaption(const std::string& text, const RECT& r, DWORD colour);
+    // The tooltip of the cell or list line under the mouse (set while drawing).
+    void DrawTooltip();
     void DrawGrid(const Control& c);
     void DrawMap(const Control& c);
     void DrawEdit(const Control& c);
@@ -260,6 +274,8 @@ private:
     HWND m_hWnd = nullptr;
     Platform::Renderer* m_pRenderer = nullptr;
     Platform::FontId m_font = 0;
+    Platform::FontId m_cellFont = 0;  // the names in cells and the tooltips
+    std::string m_tooltip;
 
     std::map<std::string, std::unique_ptr<Screen>> m_screens;
     int m_nNextOrder = 0;

@@ -114,6 +114,7 @@ bool Toolkit::Value(const std::string& name, std::string* out) const {
     else if (name == "nametag") *out = m_nameTag.empty() ? "" : m_nameTag + " " + std::to_string(m_nameTagColour);
     else if (name == "tab") *out = m_tab;
     else if (name == "composition") *out = m_composition;
+    else if (name == "tooltip") *out = m_tooltip;
     else if (name == "caret") {
         RECT r{};
         *out = CaretRect(&r) ? std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) +

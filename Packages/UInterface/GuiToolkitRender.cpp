@@ -9,22 +9,80 @@
 namespace gui {
 namespace {
 
-constexpr DWORD kPanel = 0xE0182028, kBorder = 0xFF7890A8, kTitleBar = 0xFF2C4460, kText = 0xFFF0F0F0;
+// Panels are opaque: nothing behind a window reads through it.
+constexpr DWORD kPanel = 0xFF182028, kBorder = 0xFF7890A8, kTitleBar = 0xFF2C4460, kText = 0xFFF0F0F0;
 constexpr DWORD kButton = 0xFF3A5272, kButtonHover = 0xFF4E6C94, kButtonPressed = 0xFF22344C;
 constexpr DWORD kDisabled = 0xFF50545A, kEditBack = 0xFF0C1014, kEditFocus = 0xFFE8C060;
 constexpr DWORD kProgressBack = 0xFF202428, kProgressFill = 0xFFB03030, kSelected = 0xFF40608A;
-constexpr DWORD kShade = 0x60000000;
+constexpr DWORD kShade = 0x60000000, kTooltip = 0xFF303848;
 constexpr DWORD kMapGround = 0xFF1E3A24, kMapGrid = 0xFF2E5236, kMapMarker = 0xFFF0D040, kMapSelf = 0xFFFF4040;
 
 }  // namespace
 
-void Toolkit::DrawTextIn(const std::string& text, const RECT& r, Align align, DWORD colour) {
+void Toolkit::DrawTextIn(const std::string& text, const RECT& r, Align align, DWORD colour, Platform::FontId font) {
     if (text.empty()) return;
+    if (!font) font = m_font;
     int w = 0, h = 0;
-    m_pRenderer->MeasureText(m_font, text, &w, &h);
+    m_pRenderer->MeasureText(font, text, &w, &h);
     int x = align == Align::Left ? r.left + 4 : align == Align::Center ? (r.left + r.right - w) / 2 : r.right - w - 4;
     int y = (r.top + r.bottom - h) / 2;
-    m_pRenderer->DrawText(m_font, x, y, text, colour ? colour : kText);
+    m_pRenderer->DrawText(font, x, y, text, colour ? colour : kText);
+}
+
+bool Toolkit::DrawCaption(const std::string& text, const RECT& r, DWORD colour) {
+    const auto width = [&](const std::string& t) {
+        int w = 0, h = 0;
+        m_pRenderer->MeasureText(m_cellFont, t, &w, &h);
+        return w;
+    };
+    int lw = 0, lh = 12;
+    m_pRenderer->MeasureText(m_cellFont, "Ag", &lw, &lh);
+    lh = std::max(1, lh - 1);
+    const int room = static_cast<int>(r.right - r.left) - 4;
+    const size_t maxLines = static_cast<size_t>(std::max(1, static_cast<int>(r.bottom - r.top) / lh));
+    std::vector<std::string> words, lines;
+    for (size_t start = 0; start <= text.size();) {
+        size_t space = text.find(' ', start);
+        if (space == std::string::npos) space = text.size();
+        if (space > start) words.push_back(text.substr(start, space - start));
+        start = space + 1;
+    }
+    bool cut = false;
+    for (size_t i = 0; i < words.size();) {
+        if (lines.size() == maxLines) {
+            cut = true;
+            break;
+        }
+        std::string line = words[i++];
+        while (i < words.size() && width(line + " " + words[i]) <= room) line += " " + words[i++];
+        cut = cut || width(line) > room;  // one word wider than the room
+        lines.push_back(std::move(line));
+    }
+    if (lines.empty()) return false;
+    if (cut && lines.size() == maxLines) {
+        // Whole words, then "..": never a name cut inside a word.
+        std::string& last = lines.back();
+        while (width(last + "..") > room && last.find(' ') != std::string::npos) last.erase(last.rfind(' '));
+        last += "..";
+    }
+    const int top = (r.top + r.bottom - static_cast<int>(lines.size()) * lh) / 2;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int y = top + static_cast<int>(i) * lh;
+        DrawTextIn(lines[i], RECT{r.left, y, r.right, y + lh}, Align::Center, colour, m_cellFont);
+    }
+    return cut;
+}
+
+void Toolkit::DrawTooltip() {
+    if (m_tooltip.empty() || m_bDragging) return;
+    int w = 0, h = 0;
+    m_pRenderer->MeasureText(m_cellFont, m_tooltip, &w, &h);
+    // Below and right of the pointer, kept on the screen.
+    const int x = std::max(0, std::min(m_nMouseX + 14, m_nWidth - w - 8));
+    const int y = std::max(0, std::min(m_nMouseY + 18, m_nHeight - h - 6));
+    m_pRenderer->FillRect(x, y, w + 8, h + 4, kTooltip);
+    m_pRenderer->DrawRect(x, y, w + 8, h + 4, kBorder);
+    m_pRenderer->DrawText(m_cellFont, x + 4, y + 2, m_tooltip, kText);
 }
 
 void Toolkit::DrawControl(Control& c) {
@@ -86,7 +144,13 @@ void Toolkit::DrawControl(Control& c) {
                 int y = r.top + 2 + static_cast<int>(i) * lh;
                 if (y + lh > r.bottom) break;
                 if (static_cast<int>(i) == c.selected) g.FillRect(r.left + 1, y, w - 2, lh, kSelected);
-                g.DrawText(m_font, r.left + 4, y, c.lines[i], kText);
+                const std::string& caption = Caption(c, i);
+                g.DrawText(m_font, r.left + 4, y, caption, kText);
+                int tw = 0, th = 0;
+                g.MeasureText(m_font, caption, &tw, &th);
+                const bool under = m_pHover == &c && m_nMouseY >= y && m_nMouseY < y + lh && m_nMouseX >= r.left &&
+                                   m_nMouseX < r.right;
+                if (under && tw > w - 6) m_tooltip = caption;
             }
             g.SetClip(nullptr);
             break;
@@ -176,20 +240,12 @@ void Toolkit::DrawGrid(const Control& c) {
         RECT clip = {inner.left + 1, inner.top + 1, inner.right - 1, inner.bottom - 1};
         g.SetClip(&clip);
         if (!text.empty() && !lifted) {
-            const std::string caption = m_pHost ? m_pHost->CellCaption(c.def->name, text) : text;
-            int cw = 0, chh = 0;
-            g.MeasureText(m_font, caption, &cw, &chh);
-            const size_t space = caption.rfind(' ');
-            if (cw > inner.right - inner.left - 2 && space != std::string::npos && space > 0) {
-                // Two words a line rather than a name cut at both ends.
-                const LONG middle = (inner.top + inner.bottom) / 2;
-                DrawTextIn(caption.substr(0, space), RECT{inner.left, inner.top, inner.right, middle}, Align::Center, kText);
-                DrawTextIn(caption.substr(space + 1), RECT{inner.left, middle, inner.right, inner.bottom}, Align::Center, kText);
-            } else {
-                DrawTextIn(caption, inner, Align::Center, kText);
-            }
+            const bool cut = DrawCaption(Caption(c, static_cast<size_t>(i)), inner, kText);
+            if (cut && m_pHover == &c && m_nMouseX >= cell.left && m_nMouseX < cell.right && m_nMouseY >= cell.top &&
+                m_nMouseY < cell.bottom)
+                m_tooltip = Caption(c, static_cast<size_t>(i));
         } else if (static_cast<size_t>(i) < c.def->lines.size()) {
-            DrawTextIn(c.def->lines[static_cast<size_t>(i)], inner, Align::Center, 0xFF707880);
+            DrawTextIn(c.def->lines[static_cast<size_t>(i)], inner, Align::Center, 0xFF707880, m_cellFont);
         }
         g.SetClip(nullptr);
     }
@@ -270,6 +326,7 @@ void Toolkit::DrawBox(const Box& box, bool active) {
 void Toolkit::Render() {
     UpdateLists();
     if (!m_pRenderer || !m_font) return;
+    m_tooltip.clear();
     for (Dialog* d : DialogsBottomUp())
         if (d->visible) DrawDialog(*d);
     if (!m_nameTag.empty()) {
@@ -286,8 +343,10 @@ void Toolkit::Render() {
         RECT at = {m_nMouseX - cw / 2, m_nMouseY - ch / 2, m_nMouseX - cw / 2 + cw, m_nMouseY - ch / 2 + ch};
         m_pRenderer->FillRect(at.left, at.top, cw, ch, kButtonHover);
         m_pRenderer->DrawRect(at.left, at.top, cw, ch, kEditFocus);
-        DrawTextIn(m_pPressed->lines[static_cast<size_t>(m_nPressedCell)], at, Align::Center, kText);
+        RECT inner = {at.left + 1, at.top + 1, at.right - 1, at.bottom - 1};  // as its cell draws it
+        DrawCaption(Caption(*m_pPressed, static_cast<size_t>(m_nPressedCell)), inner, kText);
     }
+    DrawTooltip();
     const Box* top = TopModalBox();
     if (top) m_pRenderer->FillRect(0, 0, m_nWidth, m_nHeight, kShade);
     for (const Box& b : m_boxes) DrawBox(b, &b == top);

@@ -84,8 +84,9 @@ TEST_F(MessagesTest, TheOwnCharacterFollowsItsFields) {
     EXPECT_EQ(m.dwID, 1001u);
     EXPECT_EQ(m.dwHP, 100u);
     EXPECT_EQ(m.dwMaxMP, 50u);
-    EXPECT_EQ(m.awClassLevel[2], 7);
-    EXPECT_EQ(m.awClassLevel[3], 9);
+    EXPECT_EQ(m.awClassLevel[0], 2);
+    EXPECT_EQ(m.awClassLevel[2], 3);
+    EXPECT_EQ(m.awClassLevel[3], 2);
     EXPECT_EQ(m.adwExpMax[3], 100u);
     EXPECT_EQ(m.btSpeed, 1);
     EXPECT_EQ(m.btJob, 2);

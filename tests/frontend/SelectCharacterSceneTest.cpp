@@ -331,7 +331,7 @@ TEST_F(SelectTest, EnteringFillsTheOwnCharacterAndLeavesLaterFramesForTheGame) {
     EXPECT_EQ(g_pdwMyHP[0], 100u);
     EXPECT_EQ(g_pdwMyHP[1], 100u);
     EXPECT_EQ(g_dwMyMaxMP, 50u);
-    EXPECT_EQ(g_awMyClassLevel[2], 7);
+    EXPECT_EQ(g_awMyClassLevel[2], 3);
     EXPECT_EQ(g_aMyClassExp[3].dwExpMax, 100u);
     EXPECT_EQ(g_btMyJob, 2);
     EXPECT_EQ(g_btMyKind, 1);  // from the GUI's list entry

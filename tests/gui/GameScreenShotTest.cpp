@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "GuiFixture.h"
+#include "LookCatalogue.h"
 
 namespace {
 
@@ -159,4 +160,117 @@ TEST_F(GameScreenShotTest, TheMiniMapShowsTheZoneUnderItsMarkers) {
     gui->SetMiniMap(77);
     Shoot();
     EXPECT_GT(countExact(0xFF1E3A24), w * h / 2);
+}
+
+// A window's back is opaque: a window over the world, or in front of another window, hides what is
+// behind it; only its own controls are drawn there.
+TEST_F(GameScreenShotTest, WindowBacksAreOpaque) {
+    const uint32_t kPanel = 0xFF182028;
+    Platform::Renderer* r = Platform::Renderer::ForWindow(hwnd);
+    for (uint32_t world : {0xFFFFFFFFu, 0xFF000000u}) {
+        SCOPED_TRACE(world);
+        gui->ShowDialog("DLG_CINFO", 1, 0);
+        ASSERT_TRUE(r->BeginFrame(world));
+        gui->Render();
+        r->Present();
+        ASSERT_TRUE(r->ReadPixels(&m_pixels, &m_w, &m_h));
+        const RECT d = Rect("DLG_CINFO");
+        // A strip of the back between the rows and the border.
+        EXPECT_EQ(At(d.left + 4, d.top + 40), kPanel);
+        EXPECT_EQ(At(d.right - 4, d.top + 100), kPanel);
+    }
+    // The skill window in front of the inventory: none of the inventory's cells shows through where
+    // the two meet.
+    gui->ShowDialog("DLG_INVEN", 1, 0);
+    gui->ShowDialog("DLG_SKILL", 1, 0);  // shown later: in front of the inventory
+    Shoot();
+    const RECT front = Rect("DLG_SKILL"), back = Rect("GRID_INVEN");
+    const RECT both = {std::max(front.left, back.left) + 2, std::max(front.top, back.top) + 40,
+                       std::min(front.right, back.right) - 2, std::min(front.bottom, back.bottom) - 2};
+    ASSERT_LT(both.left, both.right);
+    ASSERT_LT(both.top, both.bottom);
+    int other = 0;
+    for (int y = both.top; y < both.bottom; ++y)
+        for (int x = front.left + 1; x < front.left + 9; ++x) other += At(x, y) != kPanel;
+    EXPECT_EQ(other, 0);
+}
+
+namespace {
+
+// The pixels of a rectangle that are drawn in the light text colour, by their place in it.
+std::vector<bool> TextMask(const std::vector<uint32_t>& pixels, int width, const RECT& r) {
+    std::vector<bool> mask;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const uint32_t p = pixels[static_cast<size_t>(y) * width + x];
+            mask.push_back(((p >> 16) & 0xFF) >= 0xC0 && ((p >> 8) & 0xFF) >= 0xC0 && (p & 0xFF) >= 0xC0);
+        }
+    return mask;
+}
+
+}  // namespace
+
+// An item lifted out of its cell follows the mouse showing its name as the cell showed it.
+TEST_F(GameScreenShotTest, ADraggedItemShowsItsName) {
+    InstalledCatalogue catalogue;
+    gui->AddInventoryItem(501, 2001, 0, 0, 0, 0, 0);  // two jackets: one lifted, one left in its cell
+    gui->AddInventoryItem(502, 2001, 0, 0, 0, 0, 0);
+    gui->ShowDialog("DLG_INVEN", 1, 0);
+    POINT first{}, second{};
+    ASSERT_TRUE(gui->GetCellCentre("GRID_INVEN", 0, &first));
+    ASSERT_TRUE(gui->GetCellCentre("GRID_INVEN", 1, &second));
+    const RECT grid = Rect("GRID_INVEN");
+    const int cw = (grid.right - grid.left) / 5, ch = (grid.bottom - grid.top) / 8;
+    const POINT to{560, 120};  // over the world
+    Send(WM_MOUSEMOVE, 0, MAKELPARAM(first.x, first.y));
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(first.x, first.y));
+    Send(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    Shoot();
+    const RECT left = {second.x - cw / 2, second.y - ch / 2, second.x - cw / 2 + cw, second.y - ch / 2 + ch};
+    const RECT lifted = {to.x - cw / 2, to.y - ch / 2, to.x - cw / 2 + cw, to.y - ch / 2 + ch};
+    const std::vector<bool> cell = TextMask(m_pixels, m_w, left), dragged = TextMask(m_pixels, m_w, lifted);
+    ASSERT_EQ(cell.size(), dragged.size());
+    // A text pixel of one with none of the other's within a pixel of it: the two are drawn alike where
+    // the backgrounds' blending moves an edge by one pixel.
+    const auto near = [&](const std::vector<bool>& mask, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = x + dx, ny = y + dy;
+                if (nx >= 0 && ny >= 0 && nx < cw && ny < ch && mask[static_cast<size_t>(ny * cw + nx)]) return true;
+            }
+        return false;
+    };
+    int text = 0, differ = 0;
+    for (int y = 0; y < ch; ++y)
+        for (int x = 0; x < cw; ++x) {
+            const size_t i = static_cast<size_t>(y * cw + x);
+            text += cell[i];
+            differ += (cell[i] && !near(dragged, x, y)) || (dragged[i] && !near(cell, x, y));
+        }
+    EXPECT_GT(text, 30);             // the cell shows its name
+    EXPECT_LT(differ, text / 10);    // and the lifted item the same name in the same place
+    Send(WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+}
+
+// A name longer than its cell holds is shown in whole words ending with "..", and the mouse over the
+// cell shows the whole name beside it.
+TEST_F(GameScreenShotTest, ANameTooLongForItsCellHasATooltip) {
+    ScopedLookCatalogue catalogue;
+    gui->AddInventoryItem(501, 3001, 0, 0, 0, 0, 0);
+    gui->AddInventoryItem(502, 2001, 0, 0, 0, 0, 0);  // no name in this catalogue: its number fits
+    gui->ShowDialog("DLG_INVEN", 1, 0);
+    const std::vector<std::string> shown = gui->GetList("shown GRID_INVEN");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0], LookCatalogue::kLongName);
+    POINT cell{};
+    ASSERT_TRUE(gui->GetCellCentre("GRID_INVEN", 0, &cell));
+    Send(WM_MOUSEMOVE, 0, MAKELPARAM(cell.x, cell.y));
+    Shoot();
+    EXPECT_EQ(gui->GetValue("tooltip"), LookCatalogue::kLongName);
+    // The tooltip is drawn by the pointer, over the other cells.
+    EXPECT_GT(CountNear(RECT{cell.x + 14, cell.y + 18, cell.x + 114, cell.y + 34}, 0xFF303848), 100);
+    ASSERT_TRUE(gui->GetCellCentre("GRID_INVEN", 1, &cell));
+    Send(WM_MOUSEMOVE, 0, MAKELPARAM(cell.x, cell.y));
+    Shoot();
+    EXPECT_EQ(gui->GetValue("tooltip"), "");
 }

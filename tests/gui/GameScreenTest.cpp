@@ -24,13 +24,11 @@ protected:
         EXPECT_TRUE(gui->GetControl(control, &s)) << control;
         return s;
     }
-    // The centre of a grid's cell.
-    POINT Cell(const char* grid, int cols, int rows, int cell) {
-        RECT r{};
-        EXPECT_TRUE(gui->GetControlRect(grid, &r)) << grid;
-        const int col = cell % cols, row = cell / cols;
-        return {r.left + (2 * col + 1) * (r.right - r.left) / (2 * cols),
-                r.top + (2 * row + 1) * (r.bottom - r.top) / (2 * rows)};
+    // The centre of a shown grid's cell, as the layout places it.
+    POINT Cell(const char* grid, int cell) {
+        POINT p{};
+        EXPECT_TRUE(gui->GetCellCentre(grid, cell, &p)) << grid << " " << cell;
+        return p;
     }
     void Drag(POINT from, POINT to) {
         Press(from);
@@ -209,8 +207,8 @@ TEST_F(GameScreenTest, ItemsFillTheGridsAndClicksAndDragsRaiseTheItemRequests) {
         std::function<void()> act;
         Lines events;
     };
-    auto inv = [&](int cell) { return Cell("GRID_INVEN", 8, 5, cell); };
-    auto worn = [&](int cell) { return Cell("GRID_EQUIP", 3, 3, cell); };
+    auto inv = [&](int cell) { return Cell("GRID_INVEN", cell); };
+    auto worn = [&](int cell) { return Cell("GRID_EQUIP", cell); };
     const Case cases[] = {
         {"right click wears", [&] { RightClick(inv(0)); }, {"GRID_INVEN 304 501 1"}},
         {"dragged onto a worn place", [&] { Drag(inv(1), worn(8)); }, {"GRID_INVEN 304 502 9"}},
@@ -298,6 +296,25 @@ TEST_F(GameScreenTest, TheNpcDialogShowsTheButtonsOfItsFlagsAndTheyRaiseTheirEve
     EXPECT_EQ(State("SSTR_NPCLIST_LIST").lines, (Lines{"5 1 2 3"}));
 }
 
+// The NPC list's Buy: one of the selected line's ware, with the link the list was asked with.
+TEST_F(GameScreenTest, TheNpcListsBuyAsksForOneOfTheSelectedWare) {
+    gui->SetNpcLink1(5);
+    gui->OpenNpcDialog(7, 0, 1 | 2);
+    Click("BTN_YOUME_1");
+    gui->AddNpcListItem(1001, 1, 30, 0);
+    gui->AddNpcListItem(2101, 1, 20, 0);
+    gui->ShowNpcList(1);
+    Events();
+    Click("BTN_NPCLIST_BUY");  // nothing selected
+    RECT list{};
+    ASSERT_TRUE(gui->GetControlRect("SSTR_NPCLIST_LIST", &list));
+    Press({list.left + 20, list.top + 4});
+    Release({list.left + 20, list.top + 4});
+    ASSERT_EQ(gui->GetControlText("SSTR_NPCLIST_LIST"), std::string("1001 1 30 0"));
+    Click("BTN_NPCLIST_BUY");
+    EXPECT_EQ(EventsOf({GUIEVENT_REQUEST_68}), (Lines{"BTN_NPCLIST_BUY 501 " + std::to_string(1001u << 16 | 5) + " 1"}));
+}
+
 // ---- Mini-map ----
 
 TEST_F(GameScreenTest, TheMiniMapShowsItsMarkersOnceAndTheOwnCell) {
@@ -327,17 +344,17 @@ TEST_F(GameScreenTest, SkillsAndQuickSlotsCastByClickAndSlotsTakeDraggedSkills) 
     EXPECT_EQ(Lines(skills.begin(), skills.begin() + 3), (Lines{"11", "12", ""}));
     Events();
     Click("GRID_SKILL");  // the middle cell is empty
-    Press(Cell("GRID_SKILL", 4, 5, 1));
-    Release(Cell("GRID_SKILL", 4, 5, 1));
+    Press(Cell("GRID_SKILL", 1));
+    Release(Cell("GRID_SKILL", 1));
     EXPECT_EQ(EventsOf({GUIEVENT_CAST_SKILL}), (Lines{" 900 12 0"}));
-    Drag(Cell("GRID_SKILL", 4, 5, 0), Cell("GRID_QUICKSLOT", 8, 1, 2));
+    Drag(Cell("GRID_SKILL", 0), Cell("GRID_QUICKSLOT", 2));
     EXPECT_EQ(gui->GetList("quickslots"), (Lines{"0", "0", "11", "0", "0", "0", "0", "0"}));
-    Drag(Cell("GRID_QUICKSLOT", 8, 1, 2), Cell("GRID_QUICKSLOT", 8, 1, 0));
+    Drag(Cell("GRID_QUICKSLOT", 2), Cell("GRID_QUICKSLOT", 0));
     EXPECT_EQ(gui->GetList("quickslots"), (Lines{"11", "0", "0", "0", "0", "0", "0", "0"}));
-    Press(Cell("GRID_QUICKSLOT", 8, 1, 0));
-    Release(Cell("GRID_QUICKSLOT", 8, 1, 0));
+    Press(Cell("GRID_QUICKSLOT", 0));
+    Release(Cell("GRID_QUICKSLOT", 0));
     EXPECT_EQ(EventsOf({GUIEVENT_CAST_SKILL}), (Lines{" 900 11 0"}));
-    Drag(Cell("GRID_QUICKSLOT", 8, 1, 0), POINT{400, 300});
+    Drag(Cell("GRID_QUICKSLOT", 0), POINT{400, 300});
     EXPECT_EQ(gui->GetList("quickslots"), Lines(8, "0"));
 }
 
@@ -346,22 +363,22 @@ TEST_F(GameScreenTest, SkillsAndQuickSlotsCastByClickAndSlotsTakeDraggedSkills) 
 TEST_F(GameScreenTest, ItemsDraggedBetweenInventoryStorageAndTradeRaiseTheirRequests) {
     gui->AddInventoryItem(501, 1001, 1, 0, 0, 0, 0);
     gui->ClearStorage();
-    gui->AddStorageItem(70, 2101, 1);
-    gui->AddStorageItem(71, 2201, 1);
+    gui->AddStorageItem(601, 2101, 1);  // the stored item, its type, the count
+    gui->AddStorageItem(602, 2201, 1);
     gui->ShowStorage(1);
     Click("BTN_MENU_INVEN");
     Lines stored = State("GRID_STORAGE").lines;
     EXPECT_EQ(Lines(stored.begin(), stored.begin() + 3), (Lines{"2101", "2201", ""}));
     Events();
-    Drag(Cell("GRID_INVEN", 8, 5, 0), Cell("GRID_STORAGE", 7, 4, 5));
-    Drag(Cell("GRID_STORAGE", 7, 4, 1), Cell("GRID_INVEN", 8, 5, 9));
-    Drag(Cell("GRID_STORAGE", 7, 4, 0), POINT{780, 20});  // out of every window: nothing
+    Drag(Cell("GRID_INVEN", 0), Cell("GRID_STORAGE", 5));
+    Drag(Cell("GRID_STORAGE", 1), Cell("GRID_INVEN", 9));
+    Drag(Cell("GRID_STORAGE", 0), POINT{780, 20});  // out of every window: nothing
     gui->ShowStorage(0);
     gui->ShowTradeWindow(1);
-    Drag(Cell("GRID_INVEN", 8, 5, 0), Centre("SSTR_DEAL_MINE"));
-    Drag(Cell("GRID_INVEN", 8, 5, 0), Centre("SSTR_DEAL_OTHER"));  // not the other side
+    Drag(Cell("GRID_INVEN", 0), Centre("SSTR_DEAL_MINE"));
+    Drag(Cell("GRID_INVEN", 0), Centre("SSTR_DEAL_OTHER"));  // not the other side
     EXPECT_EQ(EventsOf({GUIEVENT_REQUEST_124, GUIEVENT_REQUEST_125, GUIEVENT_TRADE_ADD_ITEM, GUIEVENT_REQUEST_73}),
-              (Lines{"GRID_INVEN 506 501 0", "GRID_STORAGE 507 71 0", "GRID_INVEN 551 501 0"}));
+              (Lines{"GRID_INVEN 506 501 0", "GRID_STORAGE 507 602 0", "GRID_INVEN 551 501 0"}));
     // Another player's shop: the selected line's first value is bought.
     gui->ShowPlayerShop(1);
     gui->AddPlayerShopItem(900, 1, 2, 3);
@@ -767,4 +784,202 @@ TEST_F(GameScreenTest, TheSelectionScenesResetForgetsTheGameScreenOfTheCharacter
     EXPECT_FALSE(State("CHK_CHAT_TAB3").checked);
     EXPECT_EQ(gui->GetValue("chatchannel"), "0");
     EXPECT_EQ(gui->GetChatText(), nullptr);
+}
+
+// ---- What the windows show: names, labels, places ----
+
+namespace {
+
+class ReadableGameScreenTest : public GameScreenTest {
+protected:
+    void SetUp() override {
+        GameScreenTest::SetUp();
+        m_catalogue = std::make_unique<InstalledCatalogue>();
+    }
+    void TearDown() override {
+        GameScreenTest::TearDown();
+        m_catalogue.reset();
+    }
+    // What a list's lines or a grid's cells show, without the empty cells at the end.
+    Lines Shown(const char* control) {
+        Lines shown = gui->GetList((std::string("shown ") + control).c_str());
+        while (!shown.empty() && shown.back().empty()) shown.pop_back();
+        return shown;
+    }
+
+private:
+    std::unique_ptr<InstalledCatalogue> m_catalogue;
+};
+
+}  // namespace
+
+// Every cell, list and slot that holds an item or a skill shows its name from the installed catalogue,
+// with the count or price where there is one; the numbers stay what the cells hold.
+TEST_F(ReadableGameScreenTest, ItemsAndSkillsShowTheirNamesWithCountAndPrice) {
+    gui->AddInventoryItem(501, 1001, 1, 0, 0, 0, 0);
+    gui->AddInventoryItem(502, 2001, 3, 0, 0, 0, 0);
+    gui->AddInventoryItem(503, 10095, 0, 0, 0, 0, 0);
+    gui->EquipItem(502, 0);
+    gui->ClearStorage();
+    gui->AddStorageItem(201, 1001, 1);  // the storage list of the test server: item, type, count
+    gui->AddStorageItem(202, 2101, 3);
+    gui->AddStorageItem(203, 2201, 1);
+    gui->AddSkill(2501);
+    gui->AddNpcListItem(1001, 1, 2, 3);
+    gui->AddNpcListItem(2101, 0, 0, 7);
+    gui->AddNpcListItem(4001, 0, 0, 7);  // not in the catalogue: its values
+    gui->ShowNpcList(1);
+    gui->ShowTradeWindow(1);
+    gui->AddTradeItem(501, 1, 0, 0, 1);   // the own side names its inventory uid
+    gui->AddTradeItem(2101, 2, 0, 0, 0);  // the partner's side its item
+    gui->ShowPlayerShop(1);
+    gui->AddPlayerShopItem(1001, 2, 300, 1);
+    gui->ShowStorage(1);
+    Key('K', 37);
+    Drag(Cell("GRID_SKILL", 0), Cell("GRID_QUICKSLOT", 3));
+    struct Case {
+        const char* control;
+        Lines shown;
+    };
+    const Case cases[] = {
+        {"GRID_INVEN", {"Short Sword", "Red Potion"}},
+        {"GRID_EQUIP", {"", "", "Leather Jacket"}},
+        {"GRID_STORAGE", {"Short Sword", "Iron Helmet x3", "Round Shield"}},
+        {"GRID_SKILL", {"Fire Bolt"}},
+        {"GRID_QUICKSLOT", {"", "", "", "Fire Bolt"}},
+        {"SSTR_NPCLIST_LIST", {"Short Sword, 120 gold", "Iron Helmet, 350 gold", "4001 0 0 7"}},
+        {"SSTR_DEAL_MINE", {"Short Sword"}},
+        {"SSTR_DEAL_OTHER", {"Iron Helmet x2"}},
+        {"SSTR_PSHOP_LIST", {"Short Sword x2, 300 gold"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        EXPECT_EQ(Shown(c.control), c.shown);
+    }
+    // The cells still hold the numbers that events and scripts use.
+    const Lines stored = State("GRID_STORAGE").lines;
+    EXPECT_EQ(Lines(stored.begin(), stored.begin() + 3), (Lines{"1001", "2101", "2201"}));
+    EXPECT_EQ(State("GRID_SKILL").lines[0], "2501");
+}
+
+// The equipment places carry the names a player knows them by.
+TEST(GameScreenLayout, TheEquipmentPlacesAreNamedAsAPlayerKnowsThem) {
+    support::InFolder here(StageFolder());
+    gui::Layout layout;
+    std::string error;
+    ASSERT_TRUE(gui::LoadLayoutFile("GUI/GAME_MODE.ui", &layout, &error)) << error;
+    const gui::ControlDef* equip = nullptr;
+    for (const gui::DialogDef& d : layout.dialogs)
+        for (const gui::ControlDef& c : d.controls)
+            if (c.name == "GRID_EQUIP") equip = &c;
+    ASSERT_NE(equip, nullptr);
+    // Cell n - 1 is position n: close weapon, ranged weapon, upper body, lower body, helmet, -, hands,
+    // feet, shield.
+    EXPECT_EQ(equip->lines, (Lines{"Weapon", "Ranged", "Body", "Legs", "Head", "", "Hands", "Feet", "Shield"}));
+}
+
+// Every value the character window, the status and the selection's info panel show stands beside its
+// label.
+TEST_F(GameScreenTest, EveryValueOfTheCharacterWindowHasItsLabel) {
+    gui->SetPlayerName("Ann");
+    gui->SetHP(200, 150);
+    gui->SetMP(80, 20);
+    gui->SetPlayerPosition(3, 4);
+    gui->SetJob(2);
+    gui->SetControlNumber("TXT_CINFO_CHA", 0, 0);
+    const DWORD levels[] = {1, 1, 7, 9};
+    for (int i = 0; i < 4; ++i)
+        gui->SetControlNumber(("TXT_CINFO_SK" + std::to_string(i + 1)).c_str(), levels[i], 0);
+    gui->SetControlNumber("TXT_CINFO_TOTAL", 18, 0);
+    gui->SetControlNumber("TXT_TOT_TOTLEVEL", 18, 0);
+    gui->SetControlText("TXT_CINFO_GUILD", "Wolves", 0);
+    Key('C', 46);
+    ASSERT_TRUE(Shown("DLG_CINFO"));
+    struct Case {
+        const char* value;
+        const char* label;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"TXT_CINFO_NAME", "Name", "Ann"},
+        {"TXT_CINFO_JOB", "Job", "2"},
+        {"TXT_CINFO_CHA", "Charisma", "0"},
+        {"TXT_CINFO_SK1", "Close Attack", "1"},
+        {"TXT_CINFO_SK2", "Range Attack", "1"},
+        {"TXT_CINFO_SK3", "Dark Magic", "7"},
+        {"TXT_CINFO_SK4", "White Magic", "9"},
+        {"TXT_CINFO_TOTAL", "Total level", "18"},
+        {"TXT_CINFO_GUILD", "Guild", "Wolves"},
+        {"TXT_TOT_TOTLEVEL", "Level", "18"},
+        {"TXT_HP", "HP", "150 / 200"},
+        {"TXT_MP", "MP", "20 / 80"},
+        {"TXT_POSITION", "Cell", "3 4"},
+    };
+    // The value as shown, and its label: a shown text of the same dialog, on the value's row, left of it.
+    const auto expectLabelled = [&](const Case& c) {
+        SCOPED_TRACE(c.value);
+        const GuiControlState value = State(c.value);
+        EXPECT_TRUE(value.visible);
+        EXPECT_EQ(value.text, c.text);
+        bool labelled = false;
+        for (const GuiControlState& l : gui->GetControls())
+            labelled = labelled || (l.kind == GUICTRL_TEXT && l.visible && l.dialog == value.dialog &&
+                                    l.text == c.label && l.rect.right <= value.rect.left &&
+                                    l.rect.top < value.rect.bottom && value.rect.top < l.rect.bottom);
+        EXPECT_TRUE(labelled) << c.label;
+    };
+    for (const Case& c : cases) expectLabelled(c);
+    // The selection's info panel: the highlighted character's name, level and job, each labelled.
+    gui->SetMode("[CHARSELECT_MODE]");
+    gui->SetCharacterSlot("Bob", 18, 4, 5, 4, 5, 0, 0, 0, 0, 0, 0, 0, 3, 0);
+    Click("BTN_CHARACTER1");
+    const Case info[] = {{"TXT_CHARSELINFO_NAME", "Name", "Bob"},
+                         {"TXT_CHARSELINFO_LEVEL", "Level", "18"},
+                         {"TXT_CHARSELINFO_JOB", "Job", "3"}};
+    for (const Case& c : info) expectLabelled(c);
+}
+
+// Each window opens at a place of its own: the windows that come together (and the heads-up display
+// that is always there) are not covered by it, on the design's screen and on a larger one.
+TEST_F(GameScreenTest, WindowsShownTogetherOpenWhereTheyCoverNoneOfTheOthers) {
+    const auto overlap = [](const RECT& a, const RECT& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    const char* const hud[] = {"DLG_STATUS", "DLG_TARGET", "DLG_MINIMAP", "DLG_CHAT",
+                               "DLG_MENUBAR", "DLG_QUICKSLOT", "DLG_EXPBAR"};
+    const char* const windows[] = {"DLG_CINFO", "DLG_INVEN", "DLG_SKILL", "DLG_PARTY", "DLG_FRIEND",
+                                   "DLG_GUILD", "DLG_YOUANDME", "DLG_NPCLIST", "DLG_STORAGE", "DLG_DEAL",
+                                   "DLG_PERSONALSHOP", "DLG_CREATEMYSHOP", "DLG_EXIT", "DLG_OPTION",
+                                   "DLG_DEATH", "DLG_PARTYBOARD", "DLG_GUILDMEMBERLIST"};
+    // The windows a player has open together: Character, Party and Guild side by side; the inventory
+    // beside what items are dragged to and from; the NPC's dialog with its list, its storage and the
+    // inventory; each list window beside the window it comes from.
+    const std::pair<const char*, const char*> together[] = {
+        {"DLG_CINFO", "DLG_PARTY"},       {"DLG_CINFO", "DLG_GUILD"},         {"DLG_PARTY", "DLG_GUILD"},
+        {"DLG_CINFO", "DLG_INVEN"},       {"DLG_FRIEND", "DLG_PARTY"},        {"DLG_FRIEND", "DLG_CINFO"},
+        {"DLG_STORAGE", "DLG_INVEN"},     {"DLG_DEAL", "DLG_INVEN"},          {"DLG_PERSONALSHOP", "DLG_INVEN"},
+        {"DLG_CREATEMYSHOP", "DLG_INVEN"}, {"DLG_YOUANDME", "DLG_NPCLIST"},   {"DLG_YOUANDME", "DLG_INVEN"},
+        {"DLG_YOUANDME", "DLG_STORAGE"},  {"DLG_NPCLIST", "DLG_INVEN"},       {"DLG_PARTY", "DLG_PARTYBOARD"},
+        {"DLG_GUILD", "DLG_GUILDMEMBERLIST"},
+    };
+    struct Screen {
+        int width, height;
+    };
+    for (const Screen screen : {Screen{800, 600}, Screen{1024, 768}}) {
+        SCOPED_TRACE(screen.width);
+        g_pTestGui = nullptr;
+        gui->Release();
+        Make(screen.width, screen.height);
+        gui->SetMode("[GAME_MODE]");
+        gui->SetMiniMap(1);
+        gui->SetTargetInfo(7, 100, 50, "Wolf");
+        const auto rect = [&](const char* dialog) {
+            RECT r{};
+            EXPECT_TRUE(gui->GetControlRect(dialog, &r)) << dialog;
+            return r;
+        };
+        for (const char* w : windows)
+            for (const char* h : hud) EXPECT_FALSE(overlap(rect(w), rect(h))) << w << " covers " << h;
+        for (const auto& [a, b] : together) EXPECT_FALSE(overlap(rect(a), rect(b))) << a << " covers " << b;
+    }
 }

@@ -103,6 +103,22 @@ TEST_F(GuiTest, AListThatLosesItsSelectedLineGivesEmptyText) {
 
 // ---- The parts on their own ----
 
+namespace {
+
+// No catalogue is made here: the parts show numbers.
+ItemNames& Names() {
+    static ItemNames names;
+    return names;
+}
+
+const GameInventory& NoInventory() {
+    static Toolkit kit;
+    static const GameInventory inventory(kit, Names());
+    return inventory;
+}
+
+}  // namespace
+
 TEST(GuiInventory, EquipAndUnequipGiveTheInventoryType) {
     struct Case {
         const char* what;
@@ -122,7 +138,7 @@ TEST(GuiInventory, EquipAndUnequipGiveTheInventoryType) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Toolkit kit;
-        GameInventory inventory(kit);
+        GameInventory inventory(kit, Names());
         inventory.Add(100, 10385, c.position, 0, 0, 0);
         EXPECT_EQ(inventory.Equip(c.equipUid, c.typePassed), c.equipResult);
         for (int p = 0; p <= 10; ++p) EXPECT_EQ(inventory.Equipped(p), p == c.worn && p ? 10385 : 0) << p;
@@ -146,7 +162,7 @@ TEST(GuiInventory, SlotsAndRoomForStackableItems) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.items);
         Toolkit kit;
-        GameInventory inventory(kit);
+        GameInventory inventory(kit, Names());
         for (size_t i = 0; i < c.items; ++i) inventory.Add(1000 + static_cast<DWORD>(i), 1 + static_cast<DWORD>(i), 0, 0, 0, 0);
         inventory.Add(1000, 1, 0, 0, 0, 0);  // the same uid again is no new item
         inventory.Remove(99999);             // an unknown uid is harmless
@@ -157,7 +173,7 @@ TEST(GuiInventory, SlotsAndRoomForStackableItems) {
 
 TEST(GuiInventory, AnItemAddedAgainKeepsBeingWorn) {
     Toolkit kit;
-    GameInventory inventory(kit);
+    GameInventory inventory(kit, Names());
     inventory.Add(5, 300, 3, 0, 0, 0);
     inventory.Equip(5, 0);
     inventory.Add(5, 301, 3, 1, 2, 4);
@@ -229,7 +245,7 @@ TEST(GuiStateLists, KeysNamesAndIdsAreHeldOnce) {
          "castles", {"1 11", "0 5"}},
         {"storage: an item again replaces, removal by item",
          [](Toolkit& k) {
-             auto s = std::make_unique<GameStorage>(k);
+             auto s = std::make_unique<GameStorage>(k, Names());
              s->Add(7, 1, 2);
              s->Add(8, 1, 2);
              s->Add(7, 3, 4);
@@ -240,7 +256,7 @@ TEST(GuiStateLists, KeysNamesAndIdsAreHeldOnce) {
          "storage", {"7 3 4"}},
         {"trade: hiding the window ends the trade",
          [](Toolkit& k) {
-             auto t = std::make_unique<GameTrade>(k);
+             auto t = std::make_unique<GameTrade>(k, Names(), NoInventory());
              t->AddItem(1, 2, 3, 4, 1);
              t->Show(0);
              t->AddItem(5, 6, 7, 8, 0);
@@ -249,7 +265,7 @@ TEST(GuiStateLists, KeysNamesAndIdsAreHeldOnce) {
          "trade", {"5 6 7 8 0"}},
         {"player shop: showing starts the list anew",
          [](Toolkit& k) {
-             auto s = std::make_unique<GameShops>(k);
+             auto s = std::make_unique<GameShops>(k, Names());
              s->AddPlayerShopItem(1, 2, 3, 4);
              s->ShowPlayerShop(1);
              s->AddPlayerShopItem(5, 6, 7, 8);
@@ -258,7 +274,7 @@ TEST(GuiStateLists, KeysNamesAndIdsAreHeldOnce) {
          "playershop", {"5 6 7 8"}},
         {"skills: an id once",
          [](Toolkit& k) {
-             auto p = std::make_unique<GamePlayer>(k);
+             auto p = std::make_unique<GamePlayer>(k, Names());
              p->AddSkill(3);
              p->AddSkill(1);
              p->AddSkill(3);
@@ -297,7 +313,7 @@ TEST(GuiStateLists, KeysNamesAndIdsAreHeldOnce) {
 
 TEST(GuiStateValues, IndexedSettersIgnoreWhatIsOutOfBounds) {
     Toolkit kit;
-    GamePlayer player(kit);
+    GamePlayer player(kit, Names());
     GameGuild guild(kit);
     struct Case {
         std::function<void()> act;

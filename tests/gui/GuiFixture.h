@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "CUInterface.h"
+#include "Common/Interface/ItemInfoMgr.h"
 #include "Platform/Window.h"
 #include "support/Folders.h"
+#include "support/Packages.h"
 #include "support/Window.h"
 
 inline gui::CUInterface* g_pTestGui = nullptr;
@@ -18,6 +20,26 @@ inline LRESULT GuiTestProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (g_pTestGui && g_pTestGui->HandleWindowMessage(hwnd, msg, wParam, lParam)) return 0;
     return Platform::DefWindowProc(hwnd, msg, wParam, lParam);
 }
+
+// The installed item catalogue, made and loaded as start-up makes it, for the scope (the GUI's names
+// come from it). Made in the staged installation's folder, before the GUI.
+class InstalledCatalogue {
+public:
+    InstalledCatalogue() : m_package("ItemInfoMgr") {
+        m_pCatalogue = MakeComponentAs<ItemInfoMgr>("ItemInfoMgr");
+        EXPECT_NE(m_pCatalogue, nullptr);
+        if (m_pCatalogue) EXPECT_EQ(m_pCatalogue->Init(), 1);
+    }
+    ~InstalledCatalogue() {
+        if (m_pCatalogue) m_pCatalogue->Release();
+    }
+    InstalledCatalogue(const InstalledCatalogue&) = delete;
+    InstalledCatalogue& operator=(const InstalledCatalogue&) = delete;
+
+private:
+    support::PackageScope m_package;
+    ItemInfoMgr* m_pCatalogue = nullptr;
+};
 
 using support::ReadFile;
 using support::StageFolder;

@@ -119,9 +119,9 @@ TEST_F(GuiTest, AListMessageIsTracedOnceAsItsWindowShowsIt) {
     gui->ShowDialog("DLG_PARTYBOARD", 1, 0);
     for (const char* title : {"A", "B", "C"}) gui->AddPartyBoardEntry(title, 1, 2, 3, 4, 5);
     gui->Update(16);
-    // The storage's entries come first, then its window.
+    // The storage's entries come first, then its window: the grid holds their items.
     gui->ClearStorage();
-    for (WORD value : {5, 6, 7}) gui->AddStorageItem(100u + value, value, 0);
+    for (WORD count : {5, 6, 7}) gui->AddStorageItem(count, 100u + count, 1);
     gui->ShowStorage(1);
     gui->Update(16);
     std::vector<std::string> seen;
@@ -132,9 +132,9 @@ TEST_F(GuiTest, AListMessageIsTracedOnceAsItsWindowShowsIt) {
     const std::vector<std::string> expected = {
         "show DLG_PARTYBOARD",
         "lines SSTR_PARTYBOARD_LIST A 1 2 3 4 5|B 1 2 3 4 5|C 1 2 3 4 5",
-        "lines GRID_STORAGE 5|6|7",
+        "lines GRID_STORAGE 105|106|107",
         "show DLG_STORAGE",
-        "lines GRID_STORAGE 5|6|7",  // what the window shows as it comes into view
+        "lines GRID_STORAGE 105|106|107",  // what the window shows as it comes into view
     };
     EXPECT_EQ(seen, expected);
     GuiControlState board;

@@ -1,6 +1,6 @@
 // A small item catalogue with the items the GUI names a character's part models from: three faces
 // (digits 1 to 3), hairs whose names take the face digit, the four bare parts, the creation's other
-// shirts and trousers, and a jacket.
+// shirts and trousers, a jacket, and a cloak whose name is longer than a cell holds.
 // ScopedLookCatalogue registers it as "ItemInfoMgr" (the shared instance) while it lives.
 #pragma once
 #include <cstdio>
@@ -30,7 +30,11 @@ public:
         Add(10093, "ma_lo_a000_1.mod", "fe_lo_a000_1.mod", 0);
         Add(10094, "ma_ft_a000_1.mod", "fe_ft_a000_1.mod", 0);
         Add(2001, "ma_up_b001_1.mod", "fe_up_b001_1.mod", 0);
+        Add(3001, "ma_up_c001_1.mod", "fe_up_c001_1.mod", 0);
+        std::snprintf(m_items[3001].m_szName, sizeof m_items[3001].m_szName, "%s", kLongName);
     }
+
+    static constexpr char kLongName[] = "Cloak of the Northern Winter Kings";
 
     const ItemInfo* GetItemInfo(WORD id) override {
         auto it = m_items.find(id);

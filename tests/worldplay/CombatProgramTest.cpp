@@ -252,6 +252,8 @@ TEST_F(CombatProgramTest, AWolfClickedAndStruckWithASkillDiesAndGoesWhileItsStri
     // W skill, D target, B 1 for a monster.
     const std::string skill = {char(testserver::kFireBolt & 0xFF), char(testserver::kFireBolt >> 8)};
     EXPECT_EQ(support::RequestBytes(cast), skill + support::WireDword(wolf.id) + std::string(1, '\1'));
+    // The skill window showed the skill by its name from the installed catalogue.
+    EXPECT_TRUE(m_client.WaitTrace("shown GRID_SKILL Fire Bolt")) << m_client.Trace();
 
     // 40, 40, then a critical 80: the wolf dies, lies a moment and is taken away.
     ASSERT_TRUE(Until([](const testserver::WorldCounts& c) { return c.monsterDeaths >= 1 && c.monsterDisappears >= 1; }))

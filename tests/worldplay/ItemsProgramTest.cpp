@@ -131,6 +131,8 @@ TEST_F(ItemsProgramTest, AnItemOfTheInventoryIsWornWithTheSecondButtonAndTakenOf
     EXPECT_EQ(wear.size, 9);
     EXPECT_EQ(RequestBytes(wear), WireDword(101) + std::string(1, '\1'));
     EXPECT_TRUE(m_client.WaitTrace("lines GRID_EQUIP 1001||2001")) << m_client.Trace();
+    // Each worn item shown by its name from the installed catalogue.
+    EXPECT_TRUE(m_client.WaitTrace("shown GRID_EQUIP Short Sword||Leather Jacket")) << m_client.Trace();
     // Taken off by its place: back among the carried items.
     testserver::Request off;
     ASSERT_TRUE(Next(CS_OP_111, &off)) << m_client.Trace() << m_client.Log();

@@ -188,11 +188,14 @@ TEST_F(MountProgramTest, TheStorageAndANeighboursPartyReachTheirWindows) {
     // The storage list of the entry opens the window with its gold.
     ASSERT_TRUE(Traced("show DLG_STORAGE")) << m_client.Trace() << m_client.Log();
     EXPECT_TRUE(Traced("text TXT_STORAGE_GOLD 5000")) << m_client.Trace();
-    // The window's cells show each entry's word, in list order: one taken out, one added at the end.
-    EXPECT_TRUE(Traced("lines GRID_STORAGE 1|3|1")) << m_client.Trace();
-    ASSERT_TRUE(m_party->RemoveStorageItem(2101));
-    ASSERT_TRUE(m_party->AddStorageItem({4, 4001, 0}));
-    EXPECT_TRUE(Traced("lines GRID_STORAGE 1|1|4")) << m_client.Trace();
+    // The window's cells hold each entry's word (its item type) and show its name from the installed
+    // catalogue, in list order: one taken out, one added at the end (an item the catalogue lacks by number).
+    EXPECT_TRUE(Traced("lines GRID_STORAGE 1001|2101|2201")) << m_client.Trace();
+    EXPECT_TRUE(Traced("shown GRID_STORAGE Short Sword|Iron Helmet|Round Shield")) << m_client.Trace();
+    ASSERT_TRUE(m_party->RemoveStorageItem(202));
+    ASSERT_TRUE(m_party->AddStorageItem({4001, 204, 4}));
+    EXPECT_TRUE(Traced("lines GRID_STORAGE 1001|2201|4001")) << m_client.Trace();
+    EXPECT_TRUE(Traced("shown GRID_STORAGE Short Sword|Round Shield|4001 x4")) << m_client.Trace();
 
     // The neighbour's party: the join result, both members listed (by id), the neighbour in view announced.
     const std::vector<testserver::Walker> walkers = m_server.GetWorld().Walkers();

@@ -131,6 +131,42 @@ TEST_F(PartyServer, AStorageOpenRequestIsAnsweredWithTheList) {
     EXPECT_TRUE(Since().empty());
 }
 
+// Items move between the storage and the own inventory, each way once; what is not there, is worn or is
+// cut short is refused with nothing sent, and so is everything while the world is off.
+TEST_F(PartyServer, AStoredItemIsTakenOutIntoTheInventoryAndACarriedOneIsStored) {
+    Enter();
+    Since();
+    auto ask = [&](uint16_t type, const Fields& fields) {
+        m_server.GetReply(GAME, type)(m_session, worldplay::RequestOf(type, fields.Bytes()));
+        return Since();
+    };
+    const uint16_t sword = testserver::items::kSword, helmet = testserver::items::kHelmet;
+    // The first stored item, the sword of uid 201.
+    EXPECT_EQ(ask(CS_STORAGE_125, Fields().Dword(201)),
+              (std::vector<Sent>{{SC_STORAGE_ITEM_REMOVE, D(201)},
+                                 {SC_ITEM_ADD, Join({D(201), D(sword), B({testserver::kWeaponPlace, 0, 0, 0})})}}));
+    EXPECT_NE(m_server.GetWorld().Own().Find(201), nullptr);
+    // The carried helmet (103) in; the worn jacket (102) and a uid nobody carries stay where they are.
+    EXPECT_EQ(ask(CS_STORAGE_124, Fields().Dword(103)),
+              (std::vector<Sent>{{SC_ITEM_REMOVE, D(103)}, {SC_STORAGE_ITEM_ADD, Join({W(helmet), D(103), B({1})})}}));
+    EXPECT_EQ(m_server.GetWorld().Own().Find(103), nullptr);
+    const std::vector<testserver::StorageEntry> stored = m_party->Storage();
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored[0].item, 202u);
+    EXPECT_EQ(stored[2].item, 103u);
+    for (const auto& [type, fields] : std::vector<std::pair<uint16_t, Fields>>{
+             {CS_STORAGE_125, Fields().Dword(201)}, {CS_STORAGE_125, Fields()}, {CS_STORAGE_124, Fields().Dword(102)},
+             {CS_STORAGE_124, Fields().Dword(4242)}, {CS_STORAGE_124, Fields().Word(1)}})
+        EXPECT_TRUE(ask(type, fields).empty()) << type;
+    // The list shows the storage as it is now; a new entry starts from the options' storage again.
+    m_server.GetReply(GAME, CS_STORAGE_OPEN)(m_session, worldplay::RequestOf(CS_STORAGE_OPEN, {}));
+    EXPECT_EQ(Since(), (std::vector<Sent>{{SC_STORAGE_LIST, testserver::StorageListFields(stored, 5000).Bytes()}}));
+    Enter(false);
+    EXPECT_TRUE(ask(CS_STORAGE_125, Fields().Dword(202)).empty());
+    Enter();
+    EXPECT_EQ(m_party->Storage().size(), testserver::PartyOptions::Default().storage.size());
+}
+
 TEST_F(PartyServer, TheOwnCharacterGetsOffAndOnAtATestsWord) {
     Enter();
     Since();

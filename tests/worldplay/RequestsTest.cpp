@@ -254,6 +254,11 @@ TEST(OwnCharacterTest, EachSlotIsTheSameCharacterInEveryThemesAnswers) {
         };
         for (const auto& [type, offset] : ids) {
             const std::vector<Message> found = session.Of(type);
+            // Only a character that has a pet is told of it.
+            if ((type == SC_PET_SUMMON || type == SC_PET_POWER) && !testserver::DefaultCharacter(slot).pet) {
+                EXPECT_TRUE(found.empty()) << type;
+                continue;
+            }
             ASSERT_FALSE(found.empty()) << type;
             for (const Message& m : found)
                 if (type != SC_CHAT || DwordAt(m, 0) != walkers[0].id) EXPECT_EQ(DwordAt(m, offset), own) << type;

@@ -97,8 +97,10 @@ TEST(SocialWorldTest, TheMessagesCarryTheSocialStateGiven) {
     social.weather = testserver::kClear;
     social.friends = {"Yara"};
     world.Social().SetOptions(social);
-    // The pet is the third slot's character's.
-    world.Select(testserver::Conversation().Own(2));
+    // The pet is the third slot's character's, which has one.
+    testserver::OwnCharacter own = testserver::Conversation().Own(2);
+    own.pet = true;
+    world.Select(own);
     RecordingSession session;
     worldplay::EnterAndLoad(world, session);
     const std::vector<Sent> ours = session.Among(kSocialTypes);
@@ -107,6 +109,20 @@ TEST(SocialWorldTest, TheMessagesCarryTheSocialStateGiven) {
     EXPECT_EQ(ours[1].fields, testserver::FriendListFields({"Yara"}).Bytes());
     EXPECT_EQ(ours[3].fields, testserver::PetSummonFields(1002, social.pet.type, social.pet.name).Bytes());
     EXPECT_EQ(ours[4].fields, testserver::PetPowerFields(1002, social.pet.power).Bytes());
+}
+
+// A character without a pet (the beginner of the second slot, a new one) hears of none: a summoned pet
+// would take the place of its spirit guide.
+TEST(SocialWorldTest, ACharacterWithoutAPetIsToldOfNone) {
+    for (int slot : {0, 1}) {
+        testserver::World world;
+        world.SetOptions(Town(true));
+        world.Select(testserver::Conversation().Own(slot));
+        RecordingSession session;
+        worldplay::EnterAndLoad(world, session);
+        const std::vector<Sent> ours = session.Among(kSocialTypes);
+        EXPECT_EQ(ours.size(), slot == 0 ? kSocialTypes.size() : 2u) << slot;
+    }
 }
 
 // The shop's list opens the shop over the middle of the screen: it comes only when asked for.

@@ -214,7 +214,7 @@ TEST(WorldTest, WalkersStayOnWalkableCellsWithinTheirRoam) {
     Walk(world, session, 400);
     std::map<uint32_t, std::pair<int32_t, int32_t>> at;
     std::map<uint32_t, bool> present;
-    int moves = 0;
+    int moves = 0, flags = 0, keeperAppears = 0;
     for (const Sent& s : session.sent) {
         testserver::FieldReader r(s.fields);
         const uint32_t id = r.Dword();
@@ -227,6 +227,7 @@ TEST(WorldTest, WalkersStayOnWalkableCellsWithinTheirRoam) {
             at[id] = {x, y};
             EXPECT_FALSE(present[id]) << "appears twice without leaving";
             present[id] = true;
+            if (id == testserver::kFirstWalkerId) ++keeperAppears;
         } else if (s.type == SC_CHARACTER_MOVE) {
             ASSERT_TRUE(present[id]) << "an absent walker moves";
             const auto x = int32_t(r.Dword()), y = int32_t(r.Dword());
@@ -248,11 +249,20 @@ TEST(WorldTest, WalkersStayOnWalkableCellsWithinTheirRoam) {
             EXPECT_TRUE(present[id]);
             EXPECT_EQ(r.Byte(), 1) << "leaving shows the effect";
             present[id] = false;
+        } else if (s.type == SC_NAME_FLAG_ON) {
+            // The shop keeper's flag, right behind its coming back.
+            EXPECT_EQ(s.fields, testserver::NameFlagFields("Maren").Bytes());
+            ASSERT_GT(&s - &session.sent[0], 0);
+            EXPECT_EQ((&s - 1)->type, SC_CHARACTER_APPEAR);
+            EXPECT_EQ(testserver::FieldReader((&s - 1)->fields).Dword(), testserver::kFirstWalkerId);
+            ++flags;
         } else if (s.type != SC_ENTER_WORLD) {
             ADD_FAILURE() << "type " << s.type;
         }
     }
     EXPECT_GT(moves, 400 * 4);  // most of them walk every step
+    EXPECT_GT(keeperAppears, 5);
+    EXPECT_EQ(flags, keeperAppears - 1) << "each time the shop keeper came back";
     const testserver::WorldCounts counts = world.Counts();
     EXPECT_EQ(counts.steps, 400);
     EXPECT_EQ(counts.disappears, 80);

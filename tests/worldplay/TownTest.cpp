@@ -157,3 +157,44 @@ TEST(TownTest, TheTownsRequestsAreAnswered) {
     EXPECT_EQ(session.FirstOf(SC_GUILD_MEMBER_LIST), testserver::GuildMemberListFields(TownOptions().members).Bytes());
     EXPECT_EQ(session.FirstOf(SC_PK_MODE), (Bytes{2}));
 }
+
+namespace {
+
+// An NPC's trade lists its wares, and a buy of one of them puts that many into the own inventory under
+// new uids; a ware of no NPC, a link without a trade and a buy cut short sell nothing.
+TEST(TownTest, AnNpcsTradeListsItsWaresAndABuyOfOneCarriesIt) {
+    World world;
+    world.SetOptions(TownWorld(0));
+    RecordingSession entry;
+    EnterTown(world, entry);
+    WorldTown& town = world.Town();
+    const TownOptions o = town.Options();
+    ASSERT_EQ(o.wares.size(), 1u);
+    const uint16_t link = o.wares[0].first;
+    EXPECT_EQ(link, o.links[0].link1) << "the first NPC's trade";
+    RecordingSession session;
+    town.OnNpcListRequest(session, Asked(CS_NPC_LIST_REQUEST, Fields().Word(link)));
+    ASSERT_EQ(session.Types(), std::vector<uint16_t>{SC_NPC_LIST});
+    EXPECT_EQ(session.sent[0].fields, testserver::NpcListFields(o.wares[0].second).Bytes());
+    EXPECT_EQ(session.sent[0].fields[1 + 0], 0xE9) << "the sword, 1001, first";
+
+    session.sent.clear();
+    const size_t carried = world.Own().inventory.size();
+    town.OnBuy(session, Asked(CS_OP_68, Fields().Word(link).Dword(2101).Byte(2)));
+    ASSERT_EQ(session.Types(), (std::vector<uint16_t>{SC_ITEM_ADD, SC_ITEM_ADD}));
+    for (size_t i = 0; i < 2; ++i) {
+        testserver::OwnItem helmet{testserver::kFirstPickedUid + uint32_t(i), 2101, {testserver::kHelmetPlace, 0, 0, 0}};
+        EXPECT_EQ(session.sent[i].fields, testserver::ItemAddFields(helmet).Bytes());
+    }
+    EXPECT_EQ(world.Own().inventory.size(), carried + 2);
+    session.sent.clear();
+    for (const Fields& refused : {Fields().Word(link).Dword(4001).Byte(1), Fields().Word(link + 1).Dword(2101).Byte(1),
+                                  Fields().Word(link).Dword(2101)})
+        town.OnBuy(session, Asked(CS_OP_68, refused));
+    EXPECT_TRUE(session.sent.empty());
+    // A link that is no NPC's trade gets the list of the town's NPCs.
+    town.OnNpcListRequest(session, Asked(CS_NPC_LIST_REQUEST, Fields().Word(0)));
+    EXPECT_EQ(session.FirstOf(SC_NPC_LIST), testserver::NpcListFields(testserver::TownNpcList({1, 2, 3}, o)).Bytes());
+}
+
+}  // namespace

@@ -87,6 +87,50 @@ TEST(TradeWorldTest, ALookIntoTheKeepersShopIsAnsweredWithItsWares) {
     }
 }
 
+// The keeper leaves and comes back with its shop: its appearance carries the title and its name flag
+// follows; while it is away nobody else answers for its shop.
+TEST(TradeWorldTest, TheKeeperComesBackWithItsShopWhichStaysItsOwn) {
+    testserver::TestServer server;
+    testserver::InstallGameReplies(server);
+    testserver::World& world = server.GetWorld();
+    testserver::WorldOptions o = TownWorld(2);
+    o.comeAndGo = 2;  // the keeper leaves at the second step, for one
+    o.walkersStill = true;  // where it comes back is where it stays
+    world.SetOptions(o);
+    RecordingSession session;
+    const auto start = worldplay::EnterAndLoad(world, session);
+    const testserver::ReplyFunction look = server.GetReply(testserver::GAME, CS_PERSONALSHOP_OPEN);
+    auto lookInto = [&](uint32_t id) {
+        RecordingSession answer;
+        look(answer, worldplay::RequestOf(CS_PERSONALSHOP_OPEN, Fields().Dword(id).Bytes()));
+        return answer.Types();
+    };
+    const testserver::Walker keeper = world.Walkers()[0], other = world.Walkers()[1];
+    EXPECT_EQ(keeper.shop, testserver::kShopTitle);
+    EXPECT_TRUE(other.shop.empty());
+    const auto step = [&](int n) { world.Tick(&session, start + n * std::chrono::milliseconds(o.stepMs)); };
+    step(1);
+    step(2);
+    ASSERT_FALSE(world.HasWalker(keeper.id));
+    EXPECT_TRUE(lookInto(keeper.id).empty()) << "away";
+    EXPECT_TRUE(lookInto(other.id).empty()) << "not the keeper";
+    session.sent.clear();
+    step(3);
+    ASSERT_TRUE(world.HasWalker(keeper.id));
+    const std::vector<worldplay::Sent> back = session.Among({SC_CHARACTER_APPEAR, SC_NAME_FLAG_ON});
+    ASSERT_EQ(worldplay::TypesOf(back), (std::vector<uint16_t>{SC_CHARACTER_APPEAR, SC_NAME_FLAG_ON}));
+    testserver::Walker now = world.Walkers()[0];
+    EXPECT_EQ(back[0].fields, testserver::AppearFields(now, true).Bytes());
+    EXPECT_EQ(back[1].fields, testserver::NameFlagFields(keeper.name).Bytes());
+    // The title stands near the appearance's end: flag, title, guild id, colour.
+    const std::string title = testserver::kShopTitle;
+    const Bytes& fields = back[0].fields;
+    const size_t at = fields.size() - 4 - 3 - title.size() - 2 - 1;
+    EXPECT_EQ(fields[at], 1);
+    EXPECT_EQ(std::string(fields.begin() + long(at) + 3, fields.begin() + long(at) + 3 + long(title.size())), title);
+    EXPECT_EQ(lookInto(keeper.id), std::vector<uint16_t>{SC_PERSONALSHOP_LIST});
+}
+
 TEST(TradeWorldTest, WithoutWalkersOrWithTheWorldTurnedOffNoShopOpens) {
     struct Case {
         const char* name;

@@ -25,6 +25,7 @@ struct Character {
     // body, lower body, feet, hands.
     uint16_t looks[7] = {items::kHair, items::kFaceA, 0, items::kShirt, items::kTrousers, items::kFeet, items::kHands};
     uint8_t job = 0;                         // value 2
+    bool pet = false;                        // it has a pet, which the world summons at entry
     bool Used() const { return !name.empty(); }
 };
 
@@ -95,8 +96,10 @@ private:
     uint8_t m_ownSpeed = 1;
 };
 
-// The default characters: a male "Aldric" with face B in slot 0 and a female "Brenna" with face A in
-// slot 1, both in the bare parts (the server sends no equipment, so the game dresses them in those).
+// The default characters: a male "Aldric" with face B in slot 0, seasoned and with a pet, and a female
+// "Brenna" with face A in slot 1, a beginner (her class levels sum to 9 or less, so the spirit guide
+// follows her) without a pet; both in the bare parts (the server sends no equipment, so the game dresses
+// them in those).
 Character DefaultCharacter(int slot);
 
 }  // namespace testserver

@@ -47,6 +47,7 @@ struct OwnCharacter {
     uint16_t levels[4] = {1, 1, 1, 1};  // class levels A to D
     int32_t hp = 100, maxHp = 100, mp = 50, maxMp = 50;
     uint8_t speed = 1;  // tenths of a cell a second
+    bool pet = false;   // it has a pet (a new character has none)
     std::vector<OwnItem> inventory;
 
     OwnItem* Find(uint32_t uid);

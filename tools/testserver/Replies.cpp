@@ -27,10 +27,12 @@ Character DefaultCharacter(int slot) {
         c.kind = 0;
         c.looks[1] = items::kFaceB;
         c.job = 1;
+        c.pet = true;
     } else if (slot == 1) {
         c.name = "Brenna";
-        c.levels[2] = 7;
-        c.levels[3] = 9;
+        c.levels[0] = 2;
+        c.levels[2] = 3;
+        c.levels[3] = 2;
         c.kind = 1;
         c.job = 2;
     }
@@ -145,6 +147,7 @@ OwnCharacter Conversation::OwnLocked(int slot) const {
     own.name = c.name;
     own.kind = c.kind;
     own.job = c.job;
+    own.pet = c.pet;
     for (int i = 0; i < 4; ++i) own.levels[i] = static_cast<uint16_t>(c.levels[i]);
     own.speed = m_ownSpeed;
     return own;

@@ -30,17 +30,18 @@ struct Look {
     uint16_t items[10];  // in the order of Walker::items
     uint16_t weapon;
     const char* guild;
+    const char* shop;
 };
 
 constexpr Look kLooks[kMaxWalkers] = {
-    {"Maren", 1, {kHair, kFaceB, 0, 0, kHands, 0, kJacket, kLeggings, 0, kFeet}, 0, ""},
-    {"Tobin", 0, {kHair, kFaceA, 0, kSword, kHands, kHelmet, kShirt, kTrousers, kShield, kFeet}, kSword, "Wardens"},
-    {"Ilsa", 1, {kHair, kFaceA, 0, 0, kHands, 0, kShirt, kTrousers, 0, kFeet}, 0, ""},
-    {"Corvin", 0, {kHair, kFaceB, 0, 0, kHands, 0, kJacket, kLeggings, 0, kFeet}, 0, "Wardens"},
-    {"Yara", 1, {kHair, kFaceB, 0, 0, kHands, kHelmet, kJacket, kTrousers, 0, kFeet}, 0, ""},
-    {"Fenn", 0, {kHair, kFaceA, 0, 0, kHands, 0, kShirt, kLeggings, 0, kFeet}, 0, ""},
-    {"Odile", 1, {kHair, kFaceA, 0, 0, kHands, 0, kShirt, kLeggings, 0, kFeet}, 0, ""},
-    {"Bram", 0, {kHair, kFaceB, 0, kSword, kHands, 0, kJacket, kTrousers, 0, kFeet}, kSword, ""},
+    {"Maren", 1, {kHair, kFaceB, 0, 0, kHands, 0, kJacket, kLeggings, 0, kFeet}, 0, "", kShopTitle},
+    {"Tobin", 0, {kHair, kFaceA, 0, kSword, kHands, kHelmet, kShirt, kTrousers, kShield, kFeet}, kSword, "Wardens", ""},
+    {"Ilsa", 1, {kHair, kFaceA, 0, 0, kHands, 0, kShirt, kTrousers, 0, kFeet}, 0, "", ""},
+    {"Corvin", 0, {kHair, kFaceB, 0, 0, kHands, 0, kJacket, kLeggings, 0, kFeet}, 0, "Wardens", ""},
+    {"Yara", 1, {kHair, kFaceB, 0, 0, kHands, kHelmet, kJacket, kTrousers, 0, kFeet}, 0, "", ""},
+    {"Fenn", 0, {kHair, kFaceA, 0, 0, kHands, 0, kShirt, kLeggings, 0, kFeet}, 0, "", ""},
+    {"Odile", 1, {kHair, kFaceA, 0, 0, kHands, 0, kShirt, kLeggings, 0, kFeet}, 0, "", ""},
+    {"Bram", 0, {kHair, kFaceB, 0, kSword, kHands, 0, kJacket, kTrousers, 0, kFeet}, kSword, "", ""},
 };
 
 uint32_t Signed(int32_t v) { return static_cast<uint32_t>(v); }
@@ -90,7 +91,7 @@ Fields AppearFields(const Walker& w, bool effect) {
     f.Byte(0).Dword(0).Dword(0);       // no held motion
     f.String("");
     f.Byte(0).Dword(0);                // the GUI list's values
-    f.Byte(0).Byte(0).String("");      // guild rank, no shop title
+    f.Byte(0).Byte(w.shop.empty() ? 0 : 1).String(w.shop);  // guild rank, the shop's title
     f.Dword(w.guild.empty() ? 0 : 1);  // guild id
     f.Byte(w.red).Byte(w.green).Byte(w.blue);
     return f;
@@ -289,6 +290,7 @@ void World::OnEnterGame(Session& session) {
         std::copy(std::begin(look.items), std::end(look.items), w.items);
         w.weapon = look.weapon;
         w.guild = look.guild;
+        w.shop = look.shop;
         w.present = RandomCellLocked(&w.x, &w.y);
         if (w.present) m_walkers.push_back(w);
     }
@@ -309,10 +311,7 @@ void World::OnMapLoaded(Session& session, Clock::time_point now) {
         if (!m_entered || m_loaded || session.Connection() != m_connection) return;
         m_loaded = true;
         // Those already about are simply there; only later arrivals come with the effect.
-        for (const Walker& w : m_walkers) {
-            session.Send(SC_CHARACTER_APPEAR, AppearFields(w, false));
-            ++m_counts.appears;
-        }
+        for (const Walker& w : m_walkers) AppearLocked(session, w, false);
         for (const Monster& m : m_monsters) {
             session.Send(SC_MONSTER_APPEAR, MonsterAppearFields(m));
             ++m_counts.monsterAppears;
@@ -364,17 +363,23 @@ bool World::MoveLocked(Walker& w) {
     return false;
 }
 
+void World::AppearLocked(Session& session, const Walker& w, bool effect) {
+    session.Send(SC_CHARACTER_APPEAR, AppearFields(w, effect));
+    ++m_counts.appears;
+}
+
 void World::StepLocked(Session& session) {
     const int step = ++m_counts.steps;
     for (Walker& w : m_walkers) {
         if (w.present || step < w.awayUntil) continue;
         if (!RandomCellLocked(&w.x, &w.y)) continue;
         w.present = true;
-        session.Send(SC_CHARACTER_APPEAR, AppearFields(w, true));
-        ++m_counts.appears;
+        AppearLocked(session, w, true);
+        // A shop keeper comes back with its shop; the first appearances are followed by the trade's.
+        if (!w.shop.empty()) session.Send(SC_NAME_FLAG_ON, NameFlagFields(w.name));
     }
     for (Walker& w : m_walkers) {
-        if (!w.present || !MoveLocked(w)) continue;
+        if (!w.present || m_options.walkersStill || !MoveLocked(w)) continue;
         session.Send(SC_CHARACTER_MOVE, MoveFields(w.id, w.x, w.y, w.layer));
         ++m_counts.moves;
     }

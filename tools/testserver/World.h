@@ -2,7 +2,9 @@
 // (by default the town, map 1, on walkable ground south of its square); the client's CS_MAP_LOADED is
 // answered with a few other characters (SC_CHARACTER_APPEAR) that then walk about on the zone's walkable
 // ground cells (SC_CHARACTER_MOVE, one step a period), and now and then one leaves (DISAPPEAR) and comes
-// back elsewhere (APPEAR). The client's position reports (CS_MOVE) are recorded and accepted.
+// back elsewhere (APPEAR). The first walker keeps a shop (WorldTrade.h): each of its appearances carries
+// the shop's title and is followed by its name flag (SC_NAME_FLAG_ON). The client's position reports
+// (CS_MOVE) are recorded and accepted.
 //
 // Walkability comes from the zone file the map maker wrote (read with the World's zone reader); without
 // a readable zone there are no walkers. The walkers' choices follow a seeded generator of our own, so a
@@ -73,6 +75,7 @@ struct WorldOptions {
     int stride = 3;            // at most this many cells a step, along one of the eight directions
     int roam = 12;             // the walkers keep within this many cells of the start cell (each way)
     int comeAndGo = 8;         // every that many steps one walker leaves for half as many; 0: they stay
+    bool walkersStill = false; // they stand where they are (and still come and go): a target for a click
     uint32_t seed = 1;
     int monsters = 0;          // 0 to kMaxMonsters
     uint16_t monsterType = kWolf;
@@ -98,6 +101,7 @@ struct Walker {
     uint16_t weapon = 0;  // the held weapon
     uint8_t speed = 30;   // tenths of a cell a second
     std::string guild;
+    std::string shop;  // the title of the shop it keeps, empty for none
     uint8_t red = 255, green = 255, blue = 255;
     bool present = false;
     int awayUntil = 0;  // the step it comes back at, while it is away
@@ -241,6 +245,7 @@ private:
     bool RandomCellLocked(int32_t* x, int32_t* y);
     void StepLocked(Session& session);
     bool MoveLocked(Walker& walker);
+    void AppearLocked(Session& session, const Walker& walker, bool effect);
     void PlaceMonstersLocked();
     void StepMonstersLocked(Session& session);
     bool MonsterFreeLocked(const Monster& self, int x, int y) const;

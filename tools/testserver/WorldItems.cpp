@@ -53,6 +53,8 @@ Fields ItemAddFields(const OwnItem& item) {
     return f;
 }
 
+Fields ItemRemoveFields(uint32_t uid) { return Fields().Dword(uid); }
+
 Fields InventoryListFields(const std::vector<OwnItem>& items) {
     Fields f;
     f.Word(static_cast<uint16_t>(items.size()));
@@ -122,7 +124,7 @@ void WorldItems::OnPickup(Session& session, const Request& request) {
     const uint32_t id = r.Dword();
     const PositionReport start = m_world.StartCell();
     const std::vector<PositionReport> reports = m_world.Reports();
-    OwnItem item;
+    uint16_t type = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         auto it = std::find_if(m_ground.begin(), m_ground.end(), [id](const GroundItemSpot& s) { return s.id == id; });
@@ -135,15 +137,42 @@ void WorldItems::OnPickup(Session& session, const Request& request) {
             ++m_counts.refused;
             return;
         }
-        item.uid = m_nextUid++;
-        item.type = it->type;
-        item.bytes[0] = PlaceOf(item.type);
+        type = it->type;
         m_ground.erase(it);
         ++m_counts.pickups;
     }
-    m_world.ChangeOwn([&](OwnCharacter& own) { own.inventory.push_back(item); });
     session.Send(SC_GROUND_ITEM_DISAPPEAR, GroundItemDisappearFields(id));
+    Give(session, type);
+}
+
+OwnItem WorldItems::Give(Session& session, uint16_t type) {
+    OwnItem item;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        item.uid = m_nextUid++;
+    }
+    item.type = type;
+    item.bytes[0] = PlaceOf(type);
+    Carry(session, item);
+    return item;
+}
+
+void WorldItems::Carry(Session& session, const OwnItem& item) {
+    m_world.ChangeOwn([&](OwnCharacter& own) { own.inventory.push_back(item); });
     session.Send(SC_ITEM_ADD, ItemAddFields(item));
+}
+
+bool WorldItems::HandOver(Session& session, uint32_t uid, OwnItem* item) {
+    const bool handed = m_world.ChangeOwn([&](OwnCharacter& own) {
+        const auto it = std::find_if(own.inventory.begin(), own.inventory.end(),
+                                     [uid](const OwnItem& i) { return i.uid == uid && !i.worn; });
+        if (it == own.inventory.end()) return false;
+        *item = *it;
+        own.inventory.erase(it);
+        return true;
+    });
+    if (handed) session.Send(SC_ITEM_REMOVE, ItemRemoveFields(uid));
+    return handed;
 }
 
 void WorldItems::Dress(Session& session, const std::function<bool(OwnCharacter&, Dressing&)>& change) {

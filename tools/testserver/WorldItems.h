@@ -61,6 +61,7 @@ struct ItemCounts {
 Fields GroundItemAppearFields(const GroundItemSpot& item);
 Fields GroundItemDisappearFields(uint32_t id);
 Fields ItemAddFields(const OwnItem& item);  // the type as a D
+Fields ItemRemoveFields(uint32_t uid);
 Fields InventoryListFields(const std::vector<OwnItem>& items);  // worn ones repeated in the worn part
 // SC_EQUIP and SC_UNEQUIP: D item uid.
 Fields EquipFields(uint32_t uid);
@@ -81,6 +82,14 @@ public:
     void OnTakeOffAt(Session& session, const Request& request);
     void OnTakeOff(Session& session, const Request& request);
     void Install(TestServer& server);
+
+    // The own character carries one more item (SC_ITEM_ADD): one of that type under a new uid, or that
+    // item itself.
+    OwnItem Give(Session& session, uint16_t type);
+    void Carry(Session& session, const OwnItem& item);
+    // It hands over a carried item it does not wear (SC_ITEM_REMOVE); false, with nothing sent, for one
+    // it does not carry or wears.
+    bool HandOver(Session& session, uint32_t uid, OwnItem* item);
 
     // What tests look at.
     std::vector<GroundItemSpot> Ground() const;  // on the ground now

@@ -18,7 +18,7 @@ constexpr std::array<uint32_t, 4> kMemberValues = {5, 100, 100, 0};
 
 PartyOptions PartyOptions::Default() {
     PartyOptions o;
-    o.storage = {{1, items::kSword, 0}, {3, items::kHelmet, 1}, {1, items::kShield, 2}};
+    o.storage = {{items::kSword, 201, 1}, {items::kHelmet, 202, 1}, {items::kShield, 203, 1}};
     o.storageGold = 5000;
     return o;
 }
@@ -62,6 +62,7 @@ void WorldParty::SendThrough(std::function<void(uint16_t type, const Fields& fie
 void WorldParty::SetOptions(const PartyOptions& options) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_options = options;
+    m_storage = options.storage;
 }
 
 PartyOptions WorldParty::Options() const {
@@ -73,6 +74,7 @@ void WorldParty::OnEnter() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_members.clear();
     m_ownMount = 0;
+    m_storage = m_options.storage;
 }
 
 void WorldParty::SendFirst(Session& session) {
@@ -86,7 +88,7 @@ void WorldParty::SendFirst(Session& session) {
             ++m_counts.mounts;
         }
         if (m_options.sendStorage) {
-            out.push_back({SC_STORAGE_LIST, StorageListFields(m_options.storage, m_options.storageGold)});
+            out.push_back({SC_STORAGE_LIST, StorageListFields(m_storage, m_options.storageGold)});
             ++m_counts.storageLists;
         }
     }
@@ -96,11 +98,44 @@ void WorldParty::SendFirst(Session& session) {
 Fields WorldParty::TakeStorageList() {
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_counts.storageLists;
-    return StorageListFields(m_options.storage, m_options.storageGold);
+    return StorageListFields(m_storage, m_options.storageGold);
 }
 
 void WorldParty::OnStorageOpen(Session& session) {
     if (m_world.Options().enabled) session.Send(SC_STORAGE_LIST, TakeStorageList());
+}
+
+void WorldParty::OnStorageOut(Session& session, const Request& request) {
+    FieldReader r = request.Reader();
+    const uint32_t uid = r.Dword();
+    if (!r.Ok() || !m_world.Options().enabled) return;
+    StorageEntry entry;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto it = std::find_if(m_storage.begin(), m_storage.end(), [uid](const StorageEntry& e) { return e.item == uid; });
+        if (it == m_storage.end()) return;
+        entry = *it;
+        m_storage.erase(it);
+    }
+    session.Send(SC_STORAGE_ITEM_REMOVE, Fields().Dword(uid));
+    OwnItem item;
+    item.uid = uid;
+    item.type = entry.value;
+    item.bytes[0] = PlaceOf(entry.value);
+    m_world.Items().Carry(session, item);
+}
+
+void WorldParty::OnStorageIn(Session& session, const Request& request) {
+    FieldReader r = request.Reader();
+    const uint32_t uid = r.Dword();
+    OwnItem item;
+    if (!r.Ok() || !m_world.Options().enabled || !m_world.Items().HandOver(session, uid, &item)) return;
+    const StorageEntry entry{static_cast<uint16_t>(item.type), item.uid, 1};
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_storage.push_back(entry);
+    }
+    session.Send(SC_STORAGE_ITEM_ADD, StorageItemFields(entry));
 }
 
 bool WorldParty::SendStorageList() {
@@ -127,12 +162,21 @@ bool WorldParty::Mount(uint16_t kind, uint8_t speed) {
 
 bool WorldParty::AddStorageItem(const StorageEntry& entry) {
     if (!m_world.Options().enabled) return false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_storage.push_back(entry);
+    }
     Queue({{SC_STORAGE_ITEM_ADD, StorageItemFields(entry)}});
     return true;
 }
 
 bool WorldParty::RemoveStorageItem(uint32_t item) {
     if (!m_world.Options().enabled) return false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_storage.erase(std::remove_if(m_storage.begin(), m_storage.end(), [item](const StorageEntry& e) { return e.item == item; }),
+                        m_storage.end());
+    }
     Queue({{SC_STORAGE_ITEM_REMOVE, Fields().Dword(item)}});
     return true;
 }
@@ -189,6 +233,11 @@ std::vector<PartyMember> WorldParty::Members() const {
     return m_members;
 }
 
+std::vector<StorageEntry> WorldParty::Storage() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_storage;
+}
+
 uint16_t WorldParty::OwnMount() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_ownMount;
@@ -201,6 +250,8 @@ PartyCounts WorldParty::Counts() const {
 
 void WorldParty::Install(TestServer& server) {
     server.SetReply(GAME, CS_STORAGE_OPEN, [this](Session& session, const Request&) { OnStorageOpen(session); });
+    server.SetReply(GAME, CS_STORAGE_125, [this](Session& session, const Request& r) { OnStorageOut(session, r); });
+    server.SetReply(GAME, CS_STORAGE_124, [this](Session& session, const Request& r) { OnStorageIn(session, r); });
 }
 
 }  // namespace testserver

@@ -1,5 +1,9 @@
 // The world's mounts, storage and parties: CS_STORAGE_OPEN is answered with the own storage list
-// (SC_STORAGE_LIST, which opens the storage window); after the first CS_MAP_LOADED of an entry, as the
+// (SC_STORAGE_LIST, which opens the storage window). Items move between the storage and the own
+// inventory: CS_STORAGE_125 {D item} takes the stored item out (SC_STORAGE_ITEM_REMOVE {D item}, then
+// SC_ITEM_ADD of the item under that uid), CS_STORAGE_124 {D uid} stores a carried item the own character
+// does not wear (SC_ITEM_REMOVE {D uid}, then SC_STORAGE_ITEM_ADD {W its type; D uid; B 1}); anything else
+// is refused with nothing sent. Each entry starts from the options' storage. After the first CS_MAP_LOADED of an entry, as the
 // options ask, the own character gets on its mount (SC_MOUNT) and the storage list goes out. Tests mount and
 // dismount the own character at will, and make it join a walker's party (the join result, both members
 // with their values, their statistics) and leave it again. Nothing goes out while the world is off.
@@ -23,7 +27,8 @@ class World;
 constexpr uint16_t kHorse = 1;       // the mount kinds 1 to 3 are the installation's horses
 constexpr uint8_t kPartyJoined = 2;  // SC_PARTY_JOIN_RESULT: "Join the party succesful"
 
-// One entry of the storage: the GUI's word, the item double word that names it, the GUI's byte.
+// One entry of the storage: the item's type (the word the GUI shows), the item double word that names it
+// (the item's uid once it is carried), the GUI's byte (here the count).
 struct StorageEntry {
     uint16_t value = 0;
     uint32_t item = 0;
@@ -74,6 +79,8 @@ public:
     void OnEnter();
     void SendFirst(Session& session);
     void OnStorageOpen(Session& session);
+    void OnStorageOut(Session& session, const Request& request);
+    void OnStorageIn(Session& session, const Request& request);
     void Install(TestServer& server);
     // Where the test's messages below go; by default the world's queue (the server's game connection).
     void SendThrough(std::function<void(uint16_t type, const Fields& fields)> send);
@@ -84,7 +91,7 @@ public:
     // world is off.
     bool AddStorageItem(const StorageEntry& entry);
     bool RemoveStorageItem(uint32_t item);
-    // The storage list of the options, as CS_STORAGE_OPEN gets it; false while the world is off.
+    // The storage list (the options' gold), as CS_STORAGE_OPEN gets it; false while the world is off.
     bool SendStorageList();
     // The own character joins the party of a walker in the world: the join result, the walker and then
     // the own character as members. False while the world is off, for a walker not there, or while the
@@ -98,6 +105,7 @@ public:
     // What tests look at.
     std::vector<PartyMember> Members() const;  // in joining order
     uint16_t OwnMount() const;                 // the kind last sent, 0 on foot
+    std::vector<StorageEntry> Storage() const; // what is stored now
     PartyCounts Counts() const;
 
 private:
@@ -110,6 +118,7 @@ private:
     std::function<void(uint16_t, const Fields&)> m_send;  // set before any test's message, then only read
     mutable std::mutex m_mutex;
     PartyOptions m_options = PartyOptions::Default();
+    std::vector<StorageEntry> m_storage = m_options.storage;
     std::vector<PartyMember> m_members;
     uint16_t m_ownMount = 0;
     PartyCounts m_counts;

@@ -56,9 +56,12 @@ void WorldSocial::Change(const std::function<void(Social&)>& change) {
 
 void WorldSocial::SendFirst(Session& session) {
     const Social social = Options();
-    const uint32_t own = m_world.Own().id;
+    const OwnCharacter ownCharacter = m_world.Own();
+    const uint32_t own = ownCharacter.id;
     session.Send(SC_WEATHER, WeatherFields(social.weather));
     session.Send(SC_FRIEND_LIST, FriendListFields(social.friends));
+    // Only a character that has a pet is told of it: a summoned pet takes the spirit guide's place.
+    if (!ownCharacter.pet) return;
     const SocialPet& pet = social.pet;
     session.Send(SC_PET_INFO, PetInfoFields(pet));
     session.Send(SC_PET_SUMMON, PetSummonFields(own, pet.type, pet.name));

@@ -1,6 +1,6 @@
 // The world's social side. After the first CS_MAP_LOADED of an entry: the weather of the zone (rain), the
-// character's friend list and its own pet's state (its information, summoned, its power and experience),
-// in that order. The cash shop's list answers the player's CS_CASH_SHOP_REQUEST: it opens the shop over
+// character's friend list and, for a character that has a pet, its pet's state (its information,
+// summoned, its power and experience), in that order. The cash shop's list answers the player's CS_CASH_SHOP_REQUEST: it opens the shop over
 // the middle of the screen, which would take the clicks meant for the world if it came unasked. Friends:
 // CS_FRIEND_ADD {S name} as SC_FRIEND_ADD {S name} for a character of the world (not oneself),
 // CS_FRIEND_REMOVE as SC_FRIEND_REMOVE, CS_FRIEND_CHAT {S friend; S text} as SC_FRIEND_CHAT {S own name;

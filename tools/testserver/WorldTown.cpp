@@ -1,5 +1,6 @@
 #include "WorldTown.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -198,9 +199,35 @@ void WorldTown::SendFirst(Session& session) {
     }
 }
 
-void WorldTown::OnNpcListRequest(Session& session, const Request&) {
+namespace {
+const std::vector<NpcListEntry>* WaresOf(const TownOptions& o, uint16_t link) {
+    for (const auto& [trade, wares] : o.wares)
+        if (trade == link) return &wares;
+    return nullptr;
+}
+}  // namespace
+
+void WorldTown::OnNpcListRequest(Session& session, const Request& request) {
+    FieldReader r = request.Reader();
+    const uint16_t link = r.Word();
     if (!m_world.Options().enabled) return;
-    session.Send(SC_NPC_LIST, NpcListFields(TownNpcList(ZoneNpcIds(m_world.Options()), Options())));
+    const TownOptions o = Options();
+    const std::vector<NpcListEntry>* wares = r.Ok() ? WaresOf(o, link) : nullptr;
+    session.Send(SC_NPC_LIST, NpcListFields(wares ? *wares : TownNpcList(ZoneNpcIds(m_world.Options()), o)));
+}
+
+// Only what the NPC of that trade sells is sold.
+void WorldTown::OnBuy(Session& session, const Request& request) {
+    FieldReader r = request.Reader();
+    const uint16_t link = r.Word();
+    const uint32_t type = r.Dword();
+    const int count = std::min<int>(r.Byte(), kMostBought);
+    if (!r.Ok() || !m_world.Options().enabled) return;
+    const TownOptions o = Options();
+    const std::vector<NpcListEntry>* wares = WaresOf(o, link);
+    if (!wares || std::none_of(wares->begin(), wares->end(), [type](const NpcListEntry& e) { return e.value == type; }))
+        return;
+    for (int i = 0; i < count; ++i) m_world.Items().Give(session, static_cast<uint16_t>(type));
 }
 
 // Every id the client asks about is known, in the first state.
@@ -232,6 +259,7 @@ void WorldTown::Install(TestServer& server) {
     server.SetReply(GAME, CS_ID_STATE_REQUEST, answer(&WorldTown::OnIdStateRequest));
     server.SetReply(GAME, CS_GUILD_MEMBER_LIST_REQUEST, answer(&WorldTown::OnGuildMemberListRequest));
     server.SetReply(GAME, CS_PK_MODE, answer(&WorldTown::OnPkModeRequest));
+    server.SetReply(GAME, CS_OP_68, answer(&WorldTown::OnBuy));
 }
 
 }  // namespace testserver

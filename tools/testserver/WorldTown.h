@@ -8,7 +8,10 @@
 // the NPC list (SC_NPC_LIST), the castles (SC_CASTLE_LIST), the tax (SC_TAX), a party board entry
 // (SC_PARTY_BOARD) and, once per server and when a walker is about, a party invitation from the first
 // walker (SC_PARTY_INVITE). The NPC list, id state, guild member list and PK mode requests are answered
-// too. Nothing goes out while the world is off. Every call is safe from any thread.
+// too: an NPC's trade (CS_NPC_LIST_REQUEST {W its link}) with that NPC's wares (SC_NPC_LIST {D item type;
+// B 1; B price in tens of gold; B 0} each; any other link with the list of the zone's NPCs), and a buy
+// of one of them (CS_OP_68 {W link; D item type; B count}) with the item in the own inventory (SC_ITEM_ADD,
+// once for each of the count, at most kMostBought). Nothing goes out while the world is off. Every call is safe from any thread.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -16,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestServer.h"
@@ -54,6 +58,7 @@ struct GuildMember {
 };
 
 constexpr uint8_t kClickLock = 1, kClickUnlock = 2;
+constexpr int kMostBought = 10;  // items one buy hands over
 
 // What an entering character is told, in the order of the header's comment.
 struct TownOptions {
@@ -73,6 +78,9 @@ struct TownOptions {
     int32_t tax = 10;
     std::array<uint32_t, 6> colourGuilds = {2, 0, 0, 0, 0, 1};
     PartyBoardEntry board = {"Wolf hunt at the south gate", {1, 4, 10, 20, 2001}};
+    // What the NPCs with a trade sell, by the link of their trade (the first NPC's link 1).
+    std::vector<std::pair<uint16_t, std::vector<NpcListEntry>>> wares = {
+        {5, {{1001, 1, 30, 0}, {2101, 1, 20, 0}, {2201, 1, 25, 0}}}};
     bool windows = false;
     bool invite = true;  // with the windows
 };
@@ -113,6 +121,7 @@ public:
     void OnIdStateRequest(Session& session, const Request& request);
     void OnGuildMemberListRequest(Session& session, const Request& request);
     void OnPkModeRequest(Session& session, const Request& request);
+    void OnBuy(Session& session, const Request& request);
     int Invitations() const;
 
 private:

@@ -88,22 +88,18 @@ bool WorldTrade::EndTrade() {
 
 void WorldTrade::SendFirst(Session& session) {
     for (const Walker& w : m_world.Walkers()) {
-        if (!w.present) continue;
+        if (!w.present || w.shop.empty()) continue;
         // Those already about are there with their shops, right behind their appearance.
-        session.Send(SC_PERSONALSHOP_STATE, PersonalShopStateFields(w.id, true, kShopTitle));
+        session.Send(SC_PERSONALSHOP_STATE, PersonalShopStateFields(w.id, true, w.shop));
         session.Send(SC_NAME_FLAG_ON, NameFlagFields(w.name));
-        return;
     }
 }
 
-// A look into the shop keeper's shop: its wares.
+// A look into a shop keeper's shop, while it is there: its wares.
 void WorldTrade::OnShopLook(Session& session, const Request& request) {
     const uint32_t owner = request.Reader().Dword();
-    for (const Walker& w : m_world.Walkers()) {
-        if (!w.present) continue;
-        if (w.id == owner) session.Send(SC_PERSONALSHOP_LIST, PersonalShopListFields(kShopWares));
-        return;  // only the first walker keeps a shop
-    }
+    for (const Walker& w : m_world.Walkers())
+        if (w.present && w.id == owner && !w.shop.empty()) session.Send(SC_PERSONALSHOP_LIST, PersonalShopListFields(kShopWares));
 }
 
 // A trade the player asks of a walker: it agrees at once and puts its shield in.

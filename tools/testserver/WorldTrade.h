@@ -4,9 +4,10 @@
 // through TradePartner and the Send functions; each message goes out on the game server's open
 // connection, or on the next one accepted.
 //
-// While the world is enabled, its first walker keeps a shop: after the first CS_MAP_LOADED of an entry
-// it opens it with kShopTitle (SC_PERSONALSHOP_STATE) and its name is flagged (SC_NAME_FLAG_ON); a look into
-// it (CS_PERSONALSHOP_OPEN {D its id}) is answered with kShopWares (SC_PERSONALSHOP_LIST). The world's
+// While the world is enabled, its first walker keeps a shop titled kShopTitle, wherever it goes: after
+// the first CS_MAP_LOADED of an entry it opens it (SC_PERSONALSHOP_STATE) and its name is flagged
+// (SC_NAME_FLAG_ON), and each later appearance carries the title (World.h); a look into it while it is
+// there (CS_PERSONALSHOP_OPEN {D its id}) is answered with kShopWares (SC_PERSONALSHOP_LIST). The world's
 // answers, under the own character's id:
 // - the own shop: CS_MYSHOP_OPEN as SC_MYSHOP_WINDOW, CS_MYSHOP_BEGIN as SC_MYSHOP_BEGIN, CS_MYSHOP_TITLE
 //   {S title} as SC_MYSHOP_TITLE {S title}, CS_MYSHOP_END as SC_MYSHOP_END; a buy from another player's
