@@ -174,7 +174,7 @@ protected:
         AddComponent(m_animationKinds);
         g_mapAnimationLength.clear();
         m_log.Clear();
-        m_log.RecordAll();
+        m_log.RecordDefault();
         m_log.Ignore({"model.GetAnimationLength"});
     }
     void TearDown() override {

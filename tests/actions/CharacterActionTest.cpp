@@ -489,7 +489,8 @@ TEST_F(CharacterActionTest, AMotionEndsByTheLengthOfTheModelInTheSlotAndTheRecor
     // Unchanged, the model is asked once.
     Action().Die();
     m_log.Clear();
-    m_log.RecordAll();
+    m_log.RecordDefault();
+    m_log.RecordQueries({"model.GetAnimationLength"});
     EXPECT_EQ(UpdateUntil(100, dead), 5);
     EXPECT_EQ(m_log.Starting("model.GetAnimationLength").size(), 1u);
 }

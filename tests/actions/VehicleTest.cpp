@@ -6,6 +6,7 @@
 #include "Common/Interface/World.h"
 #include "creatures/Creature.h"
 #include "creatures/Vehicle.h"
+#include "support/CreatureDoubles.h"
 #include "support/StandInCreature.h"
 
 namespace actions_test {
@@ -13,24 +14,15 @@ namespace {
 
 // What the "Model" and "SoundObject3D" kinds of the tests make, and how they fail.
 struct MadeParts {
-    int modelsMade = 0;
-    int modelsLive = 0;
+    support::ModelCount models;
     bool refuseModel = false;
-    bool modelLoadFails = false;
     bool refuseSound = false;
 };
 MadeParts g_made;
 
-class CountedModel : public LengthModel {
-public:
-    CountedModel() {
-        ++g_made.modelsMade;
-        ++g_made.modelsLive;
-        if (g_made.modelLoadFails) Returns("Load", 0);
-    }
-    ~CountedModel() override { --g_made.modelsLive; }
-};
-IComponent* MakeModel() { return g_made.refuseModel ? nullptr : new CountedModel; }
+IComponent* MakeModel() {
+    return g_made.refuseModel ? nullptr : new support::CountedModel<LengthModel>(g_made.models);
+}
 IComponent* MakeSound() { return g_made.refuseSound ? nullptr : new Emitter; }
 
 // A creature that can ride.
@@ -51,7 +43,7 @@ protected:
     }
     void TearDown() override {
         RemoveComponent(m_partKinds);
-        EXPECT_EQ(g_made.modelsLive, 0);
+        EXPECT_EQ(g_made.models.live, 0);
         ActionFixture::TearDown();
     }
     std::unique_ptr<CVehicle> Mount(WORD type, int x = 10, int y = 3) {
@@ -86,7 +78,6 @@ TEST_F(VehicleTest, StandsOnTheCentreOfTheRidersCell) {
     EXPECT_EQ(vehicle.m_vPrevPosition, vehicle.m_vPosition);
     EXPECT_EQ(vehicle.m_qRotation, Vector3(0.0f, 1.0f, 0.0f).GetQuaternion());
     EXPECT_EQ(m_log.Lines(), (std::vector<std::string>{
-                                 "world.GetHeight({10.5,3.5,0})",
                                  "sound.SetPosition({10.5,3.5,2.5})",
                                  "model.Load(Vehicle,horse_2.mod)",
                              }));
@@ -105,7 +96,7 @@ TEST_F(VehicleTest, MountsOfOneTypeShareTheirModelAndTheLastGivesItBack) {
     auto first = Mount(2);
     auto second = Mount(2);
     auto other = Mount(3);
-    EXPECT_EQ(g_made.modelsMade, 2);
+    EXPECT_EQ(g_made.models.made, 2);
     ASSERT_EQ(first->GetModel(), second->GetModel());
     EXPECT_NE(first->GetModel(), other->GetModel());
     EXPECT_EQ(first->GetModel()->GetRefCount(), 2);
@@ -115,13 +106,13 @@ TEST_F(VehicleTest, MountsOfOneTypeShareTheirModelAndTheLastGivesItBack) {
     EXPECT_EQ(pShared->GetRefCount(), 1);
     auto third = Mount(2);  // the type's entry stayed
     EXPECT_EQ(third->GetModel(), pShared);
-    EXPECT_EQ(g_made.modelsMade, 2);
+    EXPECT_EQ(g_made.models.made, 2);
 
     second.reset();
     third.reset();
-    EXPECT_EQ(g_made.modelsLive, 1);
+    EXPECT_EQ(g_made.models.live, 1);
     auto fourth = Mount(2);  // the last holder removed the entry: a model of its own
-    EXPECT_EQ(g_made.modelsMade, 3);
+    EXPECT_EQ(g_made.models.made, 3);
 }
 
 TEST_F(VehicleTest, TypesWithoutAModelOfTheirOwnShowTheFirstHorse) {
@@ -162,7 +153,7 @@ TEST_F(VehicleTest, AFailedInitReturns0AndTheHalfBuiltMountEndsCleanly) {
         g_made = MadeParts{};
         g_made.refuseSound = c.failure == NO_SOUND;
         g_made.refuseModel = c.failure == NO_MODEL;
-        g_made.modelLoadFails = c.failure == NO_LOAD;
+        g_made.models.loadsFail = c.failure == NO_LOAD;
         {
             std::unique_ptr<CVehicle> pVehicle(new CVehicle);
             InfoVehicle info;
@@ -176,12 +167,12 @@ TEST_F(VehicleTest, AFailedInitReturns0AndTheHalfBuiltMountEndsCleanly) {
             EXPECT_EQ(pVehicle->Update(16), 1);
             pVehicle->Render();
         }
-        EXPECT_EQ(g_made.modelsLive, 0) << c.failure;
+        EXPECT_EQ(g_made.models.live, 0) << c.failure;
     }
     // A mount that failed for want of a model leaves no cache entry behind.
     g_made = MadeParts{};
     auto vehicle = Mount(1);
-    EXPECT_EQ(g_made.modelsMade, 1);
+    EXPECT_EQ(g_made.models.made, 1);
 }
 
 TEST_F(VehicleTest, TheRiderUpdatesAndDrawsItOnTheRidersClock) {

@@ -29,27 +29,21 @@ constexpr char EQUIP_LOAD_FAILED[] = "\xb8\xf0\xb5\xa8 \xb7\xce\xb5\xe5\xbd\xc7\
 constexpr char BODY_LOAD_FAILED[] = "ma_p1.mod - \xc4\xb3\xb8\xaf\xc5\xcd \xb8\xf0\xb5\xa8 \xb7\xce\xb5\xf9 \xbd\xc7\xc6\xd0";
 
 struct Made {
-    int modelsLive = 0;
+    support::ModelCount models;
     int shadowsLive = 0;
-    std::set<std::string> failingFiles;  // "Folder/path" loads that fail
-    Matrix4 lastWorld;                   // the last world matrix a model was given
+    Matrix4 lastWorld;  // the last world matrix a model was given
 };
 Made g_made;
 
-class CountedModel : public LengthModel {
+class CharacterModel : public support::CountedModel<LengthModel> {
 public:
-    CountedModel() { ++g_made.modelsLive; }
-    ~CountedModel() override { --g_made.modelsLive; }
-    BOOL Load(const char* folder, const char* file) override {
-        LengthModel::Load(folder, file);
-        return g_made.failingFiles.count(std::string(folder) + "/" + file) ? 0 : 1;
-    }
+    CharacterModel() : CountedModel(g_made.models) {}
     void SetWorldMatrix(const Matrix4& world) override {
         LengthModel::SetWorldMatrix(world);
         g_made.lastWorld = world;
     }
 };
-IComponent* MakeModel() { return new CountedModel; }
+IComponent* MakeModel() { return new CharacterModel; }
 IComponent* MakeShadow() { return new support::CountedShadow(g_made.shadowsLive); }
 
 // An item catalogue of records the test writes.
@@ -125,7 +119,7 @@ protected:
         m_characters.clear();
         ReleaseBoundBoxModels();
         EXPECT_TRUE(gs_mapBodyModel.empty());
-        EXPECT_EQ(g_made.modelsLive, 0);
+        EXPECT_EQ(g_made.models.live, 0);
         EXPECT_EQ(g_made.shadowsLive, 0);
         EXPECT_EQ(g_pMyShadow, nullptr);
         EXPECT_EQ(g_pCharacterShadow, nullptr);
@@ -208,9 +202,9 @@ TEST_F(CharacterTest, FemaleBodyTakesTheFemaleNamesAndTheOwnCharacterItsLightAnd
 
 TEST_F(CharacterTest, CharactersShareModelsAndTheLastHolderUnloadsThem) {
     CCharacter* pFirst = Make(9, Record());
-    const int modelsAfterFirst = g_made.modelsLive;
+    const int modelsAfterFirst = g_made.models.live;
     CCharacter* pSecond = Make(10, Record("Bren"));
-    EXPECT_EQ(g_made.modelsLive, modelsAfterFirst);  // nothing loaded twice
+    EXPECT_EQ(g_made.models.live, modelsAfterFirst);  // nothing loaded twice
     EXPECT_EQ(pFirst->GetModel(3), pSecond->GetModel(3));
     EXPECT_EQ(pFirst->GetBoundBox(), pSecond->GetBoundBox());
     EXPECT_EQ(pFirst->GetShadow(), pSecond->GetShadow());
@@ -239,12 +233,12 @@ TEST_F(CharacterTest, BadRecordsFailInitWithTheirLineAndEndCleanly) {
         {"unknown look", [](InfoCharacter& i, Catalogue&) { i.wLook = 999; }, 0, NOT_REGISTERED},
         {"unknown sword", [](InfoCharacter& i, Catalogue&) { i.wCloseWeapon = 999; }, 0, NO_CLOSE_WEAPON},
         // A body part that cannot be loaded stays empty; the character goes on without it.
-        {"missing part model", [](InfoCharacter&, Catalogue&) { g_made.failingFiles.insert("Body/High/ma_p1.mod"); },
+        {"missing part model", [](InfoCharacter&, Catalogue&) { g_made.models.failingFiles.insert("Body/High/ma_p1.mod"); },
          1, BODY_LOAD_FAILED},
         {"missing weapon model",
          [](InfoCharacter& i, Catalogue&) {
              i.wCloseWeapon = SWORD;
-             g_made.failingFiles.insert("Equip//Sword_A.mod");
+             g_made.models.failingFiles.insert("Equip//Sword_A.mod");
          },
          0, EQUIP_LOAD_FAILED},
         {"short names", [](InfoCharacter&, Catalogue& c) { c.Add(FACE, 0, "f.mod"); c.Add(UPPER, 3, "u", "u", 1); },
@@ -258,7 +252,7 @@ TEST_F(CharacterTest, BadRecordsFailInitWithTheirLineAndEndCleanly) {
         if (c.line) EXPECT_TRUE(folder.ErrLog().find(c.line) != std::string::npos) << c.what;
         Remove(pCharacter);
         EXPECT_TRUE(gs_mapBodyModel.empty()) << c.what;
-        g_made.failingFiles.clear();
+        g_made.models.failingFiles.clear();
         SetUpItems();
     }
 }
@@ -481,6 +475,7 @@ TEST_F(CharacterTest, TheCharacterKindMakesACharacter) {
 }
 
 TEST_F(CharacterTest, ABlockedStepWalksRoundAlongTheWorldsPathOnce) {
+    m_log.RecordQueries({"world.FindPath"});
     m_world.Block(12, 20);
     m_world.m_path = {{11.5f, 21.5f, 0.0f}, {13.5f, 21.5f, 0.0f}, {14.5f, 20.5f, 0.0f}};
     m_world.Returns("SpawnEffect", 55);
@@ -499,6 +494,7 @@ TEST_F(CharacterTest, ABlockedStepWalksRoundAlongTheWorldsPathOnce) {
 }
 
 TEST_F(CharacterTest, WithoutAPathTheNextBlockedStepStops) {
+    m_log.RecordQueries({"world.FindPath"});
     m_world.Block(11, 20);
     CCharacter* pCharacter = Make(7, Record());
     const Vector3 goal(14.5f, 20.5f, 2.5f);
@@ -510,6 +506,7 @@ TEST_F(CharacterTest, WithoutAPathTheNextBlockedStepStops) {
 }
 
 TEST_F(CharacterTest, AWayPointOnTheSpotIsPassedOverAndTheWalkGoesOn) {
+    m_log.RecordQueries({"world.FindPath"});
     m_world.Block(11, 20);
     // The first way point is where the character stands when its step is blocked.
     m_world.m_path = {{10.5f, 20.5f, 0.0f}, {10.5f, 21.5f, 0.0f}, {14.5f, 21.5f, 0.0f}};
@@ -678,6 +675,7 @@ TEST_F(CharacterTest, TheNameTagMeasuresItsLinesAgainOnlyWhenATextOrTheFontChang
         scene.m_qwSerial = step.serial;
         scene.m_nWidth = step.width;
         m_log.Clear();
+        m_log.RecordQueries({"scene.GetTextExtent"});
         pOther->RenderOverlay();
         EXPECT_EQ(m_log.Starting("scene.GetTextExtent(").size(), step.measures);
         EXPECT_TRUE(m_log.Has(step.nameBack));
@@ -706,6 +704,7 @@ TEST_F(CharacterTest, TheHoverLookLastsOnlyWhileThePickRenewsIt) {
 }
 
 TEST_F(CharacterTest, ItIsDrawnOnlyInViewWithItsWeaponOnTheRightHand) {
+    m_log.RecordQueries({"model.GetBoneMatrix"});  // which bone carries the weapon
     TextScene scene;
     g_pScene = &scene;
     CCharacter* pCharacter = Make(9, [] {

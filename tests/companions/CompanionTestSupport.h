@@ -1,5 +1,5 @@
-// Helpers of the companion tests: stand-in creatures for the owner and the target, a World that finds
-// them by id, and recording "Model", "Billboard", "Rectangle" and "AnimationMgr" components made by
+// Helpers of the companion tests: stand-in creatures (support::StandInCreature) for the owner and the
+// target, a World that finds them by id, and recording "Model", "Billboard", "Rectangle" and "AnimationMgr" components made by
 // name, all writing to the shared call log; the GUI and the scene are recording doubles too.
 #pragma once
 #include <gtest/gtest.h>
@@ -18,29 +18,11 @@
 #include "support/ErrLog.h"
 #include "support/Folders.h"
 #include "support/Recorders.h"
+#include "support/StandInCreature.h"
 
 namespace companions_test {
 
-// A creature of any type that stands where it is put and is in whatever state it is given.
-class CStandIn : public CCreature {
-public:
-    explicit CStandIn(int nType = CREATURE_CHARACTER, DWORD dwID = 1) : m_nType(nType) { m_dwID = dwID; }
-    BOOL ChangeEquipment(WORD wItemID, BOOL bOn) override { return 1; }
-    BOOL Update(DWORD dwElapsedMs) override { return 1; }
-    void RenderOverlay() override {}
-    int GetType() override { return m_nType; }
-    BOOL WalkTo(const Vector3* pPos) override { return 1; }
-    void SetMercenary(ICreature* pCreature) override {}
-    int GetBodyType() override { return 0; }
-
-    void Place(float x, float y, float z) {
-        const Vector3 v(x, y, z);
-        SetPosition(&v);
-    }
-
-private:
-    int m_nType;
-};
+using CStandIn = support::StandInCreature;
 
 // Finds the creatures it holds by kind and id, as the World does; the look-ups are not recorded.
 class CStandInWorld : public RecordingWorld {
@@ -152,11 +134,11 @@ protected:
         g_pLastModel = nullptr;
         g_nAnimationMgrs = 0;
         support::Calls().Clear();
-        support::Calls().RecordAll();
+        support::Calls().RecordDefault();
         AddComponent(g_aMadeComponents);
         g_pScene = &m_scene;
         g_pGUI = &m_gui;
-        m_pOwner = new CStandIn(CREATURE_CHARACTER, 7);
+        m_pOwner = new CStandIn(7, CREATURE_CHARACTER);
         m_pOwner->Place(0, 0, 0);
         m_world.Add(m_pOwner);
         Common::srand(1);

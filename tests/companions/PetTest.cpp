@@ -26,7 +26,7 @@ protected:
             g_made.setAnimations.insert("Pet/Ani/pet_pst_00" + std::to_string(type) + ".ani");
             g_made.setAnimations.insert("Pet/Ani/pet_at_00" + std::to_string(type) + ".ani");
         }
-        m_pTarget = new CStandIn(CREATURE_MONSTER, 5);
+        m_pTarget = new CStandIn(5, CREATURE_MONSTER);
         m_pTarget->Place(3, 0, 0);
         m_world.Add(m_pTarget);
     }
@@ -192,7 +192,7 @@ TEST_F(PetTest, ATargetThatLeavesTheWorldEndsTheAttackAndIsNeverUsedAgain) {
     for (const int nType : {CREATURE_MONSTER, CREATURE_CHARACTER}) {
         SCOPED_TRACE(nType);
         if (!m_pTarget) {
-            m_pTarget = new CStandIn(nType, 5);
+            m_pTarget = new CStandIn(5, nType);
             m_pTarget->Place(3, 0, 0);
             m_world.Add(m_pTarget);
         }
@@ -266,7 +266,7 @@ TEST_F(PetTest, ItsLabelIsItsNameCentredAboveIt) {
         m_scene.Returns("GetTextExtent", c.extent);
         pet.DrawLabel(&rect);
         EXPECT_EQ(Log().Lines(),
-                  (std::vector<std::string>{"scene.WorldToScreen({1,0,1.2})", "scene.GetTextExtent(Rex)", c.strRect, c.strText}));
+                  (std::vector<std::string>{"scene.WorldToScreen({1,0,1.2})", c.strRect, c.strText}));
     }
     support::Calls().Clear();
     pet.DrawLabel(nullptr);

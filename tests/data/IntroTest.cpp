@@ -59,7 +59,7 @@ class IntroTest : public ::testing::Test {
 protected:
     void SetUp() override {
         s_log.Clear();
-        s_log.RecordAll();
+        s_log.RecordDefault();
         s_sprite = FakeSpriteState{};
         m_scene.Returns("BeginScene", 1);
         AddComponent(m_aSprite);

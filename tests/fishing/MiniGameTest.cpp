@@ -182,8 +182,7 @@ TEST_F(MiniGameTest, AStartedGameIsActiveAndAFurtherCastSendsNothing) {
     m_log.Clear();
     m_pGame->OnStart(MY_ID);
     EXPECT_EQ(m_pGame->IsActive(), 1);
-    EXPECT_EQ(m_log.Lines(), (std::vector<std::string>{"world.FindCharacter(1001)", "me.SetState(0)",
-                                                       "me.GetPosition()", "me.SetDirection({4,3,0})",
+    EXPECT_EQ(m_log.Lines(), (std::vector<std::string>{"me.SetState(0)", "me.SetDirection({4,3,0})",
                                                        "me.HoldMotion()"}));
     EXPECT_EQ(m_pGame->Cast(&m_me, &point), 1);
     EXPECT_TRUE(m_server->Received().empty());
@@ -309,8 +308,7 @@ TEST_F(MiniGameTest, TheEndClearsTheGameAndOtherCastsTurnOtherCharacters) {
     m_pGame->OnOtherCast(MY_ID, 5, 5);  // the own cast is the game's own
     EXPECT_TRUE(m_log.Lines().empty());
     m_pGame->OnOtherCast(OTHER_ID, 13, 24);
-    EXPECT_EQ(m_log.Lines(), (std::vector<std::string>{"world.FindCharacter(2002)", "other.SetState(0)",
-                                                       "other.GetPosition()", "other.SetDirection({3,4,0})",
+    EXPECT_EQ(m_log.Lines(), (std::vector<std::string>{"other.SetState(0)", "other.SetDirection({3,4,0})",
                                                        "other.HoldMotion()"}));
     m_pGame->OnOtherCast(3003, 1, 1);
     m_pGame->OnEnd(3003);

@@ -212,7 +212,7 @@ TEST_F(SelectTest, EachAnswerActsOnTheGuiAndTheScene) {
         EXPECT_EQ(Handle(row.message.type, row.message.fields), row.message.calls);
         EXPECT_EQ(Select().IsFatal() != 0, row.fatal);
         UseScene(nullptr);
-        m_log.RecordAll();
+        m_log.RecordDefault();
     }
 }
 

@@ -4,6 +4,7 @@
 // cells off the grid and overlong strings are taken without harm.
 #include "GameTestSupport.h"
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <iterator>
@@ -163,10 +164,15 @@ std::string EffectRotation() { return support::ArgText(Vector3(0.0f, 1.0f, 0.0f)
 std::vector<std::string> PlainAppear(DWORD id) {
     const std::string c = "c" + std::to_string(id) + ".";
     const std::string n = std::to_string(id);
-    return {"world.FindCharacter(" + n + ")", "world.CreateCharacter(" + n + ",ptr)",
-            "world.FindCharacter(" + n + ")", "AddCharacter(" + n + ",Aldric,3,4)",
-            c + "SetGuild(Wolves,55,2,9)",    "IsPartyMember(" + n + ")",
-            c + "SetWeapon(300)",             c + "SetNameColor(4279383126)"};
+    return {"world.CreateCharacter(" + n + ",ptr)", "AddCharacter(" + n + ",Aldric,3,4)", c + "SetGuild(Wolves,55,2,9)",
+            c + "SetWeapon(300)", c + "SetNameColor(4279383126)"};
+}
+
+// The lines put in just after that one.
+void After(std::vector<std::string>& calls, const std::string& line, const std::vector<std::string>& lines) {
+    const auto at = std::find(calls.begin(), calls.end(), line);
+    ASSERT_NE(at, calls.end()) << line;
+    calls.insert(at + 1, lines.begin(), lines.end());
 }
 
 // The game scene with the view World; frames leave out their per-frame calls.
@@ -180,7 +186,7 @@ protected:
         ASSERT_NE(g_pFakeWorld, nullptr);
         g_pFakeWorld->Returns("GetHeight", 3.0f);
         // The per-frame calls, and the input step's on the own character.
-        m_log.Ignore({"Update", "GetFrameRate", "GetClock", "c1000.SetChasing"});
+        m_log.Ignore({"Update", "c1000.SetChasing"});
         m_log.Clear();
     }
     void TearDown() override {
@@ -244,14 +250,13 @@ TEST_F(CharacterViewTest, EachStateOfAnAppearAddsItsCallsInPlace) {
         int party = 0;
     };
     std::vector<std::string> effect = PlainAppear(21);
-    effect.insert(effect.begin() + 2,
-                  {"world.GetHeight({10.5,20.5,0})", "world.SpawnEffect(loading.fxo,{10.5,20.5,3}," + ROTATION + ",0)"});
+    After(effect, "world.CreateCharacter(21,ptr)", {"world.SpawnEffect(loading.fxo,{10.5,20.5,3}," + ROTATION + ",0)"});
     std::vector<std::string> shop = PlainAppear(22);
-    shop.insert(shop.begin() + 5, "c22.SetShopTitle(Cheap swords)");
+    After(shop, "c22.SetGuild(Wolves,55,2,9)", {"c22.SetShopTitle(Cheap swords)"});
     std::vector<std::string> emptyShop = PlainAppear(23);
-    emptyShop.insert(emptyShop.begin() + 5, "c23.SetShopTitle()");
+    After(emptyShop, "c23.SetGuild(Wolves,55,2,9)", {"c23.SetShopTitle()"});
     std::vector<std::string> party = PlainAppear(24);
-    party.insert(party.begin() + 6, "c24.SetPartyMember(1)");
+    After(party, "c24.SetGuild(Wolves,55,2,9)", {"c24.SetPartyMember(1)"});
     std::vector<std::string> ghost = PlainAppear(25);
     ghost.push_back("c25.SetVisible(0)");
     std::vector<std::string> ownGhost = PlainAppear(OWN_ID);
@@ -261,10 +266,9 @@ TEST_F(CharacterViewTest, EachStateOfAnAppearAddsItsCallsInPlace) {
     std::vector<std::string> colour = PlainAppear(28);
     colour.back() = "c28.SetNameColor(4278255360)";  // 0xFF00FF00
     std::vector<std::string> all = PlainAppear(29);
-    all.insert(all.begin() + 2,
-               {"world.GetHeight({-3.5,-5.5,0})", "world.SpawnEffect(loading.fxo,{-3.5,-5.5,3}," + ROTATION + ",0)"});
-    all.insert(all.begin() + 7, "c29.SetShopTitle(Cheap swords)");
-    all.insert(all.begin() + 9, "c29.SetPartyMember(1)");
+    After(all, "world.CreateCharacter(29,ptr)", {"world.SpawnEffect(loading.fxo,{-3.5,-5.5,3}," + ROTATION + ",0)"});
+    After(all, "c29.SetGuild(Wolves,55,2,9)", {"c29.SetShopTitle(Cheap swords)"});
+    After(all, "c29.SetShopTitle(Cheap swords)", {"c29.SetPartyMember(1)"});
     all.insert(all.end(), {"c29.SetVisible(0)", "c29.Stand()", "c29.SetDirection({1.5,2.5,0})", "c29.HoldMotion()"});
 
     const Case cases[] = {
@@ -348,7 +352,7 @@ TEST_F(CharacterViewTest, ARepeatedAppearReplacesTheCharacterAndTheRemovalClears
         g_dwTargetID = c.targetId;
         const std::vector<std::string> calls = Handle(SC_CHARACTER_APPEAR, With([](Appear& a) { a.x = 50; }).ToFields());
         std::vector<std::string> expected = PlainAppear(7);
-        expected.insert(expected.begin() + 1, "world.RemoveCharacter(7)");
+        expected.insert(expected.begin(), "world.RemoveCharacter(7)");
         EXPECT_EQ(calls, expected);
         EXPECT_EQ(View().Count(), 2u);
         EXPECT_EQ(g_nLiveCharacters, 2);
@@ -392,8 +396,8 @@ TEST_F(CharacterViewTest, AnAppearWhoseCreatureIsNotMadeLogsAndSetsNothingButIts
     ExpectHandled({
         {SC_CHARACTER_APPEAR,
          With([](Appear& a) { a.effect = 1, a.shopFlag = 1, a.ghost = 1, a.hold = 1; }).ToFields(),
-         {"world.FindCharacter(7)", "world.CreateCharacter(7,ptr)", "world.GetHeight({10.5,20.5,0})",
-          "world.SpawnEffect(loading.fxo,{10.5,20.5,3}," + EffectRotation() + ",0)", "world.FindCharacter(7)"}},
+         {"world.CreateCharacter(7,ptr)",
+          "world.SpawnEffect(loading.fxo,{10.5,20.5,3}," + EffectRotation() + ",0)"}},
     });
     EXPECT_EQ(Asserted("0"), 1);
     EXPECT_EQ(View().Count(), 0u);
@@ -406,13 +410,13 @@ TEST_F(CharacterViewTest, ADisappearRemovesTheCharacterFromGuiAndWorldAndForgets
     m_log.Clear();
     ExpectHandled({
         {SC_CHARACTER_DISAPPEAR, Fields().Dword(8).Byte(1),
-         {"world.FindCharacter(8)", "world.SpawnEffect(loading.fxo,{4.5,6.5,0}," + EffectRotation() + ",0)",
+         {"world.SpawnEffect(loading.fxo,{4.5,6.5,0}," + EffectRotation() + ",0)",
           "RemoveCharacter(8,Other)", "world.RemoveCharacter(8)"}},
         {SC_CHARACTER_DISAPPEAR, Fields().Dword(7).Byte(0),
-         {"world.FindCharacter(7)", "RemoveCharacter(7,Aldric)", "world.RemoveCharacter(7)"}},
+         {"RemoveCharacter(7,Aldric)", "world.RemoveCharacter(7)"}},
         // Ids the World does not hold: the GUI's list stays as it is, no effect plays.
-        {SC_CHARACTER_DISAPPEAR, Fields().Dword(7).Byte(1), {"world.FindCharacter(7)"}},
-        {SC_CHARACTER_DISAPPEAR, Fields().Dword(12345).Byte(1), {"world.FindCharacter(12345)"}},
+        {SC_CHARACTER_DISAPPEAR, Fields().Dword(7).Byte(1), {}},
+        {SC_CHARACTER_DISAPPEAR, Fields().Dword(12345).Byte(1), {}},
     });
     EXPECT_EQ(g_pPickCharacter, nullptr);
     EXPECT_EQ(View().Count(), 0u);
@@ -446,11 +450,11 @@ TEST_F(CharacterViewTest, AMoveWalksTheCharacterToTheCellsMiddleOnTheGroundAndSe
     m_log.Clear();
     ExpectHandled({
         {SC_CHARACTER_MOVE, Move(7, 12, 21, 2),
-         {"world.GetHeight({12.5,21.5,0})", "world.FindCharacter(7)", "c7.WalkTo({12.5,21.5,3})", "c7.SetLayer(2)"}},
+         {"c7.WalkTo({12.5,21.5,3})", "c7.SetLayer(2)"}},
         {SC_CHARACTER_MOVE, Move(7, -1, 0, 0),
-         {"world.GetHeight({-0.5,0.5,0})", "world.FindCharacter(7)", "c7.WalkTo({-0.5,0.5,3})", "c7.SetLayer(0)"}},
+         {"c7.WalkTo({-0.5,0.5,3})", "c7.SetLayer(0)"}},
         // An id the World does not hold changes nothing.
-        {SC_CHARACTER_MOVE, Move(8, 1, 1, 1), {"world.GetHeight({1.5,1.5,0})", "world.FindCharacter(8)"}},
+        {SC_CHARACTER_MOVE, Move(8, 1, 1, 1), {}},
     });
     EXPECT_EQ(Texts(CHARACTER_SOURCE), std::vector<std::string>{});
 }
@@ -460,7 +464,7 @@ TEST_F(CharacterViewTest, AMoveOfTheOwnCharacterIsLoggedAndStillApplied) {
     m_log.Clear();
     ExpectHandled({
         {SC_CHARACTER_MOVE, Move(OWN_ID, 3, 4, 1),
-         {"world.GetHeight({3.5,4.5,0})", "world.FindCharacter(1000)", "c1000.WalkTo({3.5,4.5,3})",
+         {"c1000.WalkTo({3.5,4.5,3})",
           "c1000.SetLayer(1)"}},
     });
     EXPECT_EQ(Texts(CHARACTER_SOURCE), std::vector<std::string>{"dwId != m_dwPlayer"});
@@ -471,10 +475,10 @@ TEST_F(CharacterViewTest, ChecksOnlyLookTheCharacterUpAndLogAnUnknownId) {
     Appears(Appear());
     m_log.Clear();
     ExpectHandled({
-        {SC_CHARACTER_CHECK, Fields().Dword(7).Byte(1), {"world.FindCharacter(7)"}},
-        {SC_OP_103, Fields().Dword(7), {"world.FindCharacter(7)", "c7.ClearMercenary()"}},
-        {SC_CHARACTER_CHECK, Fields().Dword(8).Byte(1), {"world.FindCharacter(8)"}},
-        {SC_OP_103, Fields().Dword(8), {"world.FindCharacter(8)"}},
+        {SC_CHARACTER_CHECK, Fields().Dword(7).Byte(1), {}},
+        {SC_OP_103, Fields().Dword(7), {"c7.ClearMercenary()"}},
+        {SC_CHARACTER_CHECK, Fields().Dword(8).Byte(1), {}},
+        {SC_OP_103, Fields().Dword(8), {}},
     });
     EXPECT_EQ(Texts(CHARACTER_SOURCE), (std::vector<std::string>{"pCharacter", "pCharacter"}));
     EXPECT_NE(Held(7), nullptr);
@@ -502,9 +506,9 @@ TEST_F(CharacterViewTest, AnAppearCutAfterItsIdMakesACharacterOfZeros) {
     EXPECT_STREQ(Held(33)->m_Info.szName, "");
     EXPECT_EQ(Held(33)->m_Info.nX, 0);
     EXPECT_EQ(Held(33)->m_Info.wLook, 0);
-    EXPECT_EQ(lines, (std::vector<std::string>{"world.FindCharacter(33)", "world.CreateCharacter(33,ptr)",
-                                               "world.FindCharacter(33)", "AddCharacter(33,,0,0)",
-                                               "c33.SetGuild(,0,0,0)", "IsPartyMember(33)", "c33.SetWeapon(0)",
+    EXPECT_EQ(lines, (std::vector<std::string>{"world.CreateCharacter(33,ptr)",
+                                               "AddCharacter(33,,0,0)",
+                                               "c33.SetGuild(,0,0,0)", "c33.SetWeapon(0)",
                                                "c33.SetNameColor(4278190080)"}));
 }
 
@@ -538,10 +542,10 @@ TEST_F(CharacterViewTest, OverlongStringsAreCutToTheirRoomAndTheFieldsBehindThem
     ASSERT_NE(Held(7), nullptr);
     EXPECT_EQ(std::string(Held(7)->m_Info.szName), name.substr(0, 79));
     EXPECT_EQ(calls, (std::vector<std::string>{
-                         "world.FindCharacter(7)", "world.CreateCharacter(7,ptr)", "world.FindCharacter(7)",
+                         "world.CreateCharacter(7,ptr)",
                          "AddCharacter(7," + name.substr(0, 79) + ",3,4)",
                          "c7.SetGuild(" + guild.substr(0, 255) + ",55,2,9)", "c7.SetShopTitle(" + shop.substr(0, 255) + ")",
-                         "IsPartyMember(7)", "c7.SetWeapon(300)", "c7.SetNameColor(4279383126)"}));
+                         "c7.SetWeapon(300)", "c7.SetNameColor(4279383126)"}));
     EXPECT_EQ(Count("iLen < nRoom", MESSAGE_SOURCE), 4);
 
     // A zero byte inside a string ends it there.

@@ -164,13 +164,12 @@ TEST_F(GameChatCommandTest, TheTypedLineRunsItsCommandOnlyWithAPlayerAndWithoutA
         const char* label;
         bool player;
         const char* whisper;
-        int textsRead;
         int fpsShown;
     };
     const Case cases[] = {
-        {"player, no whisper", true, "", 1, 1},
-        {"a whisper is never a command", true, "Bob", 1, 0},
-        {"without a player the line is not read", false, "", 0, 0},
+        {"player, no whisper", true, "", 1},
+        {"a whisper is never a command", true, "Bob", 0},
+        {"without a player the line is not read", false, "", 0},
     };
     support::PlayerGui& gui = m_services->gui;
     gui.Returns("GetChatText", "@SHOWFPS ON");
@@ -184,7 +183,6 @@ TEST_F(GameChatCommandTest, TheTypedLineRunsItsCommandOnlyWithAPlayerAndWithoutA
         gui.Push("EDT_CHAT", GUIEVENT_CHAT_ENTER, 0, 3);
         m_log.Clear();
         Frame();
-        EXPECT_EQ(m_log.Count("GetChatText()"), c.textsRead);
         EXPECT_EQ(m_log.Count("scene.ShowFrameRate(1)"), c.fpsShown);
         EXPECT_TRUE(m_server->Received().empty());
         EndGame();
@@ -272,9 +270,6 @@ TEST_F(GameChatCommandTest, OnlyNpcsWithAFirstLinkOrAFirstByteGetAMarker) {
         m_log.Clear();
         Game()->AddNpcMapMarkers();
         EXPECT_EQ(m_log.Starting("AddMapMarker("), c.markers);
-        // Asked from index 0 until the World has no more.
-        EXPECT_EQ(m_log.Count("world.GetNpc(" + std::to_string(c.npcs.size()) + ")"), 1);
-        EXPECT_EQ(m_log.Starting("world.GetNpc(").size(), c.npcs.size() + 1);
         for (LinkedNpc* npc : c.npcs) npc->Release();
     }
 }

@@ -32,9 +32,9 @@ protected:
         g_pPickWorld->m_mapCharacters[SPEAKER_ID] = &m_speaker;
         // No input step: only the handlers' calls are left.
         CGameTestAccess::SetMapLoaded(*Game(), 0);
-        m_log.Ignore({"PollEvent", "Update", "Render", "BeginScene", "EndScene", "GetFrameRate", "GetClock", "scene.",
-                      "camera.", "input.", "player.GetPosition", "player.GetState", "SetCursor", "world.GetFloorIndex",
-                      "world.Pick", "world.Render", "world.SetLayer", "world.GetHeight", "player.SetChasing"});
+        m_log.Ignore({"PollEvent", "Update", "Render", "BeginScene", "EndScene", "scene.",
+                      "camera.", "input.", "SetCursor", "world.Pick", "world.Render", "world.SetLayer",
+                      "player.SetChasing"});
         m_log.Clear();
     }
 
@@ -47,17 +47,17 @@ TEST_F(ChatTest, ChatIsALineUnderTheSpeakersNameAndABalloonOverIt) {
     const std::string kLong(300, 'x');
     ExpectHandled({
         {SC_CHAT, Chat(SPEAKER_ID, "Good morning"),
-         {"world.FindCharacter(2001)", "c2001.GetName()", ChatLine("Maren", "Good morning", 0xffe0e0e0),
+         {ChatLine("Maren", "Good morning", 0xffe0e0e0),
           "c2001.SetChatText(Good morning)"}},
         {SC_CHAT, Chat(SPEAKER_ID, ""),
-         {"world.FindCharacter(2001)", "c2001.GetName()", ChatLine("Maren", "", 0xffe0e0e0), "c2001.SetChatText()"}},
+         {ChatLine("Maren", "", 0xffe0e0e0), "c2001.SetChatText()"}},
         // The own character's chat comes back the same way.
         {SC_CHAT, Chat(1000, "me"),
-         {"world.FindCharacter(1000)", "player.GetName()", ChatLine("Aldric", "me", 0xffe0e0e0),
+         {ChatLine("Aldric", "me", 0xffe0e0e0),
           "player.SetChatText(me)"}},
         // A text longer than its room is cut to 255 bytes.
         {SC_CHAT, Chat(SPEAKER_ID, kLong),
-         {"world.FindCharacter(2001)", "c2001.GetName()", ChatLine("Maren", kLong.substr(0, 255), 0xffe0e0e0),
+         {ChatLine("Maren", kLong.substr(0, 255), 0xffe0e0e0),
           "c2001.SetChatText(" + kLong.substr(0, 255) + ")"}},
     });
     EXPECT_EQ(Texts(CHAT_SOURCE), std::vector<std::string>{});
@@ -65,8 +65,8 @@ TEST_F(ChatTest, ChatIsALineUnderTheSpeakersNameAndABalloonOverIt) {
 
 TEST_F(ChatTest, ChatFromACharacterTheWorldDoesNotHoldShowsNothingAtAll) {
     ExpectHandled({
-        {SC_CHAT, Chat(2002, "lost"), {"world.FindCharacter(2002)"}},
-        {SC_CHAT, Chat(0, "lost"), {"world.FindCharacter(0)"}},
+        {SC_CHAT, Chat(2002, "lost"), {}},
+        {SC_CHAT, Chat(0, "lost"), {}},
     });
     EXPECT_EQ(Texts(CHAT_SOURCE), (std::vector<std::string>{"pCharacter", "pCharacter"}));
 }
@@ -90,9 +90,9 @@ TEST_F(ChatTest, AWhisperResultEchoesTheChatInputOrSaysItFailed) {
     m_services->gui.Returns("GetChatText", "what the input holds");
     ExpectHandled({
         {SC_WHISPER_RESULT, Fields().Byte(1),
-         {"player.GetName()", "GetChatText()", ChatLine("Aldric", "what the input holds", 0xffffa60c)}},
+         {ChatLine("Aldric", "what the input holds", 0xffffa60c)}},
         {SC_WHISPER_RESULT, Fields().Byte(255),
-         {"player.GetName()", "GetChatText()", ChatLine("Aldric", "what the input holds", 0xffffa60c)}},
+         {ChatLine("Aldric", "what the input holds", 0xffffa60c)}},
         {SC_WHISPER_RESULT, Fields().Byte(0), {ChatLine("", "Whisper fail", 0xffcf1818)}},
     });
     EXPECT_EQ(Texts(CHAT_SOURCE), std::vector<std::string>{});
@@ -100,7 +100,7 @@ TEST_F(ChatTest, AWhisperResultEchoesTheChatInputOrSaysItFailed) {
 
 TEST_F(ChatTest, ADeliveredWhisperBeforeAnyChatInputEchoesAnEmptyLine) {
     EXPECT_EQ(Handle(SC_WHISPER_RESULT, Fields().Byte(1)),
-              (std::vector<std::string>{"player.GetName()", "GetChatText()", ChatLine("Aldric", "", 0xffffa60c)}));
+              (std::vector<std::string>{ChatLine("Aldric", "", 0xffffa60c)}));
 }
 
 TEST_F(ChatTest, ADeliveredWhisperWithoutTheOwnCharacterIsOnlyLogged) {

@@ -193,7 +193,6 @@ TEST_F(GameClickTest, AttackingAMonsterSetsTheTargetAndItsBarUnlessTheToolIsHeld
         CGameTestAccess::ChaseStarted(*Game()) = 1;
         m_log.Clear();
         Game()->OnRightClick();
-        EXPECT_TRUE(m_log.Has("GetEquippedItem(1)"));
         if (c.target) {
             EXPECT_TRUE(TargetIs(2, 77));
             EXPECT_EQ(CGameTestAccess::Attacking(*Game()), 0);
@@ -243,6 +242,7 @@ TEST_F(GameClickTest, AttackingACharacterSkipsTheCurrentTargetClearsADeadOneAndA
 }
 
 TEST_F(GameClickTest, ThePermissionGoesByWeaponKindOwnIdAndPkMode) {
+    m_log.RecordQueries({"items.GetItemData"});  // the held weapon is the item looked up
     struct Case {
         const char* name;
         WORD kind;
@@ -419,9 +419,9 @@ TEST_F(GameClickTest, WalkingToTheGroundGoesToTheCellsCentreAndDropsTheTarget) {
     g_dwTargetID = 77;
     Game()->MoveToGround(&m_vGround, &m_player);
     const std::vector<std::string> expected = {
-        "player.ApplyLayer()",      "player.GetLayer()",         "world.IsWalkable(110,205,1)",
-        "world.SetLayer(1)",        "world.GetHeight({110.5,205.5,0})",
-        "player.GetPosition()",     "SetDirection(10,5)",        "player.GetSpeedFactor()",
+        "player.ApplyLayer()",
+        "world.SetLayer(1)",
+        "SetDirection(10,5)",
         "player.WalkTo({110.5,205.5,2.5})", "SetTargetInfo(0,100,0,null)"};
     EXPECT_EQ(m_log.Lines(), expected);
     EXPECT_TRUE(TargetIs(0, 0));
@@ -530,8 +530,8 @@ TEST_F(GameClickTest, TheTickChasesATargetOutOfRangeThenStopsAndSendsOneAttackRe
     m_log.Clear();
     Tick();
     EXPECT_EQ(m_log.Lines(),
-              (std::vector<std::string>{"player.SetChasing(0)", "world.FindMonster(77)", "monster.GetPosition()",
-                                        "player.GetPosition()", "player.SetChasing(1)", "player.SetState(1)",
+              (std::vector<std::string>{"player.SetChasing(0)",
+                                        "player.SetChasing(1)", "player.SetState(1)",
                                         "player.MoveTo({105.5,200.5,0})"}));
     m_log.Clear();
     Tick();
@@ -625,18 +625,16 @@ TEST_F(GameClickTest, AVanishedTargetIsDroppedWithItsBar) {
     struct Case {
         BYTE type;
         DWORD id;
-        const char* find;
     };
     g_pPickWorld->Returns<ICreature*>("FindMonster", nullptr);
-    for (const Case& c : {Case{2, 0x1004D, "world.FindMonster(77)"}, Case{1, 8, "world.FindCharacter(8)"}}) {
-        SCOPED_TRACE(c.find);
+    for (const Case& c : {Case{2, 0x1004D}, Case{1, 8}}) {
+        SCOPED_TRACE(c.type);
         g_btTargetType = c.type;
         g_dwTargetID = c.id;
         CGameTestAccess::Attacking(*Game()) = 1;
         CGameTestAccess::ChaseStarted(*Game()) = 1;
         m_log.Clear();
         Game()->ChaseTarget();
-        EXPECT_TRUE(m_log.Has(c.find));
         EXPECT_TRUE(m_log.Has("SetTargetInfo(0,100,0,null)"));
         EXPECT_TRUE(TargetIs(0, 0));
         EXPECT_EQ(CGameTestAccess::Attacking(*Game()), 0);

@@ -58,7 +58,7 @@ protected:
         ASSERT_NE(MakeGame(), nullptr);
         ASSERT_NE(g_pFightWorld, nullptr);
         ASSERT_EQ(Game()->GetPlayer(), g_pOwnCreature);
-        m_log.Ignore({"Update", "GetFrameRate", "GetClock", "GetPosition", "GetId", "SetChasing"});
+        m_log.Ignore({"Update", "SetChasing"});
         m_log.Clear();
     }
     void TearDown() override {

@@ -73,8 +73,7 @@ protected:
         ASSERT_NE(m_pWorld, nullptr);
         m_pWorld->m_mapCharacters = {{7, &m_c7}, {8, &m_c8}};
         m_pWorld->m_mapMonsters = {{9, &m_m9}};
-        m_log.Ignore({"Update", "GetFrameRate", "GetClock", "me.GetId", "me.GetPosition", "me.SetChasing",
-                      "me.GetLayer", "SetPlayerPosition"});
+        m_log.Ignore({"Update", "me.SetChasing", "SetPlayerPosition"});
         m_log.Clear();
     }
     void TearDown() override {
@@ -143,41 +142,41 @@ TEST_F(EffectTest, ASkillItemIsUsedOnACharacterOrMonsterTargetWhenBothAreThere) 
     ExpectHandled({
         {SC_USE_ON_TARGET,
          UseOn(55, 7, 8, 0),
-         {"world.FindCharacter(7)", "world.FindCharacter(8)", "c7.UseSkill(c8,55)"}},
+         {"c7.UseSkill(c8,55)"}},
         // A monster id keeps its low 16 bits.
         {SC_USE_ON_TARGET,
          UseOn(56, 1000, 0x10009, 1),
-         {"world.FindCharacter(1000)", "world.FindMonster(9)", "me.UseSkill(m9,56)"}},
+         {"me.UseSkill(m9,56)"}},
         // Kinds past the monster name no target, whatever the ids.
-        {SC_USE_ON_TARGET, UseOn(57, 7, 8, 2), {"world.FindCharacter(7)"}},
-        {SC_USE_ON_TARGET, UseOn(57, 7, 9, 255), {"world.FindCharacter(7)"}},
-        {SC_USE_ON_TARGET, UseOn(58, 99, 8, 0), {"world.FindCharacter(99)", "world.FindCharacter(8)"}},
-        {SC_USE_ON_TARGET, UseOn(58, 7, 10, 1), {"world.FindCharacter(7)", "world.FindMonster(10)"}},
+        {SC_USE_ON_TARGET, UseOn(57, 7, 8, 2), {}},
+        {SC_USE_ON_TARGET, UseOn(57, 7, 9, 255), {}},
+        {SC_USE_ON_TARGET, UseOn(58, 99, 8, 0), {}},
+        {SC_USE_ON_TARGET, UseOn(58, 7, 10, 1), {}},
     });
 }
 
 TEST_F(EffectTest, AGhostTurnsTheOwnCharacterSeeThroughAndOthersInvisible) {
     ExpectHandled({
-        {SC_CHARACTER_GHOST, Fields().Dword(1000).Byte(1), {"world.FindCharacter(1000)", "me.SetTransparent(1)"}},
-        {SC_CHARACTER_GHOST, Fields().Dword(1000).Byte(0), {"world.FindCharacter(1000)", "me.SetTransparent(0)"}},
-        {SC_CHARACTER_GHOST, Fields().Dword(7).Byte(1), {"world.FindCharacter(7)", "c7.SetVisible(0)"}},
-        {SC_CHARACTER_GHOST, Fields().Dword(7).Byte(200), {"world.FindCharacter(7)", "c7.SetVisible(0)"}},
-        {SC_CHARACTER_GHOST, Fields().Dword(7).Byte(0), {"world.FindCharacter(7)", "c7.SetVisible(1)"}},
-        {SC_CHARACTER_GHOST, Fields().Dword(99).Byte(1), {"world.FindCharacter(99)"}},
+        {SC_CHARACTER_GHOST, Fields().Dword(1000).Byte(1), {"me.SetTransparent(1)"}},
+        {SC_CHARACTER_GHOST, Fields().Dword(1000).Byte(0), {"me.SetTransparent(0)"}},
+        {SC_CHARACTER_GHOST, Fields().Dword(7).Byte(1), {"c7.SetVisible(0)"}},
+        {SC_CHARACTER_GHOST, Fields().Dword(7).Byte(200), {"c7.SetVisible(0)"}},
+        {SC_CHARACTER_GHOST, Fields().Dword(7).Byte(0), {"c7.SetVisible(1)"}},
+        {SC_CHARACTER_GHOST, Fields().Dword(99).Byte(1), {}},
     });
     EXPECT_EQ(Texts(EFFECT_SOURCE), std::vector<std::string>{});
 }
 
 TEST_F(EffectTest, StatusEffectsPlayOnTheMonsterAndAMissingOneIsLogged) {
     ExpectHandled({
-        {SC_MONSTER_STATUS_EFFECT, IdKind(9, 1), {"world.FindMonster(9)", Played(STUN, "m9")}},
-        {SC_MONSTER_STATUS_EFFECT, IdKind(0x7FFF0009, 2), {"world.FindMonster(9)", Played(HOLD, "m9")}},
-        {SC_MONSTER_STATUS_EFFECT, IdKind(9, 3), {"world.FindMonster(9)", Played(NO_ATTACK, "m9")}},
-        {SC_MONSTER_STATUS_EFFECT, IdKind(9, 0), {"world.FindMonster(9)"}},
-        {SC_MONSTER_STATUS_EFFECT, IdKind(9, 4), {"world.FindMonster(9)"}},
+        {SC_MONSTER_STATUS_EFFECT, IdKind(9, 1), {Played(STUN, "m9")}},
+        {SC_MONSTER_STATUS_EFFECT, IdKind(0x7FFF0009, 2), {Played(HOLD, "m9")}},
+        {SC_MONSTER_STATUS_EFFECT, IdKind(9, 3), {Played(NO_ATTACK, "m9")}},
+        {SC_MONSTER_STATUS_EFFECT, IdKind(9, 0), {}},
+        {SC_MONSTER_STATUS_EFFECT, IdKind(9, 4), {}},
     });
     EXPECT_EQ(Texts(EFFECT_SOURCE), std::vector<std::string>{});
-    ExpectHandled({{SC_MONSTER_STATUS_EFFECT, IdKind(10, 1), {"world.FindMonster(10)"}}});
+    ExpectHandled({{SC_MONSTER_STATUS_EFFECT, IdKind(10, 1), {}}});
     EXPECT_EQ(Count(NOT_FOUND, EFFECT_SOURCE), 1);
 }
 
@@ -194,24 +193,24 @@ TEST_F(EffectTest, EveryBoughtItemKindPlaysItsEffectOnTheCharacter) {
     };
     std::vector<support::HandlerCase> rows;
     for (WORD kind = 0; kind <= 44; ++kind) {
-        std::vector<std::string> calls = {"world.FindCharacter(7)"};
+        std::vector<std::string> calls = {};
         const auto found = effects.find(kind);
         if (found != effects.end()) calls.push_back(Played(found->second, "c7"));
         rows.push_back({SC_CASH_EFFECT, IdKind(7, kind), calls});
     }
-    rows.push_back({SC_CASH_EFFECT, IdKind(7, 0xFFFF), {"world.FindCharacter(7)"}});
+    rows.push_back({SC_CASH_EFFECT, IdKind(7, 0xFFFF), {}});
     ExpectHandled(rows);
     EXPECT_EQ(Texts(EFFECT_SOURCE), std::vector<std::string>{});
 }
 
 TEST_F(EffectTest, ABoughtItemEffectOnAMissingCharacterIsLoggedEvenWithoutAnEffect) {
     ExpectHandled({
-        {SC_CASH_EFFECT, IdKind(7, 13), {"world.FindCharacter(7)"}},
+        {SC_CASH_EFFECT, IdKind(7, 13), {}},
     });
     EXPECT_EQ(Count(NOT_FOUND, EFFECT_SOURCE), 0);
     ExpectHandled({
-        {SC_CASH_EFFECT, IdKind(99, 13), {"world.FindCharacter(99)"}},
-        {SC_CASH_EFFECT, IdKind(99, 1), {"world.FindCharacter(99)"}},
+        {SC_CASH_EFFECT, IdKind(99, 13), {}},
+        {SC_CASH_EFFECT, IdKind(99, 1), {}},
     });
     EXPECT_EQ(Count(NOT_FOUND, EFFECT_SOURCE), 2);
 }

@@ -182,7 +182,7 @@ TEST_F(GameEventTest, TheSceneActsOnItsOwnEventsAndHandsTheRestBackToTheGui) {
         {503, P1, P2, "", {"AnswerIDState(" + SP1 + "," + SP2 + ",9)"}},
         {503, P1, 0x3345, "", {"AnswerIDState(" + SP1 + ",13125,0)"}},
         {504, P1, P2, "", {"SetIDState(" + SP2 + ",2)"}},
-        {611, BRAM, 0, "", {"world.FindCharacter(7)", "player.Attack(bram)"}},
+        {611, BRAM, 0, "", {"player.Attack(bram)"}},
         {701, 0, 0, "", {"sound.EnableSound(0)"}},
         {701, 0, 4, "", {"sound.EnableSound(1)"}},
         {702, 0, 0, "", {"sound.EnableSound2(0)"}},
@@ -227,6 +227,7 @@ TEST_F(GameEventTest, TheSceneActsOnItsOwnEventsAndHandsTheRestBackToTheGui) {
 }
 
 TEST_F(GameEventTest, MusicComesBackOnlyForALivingPlayerAndAsWarMusicInACastleWarZone) {
+    m_log.RecordQueries({"world.GetArea"});  // the area sound is its look-up
     EXPECT_TRUE(Event(700, 0, 0).empty());
     EXPECT_EQ(g_bMusicOn, 0);
     EXPECT_TRUE(m_log.Has("music.Stop()"));

@@ -61,9 +61,9 @@ protected:
 TEST_F(GuildTest, AnotherCharactersGuildGoesToItAlone) {
     g_strMyGuild = "Mine";
     ExpectHandled({
-        {SC_GUILD_INFO, GuildInfo(5, "Wardens", 9, 2, 55), {"world.FindCharacter(5)", "c5.SetGuild(Wardens,55,2,9)"}},
+        {SC_GUILD_INFO, GuildInfo(5, "Wardens", 9, 2, 55), {"c5.SetGuild(Wardens,55,2,9)"}},
         // Out of view: nothing, not even the own guild name.
-        {SC_GUILD_INFO, GuildInfo(77, "Wolves", 1, 1, 1), {"world.FindCharacter(77)"}},
+        {SC_GUILD_INFO, GuildInfo(77, "Wolves", 1, 1, 1), {}},
     });
     EXPECT_EQ(g_strMyGuild, "Mine");
 }
@@ -72,14 +72,14 @@ TEST_F(GuildTest, TheOwnGuildIsKeptAndShown) {
     const std::string longName(300, 'g');
     ExpectHandled({
         {SC_GUILD_INFO, GuildInfo(1000, "Wardens", 65535, 255, 0xFFFFFFFF),
-         {"world.FindCharacter(1000)", "player.SetGuild(Wardens,4294967295,255,65535)",
+         {"player.SetGuild(Wardens,4294967295,255,65535)",
           "SetControlText(TXT_CINFO_GUILD,Wardens,0)"}},
         // A name has room for 255 bytes; the fields behind it are read all the same.
         {SC_GUILD_INFO, GuildInfo(1000, longName, 3, 1, 7),
-         {"world.FindCharacter(1000)", "player.SetGuild(" + longName.substr(0, 255) + ",7,1,3)",
+         {"player.SetGuild(" + longName.substr(0, 255) + ",7,1,3)",
           "SetControlText(TXT_CINFO_GUILD," + longName.substr(0, 255) + ",0)"}},
         {SC_GUILD_INFO, GuildInfo(1000, "", 0, 0, 0),
-         {"world.FindCharacter(1000)", "player.SetGuild(,0,0,0)", "SetControlText(TXT_CINFO_GUILD,,0)"}},
+         {"player.SetGuild(,0,0,0)", "SetControlText(TXT_CINFO_GUILD,,0)"}},
     });
     EXPECT_EQ(g_strMyGuild, "");
 }
@@ -141,10 +141,10 @@ TEST_F(GuildTest, TheWarGuildDialogGetsSixRowsWithTheFirstTwoHalvesSwapped) {
 
 TEST_F(GuildTest, ANameColourIsOpaqueAndACharacterOutOfViewIsLogged) {
     ExpectHandled({
-        {SC_NAME_COLOR, Fields().Dword(5).Byte(255).Byte(0).Byte(0), {"world.FindCharacter(5)", "c5.SetNameColor(4294901760)"}},
+        {SC_NAME_COLOR, Fields().Dword(5).Byte(255).Byte(0).Byte(0), {"c5.SetNameColor(4294901760)"}},
         {SC_NAME_COLOR, Fields().Dword(1000).Byte(0x12).Byte(0x34).Byte(0x56),
-         {"world.FindCharacter(1000)", "player.SetNameColor(4279383126)"}},
-        {SC_NAME_COLOR, Fields().Dword(77).Byte(1).Byte(2).Byte(3), {"world.FindCharacter(77)"}},
+         {"player.SetNameColor(4279383126)"}},
+        {SC_NAME_COLOR, Fields().Dword(77).Byte(1).Byte(2).Byte(3), {}},
     });
     EXPECT_EQ(Texts(GUILD_SOURCE), (std::vector<std::string>{"!\"Not Found The Character\""}));
 }
@@ -169,8 +169,7 @@ TEST_F(GuildTest, TheGuildColoursAreKeptAndEveryCharacterRefreshesItsTitle) {
     g_pFightWorld->ReturnsOnce<ICreature*>("GetNextCharacter", m_tobin);
     ExpectHandled({
         {SC_COLOR_GUILD, Fields().Dword(55).Dword(0).Dword(7).Dword(0xFFFFFFFF).Dword(1).Dword(2),
-         {"world.GetFirstCharacter()", "player.UpdateGuildColor()", "world.GetNextCharacter()", "c5.UpdateGuildColor()",
-          "world.GetNextCharacter()"}},
+         {"player.UpdateGuildColor()", "c5.UpdateGuildColor()"}},
     });
     EXPECT_EQ(std::vector<DWORD>(std::begin(g_adwColorGuild), std::end(g_adwColorGuild)),
               (std::vector<DWORD>{55, 0, 7, 0xFFFFFFFF, 1, 2}));
@@ -178,7 +177,7 @@ TEST_F(GuildTest, TheGuildColoursAreKeptAndEveryCharacterRefreshesItsTitle) {
 
 TEST_F(GuildTest, GuildColoursInAWorldWithoutCharactersAreOnlyKept) {
     ExpectHandled({
-        {SC_COLOR_GUILD, Fields().Dword(1).Dword(2).Dword(3).Dword(4).Dword(5).Dword(6), {"world.GetFirstCharacter()"}},
+        {SC_COLOR_GUILD, Fields().Dword(1).Dword(2).Dword(3).Dword(4).Dword(5).Dword(6), {}},
     });
     EXPECT_EQ(std::vector<DWORD>(std::begin(g_adwColorGuild), std::end(g_adwColorGuild)),
               (std::vector<DWORD>{1, 2, 3, 4, 5, 6}));

@@ -13,7 +13,7 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         ASSERT_NE(MakeGame(), nullptr);
-        m_log.Ignore({"Update", "GetFrameRate", "GetClock"});
+        m_log.Ignore({"Update"});
         m_log.Clear();
     }
     // The message as the server sends it, behind an earlier message; the calls it made.

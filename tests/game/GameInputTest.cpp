@@ -12,6 +12,13 @@ constexpr int KEY_GRAVE = 41, KEY_LEFT_ALT = 56;
 
 class GameInputTest : public InputFixture {
 protected:
+    // The steps of a frame's input show only by what they ask: the keys, the pick ray, the floor and the
+    // area under the player, the weapon's record.
+    void SetUp() override {
+        InputFixture::SetUp();
+        m_log.RecordQueries({"input.IsKeyDown", "input.IsRightClicked", "scene.GetPickRay", "world.GetFloorIndex",
+                             "world.GetArea", "items.GetItemData"});
+    }
     // The kinds the world was asked for since the mark: "character", "monster", "npc", "ground".
     std::set<std::string> KindsAsked(size_t mark) const {
         std::set<std::string> kinds;

@@ -108,9 +108,8 @@ protected:
         ASSERT_NE(MakeGame(), nullptr);
         ASSERT_NE(g_pItemWorld, nullptr);
         g_pItemWorld->m_pOther = &m_other;
-        m_log.Ignore({"PollEvent", "Update", "Render", "BeginScene", "EndScene", "GetFrameRate", "GetClock", "scene.",
-                      "camera.", "input.", "world.Render", "world.SetLayer", "world.GetHeight", "player.GetPosition",
-                      "player.GetState", "player.SetChasing"});
+        m_log.Ignore({"PollEvent", "Update", "Render", "BeginScene", "EndScene", "scene.",
+                      "camera.", "input.", "world.Render", "world.SetLayer", "player.SetChasing"});
         m_log.Clear();
     }
     void TearDown() override {
@@ -135,11 +134,11 @@ protected:
 TEST_F(ItemTest, AGroundItemIsMadeWithTheMessagesValuesAndOneAnnouncedAgainIsMadeAnew) {
     ExpectHandled({
         {SC_GROUND_ITEM_APPEAR, OnGround(7, 501, 10, 20, 1, 3),
-         {"world.FindGroundItem(7)", "world.AddGroundItem(7,501,10,20,1,3)"}},
+         {"world.AddGroundItem(7,501,10,20,1,3)"}},
         {SC_GROUND_ITEM_APPEAR, OnGround(8, 0xFFFF, -4, 499, 0, 0xFFFF),
-         {"world.FindGroundItem(8)", "world.AddGroundItem(8,65535,-4,499,0,65535)"}},
+         {"world.AddGroundItem(8,65535,-4,499,0,65535)"}},
         {SC_GROUND_ITEM_APPEAR, OnGround(7, 502, 11, 21, 0, 4),
-         {"world.FindGroundItem(7)", "world.RemoveGroundItem(7)", "world.AddGroundItem(7,502,11,21,0,4)"}},
+         {"world.RemoveGroundItem(7)", "world.AddGroundItem(7,502,11,21,0,4)"}},
     });
     EXPECT_EQ(g_pItemWorld->m_items.size(), 2u);
     EXPECT_EQ(Texts(ITEM_SOURCE), std::vector<std::string>{});
@@ -323,10 +322,10 @@ TEST_F(ItemTest, OnlyTheOwnWeaponBecomesTheScenesWeaponAndTheGuisCopy) {
         DWORD weaponAfter;
     };
     const Case cases[] = {
-        {"own", OWN_ID, 1001, {"world.FindCharacter(1000)", "player.SetWeapon(1001)", "SetWeaponItem(1001)"}, 1001},
-        {"another held character", OTHER_ID, 1002, {"world.FindCharacter(2001)", "c2001.SetWeapon(1002)"}, 1001},
-        {"a character not held", 2002, 1003, {"world.FindCharacter(2002)"}, 1001},
-        {"own, bare hands", OWN_ID, 0, {"world.FindCharacter(1000)", "player.SetWeapon(0)", "SetWeaponItem(0)"}, 0},
+        {"own", OWN_ID, 1001, {"player.SetWeapon(1001)", "SetWeaponItem(1001)"}, 1001},
+        {"another held character", OTHER_ID, 1002, {"c2001.SetWeapon(1002)"}, 1001},
+        {"a character not held", 2002, 1003, {}, 1001},
+        {"own, bare hands", OWN_ID, 0, {"player.SetWeapon(0)", "SetWeaponItem(0)"}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -70,10 +70,9 @@ TEST_F(LevelTest, EachClassHasItsEffectAndCompanionWord) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.effect);
-        const std::vector<std::string> calls = Handle(SC_CLASS_LEVEL_UP, LevelUp(c.cls, 3, 100, 1));
-        ASSERT_GE(calls.size(), 6u);
-        EXPECT_EQ(calls[4], std::string("world.PlayEffect(") + c.effect + ",player,player,1)");
-        EXPECT_EQ(calls[5], std::string("helper.OnChat(") + c.word + ")");
+        EXPECT_TRUE(support::InOrder(Handle(SC_CLASS_LEVEL_UP, LevelUp(c.cls, 3, 100, 1)),
+                                     {std::string("world.PlayEffect(") + c.effect + ",player,player,1)",
+                                      std::string("helper.OnChat(") + c.word + ")"}));
         EXPECT_EQ(g_awMyClassLevel[c.cls], 3);
     }
     EXPECT_EQ(Texts(LEVEL_SOURCE), std::vector<std::string>{});
@@ -133,16 +132,16 @@ TEST_F(LevelTest, AnyCharactersLevelUpShowsOnceTheOwnCreatureIsThere) {
     Character(5, Vector3(1.0f, 2.0f, 0.0f));
     ExpectHandled({
         {SC_LEVEL_UP_EFFECT, Fields().Dword(5),
-         {"world.FindCharacter(5)", "world.PlayEffect(\xb7\xb9\xba\xa7\xbe\xf7,c5,c5,1)"}},
+         {"world.PlayEffect(\xb7\xb9\xba\xa7\xbe\xf7,c5,c5,1)"}},
         {SC_LEVEL_UP_EFFECT, Fields().Dword(1000),
-         {"world.FindCharacter(1000)", "world.PlayEffect(\xb7\xb9\xba\xa7\xbe\xf7,player,player,1)"}},
-        {SC_LEVEL_UP_EFFECT, Fields().Dword(77), {"world.FindCharacter(77)"}},
+         {"world.PlayEffect(\xb7\xb9\xba\xa7\xbe\xf7,player,player,1)"}},
+        {SC_LEVEL_UP_EFFECT, Fields().Dword(77), {}},
     });
 }
 
 TEST_F(LevelWithoutPlayerTest, WithoutTheOwnCreatureNoLevelUpShows) {
     Character(5, Vector3(1.0f, 2.0f, 0.0f));
-    EXPECT_EQ(Handle(SC_LEVEL_UP_EFFECT, Fields().Dword(5)), std::vector<std::string>{"world.FindCharacter(5)"});
+    EXPECT_EQ(Handle(SC_LEVEL_UP_EFFECT, Fields().Dword(5)), std::vector<std::string>{});
 }
 
 TEST_F(LevelTest, HitPointsGoToTheOwnCreatureAndManaToTheGui) {

@@ -66,7 +66,7 @@ TEST_F(ListsTest, EveryListKeepsItsZeroEntriesSentLast) {
              .Dword(0).Word(0).Word(0).Byte(0).Byte(0)
              .Dword(0).Word(0).Word(0).Byte(0).Byte(0)
              .Dword(0).Word(0).Word(0).Byte(0).Byte(0),
-         {"world.GetNpc(0)", "world.GetNpc(0)", "world.GetNpc(0)", "world.GetNpc(0)", "world.GetNpc(0)"}},
+         {}},
         {SC_PERSONALSHOP_LIST, Fields().Word(2).Dword(1).Dword(2).Dword(3).Byte(4).Dword(0).Dword(0).Dword(0).Byte(0),
          {"ShowPlayerShop(1)", "AddPlayerShopItem(1,2,3,4)", "AddPlayerShopItem(0,0,0,0)"}},
         {SC_SKILL_LIST, Fields().Byte(3).Word(11).Word(0).Word(0),

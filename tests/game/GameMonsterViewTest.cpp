@@ -138,8 +138,7 @@ Fields Speech(DWORD id1, const std::string& text1, DWORD id2, const std::string&
 
 // The calls of an appear of a new id: looked up, made, looked up again, then what is set on it.
 std::vector<std::string> Made(WORD id, const std::vector<std::string>& set) {
-    std::vector<std::string> calls = {"world.FindMonster(" + Id(id) + ")", "world.CreateMonster(" + Id(id) + ",ptr)",
-                                      "world.FindMonster(" + Id(id) + ")"};
+    std::vector<std::string> calls = {"world.CreateMonster(" + Id(id) + ",ptr)"};
     for (const std::string& op : set) calls.push_back("m" + Id(id) + "." + op);
     return calls;
 }
@@ -154,7 +153,7 @@ protected:
         ASSERT_NE(MakeGame(), nullptr);
         ASSERT_NE(g_pFakeWorld, nullptr);
         g_pFakeWorld->Returns("GetHeight", 3.0f);
-        m_log.Ignore({"Update", "GetFrameRate", "GetClock"});
+        m_log.Ignore({"Update"});
         m_log.Clear();
     }
     void TearDown() override {
@@ -271,7 +270,7 @@ TEST_F(MonsterViewTest, ARepeatedAppearOfEitherFormReplacesTheMonsterAndOnlyAPic
         } else {
             calls = Handle(SC_MONSTER_APPEAR, With<Appear>([](Appear& a) { a.x = 50; }).ToFields());
         }
-        expected.insert(expected.begin() + 1, "world.RemoveMonster(7)");
+        expected.insert(expected.begin(), "world.RemoveMonster(7)");
         EXPECT_EQ(calls, expected);
         EXPECT_EQ(View().m_monsters.Count(), 2u);
         EXPECT_EQ(g_nLiveMonsters, 2);
@@ -308,11 +307,11 @@ TEST_F(MonsterViewTest, ADisappearRemovesTheMonsterAndForgetsAPickNamingItsIdEve
         bool pickKept;
     };
     const Case cases[] = {
-        {"held, picked", 8, Held(8), {"world.FindMonster(8)", "world.RemoveMonster(8)"}, false},
-        {"held, another picked", 7, &stray10, {"world.FindMonster(7)", "world.RemoveMonster(7)"}, true},
-        {"gone already", 7, nullptr, {"world.FindMonster(7)"}, false},
-        {"never held, its id picked", 9, &stray9, {"world.FindMonster(9)"}, false},
-        {"never held, another picked", 9, &stray10, {"world.FindMonster(9)"}, true},
+        {"held, picked", 8, Held(8), {"world.RemoveMonster(8)"}, false},
+        {"held, another picked", 7, &stray10, {"world.RemoveMonster(7)"}, true},
+        {"gone already", 7, nullptr, {}, false},
+        {"never held, its id picked", 9, &stray9, {}, false},
+        {"never held, another picked", 9, &stray10, {}, true},
     };
     m_log.Clear();
     for (const Case& c : cases) {
@@ -332,17 +331,17 @@ TEST_F(MonsterViewTest, EachMoveEndsTheWalkUnderWayThenWalksToTheNextCellsMiddle
     m_log.Clear();
     ExpectHandled({
         {SC_MONSTER_MOVE, Move(7, 11, 20),
-         {"world.GetHeight({11.5,20.5,0})", "world.FindMonster(7)", "m7.GetDestination()", "m7.SetPosition({10,20,0})",
+         {"m7.SetPosition({10,20,0})",
           "m7.MoveTo({11.5,20.5,3})"}},
         // The monster jumps to the end of the first move before it walks on.
         {SC_MONSTER_MOVE, Move(7, 12, 21),
-         {"world.GetHeight({12.5,21.5,0})", "world.FindMonster(7)", "m7.GetDestination()",
+         {
           "m7.SetPosition({11.5,20.5,3})", "m7.MoveTo({12.5,21.5,3})"}},
         {SC_MONSTER_MOVE, Move(7, -1, 0),
-         {"world.GetHeight({-0.5,0.5,0})", "world.FindMonster(7)", "m7.GetDestination()",
+         {
           "m7.SetPosition({12.5,21.5,3})", "m7.MoveTo({-0.5,0.5,3})"}},
         // An id the World does not hold changes nothing.
-        {SC_MONSTER_MOVE, Move(8, 1, 1), {"world.GetHeight({1.5,1.5,0})", "world.FindMonster(8)"}},
+        {SC_MONSTER_MOVE, Move(8, 1, 1), {}},
     });
     EXPECT_EQ(HandlerLines(), std::vector<std::string>{});
 }
@@ -351,11 +350,11 @@ TEST_F(MonsterViewTest, TheBattleFlagChoosesTheMotionGroupAndAnyNonzeroFlagIsThe
     Appears(Appear());
     m_log.Clear();
     ExpectHandled({
-        {SC_MONSTER_BATTLE, Battle(7, 0), {"world.FindMonster(7)", "m7.SetMotionGroup(1)"}},
-        {SC_MONSTER_BATTLE, Battle(7, 1), {"world.FindMonster(7)", "m7.SetMotionGroup(0)"}},
-        {SC_MONSTER_BATTLE, Battle(7, 2), {"world.FindMonster(7)", "m7.SetMotionGroup(0)"}},
-        {SC_MONSTER_BATTLE, Battle(7, 255), {"world.FindMonster(7)", "m7.SetMotionGroup(0)"}},
-        {SC_MONSTER_BATTLE, Battle(8, 1), {"world.FindMonster(8)"}},
+        {SC_MONSTER_BATTLE, Battle(7, 0), {"m7.SetMotionGroup(1)"}},
+        {SC_MONSTER_BATTLE, Battle(7, 1), {"m7.SetMotionGroup(0)"}},
+        {SC_MONSTER_BATTLE, Battle(7, 2), {"m7.SetMotionGroup(0)"}},
+        {SC_MONSTER_BATTLE, Battle(7, 255), {"m7.SetMotionGroup(0)"}},
+        {SC_MONSTER_BATTLE, Battle(8, 1), {}},
     });
     EXPECT_EQ(HandlerLines(), std::vector<std::string>{});
 }
@@ -373,19 +372,19 @@ TEST_F(MonsterViewTest, SpeechGoesOverTheEntitiesInOrderAndAMissingEntityEndsThe
     const Case cases[] = {
         {"both",
          Speech(5, "Drink", 6, "Look at me"),
-         {"world.FindFuncEntity(5)", "e5.Say(Drink)", "world.FindFuncEntity(6)", "e6.Say(Look at me)"},
+         {"e5.Say(Drink)", "e6.Say(Look at me)"},
          0},
         {"the same entity twice",
          Speech(6, "one", 6, "two"),
-         {"world.FindFuncEntity(6)", "e6.Say(one)", "world.FindFuncEntity(6)", "e6.Say(two)"},
+         {"e6.Say(one)", "e6.Say(two)"},
          0},
-        {"first id 0", Speech(0, "skipped", 6, "shown"), {"world.FindFuncEntity(6)", "e6.Say(shown)"}, 0},
-        {"first id negative", Speech(0x80000000, "skipped", 5, "shown"), {"world.FindFuncEntity(5)", "e5.Say(shown)"}, 0},
-        {"second id negative", Speech(5, "shown", 0xFFFFFFFF, "skipped"), {"world.FindFuncEntity(5)", "e5.Say(shown)"}, 0},
+        {"first id 0", Speech(0, "skipped", 6, "shown"), {"e6.Say(shown)"}, 0},
+        {"first id negative", Speech(0x80000000, "skipped", 5, "shown"), {"e5.Say(shown)"}, 0},
+        {"second id negative", Speech(5, "shown", 0xFFFFFFFF, "skipped"), {"e5.Say(shown)"}, 0},
         {"both ids 0", Speech(0, "a", 0, "b"), {}, 0},
-        {"empty texts", Speech(5, "", 6, ""), {"world.FindFuncEntity(5)", "e5.Say()", "world.FindFuncEntity(6)", "e6.Say()"}, 0},
-        {"first missing: no balloon at all", Speech(9, "lost", 6, "lost too"), {"world.FindFuncEntity(9)"}, 1},
-        {"second missing", Speech(5, "shown", 9, "lost"), {"world.FindFuncEntity(5)", "e5.Say(shown)", "world.FindFuncEntity(9)"}, 1},
+        {"empty texts", Speech(5, "", 6, ""), {"e5.Say()", "e6.Say()"}, 0},
+        {"first missing: no balloon at all", Speech(9, "lost", 6, "lost too"), {}, 1},
+        {"second missing", Speech(5, "shown", 9, "lost"), {"e5.Say(shown)"}, 1},
     };
     int missing = 0;
     for (const Case& c : cases) {
@@ -404,12 +403,12 @@ TEST_F(MonsterViewTest, AnOverlongSpeechIsCutToItsRoomAndThePairBehindItStillRea
     View().m_entities = {{5, &well}, {6, &statue}};
     const std::string text(300, 's');
     EXPECT_EQ(Handle(SC_ENTITY_SPEECH, Speech(5, text, 6, "after")),
-              (std::vector<std::string>{"world.FindFuncEntity(5)", "e5.Say(" + text.substr(0, 255) + ")",
-                                        "world.FindFuncEntity(6)", "e6.Say(after)"}));
+              (std::vector<std::string>{"e5.Say(" + text.substr(0, 255) + ")",
+                                        "e6.Say(after)"}));
     EXPECT_EQ(Count("iLen < nRoom", MESSAGE_SOURCE), 1);
     // A zero byte inside the text ends the balloon there.
     EXPECT_EQ(Handle(SC_ENTITY_SPEECH, Speech(5, std::string("Ab\0cd", 5), 0, "")),
-              (std::vector<std::string>{"world.FindFuncEntity(5)", "e5.Say(Ab)"}));
+              (std::vector<std::string>{"e5.Say(Ab)"}));
     View().m_entities.clear();
 }
 

@@ -49,13 +49,13 @@ TEST_F(MountTest, BothTypesHaveTheirHandlers) {
 TEST_F(MountTest, AnotherCharacterMountsAndDismountsAndTheOwnMountIsKeptUnchanged) {
     ExpectHandled({
         {SC_MOUNT, MountFields(5, 2, 40),
-         {"world.FindCharacter(5)", "c5.SetSpeed(40)", "c5.GetBodyType()", "c5.Mount({2,1})",
+         {"c5.SetSpeed(40)", "c5.Mount({2,1})",
           "ShowDialog(DLG_ENCHANT,0,0)"}},
         // Getting off on foot still sets the speed and dismounts.
         {SC_MOUNT, MountFields(5, 0, 30),
-         {"world.FindCharacter(5)", "c5.SetSpeed(30)", "c5.Dismount()", "ShowDialog(DLG_ENCHANT,0,0)"}},
+         {"c5.SetSpeed(30)", "c5.Dismount()", "ShowDialog(DLG_ENCHANT,0,0)"}},
         {SC_MOUNT, MountFields(5, 0, 30),
-         {"world.FindCharacter(5)", "c5.SetSpeed(30)", "c5.Dismount()", "ShowDialog(DLG_ENCHANT,0,0)"}},
+         {"c5.SetSpeed(30)", "c5.Dismount()", "ShowDialog(DLG_ENCHANT,0,0)"}},
     });
     EXPECT_EQ(g_wMyVehicle, 0);
     EXPECT_EQ(g_btMySpeed, 0);
@@ -64,7 +64,7 @@ TEST_F(MountTest, AnotherCharacterMountsAndDismountsAndTheOwnMountIsKeptUnchange
 TEST_F(MountTest, TheOwnMountAndSpeedAreKeptForTheNextEntry) {
     ExpectHandled({
         {SC_MOUNT, MountFields(1000, 65535, 255),
-         {"world.FindCharacter(1000)", "player.SetSpeed(255)", "player.GetBodyType()", "player.Mount(ptr)",
+         {"player.SetSpeed(255)", "player.Mount(ptr)",
           "ShowDialog(DLG_ENCHANT,0,0)"}},
     });
     EXPECT_EQ(g_wMyVehicle, 65535);
@@ -75,14 +75,14 @@ TEST_F(MountTest, TheOwnMountAndSpeedAreKeptForTheNextEntry) {
     EXPECT_EQ(g_btMySpeed, 255);
     ExpectHandled({
         {SC_MOUNT, MountFields(1000, 0, 30),
-         {"world.FindCharacter(1000)", "player.SetSpeed(30)", "player.Dismount()", "ShowDialog(DLG_ENCHANT,0,0)"}},
+         {"player.SetSpeed(30)", "player.Dismount()", "ShowDialog(DLG_ENCHANT,0,0)"}},
     });
     EXPECT_EQ(g_wMyVehicle, 0);
     EXPECT_EQ(g_btMySpeed, 30);
 }
 
 TEST_F(MountTest, ACharacterTheWorldDoesNotHoldIsLoggedAndNothingElseHappens) {
-    ExpectHandled({{SC_MOUNT, MountFields(77, 1, 30), {"world.FindCharacter(77)"}}});
+    ExpectHandled({{SC_MOUNT, MountFields(77, 1, 30), {}}});
     EXPECT_EQ(Count("pPlayer", MOUNT_SOURCE), 1);
     EXPECT_EQ(g_wMyVehicle, 0);
 }

@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         ASSERT_NE(MakeGame(), nullptr);
-        m_log.Ignore({"PollEvent", "Update", "Render", "BeginScene", "EndScene", "GetFrameRate", "GetClock", "world.",
+        m_log.Ignore({"PollEvent", "Update", "Render", "BeginScene", "EndScene", "world.",
                       "camera.", "scene.", "input."});
         m_log.Clear();
     }

@@ -62,7 +62,7 @@ protected:
         g_pOwnCreature = &m_player;
         ASSERT_NE(MakeGame(), nullptr);
         ASSERT_NE(g_pNpcWorld, nullptr);
-        m_log.Ignore({"Update", "GetFrameRate", "GetClock", "GetId", "GetPosition", "GetNpcLink", "player.SetChasing"});
+        m_log.Ignore({"Update", "player.SetChasing"});
         m_log.Clear();
     }
     void TearDown() override {
@@ -131,13 +131,10 @@ TEST_F(NpcListTest, LinksGoToTheNpcsByIdAndTheMarkersAreBuiltAgain) {
     const std::vector<std::string> calls =
         Handle(SC_NPC_LINK, Links(3, {Link(2, 5, 6, 1, 2), Link(99, 7, 8, 0, 1), Link(3, 0, 0, 4, 6)}));
     EXPECT_EQ(calls, (std::vector<std::string>{
-                         // The second NPC is found at its index; the unknown one after the last.
-                         "world.GetNpc(0)", "world.GetNpc(1)", "n2.SetNpcLink(5,6,1,2)",
-                         "world.GetNpc(0)", "world.GetNpc(1)", "world.GetNpc(2)", "world.GetNpc(3)",
-                         "world.GetNpc(0)", "world.GetNpc(1)", "world.GetNpc(2)", "n3.SetNpcLink(0,0,4,6)",
+                         // The unknown one is left out.
+                         "n2.SetNpcLink(5,6,1,2)", "n3.SetNpcLink(0,0,4,6)",
                          // The markers: the NPCs with a first link or a link byte.
-                         "world.GetNpc(0)", "world.GetNpc(1)", "AddMapMarker(257,244)", "world.GetNpc(2)",
-                         "AddMapMarker(244,284)", "world.GetNpc(3)"}));
+                         "AddMapMarker(257,244)", "AddMapMarker(244,284)"}));
     EXPECT_EQ(Count("NPC Link 2, 5, 1"), 1);
     EXPECT_EQ(Count("NPC Link 99, 7, 0"), 1);
     EXPECT_EQ(Count("NPC Link 3, 0, 4"), 1);
@@ -146,13 +143,13 @@ TEST_F(NpcListTest, LinksGoToTheNpcsByIdAndTheMarkersAreBuiltAgain) {
     // A link message without entries only builds the markers again.
     m_log.Clear();
     EXPECT_EQ(Handle(SC_NPC_LINK, Links(0, {})),
-              (std::vector<std::string>{"world.GetNpc(0)", "world.GetNpc(1)", "AddMapMarker(257,244)",
-                                        "world.GetNpc(2)", "AddMapMarker(244,284)", "world.GetNpc(3)"}));
+              (std::vector<std::string>{"AddMapMarker(257,244)",
+                                        "AddMapMarker(244,284)"}));
 }
 
 TEST_F(NpcListTest, ALinkForAWorldWithoutNpcsIsLoggedAndSetsNothing) {
     EXPECT_EQ(Handle(SC_NPC_LINK, Links(1, {Link(0x80000001u, 65535, 2, 255, 6)})),
-              (std::vector<std::string>{"world.GetNpc(0)", "world.GetNpc(0)"}));
+              (std::vector<std::string>{}));
     // The id as the server's signed number.
     EXPECT_EQ(Count("NPC Link -2147483647, 65535, 255"), 1);
     EXPECT_EQ(Count("Link Failed"), 1);
@@ -173,7 +170,7 @@ TEST_F(NpcListTest, CountsLargerThanTheMessageStopAtItsEnd) {
          "Id state list ends after 4 of 65535 entries"},
         {SC_NPC_LINK,
          {200, 1, 0, 0, 0, 5, 0, 6, 0, 1, 2},
-         {"world.GetNpc(0)", "n1.SetNpcLink(5,6,1,2)", "world.GetNpc(0)", "AddMapMarker(1,2)", "world.GetNpc(1)"},
+         {"n1.SetNpcLink(5,6,1,2)", "AddMapMarker(1,2)"},
          "NPC link list ends after 1 of 200 entries"},
     };
     for (const Case& c : cases) {

@@ -28,7 +28,7 @@ class OwnStateTest : public FightFixture {
 protected:
     void SetUp() override {
         FightFixture::SetUp();
-        m_log.Ignore({"GetState", "player.SetChasing"});
+        m_log.Ignore({"player.SetChasing"});
     }
     // The catalogue answers every id with a record of that picture name.
     void PictureIs(const std::string& name) {
@@ -143,7 +143,6 @@ TEST_F(OwnStateTest, ThePkModeAddsItsLineAndShowsItsPicture) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         EXPECT_EQ(Handle(SC_PK_MODE, Fields().Byte(c.mode)),
                   (std::vector<std::string>{std::string("AddChatLine(,") + c.text + ",0,0,0)",
-                                            "items.GetItemInfo(" + std::to_string(c.item) + ")",
                                             "SetControlImage(PIC_CHAR_PKMODE,Item/pk_guild.bmp)"}));
         EXPECT_EQ(g_btPKMode, c.mode);
     }
@@ -159,7 +158,7 @@ TEST_F(OwnStateTest, AnUnknownPkModeChangesNothing) {
 
 TEST_F(OwnStateTest, APkModeWithoutItsCatalogueRecordKeepsTheModeAndLogs) {
     EXPECT_EQ(Handle(SC_PK_MODE, Fields().Byte(3)),
-              (std::vector<std::string>{"AddChatLine(,Party PK,0,0,0)", "items.GetItemInfo(10455)"}));
+              (std::vector<std::string>{"AddChatLine(,Party PK,0,0,0)"}));
     EXPECT_EQ(g_btPKMode, 3);
     EXPECT_EQ(Texts(OWN_SOURCE), (std::vector<std::string>{"!\"Not Found The ItemInfo\""}));
 }

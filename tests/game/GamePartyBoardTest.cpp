@@ -31,7 +31,7 @@ protected:
         m_tobin->Returns("GetName", "Tobin");
         m_ilsa = &Character(6, Vector3(13.0f, 24.0f, 1.0f));
         m_ilsa->Returns("GetName", "Ilsa");
-        m_log.Ignore({"GetName", "player.SetChasing"});
+        m_log.Ignore({"player.SetChasing"});
         m_log.Clear();
     }
     FightCreature* m_tobin = nullptr;
@@ -66,10 +66,10 @@ TEST_F(PartyBoardTest, AHitTurnsTheAttackerAndLeavesTheHitPendingOnTheTarget) {
     ExpectHandled({
         // Between two other players: the GUI's direction follows too.
         {SC_CHARACTER_HIT_CHARACTER, Hit(6, 5, 40, 1),
-         {"world.FindCharacter(5)", "world.FindCharacter(6)", "c5.GetState()", "c5.SetDirection({3,2,1})",
+         {"c5.SetDirection({3,2,1})",
           "SetDirection(3,2)", "c6.SetDamage(40,1)", "c5.AddTarget(c6)", "c6.AddAttacker(c5)"}},
         {SC_CHARACTER_HIT_CHARACTER, Hit(1000, 6, 65535, 0),
-         {"world.FindCharacter(6)", "world.FindCharacter(1000)", "c6.GetState()", "c6.SetDirection({-3,-4,-1})",
+         {"c6.SetDirection({-3,-4,-1})",
           "SetDirection(-3,-4)", "player.SetDamage(65535,0)", "c6.AddTarget(player)", "player.AddAttacker(c6)"}},
     });
 }
@@ -78,7 +78,7 @@ TEST_F(PartyBoardTest, TwoCharactersOnOnePointFaceAlongTheYAxis) {
     Character(7, Vector3(10.0f, 22.0f, 0.0f));
     ExpectHandled({
         {SC_CHARACTER_HIT_CHARACTER, Hit(7, 5, 3, 0),
-         {"world.FindCharacter(5)", "world.FindCharacter(7)", "c5.GetState()", "c5.SetDirection({0,1,0})",
+         {"c5.SetDirection({0,1,0})",
           "SetDirection(0,1)", "c7.SetDamage(3,0)", "c5.AddTarget(c7)", "c7.AddAttacker(c5)"}},
     });
 }
@@ -86,23 +86,23 @@ TEST_F(PartyBoardTest, TwoCharactersOnOnePointFaceAlongTheYAxis) {
 TEST_F(PartyBoardTest, AHitWithoutBothCharactersOrFromADeadOneChangesNothing) {
     m_ilsa->Returns("GetState", CREATURE_DEAD);
     ExpectHandled({
-        {SC_CHARACTER_HIT_CHARACTER, Hit(5, 77, 10, 0), {"world.FindCharacter(77)", "world.FindCharacter(5)"}},
-        {SC_CHARACTER_HIT_CHARACTER, Hit(77, 5, 10, 0), {"world.FindCharacter(5)", "world.FindCharacter(77)"}},
+        {SC_CHARACTER_HIT_CHARACTER, Hit(5, 77, 10, 0), {}},
+        {SC_CHARACTER_HIT_CHARACTER, Hit(77, 5, 10, 0), {}},
         {SC_CHARACTER_HIT_CHARACTER, Hit(5, 6, 10, 0),
-         {"world.FindCharacter(6)", "world.FindCharacter(5)", "c6.GetState()"}},
+         {}},
     });
 }
 
 TEST_F(PartyBoardTest, AnInvitationAsksWithTheInvitersName) {
     ExpectHandled({
         {SC_PARTY_INVITE, Fields().Dword(5),
-         {"world.FindCharacter(5)", std::string("MessageBox(Tobin") + QUESTION + ",PARTYINVIT,2)"}},
+         {std::string("MessageBox(Tobin") + QUESTION + ",PARTYINVIT,2)"}},
     });
     EXPECT_TRUE(Texts(PARTY_SOURCE).empty());
 }
 
 TEST_F(PartyBoardTest, AnInviterOutOfViewIsLoggedAndAsksNothing) {
-    ExpectHandled({{SC_PARTY_INVITE, Fields().Dword(77), {"world.FindCharacter(77)"}}});
+    ExpectHandled({{SC_PARTY_INVITE, Fields().Dword(77), {}}});
     EXPECT_EQ(Texts(PARTY_SOURCE), (std::vector<std::string>{NO_SUCH_CHIEF}));
 }
 

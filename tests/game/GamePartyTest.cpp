@@ -71,23 +71,23 @@ TEST_F(PartyTest, AJoiningMemberIsListedAndOnlyOneInViewIsMarkedAndAnnounced) {
     const std::string longName(300, 'n');
     ExpectHandled({
         {SC_PARTY_MEMBER_JOIN, MemberJoin(2001, "Tobin", 1),
-         {"AddPartyMember(2001,Tobin,1,2,3,4)", "world.FindCharacter(2001)", "c2001.SetPartyMember(1)",
+         {"AddPartyMember(2001,Tobin,1,2,3,4)", "c2001.SetPartyMember(1)",
           std::string("MessageBox(Tobin") + MESSAGE_JOINED + ",null,0)"}},
         {SC_PARTY_MEMBER_JOIN, MemberJoin(2002, "Ilsa", 0xFFFFFFF0),
-         {"AddPartyMember(2002,Ilsa,4294967280,4294967281,4294967282,4294967283)", "world.FindCharacter(2002)"}},
+         {"AddPartyMember(2002,Ilsa,4294967280,4294967281,4294967282,4294967283)"}},
         // A name has room for 255 bytes; the values behind it are read all the same.
         {SC_PARTY_MEMBER_JOIN, MemberJoin(2003, longName, 7),
-         {"AddPartyMember(2003," + longName.substr(0, 255) + ",7,8,9,10)", "world.FindCharacter(2003)"}},
+         {"AddPartyMember(2003," + longName.substr(0, 255) + ",7,8,9,10)"}},
     });
 }
 
 TEST_F(PartyTest, TheOwnLeaveClearsTheListAnotherRemovesOnlyThatMember) {
     ExpectHandled({
         {SC_PARTY_MEMBER_LEAVE, Fields().Dword(2001),
-         {"RemovePartyMember(2001)", "world.FindCharacter(2001)", "c2001.SetPartyMember(0)"}},
-        {SC_PARTY_MEMBER_LEAVE, Fields().Dword(2002), {"RemovePartyMember(2002)", "world.FindCharacter(2002)"}},
+         {"RemovePartyMember(2001)", "c2001.SetPartyMember(0)"}},
+        {SC_PARTY_MEMBER_LEAVE, Fields().Dword(2002), {"RemovePartyMember(2002)"}},
         {SC_PARTY_MEMBER_LEAVE, Fields().Dword(1000),
-         {"ClearParty()", "helper.OnPartyEvent(3)", "world.FindCharacter(1000)", "player.SetPartyMember(0)"}},
+         {"ClearParty()", "helper.OnPartyEvent(3)", "player.SetPartyMember(0)"}},
     });
 }
 

@@ -34,7 +34,7 @@ protected:
         g_dwMyPetExp = g_dwMyPetMaxExp = 0;
         Character(7, Vector3(3.0f, 4.0f, 0.0f));
         Monster(9, Vector3(5.0f, 6.0f, 0.0f));
-        m_log.Ignore({"GetLayer", "SetPlayerPosition"});
+        m_log.Ignore({"SetPlayerPosition"});
     }
     void TearDown() override {
         FightFixture::TearDown();
@@ -82,15 +82,15 @@ TEST_F(PetMessageTest, ASummonedPetIsMadeAndNamedByItsOwnerAndOnlyTheOwnTurnsThe
     ExpectHandled({
         {SC_PET_SUMMON,
          Summon(1000, 1, "Pip"),
-         {"world.FindCharacter(1000)", "player.SummonPet(1,0)", "player.SetPetName(Pip,0)",
+         {"player.SummonPet(1,0)", "player.SetPetName(Pip,0)",
           "SetControlText(BTN_PET_USE,Pet Off,0)"}},
-        {SC_PET_SUMMON, Summon(7, 4, "Rex"), {"world.FindCharacter(7)", "c7.SummonPet(4,0)", "c7.SetPetName(Rex,0)"}},
-        {SC_PET_SUMMON, Summon(99, 1, "Nobody"), {"world.FindCharacter(99)"}},
+        {SC_PET_SUMMON, Summon(7, 4, "Rex"), {"c7.SummonPet(4,0)", "c7.SetPetName(Rex,0)"}},
+        {SC_PET_SUMMON, Summon(99, 1, "Nobody"), {}},
         {SC_PET_DISMISS,
          Owner(1000),
-         {"world.FindCharacter(1000)", "player.DismissPet()", "SetControlText(BTN_PET_USE,Pet On,0)"}},
-        {SC_PET_DISMISS, Owner(7), {"world.FindCharacter(7)", "c7.DismissPet()"}},
-        {SC_PET_DISMISS, Owner(99), {"world.FindCharacter(99)"}},
+         {"player.DismissPet()", "SetControlText(BTN_PET_USE,Pet On,0)"}},
+        {SC_PET_DISMISS, Owner(7), {"c7.DismissPet()"}},
+        {SC_PET_DISMISS, Owner(99), {}},
     });
     EXPECT_EQ(Texts(PET_SOURCE), std::vector<std::string>{});
 }
@@ -100,16 +100,16 @@ TEST_F(PetMessageTest, ARenameNamesTheOwnersPetAndAMissingOwnerIsLogged) {
     ExpectHandled({
         {SC_PET_RENAME,
          Fields().Dword(1000).String("Rex"),
-         {"world.FindCharacter(1000)", "player.SetPetName(Rex,0)", "SetControlText(EDT_PET_NAME,Rex,0)"}},
+         {"player.SetPetName(Rex,0)", "SetControlText(EDT_PET_NAME,Rex,0)"}},
         {SC_PET_RENAME,
          Fields().Dword(1000).String(""),
-         {"world.FindCharacter(1000)", "player.SetPetName(,0)", "SetControlText(EDT_PET_NAME,,0)"}},
+         {"player.SetPetName(,0)", "SetControlText(EDT_PET_NAME,,0)"}},
         {SC_PET_RENAME,
          Fields().Dword(7).String(longName),
-         {"world.FindCharacter(7)", "c7.SetPetName(" + longName.substr(0, 255) + ",0)"}},
+         {"c7.SetPetName(" + longName.substr(0, 255) + ",0)"}},
     });
     EXPECT_EQ(Count(NO_OWNER, PET_SOURCE), 0);
-    ExpectHandled({{SC_PET_RENAME, Fields().Dword(99).String("Rex"), {"world.FindCharacter(99)"}}});
+    ExpectHandled({{SC_PET_RENAME, Fields().Dword(99).String("Rex"), {}}});
     EXPECT_EQ(Count(NO_OWNER, PET_SOURCE), 1);
 }
 
@@ -126,16 +126,16 @@ TEST_F(PetMessageTest, TheOwnCompanionIsSentAtACharacterOrMonsterTarget) {
     RecordingHelper helper;
     g_pHelper = &helper;
     ExpectHandled({
-        {SC_PET_TARGET, Target(7, 0), {"world.FindCharacter(7)"}},
-        {SC_PET_TARGET, Target(0x30009, 1), {"world.FindMonster(9)"}},
+        {SC_PET_TARGET, Target(7, 0), {}},
+        {SC_PET_TARGET, Target(0x30009, 1), {}},
         // Every kind but a character names a monster.
-        {SC_PET_TARGET, Target(9, 2), {"world.FindMonster(9)"}},
-        {SC_PET_TARGET, Target(9, 0), {"world.FindCharacter(9)"}},
-        {SC_PET_TARGET, Target(7, 1), {"world.FindMonster(7)"}},
+        {SC_PET_TARGET, Target(9, 2), {}},
+        {SC_PET_TARGET, Target(9, 0), {}},
+        {SC_PET_TARGET, Target(7, 1), {}},
     });
     EXPECT_EQ(helper.m_vecTargets, (std::vector<std::string>{"c7.", "m9.", "m9."}));
     g_pHelper = nullptr;
-    ExpectHandled({{SC_PET_TARGET, Target(7, 0), {"world.FindCharacter(7)"}}});
+    ExpectHandled({{SC_PET_TARGET, Target(7, 0), {}}});
     EXPECT_EQ(helper.m_vecTargets.size(), 3u);
 }
 

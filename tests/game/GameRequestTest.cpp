@@ -229,6 +229,7 @@ TEST_F(GameRequestTest, PartyBanishmentOnlyAsksAndInvitationsFindTheirCharacter)
 }
 
 TEST_F(GameRequestTest, TheNearestItemIsPickedUpWhenThereIsOne) {
+    m_log.RecordQueries({"world.FindNearestGroundItem"});  // searched at the player
     EXPECT_TRUE(Event(312).empty());
     EXPECT_EQ(Count("Not Found Near Item"), 1);
     EXPECT_TRUE(m_log.Has("world.FindNearestGroundItem({100.5,200.5,0})")) << testing::PrintToString(m_log.Starting("world.FindNearest"));
@@ -269,6 +270,7 @@ TEST_F(GameRequestTest, RequestsOnTheSelectedCreatureSayWhyNotOrGoOut) {
 }
 
 TEST_F(GameRequestTest, TheGuildMemberIsTheFirstWordOfTheListLineOrOfTheSelectedName) {
+    m_log.RecordQueries({"GetControlText"});  // the box read
     struct Row {
         const char* label;
         std::string line;      // the list's selected line
@@ -305,6 +307,7 @@ TEST_F(GameRequestTest, TheGuildMemberIsTheFirstWordOfTheListLineOrOfTheSelected
 }
 
 TEST_F(GameRequestTest, TheGuildPetAndShopTextsComeFromTheirBoxes) {
+    m_log.RecordQueries({"GetControlText"});  // the box read
     // The guild's name is the chat input's text, an empty one included.
     m_gui.Returns("GetChatText", static_cast<const char*>(nullptr));
     EXPECT_TRUE(Event(963).empty());

@@ -51,8 +51,7 @@ TEST_F(GameSceneTest, InitMakesCameraWorldGuiAndTableButFindsNoPlayerBeforeTheFi
     EXPECT_EQ(gui.m_pCamera, static_cast<IComponent*>(g_pFakeCamera));
     const std::vector<std::string> expected = {"camera.SetFov(55)",    "world.SetRemoveListener(ptr,null)",
                                                "world.SetOption(2)",   "world.Init(ptr,ptr)",
-                                               "SetMode([GAME_MODE])", "SetCamera(ptr)",
-                                               "world.FindCharacter(1000)"};
+                                               "SetMode([GAME_MODE])", "SetCamera(ptr)"};
     EXPECT_EQ(m_log.Lines(), expected);
     g_nWorldOption = 0;
 
@@ -146,13 +145,12 @@ TEST_F(GameSceneTest, AFrameRunsNetworkWorldInputTargetAndCameraThenDraws) {
     // The input step: the camera by mouse and its listener, the event, the keys, the GUI; without a player
     // the mouse step and the target tick do nothing.
     const std::vector<std::string> expected = {
-        "scene.GetFrameRate()", "world.GetClock()", "music.Update(16,77)", "world.Update(16)", "input.Update()",
-        "camera.GetMaxDistance()", "camera.GetDistance()", "input.GetWheel()", "camera.ResetMinDistance()",
-        "camera.Zoom(0)", "input.IsRightButtonDown()", "input.IsMiddleButtonDown()", "camera.GetPosition()",
-        "camera.GetDirection()", "sound.SetListener({0,0,0},{0,0,0})", "PollEvent(ptr,ptr,ptr,ptr)",
-        "HasKeyboardFocus()", "input.IsKeyDown(30)", "input.IsKeyDown(32)", "input.IsKeyDown(19)",
-        "input.IsKeyDown(33)", "input.IsKeyDown(17)", "input.IsKeyDown(31)", "input.IsKeyDown(56)",
-        "input.IsKeyDown(41)", "Update(16)", "camera.Update(16)", "scene.BeginScene()", "camera.Apply()",
+        "music.Update(16,77)", "world.Update(16)", "input.Update()",
+        "camera.ResetMinDistance()",
+        "camera.Zoom(0)",
+        "sound.SetListener({0,0,0},{0,0,0})", "PollEvent(ptr,ptr,ptr,ptr)",
+        "HasKeyboardFocus()",
+        "Update(16)", "camera.Update(16)", "scene.BeginScene()", "camera.Apply()",
         "world.Render()", "Render()", "scene.EndScene()"};
     EXPECT_EQ(m_log.Lines(), expected);
     EXPECT_EQ(g_pFakeWorld->m_vecRecvAtUpdate, std::vector<int>{0});
@@ -165,7 +163,7 @@ TEST_F(GameSceneTest, BeforeTheFirstZoneNothingIsDrawnAndNoEventTakenYetMessages
     ServerSends(SC_CHARACTER_LIST);
     m_log.Clear();
     EXPECT_EQ(Frame(), 1);
-    const std::vector<std::string> expected = {"scene.GetFrameRate()", "world.GetClock()", "music.Update(16,77)",
+    const std::vector<std::string> expected = {"music.Update(16,77)",
                                                "world.Update(16)", "camera.Update(16)"};
     EXPECT_EQ(m_log.Lines(), expected);
     EXPECT_EQ(g_pFakeWorld->m_vecRecvAtUpdate, std::vector<int>{0});
@@ -264,6 +262,7 @@ TEST_F(GameSceneTest, TheFrameRateLevelStepsByTheMeasuredRate) {
 }
 
 TEST_F(GameSceneTest, TheCheckRunsEveryFrameInTheBandAndWaitsAfterARiseOrAFall) {
+    m_log.RecordQueries({"scene.GetFrameRate"});  // each check asks once
     ASSERT_NE(MakeGame(), nullptr);
     for (int i = 0; i < 3; ++i) Frame(500);
     EXPECT_EQ(m_log.Count("scene.GetFrameRate()"), 3);

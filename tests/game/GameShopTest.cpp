@@ -70,7 +70,7 @@ TEST_F(GameShopTest, AnOverlongNameOrTitleIsCutTo255BytesByTheReader) {
         // The character keeps what fits its own room.
         {SC_MYSHOP_TITLE, Fields().String(name), {"me.SetShopTitle(" + name.substr(0, 255) + ")"}},
         {SC_PERSONALSHOP_STATE, ShopState(MAREN, 1, name),
-         {"world.FindCharacter(2001)", "maren.SetShopTitle(" + name.substr(0, 255) + ")"}},
+         {"maren.SetShopTitle(" + name.substr(0, 255) + ")"}},
     });
     EXPECT_EQ(ReaderLines(), 3);
     EXPECT_EQ(Texts(SHOP_SOURCE), std::vector<std::string>{});
@@ -152,14 +152,14 @@ TEST_F(GameShopTest, AShopListsCountCannotRunPastTheMessage) {
 TEST_F(GameShopTest, AShopStateSetsOrClearsTheCharactersTitleAndAnUnknownCharacterIsOnlyLogged) {
     ExpectHandled({
         {SC_PERSONALSHOP_STATE, ShopState(MAREN, 1, "Swords"),
-         {"world.FindCharacter(2001)", "maren.SetShopTitle(Swords)"}},
+         {"maren.SetShopTitle(Swords)"}},
         {SC_PERSONALSHOP_STATE, ShopState(MAREN, 255, "Shields"),
-         {"world.FindCharacter(2001)", "maren.SetShopTitle(Shields)"}},
+         {"maren.SetShopTitle(Shields)"}},
         // Closed: the title field is not used, and no shop was looked at, so no window closes.
-        {SC_PERSONALSHOP_STATE, ShopState(MAREN, 0, "ignored"), {"world.FindCharacter(2001)", "maren.SetShopTitle()"}},
-        {SC_PERSONALSHOP_STATE, ShopState(OWN_ID, 1, "Mine"), {"world.FindCharacter(1000)", "me.SetShopTitle(Mine)"}},
-        {SC_PERSONALSHOP_STATE, ShopState(STRANGER, 1, "Swords"), {"world.FindCharacter(2999)"}},
-        {SC_PERSONALSHOP_STATE, ShopState(STRANGER, 0, ""), {"world.FindCharacter(2999)"}},
+        {SC_PERSONALSHOP_STATE, ShopState(MAREN, 0, "ignored"), {"maren.SetShopTitle()"}},
+        {SC_PERSONALSHOP_STATE, ShopState(OWN_ID, 1, "Mine"), {"me.SetShopTitle(Mine)"}},
+        {SC_PERSONALSHOP_STATE, ShopState(STRANGER, 1, "Swords"), {}},
+        {SC_PERSONALSHOP_STATE, ShopState(STRANGER, 0, ""), {}},
     });
     EXPECT_EQ(Texts(SHOP_SOURCE),
               (std::vector<std::string>{"!\"Not Found The Character\"", "!\"Not Found The Character\""}));

@@ -22,7 +22,7 @@ Fields Cast2(DWORD caster, WORD skill, DWORD target, BYTE kind) {
     return Fields().Dword(caster).Word(skill).Dword(target).Byte(kind);
 }
 
-class SkillTest : public FightFixture {
+class GameSkillTest : public FightFixture {
 protected:
     void SetUp() override {
         FightFixture::SetUp();
@@ -32,60 +32,60 @@ protected:
     }
 };
 
-class SkillWithoutPlayerTest : public SkillTest {
+class GameSkillWithoutPlayerTest : public GameSkillTest {
 protected:
     bool WithOwnCreature() const override { return false; }
 };
 
 }  // namespace
 
-TEST_F(SkillTest, ACastTurnsTheCasterToItsTargetAndCastsWithTheFlagOne) {
+TEST_F(GameSkillTest, ACastTurnsTheCasterToItsTargetAndCastsWithTheFlagOne) {
     ExpectHandled({
         {SC_SKILL_CAST, Cast(2501, 5, 7, 1, 9),
-         {"world.FindMonster(7)", "world.FindCharacter(5)", "c5.SetDirection({3,2,0})", "c5.BeginCast()",
+         {"c5.SetDirection({3,2,0})", "c5.BeginCast()",
           "c5.CastMagic(2501,9,m7,1)"}},
         {SC_SKILL_CAST, Cast(2501, 5, 0x00020007, 1, 65535),
-         {"world.FindMonster(7)", "world.FindCharacter(5)", "c5.SetDirection({3,2,0})", "c5.BeginCast()",
+         {"c5.SetDirection({3,2,0})", "c5.BeginCast()",
           "c5.CastMagic(2501,65535,m7,1)"}},
         {SC_SKILL_CAST, Cast(2502, 5, OWN, 0, 1),
-         {"world.FindCharacter(1000)", "world.FindCharacter(5)", "c5.SetDirection({0,-2,0})", "c5.BeginCast()",
+         {"c5.SetDirection({0,-2,0})", "c5.BeginCast()",
           "c5.CastMagic(2502,1,player,1)"}},
         // On oneself: the target is the caster, looked up once, facing the default way.
         {SC_SKILL_CAST, Cast(2503, OWN, OWN, 0, 0),
-         {"world.FindCharacter(1000)", "player.SetDirection({0,1,0})", "player.BeginCast()",
+         {"player.SetDirection({0,1,0})", "player.BeginCast()",
           "player.CastMagic(2503,0,player,1)"}},
-        {SC_SKILL_CAST, Cast(2501, 5, 9, 1, 0), {"world.FindMonster(9)"}},
-        {SC_SKILL_CAST, Cast(2501, 77, 7, 1, 0), {"world.FindMonster(7)", "world.FindCharacter(77)"}},
+        {SC_SKILL_CAST, Cast(2501, 5, 9, 1, 0), {}},
+        {SC_SKILL_CAST, Cast(2501, 77, 7, 1, 0), {}},
         {SC_SKILL_CAST, Cast(2501, 5, 7, 2, 0), {}},
         {SC_SKILL_CAST, Cast(2501, 5, 7, 255, 0), {}},
     });
     EXPECT_EQ(Texts(SKILL_SOURCE), (std::vector<std::string>{"pOwner", NO_SUCH_TARGET, NO_SUCH_TARGET}));
 }
 
-TEST_F(SkillTest, TheSecondFormCastsWithoutValueAndFlagAndClearsTheSentRequestWhenTheTargetIsThere) {
+TEST_F(GameSkillTest, TheSecondFormCastsWithoutValueAndFlagAndClearsTheSentRequestWhenTheTargetIsThere) {
     ExpectSentCleared(SC_SKILL_CAST2, {
         {"at a monster",
          Cast2(5, 2601, 7, 1),
-         {"world.FindCharacter(5)", "world.FindMonster(7)", "c5.SetMagicTarget(7,2601)", "c5.CastMagic(2601,0,m7,0)",
+         {"c5.SetMagicTarget(7,2601)", "c5.CastMagic(2601,0,m7,0)",
           "c5.SetDirection({3,2,0})"},
          true},
         {"any nonzero kind is a monster",
          Cast2(5, 2601, 7, 200),
-         {"world.FindCharacter(5)", "world.FindMonster(7)", "c5.SetMagicTarget(7,2601)", "c5.CastMagic(2601,0,m7,0)",
+         {"c5.SetMagicTarget(7,2601)", "c5.CastMagic(2601,0,m7,0)",
           "c5.SetDirection({3,2,0})"},
          true},
         {"at a character",
          Cast2(5, 2602, OWN, 0),
-         {"world.FindCharacter(5)", "world.FindCharacter(1000)", "c5.SetMagicTarget(1000,2602)",
+         {"c5.SetMagicTarget(1000,2602)",
           "c5.CastMagic(2602,0,player,0)", "c5.SetDirection({0,-2,0})"},
          true},
-        {"a caster not held", Cast2(77, 2601, 7, 1), {"world.FindCharacter(77)", "world.FindMonster(7)"}, true},
-        {"a target not held", Cast2(5, 2601, 9, 1), {"world.FindCharacter(5)", "world.FindMonster(9)"}, false},
+        {"a caster not held", Cast2(77, 2601, 7, 1), {}, true},
+        {"a target not held", Cast2(5, 2601, 9, 1), {}, false},
     });
     EXPECT_EQ(Texts(SKILL_SOURCE), std::vector<std::string>{});
 }
 
-TEST_F(SkillTest, TheMagicRuleGoesToTheOwnCreature) {
+TEST_F(GameSkillTest, TheMagicRuleGoesToTheOwnCreature) {
     ExpectHandled({
         {SC_OP_105, Fields().Byte(2), {"player.SetMagicWeapon(0,2)"}},
         {SC_OP_105, Fields().Byte(255), {"player.SetMagicWeapon(0,255)"}},
@@ -93,12 +93,12 @@ TEST_F(SkillTest, TheMagicRuleGoesToTheOwnCreature) {
     EXPECT_EQ(Texts(SKILL_SOURCE), std::vector<std::string>{});
 }
 
-TEST_F(SkillWithoutPlayerTest, TheMagicRuleBeforeTheOwnCreatureExistsIsOnlyLogged) {
+TEST_F(GameSkillWithoutPlayerTest, TheMagicRuleBeforeTheOwnCreatureExistsIsOnlyLogged) {
     EXPECT_EQ(Handle(SC_OP_105, Fields().Byte(1)), std::vector<std::string>{});
     EXPECT_EQ(Texts(SKILL_SOURCE), std::vector<std::string>{"m_pPlayer"});
 }
 
-TEST_F(SkillTest, SkillsReachTheGuiAndTheListIsRefreshedOnceMoreWhenTheFirstRefreshFails) {
+TEST_F(GameSkillTest, SkillsReachTheGuiAndTheListIsRefreshedOnceMoreWhenTheFirstRefreshFails) {
     ExpectHandled({
         {SC_SKILL_ADD, Fields().Word(4501), {"AddSkill(4501)"}},
         {SC_SKILL_LIST, Fields().Byte(3).Word(10).Word(65535).Word(10),
@@ -109,7 +109,7 @@ TEST_F(SkillTest, SkillsReachTheGuiAndTheListIsRefreshedOnceMoreWhenTheFirstRefr
     EXPECT_EQ(Handle(SC_SKILL_LIST, Fields().Byte(1).Word(7)), (std::vector<std::string>{"AddSkill(7)", "Refresh()"}));
 }
 
-TEST_F(SkillTest, AListCountBeyondTheMessageStopsWhereTheMessageEnds) {
+TEST_F(GameSkillTest, AListCountBeyondTheMessageStopsWhereTheMessageEnds) {
     m_services->gui.Returns("Refresh", 1);
     struct Case {
         const char* name;
@@ -142,7 +142,7 @@ TEST_F(SkillTest, AListCountBeyondTheMessageStopsWhereTheMessageEnds) {
     }
 }
 
-TEST_F(SkillTest, EveryShortenedCastIsLoggedByItsReaderAndHandledWithoutHarm) {
+TEST_F(GameSkillTest, EveryShortenedCastIsLoggedByItsReaderAndHandledWithoutHarm) {
     const std::vector<WholeMessage> messages = {
         {SC_SKILL_CAST, Cast(2501, 5, 7, 1, 9).Bytes()},
         {SC_SKILL_CAST2, Cast2(5, 2601, 7, 1).Bytes()},

@@ -19,8 +19,6 @@ const std::string BUSY_WHISPER = "The player is in another trade";
 
 Fields Pair(DWORD requester, DWORD target) { return Fields().Dword(requester).Dword(target); }
 
-std::string FindLine(DWORD id) { return "world.FindCharacter(" + std::to_string(id) + ")"; }
-
 }  // namespace
 
 class GameTradeTest : public TradeFixture {
@@ -36,12 +34,11 @@ protected:
 TEST_F(GameTradeTest, ARequestToThePlayerNamesBothSidesAndAsksWithTheRequestersName) {
     ExpectHandled({
         {SC_DEAL_REQUEST, Pair(MAREN, OWN_ID),
-         {FindLine(MAREN), FindLine(OWN_ID), "IsDialogOpen(DLG_DEAL)", "IsDialogOpen(DLG_SHOPINVENTORY)",
-          "SetControlText(TXT_DEAL_NAME2,Maren,0)", "SetControlText(TXT_DEAL_NAME1,Aldric,0)",
+         {"SetControlText(TXT_DEAL_NAME2,Maren,0)", "SetControlText(TXT_DEAL_NAME1,Aldric,0)",
           "MessageBox(MarenApply a trade \n Accept?,DEALREQUEST,2)"}},
         // The player's own request, as the server confirms it: the names only.
         {SC_DEAL_REQUEST, Pair(OWN_ID, TOBIN),
-         {FindLine(OWN_ID), FindLine(TOBIN), "SetControlText(TXT_DEAL_NAME1,Aldric,0)",
+         {"SetControlText(TXT_DEAL_NAME1,Aldric,0)",
           "SetControlText(TXT_DEAL_NAME2,Tobin,0)"}},
     });
     EXPECT_TRUE(Sent().empty());
@@ -54,13 +51,13 @@ TEST_F(GameTradeTest, WhileTheTradeOrTheShopWindowIsOpenARequestIsCancelledAndTh
         std::vector<std::string> asked;  // the dialogs asked about
     };
     const Case cases[] = {
-        {"DLG_DEAL", {"IsDialogOpen(DLG_DEAL)"}},
-        {"DLG_SHOPINVENTORY", {"IsDialogOpen(DLG_DEAL)", "IsDialogOpen(DLG_SHOPINVENTORY)"}},
+        {"DLG_DEAL", {}},
+        {"DLG_SHOPINVENTORY", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.open);
         m_gui.m_setOpen = {c.open};
-        std::vector<std::string> expected = {FindLine(TOBIN), FindLine(OWN_ID)};
+        std::vector<std::string> expected;
         expected.insert(expected.end(), c.asked.begin(), c.asked.end());
         EXPECT_EQ(Handle(SC_DEAL_REQUEST, Pair(TOBIN, OWN_ID)), expected);
         // The 4-byte cancel first, then the whisper to the requester.
@@ -90,7 +87,7 @@ TEST_F(GameTradeTest, ARequestNamingAMissingCharacterOrTwoOthersOnlyLogs) {
         SCOPED_TRACE(c.name);
         const size_t before = Texts(TRADE_SOURCE).size();
         EXPECT_EQ(Handle(SC_DEAL_REQUEST, Pair(c.requester, c.target)),
-                  (std::vector<std::string>{FindLine(c.requester), FindLine(c.target)}));
+                  std::vector<std::string>{});
         const std::vector<std::string> lines = Texts(TRADE_SOURCE);
         ASSERT_EQ(lines.size(), before + 1);
         EXPECT_EQ(lines.back(), c.line);
@@ -115,12 +112,12 @@ TEST_F(GameTradeTest, ItemsAndValuesGoToTheGuiWithTheSideTheyBelongTo) {
 }
 
 TEST_F(GameTradeTest, TheFinishClosesAnOpenTradeWindowWithItsBoxAndShowsNothingOtherwise) {
-    ExpectHandled({{SC_DEAL_FINISH, Fields(), {"IsDialogOpen(DLG_DEAL)"}}});
+    ExpectHandled({{SC_DEAL_FINISH, Fields(), {}}});
     m_gui.m_setOpen = {"DLG_SHOPINVENTORY"};
-    ExpectHandled({{SC_DEAL_FINISH, Fields(), {"IsDialogOpen(DLG_DEAL)"}}});
+    ExpectHandled({{SC_DEAL_FINISH, Fields(), {}}});
     m_gui.m_setOpen = {"DLG_DEAL"};
     ExpectHandled({{SC_DEAL_FINISH, Fields(),
-                    {"IsDialogOpen(DLG_DEAL)", "ShowTradeWindow(0)", "MessageBox(Trade finished,USERDEAL_FINISH,1)"}}});
+                    {"ShowTradeWindow(0)", "MessageBox(Trade finished,USERDEAL_FINISH,1)"}}});
 }
 
 TEST_F(GameTradeTest, AnOverlongNameIsShownWholeInTheBoxAndWhisperedBackWhole) {
@@ -128,8 +125,7 @@ TEST_F(GameTradeTest, AnOverlongNameIsShownWholeInTheBoxAndWhisperedBackWhole) {
     Person longName("long.", 2100, name);
     Put(longName);
     ExpectHandled({{SC_DEAL_REQUEST, Pair(2100, OWN_ID),
-                    {FindLine(2100), FindLine(OWN_ID), "IsDialogOpen(DLG_DEAL)", "IsDialogOpen(DLG_SHOPINVENTORY)",
-                     "SetControlText(TXT_DEAL_NAME2," + name + ",0)", "SetControlText(TXT_DEAL_NAME1,Aldric,0)",
+                    {"SetControlText(TXT_DEAL_NAME2," + name + ",0)", "SetControlText(TXT_DEAL_NAME1,Aldric,0)",
                      "MessageBox(" + name + "Apply a trade \n Accept?,DEALREQUEST,2)"}}});
     m_gui.m_setOpen = {"DLG_DEAL"};
     Handle(SC_DEAL_REQUEST, Pair(2100, OWN_ID));

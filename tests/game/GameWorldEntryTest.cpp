@@ -24,7 +24,6 @@ class GameWorldEntryTest : public ZoneFixture {
 protected:
     void SetUp() override {
         ZoneFixture::SetUp();
-        m_log.Ignore({"world.GetClock"});
     }
     // The log lines of the World double that start with the operation.
     std::vector<std::string> WorldCalls(const std::string& operation) const {
@@ -66,8 +65,8 @@ TEST_F(GameWorldEntryTest, AnOutdoorEntryLoadsTheMapPlacesThePlayerAndAnswersOnc
         "world.SetMapKind(0)",     "world.LoadMap(land0012,0)", "world.LoadLight(Light.txt)",
         "camera.SetWorld(ptr)",    "SetMapID(12)",          "music.Play(1,12)",
         "music.Play(3,12)",        "camera.SetMode(1)",     "camera.SetAngle(90)",
-        "SetMiniMap(12)",          "world.CreateCharacter(1000,ptr)", "world.FindCharacter(1000)",
-        "world.GetHeight({40.5,50.5,0})",    "camera.ResetView({40.5,50.5,1})", "camera.SetTarget({40.5,50.5,1})",
+        "SetMiniMap(12)",          "world.CreateCharacter(1000,ptr)",
+        "camera.ResetView({40.5,50.5,1})", "camera.SetTarget({40.5,50.5,1})",
         "items.SetKind(0)"};
     int last = 0;
     for (const std::string& line : order) {
@@ -345,7 +344,6 @@ TEST_F(GameWorldEntryTest, TheOwnCharactersRecordAndTheGuiComeFromItsGlobals) {
     EXPECT_EQ(r.btSpeed, 33);
     EXPECT_EQ(r.wVehicle, 44);
     EXPECT_EQ(r.dwGuildID, 55u);
-    EXPECT_EQ(m_log.Starting("GetEquippedItem(").size(), 8u);
 
     const std::vector<std::string> gui = {
         "SetPlayerAlive(1)", "SetPlayerPosition(40,50)", "SetPlayerName(Aldric)", "SetJob(3)",

@@ -228,9 +228,9 @@ TEST_F(GameZoneTest, TheAreaUnderThePlayerChoosesTheAmbientSoundOnEveryCall) {
     CGameTestAccess::UpdateAreaSound(*Game(), 5, 5);
     CGameTestAccess::UpdateAreaSound(*Game(), 50, 50);
     const std::vector<std::string> expected = {
-        "world.GetArea(5,5,ptr)",   "music.SetArea(9,ptr)", "music.GetAreaSound(9)",  "sound.PlayAmbient(444)",
-        "world.GetArea(5,5,ptr)",   "music.SetArea(9,ptr)", "music.GetAreaSound(9)",  "sound.PlayAmbient(444)",
-        "world.GetArea(50,50,ptr)", "music.SetArea(0,ptr)", "music.GetMapSound(12)",  "sound.PlayAmbient(555)"};
+        "music.SetArea(9,ptr)", "sound.PlayAmbient(444)",
+        "music.SetArea(9,ptr)", "sound.PlayAmbient(444)",
+        "music.SetArea(0,ptr)", "sound.PlayAmbient(555)"};
     EXPECT_EQ(m_log.Lines(), expected);
 }
 

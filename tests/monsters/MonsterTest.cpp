@@ -90,7 +90,7 @@ TEST_F(MonsterTest, TakesItsTableRecordAndItsCreationRecord) {
     EXPECT_EQ(bear->GetPosition(), Vector3(10.0f, 20.0f, 2.5f));
     EXPECT_EQ(bear->GetDestination(), bear->GetPosition());
     EXPECT_TRUE(bear->IsDisplayed());
-    EXPECT_EQ(g_made.modelFiles, std::vector<std::string>{"Monster/bear.mod"});
+    EXPECT_EQ(g_made.models.files, std::vector<std::string>{"Monster/bear.mod"});
     ASSERT_NE(bear->GetAction(), nullptr);
     EXPECT_TRUE(bear->GetAction()->m_bGroup0);
     EXPECT_EQ(bear->GetAction()->m_pSound, bear->GetSoundObject());
@@ -113,7 +113,7 @@ TEST_F(MonsterTest, ModelsAreSharedPerTypeAndReleasedWithTheCacheTheShadowByTheL
     CMonster* bear = Make(3, Record(2));
     EXPECT_EQ(first->GetMonsterModel(), second->GetMonsterModel());
     EXPECT_NE(first->GetMonsterModel(), bear->GetMonsterModel());
-    EXPECT_EQ(g_made.modelsLive, 2);
+    EXPECT_EQ(g_made.models.live, 2);
     EXPECT_EQ(gs_mapMonsterModel.size(), 2u);
     EXPECT_EQ(g_made.shadowsLive, 1);
     ASSERT_NE(g_pMonsterShadow, nullptr);
@@ -131,16 +131,16 @@ TEST_F(MonsterTest, ModelsAreSharedPerTypeAndReleasedWithTheCacheTheShadowByTheL
     Destroy(first);
     Destroy(bear);
     EXPECT_EQ(g_made.shadowsLive, 1);
-    EXPECT_EQ(g_made.modelsLive, 2);  // the cache still holds them
+    EXPECT_EQ(g_made.models.live, 2);  // the cache still holds them
     Destroy(second);
     EXPECT_EQ(g_made.shadowsLive, 0);
     EXPECT_EQ(g_pMonsterShadow, nullptr);
     ReleaseMonsterModels();
-    EXPECT_EQ(g_made.modelsLive, 0);
+    EXPECT_EQ(g_made.models.live, 0);
     EXPECT_TRUE(gs_mapMonsterModel.empty());
     // The next monster loads its type's model again.
     Make(5, Record(1));
-    EXPECT_EQ(g_made.modelFiles.size(), 3u);
+    EXPECT_EQ(g_made.models.files.size(), 3u);
 }
 
 TEST_F(MonsterTest, FailuresLeaveAHalfBuiltMonsterForTheWorld) {
@@ -161,7 +161,7 @@ TEST_F(MonsterTest, FailuresLeaveAHalfBuiltMonsterForTheWorld) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         ClearErrLog();
-        g_made.failingFiles = {row.failing};
+        g_made.models.failingFiles = {row.failing};
         CMonster* monster = Make(7, Record(row.type), 0);
         EXPECT_GE(CountLog(row.text), 1);
         EXPECT_EQ(monster->GetAction() != nullptr, row.hasAction);
@@ -170,12 +170,12 @@ TEST_F(MonsterTest, FailuresLeaveAHalfBuiltMonsterForTheWorld) {
         monster->RenderOverlay();
         Destroy(monster);
     }
-    EXPECT_EQ(g_made.modelsLive, 1);  // the ghost's model stays cached
+    EXPECT_EQ(g_made.models.live, 1);  // the ghost's model stays cached
 }
 
 // The lines name what the monster misses as its own source names it: "m_pModel", never the field's name here.
 TEST_F(MonsterTest, AHalfBuiltMonsterNamesItsMissingModelAsItsSourceDoes) {
-    g_made.failingFiles = {"Monster/wolf.mod"};
+    g_made.models.failingFiles = {"Monster/wolf.mod"};
     CMonster* monster = Make(7, Record(1), 0);
     ClearErrLog();
     monster->Render();
@@ -184,7 +184,7 @@ TEST_F(MonsterTest, AHalfBuiltMonsterNamesItsMissingModelAsItsSourceDoes) {
     Destroy(monster);
 
     // A cache entry without its model.
-    g_made.failingFiles = {};
+    g_made.models.failingFiles = {};
     gs_mapMonsterModel.Enter(1, nullptr);
     ClearErrLog();
     Make(8, Record(1), 0);
@@ -225,6 +225,7 @@ TEST_F(MonsterTest, MovesInStraightStepsAndStandsOnTheDestination) {
 TEST_F(MonsterTest, AnAttackPlaysItsEffectOnceAndStandsWhenItsMotionIsOver) {
     CMonster* bear = Make(1, Record(2));
     m_world.Returns<ICreature*>("FindCharacter", &m_target);
+    m_log.RecordQueries({"world.FindCharacter"});  // the target is looked up by its id when the blow lands
     bear->Attack(nullptr);
     EXPECT_EQ(CountLog("pTarget"), 1);
     bear->Attack(&m_target);

@@ -78,25 +78,12 @@ private:
 inline std::string MobInfoBytes(const std::string& records) { return std::string(MOB_INFO_MAGIC) + records; }
 
 struct Made {
-    int modelsLive = 0;
+    support::ModelCount models;
     int shadowsLive = 0;
-    std::vector<std::string> modelFiles;  // "Folder/file" of every model loaded
-    std::set<std::string> failingFiles;
 };
 inline Made g_made;
 
-class CountedModel : public LengthModel {
-public:
-    CountedModel() { ++g_made.modelsLive; }
-    ~CountedModel() override { --g_made.modelsLive; }
-    BOOL Load(const char* folder, const char* file) override {
-        LengthModel::Load(folder, file);
-        const std::string path = std::string(folder) + "/" + file;
-        g_made.modelFiles.push_back(path);
-        return g_made.failingFiles.count(path) ? 0 : 1;
-    }
-};
-inline IComponent* MakeCountedModel() { return new CountedModel; }
+inline IComponent* MakeCountedModel() { return new support::CountedModel<LengthModel>(g_made.models); }
 inline IComponent* MakeEmitter() { return new Emitter; }
 inline IComponent* MakeCountedShadow() { return new support::CountedShadow(g_made.shadowsLive); }
 inline IComponent* MakeOwnedRectangle() { return new support::OwnedRectangle; }
@@ -140,7 +127,7 @@ protected:
     void TearDown() override {
         ReleaseMonsterModels();
         CMonster::GetMobInfoTable().clear();
-        EXPECT_EQ(g_made.modelsLive, 0);
+        EXPECT_EQ(g_made.models.live, 0);
         EXPECT_EQ(g_made.shadowsLive, 0);
         EXPECT_EQ(g_pMonsterShadow, nullptr);
         RemoveComponent(g_aMonsterParts);

@@ -64,18 +64,18 @@ TEST_F(MonsterWorldTest, ModelsAreGivenBackOnceTheWorldHoldsNoMonster) {
     ASSERT_NE(MakeMonster(1), nullptr);
     ASSERT_NE(MakeMonster(2, 2), nullptr);
     m_pWorld->Update(16);
-    EXPECT_EQ(g_made.modelsLive, 2);
+    EXPECT_EQ(g_made.models.live, 2);
     m_pWorld->Clear();
     EXPECT_EQ(m_pWorld->FindMonster(1), nullptr);
     EXPECT_EQ(g_made.shadowsLive, 0);
     ReleaseMonsterModels();
-    EXPECT_EQ(g_made.modelsLive, 0);
+    EXPECT_EQ(g_made.models.live, 0);
     // A failed full load takes the monsters away too, before their models go.
     ASSERT_NE(MakeMonster(3), nullptr);
     EXPECT_EQ(m_pWorld->LoadMap("land9999", 0), 0);
     EXPECT_EQ(m_pWorld->FindMonster(3), nullptr);
     ReleaseMonsterModels();
-    EXPECT_EQ(g_made.modelsLive, 0);
+    EXPECT_EQ(g_made.models.live, 0);
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ protected:
 
 TEST_F(MercenaryTest, MadeBesideItsOwnerWithTheNameAndModelOfItsType) {
     m_world.Returns("GetHeight", 2.5f);
+    m_log.RecordQueries({"world.FindCharacter"});
     CMercenary* pMercenary = Make(1);
     EXPECT_EQ(pMercenary->GetType(), CREATURE_MERCENARY);
     EXPECT_EQ(pMercenary->GetId(), 77u);
@@ -72,7 +73,7 @@ TEST_F(MercenaryTest, TypesShareFilesButNotEntries) {
     EXPECT_EQ(gs_mapMercenaryModel.count(1), 1u);
     Remove(pAgain);
     EXPECT_EQ(gs_mapMercenaryModel.count(1), 0u);
-    EXPECT_EQ(g_made.modelsLive, 2);
+    EXPECT_EQ(g_made.models.live, 2);
 }
 
 TEST_F(MercenaryTest, FailsWithoutItsOwnerOrItsModel) {
@@ -80,9 +81,9 @@ TEST_F(MercenaryTest, FailsWithoutItsOwnerOrItsModel) {
     Make(1, 10, 20, 0);
     EXPECT_EQ(CountAssert(NO_OWNER), 1);
     m_world.Returns<ICreature*>("FindCharacter", &m_owner);
-    g_made.failingFiles.insert("Mercenary/orc_archer.mod");
+    g_made.models.failingFiles.insert("Mercenary/orc_archer.mod");
     Make(2, 10, 20, 0);
-    EXPECT_EQ(g_made.modelsLive, 0);
+    EXPECT_EQ(g_made.models.live, 0);
     EXPECT_TRUE(gs_mapMercenaryModel.empty());
     g_made.shadowInit = 0;
     Make(1, 10, 20, 0);
@@ -106,6 +107,7 @@ TEST_F(MercenaryTest, FollowsItsOwnerOnlyWhenMoreThanFourUnitsBehind) {
 }
 
 TEST_F(MercenaryTest, LooksItsOwnerUpEveryFrame) {
+    m_log.RecordQueries({"world.FindCharacter"});
     CMercenary* pMercenary = Make(1);
     // Another character of the id now: the mercenary goes after it.
     OwnerCharacter newOwner(77, Vector3(10.5f, 40.5f, 0.0f));

@@ -67,26 +67,26 @@ TEST_F(NpcTest, ModelsComeByIdThroughTheCacheAndTheLastHolderErasesTheEntry) {
     EXPECT_EQ(m_log.Count("model.ResetAnimation()"), 2);
     EXPECT_EQ(pFirst->GetModel(), pSecond->GetModel());
     EXPECT_NE(pFirst->GetModel(), pOther->GetModel());
-    EXPECT_EQ(g_made.modelsLive, 2);
+    EXPECT_EQ(g_made.models.live, 2);
     ASSERT_EQ(gs_mapNpcModel.size(), 2u);
     EXPECT_EQ(gs_mapNpcModel.Find(5), pFirst->GetModel());
     EXPECT_EQ(pFirst->GetModel()->GetRefCount(), 2);
     Remove(pFirst);
     EXPECT_EQ(gs_mapNpcModel.count(5), 1u);
-    EXPECT_EQ(g_made.modelsLive, 2);
+    EXPECT_EQ(g_made.models.live, 2);
     Remove(pSecond);
     EXPECT_EQ(gs_mapNpcModel.count(5), 0u);
-    EXPECT_EQ(g_made.modelsLive, 1);
+    EXPECT_EQ(g_made.models.live, 1);
     Remove(pOther);
     EXPECT_TRUE(gs_mapNpcModel.empty());
 }
 
 TEST_F(NpcTest, FailuresLeaveNothingBehind) {
     // A missing model file fails without an assertion.
-    g_made.failingFiles.insert("NPC/cn_0004.mod");
+    g_made.models.failingFiles.insert("NPC/cn_0004.mod");
     Make(4, 0);
     EXPECT_TRUE(gs_mapNpcModel.empty());
-    EXPECT_EQ(g_made.modelsLive, 0);
+    EXPECT_EQ(g_made.models.live, 0);
     EXPECT_EQ(m_folder.ErrLog(), "");
     // A shadow that cannot start.
     g_made.shadowInit = 0;
@@ -102,7 +102,7 @@ TEST_F(NpcTest, FailuresLeaveNothingBehind) {
     EXPECT_EQ(support::CountLogText(m_folder.ErrLog(), "pData"), 1);
     m_creatures.clear();
     EXPECT_TRUE(gs_mapNpcModel.empty());
-    EXPECT_EQ(g_made.modelsLive, 0);
+    EXPECT_EQ(g_made.models.live, 0);
 }
 
 TEST_F(NpcTest, EachNpcStartsItsAnimationLaterAndPlaysItInView) {
@@ -193,6 +193,7 @@ TEST_F(NpcTest, AmbientSoundFollowsItsScript) {
 }
 
 TEST_F(NpcTest, TheLabelShowsTheNameTheGuiGives) {
+    m_log.RecordQueries({"gui.GetNpcName"});
     CNPC* pNpc = Make(2);
     pNpc->Update(10);
     // No name from the GUI: no label, the name as it was.

@@ -27,9 +27,8 @@ namespace npcs_test {
 
 // What the made components answer and how many live.
 struct Made {
-    int modelsLive = 0;
+    support::ModelCount models;
     int shadowsLive = 0;
-    std::set<std::string> failingFiles;  // "Folder/file" loads that fail
     BOOL visible = 1;
     BOOL rayHits = 0;
     float height = 1.5f;  // the model's bound box y
@@ -40,17 +39,9 @@ struct Made {
 };
 inline Made g_made;
 
-class CountedModel : public RecordingModel {
+class NpcModel : public support::CountedModel<> {
 public:
-    CountedModel() : RecordingModel(support::Calls(), "model.") {
-        _ComponentReference(this);
-        ++g_made.modelsLive;
-    }
-    ~CountedModel() override { --g_made.modelsLive; }
-    BOOL Load(const char* folder, const char* file) override {
-        RecordingModel::Load(folder, file);
-        return g_made.failingFiles.count(std::string(folder) + "/" + file) ? 0 : 1;
-    }
+    NpcModel() : CountedModel(g_made.models) {}
     BOOL IsVisible() override {
         RecordingModel::IsVisible();
         return g_made.visible;
@@ -92,7 +83,7 @@ public:
 };
 
 
-inline IComponent* MakeModel() { return new CountedModel; }
+inline IComponent* MakeModel() { return new NpcModel; }
 inline IComponent* MakeShadow() { return new CountedShadow; }
 inline IComponent* MakeSound() { return new Emitter; }
 inline IComponent* MakeRectangle() { return new support::OwnedRectangle; }
@@ -128,12 +119,12 @@ protected:
         g_pScene = &m_scene;
         g_pGUI = &m_gui;
         m_log.Clear();
-        m_log.RecordAll();
+        m_log.RecordDefault();
     }
     void TearDown() override {
         m_creatures.clear();
         RemoveComponent(m_kinds);
-        EXPECT_EQ(g_made.modelsLive, 0);
+        EXPECT_EQ(g_made.models.live, 0);
         EXPECT_EQ(g_made.shadowsLive, 0);
         g_pScene = nullptr;
         g_pGUI = nullptr;

@@ -23,7 +23,7 @@ inline bool g_bMercenaryOutlivedOwner = false;
 // A character standing on its record's cell.
 class PlacedCharacter : public support::StandInCreature {
 public:
-    ~PlacedCharacter() override { g_bMercenaryOutlivedOwner = g_made.modelsLive > 0; }
+    ~PlacedCharacter() override { g_bMercenaryOutlivedOwner = g_made.models.live > 0; }
     BOOL Init(World* pWorld, DWORD dwID, const void* pData) override {
         m_pWorld = pWorld;
         m_dwID = dwID;
@@ -100,7 +100,7 @@ TEST_F(WorldNpcTest, AMercenaryFollowsItsOwnerAndGoesBeforeIt) {
     m_pWorld->RemoveCharacter(9);
     EXPECT_EQ(m_pWorld->FindMercenary(9), nullptr);
     EXPECT_FALSE(g_bMercenaryOutlivedOwner);
-    EXPECT_EQ(g_made.modelsLive, 0);
+    EXPECT_EQ(g_made.models.live, 0);
 }
 
 TEST_F(WorldNpcTest, BothBorrowTheSharedSceneAndTakeNoReferenceOfIt) {

@@ -44,7 +44,7 @@ class StageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         support::Calls().Clear();
-        support::Calls().RecordAll();
+        support::Calls().RecordDefault();
         ASSERT_TRUE(support::LinkStageData(m_folder.Path(), {"Object", "Body"}));
         g_pMediaPlayer = &m_music;
         g_nScreenWidth = 800;

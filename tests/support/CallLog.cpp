@@ -1,13 +1,37 @@
 #include "support/CallLog.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 
 namespace support {
 
+namespace {
+
+// The operation by its full name or, for a prefixed one, its plain name.
+bool Named(const std::set<std::string>& names, const std::string& operation) {
+    const size_t dot = operation.rfind('.');
+    return names.count(operation) || (dot != std::string::npos && names.count(operation.substr(dot + 1)));
+}
+
+}  // namespace
+
+bool CallLog::IsQuery(const std::string& operation) {
+    const size_t dot = operation.rfind('.');
+    const std::string name = dot == std::string::npos ? operation : operation.substr(dot + 1);
+    for (const char* verb : {"Find", "Get", "Is"}) {
+        const size_t length = std::strlen(verb);
+        if (name.compare(0, length, verb) == 0 && name.size() > length &&
+            std::isupper(static_cast<unsigned char>(name[length])))
+            return true;
+    }
+    return false;
+}
+
 void CallLog::Add(const std::string& operation, const std::string& line) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const size_t dot = operation.rfind('.');
-    if (m_ignored.count(operation) || (dot != std::string::npos && m_ignored.count(operation.substr(dot + 1)))) return;
+    if (Named(m_ignored, operation)) return;
+    if (!m_bEveryQuery && IsQuery(operation) && !Named(m_queries, operation)) return;
     m_lines.push_back(line);
 }
 
@@ -26,9 +50,21 @@ void CallLog::Ignore(std::initializer_list<std::string> operations) {
     m_ignored.insert(operations.begin(), operations.end());
 }
 
-void CallLog::RecordAll() {
+void CallLog::RecordQueries(std::initializer_list<std::string> operations) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_queries.insert(operations.begin(), operations.end());
+}
+
+void CallLog::RecordEveryQuery() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bEveryQuery = true;
+}
+
+void CallLog::RecordDefault() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_ignored.clear();
+    m_queries.clear();
+    m_bEveryQuery = false;
 }
 
 int CallLog::Count(const std::string& line) const {
@@ -59,6 +95,21 @@ std::vector<std::string> CallLog::Since(size_t mark) const {
 size_t CallLog::Size() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_lines.size();
+}
+
+::testing::AssertionResult InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
+    auto next = lines.begin();
+    for (const std::string& line : expected) {
+        next = std::find(next, lines.end(), line);
+        if (next == lines.end()) {
+            ::testing::AssertionResult failure = ::testing::AssertionFailure();
+            failure << "\"" << line << "\" is not there in its order; the lines:";
+            for (const std::string& each : lines) failure << "\n  " << each;
+            return failure;
+        }
+        ++next;
+    }
+    return ::testing::AssertionSuccess();
 }
 
 CallLog& Calls() {

@@ -2,6 +2,8 @@
 // recording doubles (RecordingX, made by gen_doubles.py from the interface headers).
 //
 // A line is the operation's name and its arguments as text, without blanks: "SetProgress(PRG_HP,200,120,0,0)".
+// Queries (operations named Find*, Get*, Is*) are left out unless a test opts them in: a test expects what
+// the code does, not the look-ups on the way.
 // Arguments: strings plain (not quoted), a null string "null"; integers and enumerations in decimal,
 // BYTE included; bool 1 or 0; floating point as %g; a vector {x,y,z} (a quaternion {x,y,z,w}), a rectangle
 // {left,top,right,bottom}, and a pointer to a const one as its value; other pointers and output buffers
@@ -26,15 +28,22 @@ namespace support {
 
 class CallLog {
 public:
-    // Appends unless the operation is ignored; the operation's name may carry its double's prefix
-    // ("music.Play").
+    // Appends unless the operation is ignored or a query not opted in; the operation's name may carry its
+    // double's prefix ("music.Play").
     void Add(const std::string& operation, const std::string& line);
     std::vector<std::string> Lines() const;
     void Clear();
     // Calls of these operations are not written from now on (per-frame ones such as "Update", "Render"):
     // a plain name leaves out the operation of every double, a prefixed one ("music.Update") of one.
     void Ignore(std::initializer_list<std::string> operations);
-    void RecordAll();
+    // These queries are written from now on, named as for Ignore ("world.FindCharacter"), where the
+    // look-up is the behaviour a test checks.
+    void RecordQueries(std::initializer_list<std::string> operations);
+    void RecordEveryQuery();
+    // Back to the default: every call but the queries is written.
+    void RecordDefault();
+    // Find*, Get* and Is* (after the prefix).
+    static bool IsQuery(const std::string& operation);
     int Count(const std::string& line) const;
     // The position of the first such line, -1 when there is none.
     int Index(const std::string& line) const;
@@ -49,7 +58,13 @@ private:
     mutable std::mutex m_mutex;
     std::vector<std::string> m_lines;
     std::set<std::string> m_ignored;
+    std::set<std::string> m_queries;  // opted in
+    bool m_bEveryQuery = false;
 };
+
+// The expected lines appear among the lines in this order, others between them allowed: a test checks
+// the effects it cares about and their order, not where they fall.
+::testing::AssertionResult InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected);
 
 // The log the recording doubles write to unless they are given another.
 CallLog& Calls();

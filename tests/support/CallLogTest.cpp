@@ -84,9 +84,39 @@ TEST(CallLogTest, IgnoredOperationsByNameOrByPrefixedName) {
     log.Add("Play", "Play(1,2)");
     log.Add("Render", "Render()");
     EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Play(1,2)", "Render()"}));
-    log.RecordAll();
+    log.RecordDefault();
     log.Add("Update", "Update(16)");
     EXPECT_EQ(log.Count("Update(16)"), 1);
+}
+
+TEST(CallLogTest, QueriesAreLeftOutUnlessOptedIn) {
+    CallLog log;
+    for (const char* name : {"world.FindCharacter", "GetId", "scene.IsVisible", "Get", "Island", "Getaway", "Play"})
+        log.Add(name, std::string(name) + "()");
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Get()", "Island()", "Getaway()", "Play()"}));
+    log.Clear();
+    log.RecordQueries({"world.FindCharacter", "IsVisible"});
+    for (const char* name : {"world.FindCharacter", "FindCharacter", "scene.IsVisible", "GetId"})
+        log.Add(name, std::string(name) + "()");
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"world.FindCharacter()", "scene.IsVisible()"}));
+    log.Clear();
+    log.RecordEveryQuery();
+    log.Add("GetId", "GetId()");
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"GetId()"});
+    log.Clear();
+    log.RecordDefault();
+    log.Add("world.FindCharacter", "world.FindCharacter()");
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{});
+}
+
+TEST(CallLogTest, InOrderFindsTheLinesInTheirOrderWithOthersBetween) {
+    const std::vector<std::string> lines{"A(1)", "B(2)", "A(1)", "C(3)"};
+    EXPECT_TRUE(support::InOrder(lines, {"A(1)", "C(3)"}));
+    EXPECT_TRUE(support::InOrder(lines, {"A(1)", "A(1)"}));
+    EXPECT_TRUE(support::InOrder(lines, {}));
+    EXPECT_FALSE(support::InOrder(lines, {"C(3)", "B(2)"}));
+    EXPECT_FALSE(support::InOrder(lines, {"A(1)", "A(1)", "A(1)"}));
+    EXPECT_FALSE(support::InOrder(lines, {"D(4)"}));
 }
 
 // A double as the generator writes one, over an interface of the test's own.

@@ -34,7 +34,7 @@ ClientServices::~ClientServices() {
 void ClientFixture::SetUp() {
     ResetClientGlobals();
     m_log.Clear();
-    m_log.RecordAll();
+    m_log.RecordDefault();
     m_nBlocks = GlobalMemory.GetLiveBlocks();
     m_folder = std::make_unique<WorkFolder>("vd-client");
     ASSERT_FALSE(m_folder->Path().empty());
@@ -57,7 +57,7 @@ void ClientFixture::TearDown() {
     m_window.reset();
     g_hWnd = nullptr;
     ResetClientGlobals();
-    m_log.RecordAll();
+    m_log.RecordDefault();
     m_folder.reset();
     if (m_bCheckBlocks) {
         EXPECT_EQ(GlobalMemory.GetLiveBlocks(), m_nBlocks);

@@ -199,7 +199,7 @@ TEST_F(ClientFixtureTest, HandlerTestsAreRows) {
         {SC_MP, Fields().Dword(5).Dword(80), {"SetProgress(PRG_MP,80,5,0,0)"}},
         {SC_CHAT, Fields().String("ignored"), {}},
     });
-    m_log.RecordAll();
+    m_log.RecordDefault();
     EXPECT_EQ(Handle(SC_MP, Fields().Dword(1).Dword(2)),
               (std::vector<std::string>{"SetProgress(PRG_MP,2,1,0,0)", "music.Play(2,1)"}));
     EXPECT_EQ(m_nLastResult, 1);

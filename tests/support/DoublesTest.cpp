@@ -11,7 +11,7 @@ class DoublesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         support::Calls().Clear();
-        support::Calls().RecordAll();
+        support::Calls().RecordDefault();
     }
     std::vector<std::string> Lines() const { return support::Calls().Lines(); }
 };
@@ -72,6 +72,7 @@ TEST_F(DoublesTest, ScriptedResultsAnswerTheCalls) {
     RecordingUInterface gui;
     RecordingItemInfoMgr items;
     RecordingScene scene;
+    support::Calls().RecordQueries({"GetItemData"});
     gui.Returns("GetSelectedSlot", 2);
     gui.Returns("GetControlText", "typed");
     gui.ReturnsOnce("PollEvent", 1);

@@ -4,8 +4,9 @@ gets one of two kinds of double, so that a new operation never breaks a test.
 
   stubs      class StubX : public X       every operation does nothing and returns a zero value
   recorders  class RecordingX : public X, public support::Recorder
-             every operation appends "Operation(arg,arg,...)" to a support::CallLog and returns the
-             value scripted with Returns or ReturnsOnce, else a zero value (tests/support/CallLog.h)
+             every operation appends "Operation(arg,arg,...)" to a support::CallLog (which leaves the
+             queries, Find*, Get*, Is*, out unless a test opts them in) and returns the value scripted
+             with Returns or ReturnsOnce, else a zero value (tests/support/CallLog.h)
 
 Only the pure virtual operations are overridden; one with a body of its own keeps it.
 

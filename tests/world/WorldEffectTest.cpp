@@ -87,6 +87,7 @@ TEST_F(WorldEffects, AHandleRemovedTwiceOrAfterItsEndIsHarmless) {
     EXPECT_EQ(m_pWorld->CountEffects("die.fxo"), 1);
     m_pWorld->Update(1);
     EXPECT_EQ(m_pWorld->CountEffects("die.fxo"), 0);
+    EXPECT_EQ(m_pWorld->GetEffectStarts("die.fxo"), 1);
     m_pWorld->RemoveEffect(once);  // already over
     m_pWorld->Update(10000);
     EXPECT_EQ(m_pWorld->CountEffects("pointer.fxo"), 1);  // lasts, playing again and again

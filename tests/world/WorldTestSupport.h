@@ -48,6 +48,7 @@ public:
     BOOL Init(World* world, DWORD id, const void* record) override {
         m_pWorld = world;
         m_dwID = id;
+        m_pRecordGiven = record;
         if (record && m_nType == CREATURE_CHARACTER) {
             const auto* info = static_cast<const InfoCharacter*>(record);
             m_vPosition = Vector3(static_cast<float>(info->nX) + 0.5f, static_cast<float>(info->nY) + 0.5f, 0.0f);
@@ -113,6 +114,7 @@ public:
     }
 
     World* m_pWorld = nullptr;
+    const void* m_pRecordGiven = nullptr;  // what Init was given
     int m_nType;
     DWORD m_dwID = 0;
     Vector3 m_vPosition;
@@ -130,6 +132,25 @@ public:
 
 inline const ComponentInfo* const g_aTestCreatureKinds = support::TestCreatureKinds<TestCreature>::list;
 inline TestCreature* AsTest(ICreature* creature) { return support::TestCreatureKinds<TestCreature>::As(creature); }
+
+// Records every removal notice, checking that the creature is still alive when it is told.
+struct RemovalLog {
+    std::vector<std::string> creatures;
+    std::vector<DWORD> items;
+    int entities = 0;
+    int doors = 0;
+    static void Listen(void* context, const WorldRemoval& removal) {
+        auto* log = static_cast<RemovalLog*>(context);
+        if (removal.pCreature) {
+            TestCreature* creature = AsTest(removal.pCreature);
+            log->creatures.push_back(EventName("removed", creature->GetType(), creature->GetId()));
+            g_events.push_back(log->creatures.back());
+        }
+        if (removal.pItem) log->items.push_back(removal.pItem->GetId());
+        if (removal.pEntity) ++log->entities;
+        if (removal.pDoor) ++log->doors;
+    }
+};
 
 // A scene that gives the pick ray the test sets, counts the texts drawn and keeps the background set.
 class PickScene : public StubScene {

@@ -378,8 +378,6 @@ private:
     // The second storage window's list and removal; no table entry names them.
     void OnServerStorageList();
     void OnServerStorageItemRemove();
-    // Both lists' entries, each handed to the GUI by pfnAdd in message order; the gold behind them.
-    DWORD ReadStorageList(const char* szList, void (*pfnAdd)(DWORD dwItem, WORD wValue, BYTE btValue));
 
     // Mounts and ghosts: GamePacketMount.cpp
     void OnMount();

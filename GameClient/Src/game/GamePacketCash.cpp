@@ -4,7 +4,6 @@
 #include "base/Global.h"
 #include "game/Game.h"
 #include "net/MessagesCash.h"
-#include "net/Packet.h"
 
 #undef LOG_SOURCE
 #define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
@@ -20,16 +19,10 @@ constexpr int CASH_FIRST_TAB = 1;
 
 void CGame::OnCashShopList() {
     if (!g_pGUI) return;
+    const CashShopListMsg m = ReadMessage(m_Packet, ReadCashShopList);
     g_pGUI->ClearCashShop();
-    WORD wEntries = 0;
-    m_Packet.ReadWord(wEntries);
-    m_Packet.ReadList<DWORD>(wEntries, "Cash shop entries", ReadCashEntry,
-                             [](DWORD dwValue) { g_pGUI->AddCashShopEntry(dwValue); });
-    WORD wItems = 0;
-    m_Packet.ReadWord(wItems);
-    m_Packet.ReadList<CashItem>(wItems, "Cash shop items", ReadCashItem, [](const CashItem& item) {
-        g_pGUI->AddCashShopItem(item.dwValue1, item.dwValue2, item.dwValue3);
-    });
+    for (DWORD dwValue : m.vecEntries) g_pGUI->AddCashShopEntry(dwValue);
+    for (const CashItem& item : m.vecItems) g_pGUI->AddCashShopItem(item.dwValue1, item.dwValue2, item.dwValue3);
     g_pGUI->ShowDialog(DLG_CASH, 1, 0);
     g_pGUI->SelectTab(CHK_CASH_TAB, CASHITEM_IN, CASH_FIRST_TAB);
 }

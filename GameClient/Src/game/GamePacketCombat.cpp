@@ -10,7 +10,6 @@
 #include "creatures/Helper.h"
 #include "game/Game.h"
 #include "net/MessagesCombat.h"
-#include "net/Packet.h"
 
 #undef LOG_SOURCE
 #define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
@@ -78,8 +77,7 @@ void CGame::OnMonsterHitCharacter() {
 
 void CGame::OnCharacterDie() {
     LOG_ASSERT(m_pWorld);
-    DWORD dwID = 0;
-    m_Packet.ReadDword(dwID);
+    const DWORD dwID = ReadMessage(m_Packet, ReadDwordMsg).dwValue;
     if (m_pWorld) {
         if (ICreature* pCharacter = m_pWorld->FindCharacter(dwID)) pCharacter->Die();
     }
@@ -89,10 +87,9 @@ void CGame::OnCharacterDie() {
 
 void CGame::OnMonsterDie() {
     LOG_ASSERT(m_pWorld);
-    WORD wID = 0;
-    m_Packet.ReadWord(wID);
+    const WordMsg m = ReadMessage(m_Packet, ReadWordMsg);
     if (!m_pWorld) return;
-    if (ICreature* pMonster = m_pWorld->FindMonster(wID)) pMonster->Die();
+    if (ICreature* pMonster = m_pWorld->FindMonster(m.wValue)) pMonster->Die();
 }
 
 void CGame::OnTargetHp() {
@@ -102,9 +99,9 @@ void CGame::OnTargetHp() {
     if (!m_pWorld || g_btTargetType != TARGET_MONSTER) return;
     ICreature* pMonster = m_pWorld->FindMonster(static_cast<WORD>(g_dwTargetID));
     if (!pMonster) return;
-    DWORD dwHP = 0;
-    m_Packet.ReadDword(dwHP);
-    pMonster->SetHP(static_cast<int>(dwHP), 0);
+    // Read only once a monster target is found.
+    const DwordMsg m = ReadMessage(m_Packet, ReadDwordMsg);
+    pMonster->SetHP(static_cast<int>(m.dwValue), 0);
 }
 
 void CGame::OnCharacterAttack() {
@@ -130,7 +127,6 @@ void CGame::OnCharacterAttack() {
 }
 
 void CGame::OnAttackRange() {
-    BYTE btRange = 0;
-    m_Packet.ReadByte(btRange);
-    m_fAttackRange = static_cast<float>(btRange);
+    const ByteMsg m = ReadMessage(m_Packet, ReadByteMsg);
+    m_fAttackRange = static_cast<float>(m.btValue);
 }

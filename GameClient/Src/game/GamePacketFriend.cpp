@@ -4,17 +4,14 @@
 #include "base/Global.h"
 #include "game/Game.h"
 #include "net/MessagesFriend.h"
-#include "net/Packet.h"
 
 #undef LOG_SOURCE
 #define LOG_SOURCE "GameClient/Src/game/GameProcessPacket.cpp"
 
 void CGame::OnFriendList() {
-    BYTE btCount = 0;
-    m_Packet.ReadByte(btCount);
-    m_Packet.ReadList<FriendListName>(btCount, "Friend list", ReadFriendListName, [](const FriendListName& m) {
-        if (g_pGUI) g_pGUI->AddFriend(m.szName);
-    });
+    const FriendListMsg m = ReadMessage(m_Packet, ReadFriendList);
+    if (!g_pGUI) return;
+    for (const FriendListName& name : m.vecEntries) g_pGUI->AddFriend(name.szName);
 }
 
 void CGame::OnFriendAdd() {

@@ -22,12 +22,10 @@ constexpr DWORD NAME_ALPHA = 0xFF000000;
 constexpr int WAR_GUILD_SWAPPED_ROWS = 2;
 static_assert(COLOR_GUILDS == sizeof g_adwColorGuild / sizeof g_adwColorGuild[0]);
 
-void ShowTax(Packet& packet) {
-    DWORD dwRate = 0;
-    packet.ReadDword(dwRate);
+void ShowTax(const TaxMsg& m) {
     if (!g_pGUI) return;
     // The whole rate, however long.
-    const std::string text = std::to_string(static_cast<int>(dwRate)) + " %";
+    const std::string text = std::to_string(static_cast<int>(m.dwRate)) + " %";
     g_pGUI->SetControlText("TXT_TEX_CURRENT", text.c_str(), 0);
     g_pGUI->SetControlText("TXT_TEX_NEXT", text.c_str(), 0);
     g_pGUI->ShowDialog("DLG_TEX", 1, 0);
@@ -47,19 +45,17 @@ void CGame::OnGuildInfo() {
 }
 
 void CGame::OnOp158() {
-    BYTE btValue = 0;
-    m_Packet.ReadByte(btValue);
-    if (g_pGUI) g_pGUI->HandleMessage158(btValue);
+    const ByteMsg m = ReadMessage(m_Packet, ReadByteMsg);
+    if (g_pGUI) g_pGUI->HandleMessage158(m.btValue);
 }
 
 void CGame::OnGuildMemberList() {
-    WORD wCount = 0;
-    m_Packet.ReadWord(wCount);
-    if (g_pGUI) g_pGUI->ClearGuildMembers();
-    m_Packet.ReadList<GuildMemberEntry>(wCount, "Guild member list", ReadGuildMemberEntry, [](const GuildMemberEntry& entry) {
-        if (g_pGUI) g_pGUI->AddGuildMember(entry.strName.c_str(), entry.btValue, entry.dwValue);
-    });
-    if (g_pGUI) g_pGUI->ShowDialog("DLG_GUILDMEMBERLIST", 1, 0);
+    const GuildMemberListMsg m = ReadMessage(m_Packet, ReadGuildMemberList);
+    if (!g_pGUI) return;
+    g_pGUI->ClearGuildMembers();
+    for (const GuildMemberEntry& entry : m.vecEntries)
+        g_pGUI->AddGuildMember(entry.strName.c_str(), entry.btValue, entry.dwValue);
+    g_pGUI->ShowDialog("DLG_GUILDMEMBERLIST", 1, 0);
 }
 
 void CGame::OnNameColor() {
@@ -75,14 +71,10 @@ void CGame::OnNameColor() {
 }
 
 void CGame::OnCastleList() {
-    WORD wCount = 0;
-    m_Packet.ReadWord(wCount);
-    int nIndex = 0;
-    m_Packet.ReadList<DWORD>(wCount, "Castle list", ReadCastle, [&nIndex](DWORD dwValue) {
-        if (g_pGUI) g_pGUI->SetCastleListItem(nIndex, dwValue);
-        ++nIndex;
-    });
-    if (g_pGUI) g_pGUI->ShowDialog("DLG_CASTLELIST", 1, 0);
+    const CastleListMsg m = ReadMessage(m_Packet, ReadCastleList);
+    if (!g_pGUI) return;
+    for (size_t i = 0; i < m.vecEntries.size(); ++i) g_pGUI->SetCastleListItem(static_cast<int>(i), m.vecEntries[i]);
+    g_pGUI->ShowDialog("DLG_CASTLELIST", 1, 0);
 }
 
 void CGame::OnWarGuildInfo() {
@@ -100,9 +92,13 @@ void CGame::OnWarGuildInfo() {
     g_pGUI->ShowDialog("DLG_WARGUILDINFO", 1, 0);
 }
 
-void CGame::OnTax() { ShowTax(m_Packet); }
+void CGame::OnTax() {
+    const TaxMsg m = ReadMessage(m_Packet, ReadTax);
+    ShowTax(m);
+}
 
-void CGame::OnTax235() { ShowTax(m_Packet); }
+// The same message under a second type.
+void CGame::OnTax235() { OnTax(); }
 
 void CGame::OnColorGuild() {
     ColorGuildMsg m{};

@@ -100,8 +100,7 @@ void CGame::OnCharacterWeapon() {
 
 void CGame::OnInventoryList() {
     LOG_ASSERT(g_pGUI);
-    InventoryListMsg m;
-    ReadInventoryList(m_Packet, m);
+    const InventoryListMsg m = ReadMessage(m_Packet, ReadInventoryList);
     if (!g_pGUI) return;
     // The list adds to what the GUI holds.
     for (const InventoryEntry& e : m.vecItems)

@@ -45,8 +45,7 @@ void CGame::OnMount() {
 }
 
 void CGame::OnGhost() {
-    BYTE btGhost = 0;
-    m_Packet.ReadByte(btGhost);
+    const BYTE btGhost = ReadMessage(m_Packet, ReadByteMsg).btValue;
     if (!m_pPlayer) {
         LOG_ASSERT_MSG(GameScene::NO_ONE);
         return;

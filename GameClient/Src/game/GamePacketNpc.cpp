@@ -23,12 +23,6 @@ ICreature* FindNpc(World& world, DWORD dwID) {
     return nullptr;
 }
 
-DWORD ReadDword(Packet& packet) {
-    DWORD dwValue = 0;
-    packet.ReadDword(dwValue);
-    return dwValue;
-}
-
 }  // namespace
 
 void CGame::OnOp64() {
@@ -40,19 +34,18 @@ void CGame::OnOp64() {
 }
 
 void CGame::OnMyInfo1() {
-    const DWORD dwValue = ReadDword(m_Packet);
+    const DwordMsg m = ReadMessage(m_Packet, ReadDwordMsg);
     LOG_ASSERT(g_pGUI);
-    if (g_pGUI) g_pGUI->SetInfo1(dwValue);
+    if (g_pGUI) g_pGUI->SetInfo1(m.dwValue);
 }
 
 void CGame::OnNpcList() {
     LOG_ASSERT(g_pGUI);
-    BYTE btCount = 0;
-    m_Packet.ReadByte(btCount);
-    m_Packet.ReadList<NpcListEntry>(btCount, "NPC list", ReadNpcListEntry, [](const NpcListEntry& entry) {
-        if (g_pGUI) g_pGUI->AddNpcListItem(entry.dwValue, entry.btValue1, entry.btValue2, entry.btValue3);
-    });
-    if (g_pGUI) g_pGUI->ShowNpcList(1);
+    const NpcListMsg m = ReadMessage(m_Packet, ReadNpcList);
+    if (!g_pGUI) return;
+    for (const NpcListEntry& entry : m.vecEntries)
+        g_pGUI->AddNpcListItem(entry.dwValue, entry.btValue1, entry.btValue2, entry.btValue3);
+    g_pGUI->ShowNpcList(1);
 }
 
 void CGame::OnOp102() {
@@ -62,16 +55,13 @@ void CGame::OnOp102() {
 }
 
 void CGame::OnOp108() {
-    WORD wValue = 0;
-    DWORD dwValue = 0;
-    m_Packet.ReadWord(wValue).ReadDword(dwValue);
-    if (g_pGUI) g_pGUI->HandleMessage108(wValue, dwValue);
+    const Op108Msg m = ReadMessage(m_Packet, ReadOp108);
+    if (g_pGUI) g_pGUI->HandleMessage108(m.wValue, m.dwValue);
 }
 
 void CGame::OnOp109() {
-    WORD wValue = 0;
-    m_Packet.ReadWord(wValue);
-    if (g_pGUI) g_pGUI->HandleMessage109(wValue);
+    const WordMsg m = ReadMessage(m_Packet, ReadWordMsg);
+    if (g_pGUI) g_pGUI->HandleMessage109(m.wValue);
 }
 
 void CGame::OnOp115() {
@@ -81,19 +71,16 @@ void CGame::OnOp115() {
 }
 
 void CGame::OnIdStateList() {
-    WORD wCount = 0;
-    m_Packet.ReadWord(wCount);
-    m_Packet.ReadList<IdStateEntry>(wCount, "Id state list", ReadIdStateEntry, [](const IdStateEntry& entry) {
+    const IdStateListMsg m = ReadMessage(m_Packet, ReadIdStateList);
+    for (const IdStateEntry& entry : m.vecEntries) {
         // The first state of an id stays for the whole run; the GUI hears every one.
         g_mapIDState.emplace(entry.wID, entry.btState);
         if (g_pGUI) g_pGUI->SetIDState(entry.wID, entry.btState);
-    });
+    }
 }
 
 void CGame::OnNpcLink() {
-    BYTE btCount = 0;
-    m_Packet.ReadByte(btCount);
-    m_Packet.ReadList<NpcLinkEntry>(btCount, "NPC link list", ReadNpcLinkEntry, [this](const NpcLinkEntry& entry) {
+    VisitNpcLink(m_Packet, [this](const NpcLinkEntry& entry) {
         ICreature* pNpc = m_pWorld ? FindNpc(*m_pWorld, entry.dwNpcID) : nullptr;
         WriteErrLog("NPC Link %d, %d, %d", static_cast<int>(entry.dwNpcID), entry.wLink1, entry.btLinkByte);
         if (pNpc)
@@ -111,7 +98,7 @@ void CGame::OnOp262() {
 }
 
 void CGame::OnMyInfo2() {
-    const DWORD dwValue = ReadDword(m_Packet);
+    const DwordMsg m = ReadMessage(m_Packet, ReadDwordMsg);
     LOG_ASSERT(g_pGUI);
-    if (g_pGUI) g_pGUI->SetInfo2(dwValue);
+    if (g_pGUI) g_pGUI->SetInfo2(m.dwValue);
 }

@@ -42,18 +42,6 @@ constexpr PkMode PK_MODES[] = {
 };
 constexpr BYTE PK_MODE_COUNT = sizeof PK_MODES / sizeof PK_MODES[0];
 
-BYTE ReadByte(Packet& packet) {
-    BYTE btValue = 0;
-    packet.ReadByte(btValue);
-    return btValue;
-}
-
-DWORD ReadDword(Packet& packet) {
-    DWORD dwValue = 0;
-    packet.ReadDword(dwValue);
-    return dwValue;
-}
-
 // current / maximum x 100 truncated towards zero, exact (no floating-point step that could show 29 of
 // 100 as 28%); 0 for a maximum of 0 or less, which has no share.
 int WeightPercent(int nCurrWeight, int nMaxWeight) {
@@ -82,12 +70,12 @@ void CGame::OnCinfoCha() {
 }
 
 void CGame::OnOp146() {
-    const BYTE btValue = ReadByte(m_Packet);
+    const BYTE btValue = ReadMessage(m_Packet, ReadByteMsg).btValue;
     if (g_pGUI) g_pGUI->HandleMessage146(btValue);
 }
 
 void CGame::OnJob() {
-    const BYTE btJob = ReadByte(m_Packet);
+    const BYTE btJob = ReadMessage(m_Packet, ReadByteMsg).btValue;
     if (btJob > MAX_JOB) {
         LOG_ASSERT_MSG(BAD_JOB);
         return;
@@ -96,10 +84,13 @@ void CGame::OnJob() {
     if (g_pGUI) g_pGUI->SetJob(btJob);
 }
 
-void CGame::OnActionLock() { m_bActionLock = ReadByte(m_Packet); }
+void CGame::OnActionLock() {
+    const ByteMsg m = ReadMessage(m_Packet, ReadByteMsg);
+    m_bActionLock = m.btValue;
+}
 
 void CGame::OnClickLock() {
-    const BYTE btMode = ReadByte(m_Packet);
+    const BYTE btMode = ReadMessage(m_Packet, ReadByteMsg).btValue;
     if (!g_pPlayer) {
         LOG_ASSERT(!"Empty Player");
         return;
@@ -126,12 +117,12 @@ void CGame::OnWeight() {
 }
 
 void CGame::OnStorageGold() {
-    const DWORD dwGold = ReadDword(m_Packet);
+    const DWORD dwGold = ReadMessage(m_Packet, ReadDwordMsg).dwValue;
     if (g_pGUI) g_pGUI->SetControlNumber("TXT_STORAGE_GOLD", dwGold, 0);
 }
 
 void CGame::OnPkMode() {
-    const BYTE btMode = ReadByte(m_Packet);
+    const BYTE btMode = ReadMessage(m_Packet, ReadByteMsg).btValue;
     if (btMode >= PK_MODE_COUNT) {
         LOG_ASSERT(0);
         return;

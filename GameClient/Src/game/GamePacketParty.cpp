@@ -63,8 +63,7 @@ void CGame::OnPartyDestroy() {
 }
 
 void CGame::OnPartyJoinResult() {
-    BYTE btResult = 0;
-    m_Packet.ReadByte(btResult);
+    const BYTE btResult = ReadMessage(m_Packet, ReadByteMsg).btValue;
     if (btResult >= std::size(JOIN_RESULTS)) return;
     ShowBox(JOIN_RESULTS[btResult].szText, BOX_PARTYRESULT, MSGBOX_OK);
     TellCompanion(JOIN_RESULTS[btResult].nEvent);
@@ -83,8 +82,7 @@ void CGame::OnPartyMemberJoin() {
 }
 
 void CGame::OnPartyMemberLeave() {
-    DWORD dwID = 0;
-    m_Packet.ReadDword(dwID);
+    const DWORD dwID = ReadMessage(m_Packet, ReadDwordMsg).dwValue;
     if (dwID == m_dwPlayer) {
         // The own character leaving ends the whole list.
         if (g_pGUI) g_pGUI->ClearParty();

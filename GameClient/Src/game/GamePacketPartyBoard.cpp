@@ -31,13 +31,13 @@ std::string InvitationText(const char* szName) {
 }  // namespace
 
 void CGame::OnPartyBoard() {
-    WORD wCount = 0;
-    m_Packet.ReadWord(wCount);
-    if (g_pGUI) g_pGUI->ShowDialog(DLG_PARTYBOARD, 1, 0);
-    m_Packet.ReadList<PartyBoardEntry>(wCount, "Party board", ReadPartyBoardEntry, [](const PartyBoardEntry& entry) {
+    const PartyBoardMsg m = ReadMessage(m_Packet, ReadPartyBoard);
+    if (!g_pGUI) return;
+    g_pGUI->ShowDialog(DLG_PARTYBOARD, 1, 0);
+    for (const PartyBoardEntry& entry : m.vecEntries) {
         const DWORD* v = entry.adwValue;
-        if (g_pGUI) g_pGUI->AddPartyBoardEntry(entry.szTitle, v[0], v[1], v[2], v[3], v[4]);
-    });
+        g_pGUI->AddPartyBoardEntry(entry.szTitle, v[0], v[1], v[2], v[3], v[4]);
+    }
 }
 
 void CGame::OnCharacterHitCharacter() {
@@ -58,8 +58,7 @@ void CGame::OnCharacterHitCharacter() {
 }
 
 void CGame::OnPartyInvite() {
-    DWORD dwInviterID = 0;
-    m_Packet.ReadDword(dwInviterID);
+    const DWORD dwInviterID = ReadMessage(m_Packet, ReadDwordMsg).dwValue;
     // Kept at once: a Yes on a box still open answers the latest inviter.
     m_dwInviterID = dwInviterID;
     ICreature* pInviter = m_pWorld ? m_pWorld->FindCharacter(dwInviterID) : nullptr;

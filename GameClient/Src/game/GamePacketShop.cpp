@@ -23,13 +23,6 @@ constexpr char TXT_MYSHOP_PRICE[] = "TXT_MYSHOP_PRICE";
 constexpr char MYSHOP_END_TEXT[] = "End";
 constexpr char MYSHOP_START_TEXT[] = "StartSaling";
 
-template <class Msg>
-Msg Read(Packet& packet, void (*read)(Packet&, Msg&)) {
-    Msg m{};
-    read(packet, m);
-    return m;
-}
-
 }  // namespace
 
 void CGame::OnDealOpen() {
@@ -38,12 +31,12 @@ void CGame::OnDealOpen() {
 }
 
 void CGame::OnNameFlagOn() {
-    const ShopNameMsg m = Read(m_Packet, ReadShopName);
+    const ShopNameMsg m = ReadMessage(m_Packet, ReadShopName);
     if (g_pGUI) g_pGUI->SetNameFlag(m.strText.c_str(), 1);
 }
 
 void CGame::OnNameFlagOff() {
-    const ShopNameMsg m = Read(m_Packet, ReadShopName);
+    const ShopNameMsg m = ReadMessage(m_Packet, ReadShopName);
     if (g_pGUI) g_pGUI->SetNameFlag(m.strText.c_str(), 0);
 }
 
@@ -56,17 +49,17 @@ void CGame::OnMyshopTitle() {
         LOG_ASSERT(g_pPlayer);
         return;
     }
-    const ShopNameMsg m = Read(m_Packet, ReadShopName);
+    const ShopNameMsg m = ReadMessage(m_Packet, ReadShopName);
     g_pPlayer->SetShopTitle(m.strText.c_str());
 }
 
 void CGame::OnMyshop204() {
-    const ShopValue2Msg m = Read(m_Packet, ReadShopValue2);
+    const ShopValue2Msg m = ReadMessage(m_Packet, ReadShopValue2);
     if (g_pGUI) g_pGUI->HandleMessage204(m.dwValue1, m.dwValue2);
 }
 
 void CGame::OnMyshop206() {
-    const ShopValueMsg m = Read(m_Packet, ReadShopValue);
+    const ShopValueMsg m = ReadMessage(m_Packet, ReadShopValue);
     if (g_pGUI) g_pGUI->HandleMessage206(m.dwValue);
 }
 
@@ -84,17 +77,15 @@ void CGame::OnMyshopEnd() {
 }
 
 void CGame::OnPersonalshopList() {
-    WORD wCount = 0;
-    m_Packet.ReadWord(wCount);
+    const PersonalShopListMsg m = ReadMessage(m_Packet, ReadPersonalShopList);
+    if (!g_pGUI) return;
     // An empty shop still opens its window.
-    if (g_pGUI) g_pGUI->ShowPlayerShop(1);
-    m_Packet.ReadList(wCount, "Personal shop list", ReadPersonalShopEntry, [](const PersonalShopEntry& e) {
-        if (g_pGUI) g_pGUI->AddPlayerShopItem(e.dwValue1, e.dwValue2, e.dwValue3, e.btValue4);
-    });
+    g_pGUI->ShowPlayerShop(1);
+    for (const PersonalShopEntry& e : m.vecEntries) g_pGUI->AddPlayerShopItem(e.dwValue1, e.dwValue2, e.dwValue3, e.btValue4);
 }
 
 void CGame::OnPersonalshopState() {
-    const PersonalShopStateMsg m = Read(m_Packet, ReadPersonalShopState);
+    const PersonalShopStateMsg m = ReadMessage(m_Packet, ReadPersonalShopState);
     ICreature* pCharacter = m_pWorld ? m_pWorld->FindCharacter(m.dwID) : nullptr;
     if (!pCharacter) {
         LOG_ASSERT_MSG("Not Found The Character");
@@ -110,12 +101,12 @@ void CGame::OnPersonalshopState() {
 }
 
 void CGame::OnPersonalshop215() {
-    const ShopValueMsg m = Read(m_Packet, ReadShopValue);
+    const ShopValueMsg m = ReadMessage(m_Packet, ReadShopValue);
     if (g_pGUI) g_pGUI->HandleMessage215(m.dwValue);
 }
 
 void CGame::OnMyshopPrice() {
-    const ShopValueMsg m = Read(m_Packet, ReadShopValue);
+    const ShopValueMsg m = ReadMessage(m_Packet, ReadShopValue);
     if (g_pGUI) g_pGUI->SetControlNumber(TXT_MYSHOP_PRICE, m.dwValue, 0);
 }
 
@@ -124,11 +115,11 @@ void CGame::OnOp256() {
 }
 
 void CGame::OnOp260() {
-    const ShopValue3Msg m = Read(m_Packet, ReadShopValue3);
+    const ShopValue3Msg m = ReadMessage(m_Packet, ReadShopValue3);
     if (g_pGUI) g_pGUI->HandleMessage260(m.dwValue1, m.dwValue2, m.dwValue3);
 }
 
 void CGame::OnOp261() {
-    const ShopValueMsg m = Read(m_Packet, ReadShopValue);
+    const ShopValueMsg m = ReadMessage(m_Packet, ReadShopValue);
     if (g_pGUI) g_pGUI->HandleMessage261(m.dwValue);
 }

@@ -68,25 +68,22 @@ void CGame::OnSkillCast2() {
 }
 
 void CGame::OnOp105() {
-    BYTE btRule = 0;
-    m_Packet.ReadByte(btRule);
+    const ByteMsg m = ReadMessage(m_Packet, ReadByteMsg);
     if (!m_pPlayer) {
         LOG_ASSERT(m_pPlayer);
         return;
     }
-    m_pPlayer->SetMagicWeapon(OWN_MAGIC_KIND, btRule);
+    m_pPlayer->SetMagicWeapon(OWN_MAGIC_KIND, m.btValue);
 }
 
 void CGame::OnSkillAdd() {
-    WORD wSkill = 0;
-    m_Packet.ReadWord(wSkill);
-    if (g_pGUI) g_pGUI->AddSkill(wSkill);
+    const WordMsg m = ReadMessage(m_Packet, ReadWordMsg);
+    if (g_pGUI) g_pGUI->AddSkill(m.wValue);
 }
 
 void CGame::OnSkillList() {
-    BYTE btCount = 0;
-    m_Packet.ReadByte(btCount);
     if (!g_pGUI) return;
-    m_Packet.ReadList<WORD>(btCount, "Skill list", ReadSkillId, [](WORD wSkill) { g_pGUI->AddSkill(wSkill); });
+    const SkillListMsg m = ReadMessage(m_Packet, ReadSkillList);
+    for (WORD wSkill : m.vecEntries) g_pGUI->AddSkill(wSkill);
     if (!g_pGUI->Refresh()) g_pGUI->Refresh();
 }

@@ -21,21 +21,18 @@ void AddToServerStorage(DWORD dwItem, WORD wValue, BYTE btValue) {
     if (g_pGUI) g_pGUI->AddServerStorageItem(dwItem, wValue, btValue);
 }
 
-}  // namespace
-
-DWORD CGame::ReadStorageList(const char* szList, void (*pfnAdd)(DWORD dwItem, WORD wValue, BYTE btValue)) {
-    WORD wCount = 0;
-    m_Packet.ReadWord(wCount);
-    m_Packet.ReadList<StorageEntry>(wCount, szList, ReadStorageEntry,
-                                    [pfnAdd](const StorageEntry& e) { pfnAdd(e.dwItem, e.wValue, e.btValue); });
-    DWORD dwGold = 0;
-    m_Packet.ReadDword(dwGold);
-    return dwGold;
+// Both lists' entries, each handed to the GUI by pfnAdd in message order; the gold behind them.
+DWORD AddStorageList(const StorageListMsg& m, void (*pfnAdd)(DWORD dwItem, WORD wValue, BYTE btValue)) {
+    for (const StorageEntry& e : m.vecEntries) pfnAdd(e.dwItem, e.wValue, e.btValue);
+    return m.dwGold;
 }
 
+}  // namespace
+
 void CGame::OnStorageList() {
+    const StorageListMsg m = ReadMessage(m_Packet, ReadStorageList);
     if (g_pGUI) g_pGUI->ClearStorage();
-    const DWORD dwGold = ReadStorageList("Storage list", AddToStorage);
+    const DWORD dwGold = AddStorageList(m, AddToStorage);
     if (!g_pGUI) return;
     g_pGUI->SetControlNumber(TXT_STORAGE_GOLD, dwGold, 0);
     // Closed again with the NPC dialog.
@@ -49,19 +46,18 @@ void CGame::OnStorageItemAdd() {
 }
 
 void CGame::OnStorageItemRemove() {
-    DWORD dwItem = 0;
-    m_Packet.ReadDword(dwItem);
-    if (g_pGUI) g_pGUI->RemoveStorageItem(dwItem);
+    const DwordMsg m = ReadMessage(m_Packet, ReadDwordMsg);
+    if (g_pGUI) g_pGUI->RemoveStorageItem(m.dwValue);
 }
 
 void CGame::OnServerStorageList() {
+    const StorageListMsg m = ReadMessage(m_Packet, ReadServerStorageList);
     if (g_pGUI) g_pGUI->ClearServerStorage();
-    const DWORD dwGold = ReadStorageList("Server storage list", AddToServerStorage);
+    const DWORD dwGold = AddStorageList(m, AddToServerStorage);
     if (g_pGUI) g_pGUI->SetControlNumber(TXT_SERVER_STORAGE_GOLD, dwGold, 0);
 }
 
 void CGame::OnServerStorageItemRemove() {
-    DWORD dwItem = 0;
-    m_Packet.ReadDword(dwItem);
-    if (g_pGUI) g_pGUI->RemoveServerStorageItem(dwItem);
+    const DwordMsg m = ReadMessage(m_Packet, ReadDwordMsg);
+    if (g_pGUI) g_pGUI->RemoveServerStorageItem(m.dwValue);
 }

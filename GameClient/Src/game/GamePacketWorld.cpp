@@ -81,12 +81,9 @@ void CGame::OnObsolete62() { LOG_ASSERT_MSG(WITHDRAWN); }
 
 // Nothing reads the skipped fields; the packet's bounded reads keep the skip inside the message.
 void CGame::OnIgnored70() {
-    BYTE btSkipped = 0;
-    m_Packet.ReadByte(btSkipped);
+    ReadMessage(m_Packet, ReadByteMsg);
 }
 
 void CGame::OnIgnored118() {
-    WORD wSkipped = 0;
-    BYTE btSkipped = 0;
-    m_Packet.ReadWord(wSkipped).ReadByte(btSkipped);
+    ReadMessage(m_Packet, ReadIgnored118);
 }

@@ -37,3 +37,9 @@ Packet& ReadSigned(Packet& packet, int& value) {
     value = static_cast<int>(d);
     return packet;
 }
+
+void ReadByteMsg(Packet& packet, ByteMsg& m) { packet.ReadByte(m.btValue); }
+
+void ReadWordMsg(Packet& packet, WordMsg& m) { packet.ReadWord(m.wValue); }
+
+void ReadDwordMsg(Packet& packet, DwordMsg& m) { packet.ReadDword(m.dwValue); }

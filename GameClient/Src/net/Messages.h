@@ -4,6 +4,7 @@
 // keeps its records in net/Messages<Theme>.h beside it.
 #pragma once
 #include <cstddef>
+#include <vector>
 
 #include "Platform/WinTypes.h"
 
@@ -65,3 +66,33 @@ void ReadText(Packet& packet, TextMsg& m);
 
 // A signed D field, as the in-game records hold cells and ground units.
 Packet& ReadSigned(Packet& packet, int& value);
+
+// The message read into its record by its reader: const ChatMsg m = ReadMessage(m_Packet, ReadChat);
+template <class Msg>
+Msg ReadMessage(Packet& packet, void (*read)(Packet&, Msg&)) {
+    Msg m{};
+    read(packet, m);
+    return m;
+}
+
+// An in-game message that is one list behind its count, its entries in message order.
+template <class Entry>
+struct ListMsg {
+    std::vector<Entry> vecEntries;
+};
+
+// The in-game messages of one field, which several types share.
+struct ByteMsg {
+    BYTE btValue;
+};
+void ReadByteMsg(Packet& packet, ByteMsg& m);
+
+struct WordMsg {
+    WORD wValue;
+};
+void ReadWordMsg(Packet& packet, WordMsg& m);
+
+struct DwordMsg {
+    DWORD dwValue;
+};
+void ReadDwordMsg(Packet& packet, DwordMsg& m);

@@ -1,5 +1,7 @@
 // The cash shop's content and the two values only the GUI reads.
 #pragma once
+#include <vector>
+
 #include "net/Messages.h"
 
 struct CashItem {
@@ -18,3 +20,10 @@ struct Op246Msg {
 void ReadOp246(Packet& packet, Op246Msg& m);
 
 void ReadCashEntry(Packet& packet, DWORD& dwValue);
+
+// SC_CASH_SHOP_LIST: the entries, then the items behind their own count.
+struct CashShopListMsg {
+    std::vector<DWORD> vecEntries;
+    std::vector<CashItem> vecItems;
+};
+void ReadCashShopList(Packet& packet, CashShopListMsg& m);

@@ -1,5 +1,7 @@
 // The friend list and the friend window's messages.
 #pragma once
+#include <vector>
+
 #include "net/Messages.h"
 
 // The room the server's strings are given.
@@ -35,3 +37,7 @@ struct Op165Msg {
     DWORD dwValue;
 };
 void ReadOp165(Packet& packet, Op165Msg& m);
+
+// SC_FRIEND_LIST.
+using FriendListMsg = ListMsg<FriendListName>;
+void ReadFriendList(Packet& packet, FriendListMsg& m);

@@ -1,5 +1,6 @@
 #include "net/MessagesGuild.h"
 
+#include "net/MessageList.h"
 #include "net/Packet.h"
 
 void ReadGuildInfo(Packet& packet, GuildInfoMsg& m) {
@@ -23,3 +24,11 @@ void ReadCastle(Packet& packet, DWORD& dwValue) { packet.ReadDword(dwValue); }
 void ReadColorGuild(Packet& packet, ColorGuildMsg& m) {
     for (DWORD& dwGuild : m.adwGuild) packet.ReadDword(dwGuild);
 }
+
+void ReadGuildMemberList(Packet& packet, GuildMemberListMsg& m) {
+    ReadCountedList<WORD>(packet, "Guild member list", ReadGuildMemberEntry, m.vecEntries);
+}
+
+void ReadCastleList(Packet& packet, CastleListMsg& m) { ReadCountedList<WORD>(packet, "Castle list", ReadCastle, m.vecEntries); }
+
+void ReadTax(Packet& packet, TaxMsg& m) { packet.ReadDword(m.dwRate); }

@@ -1,6 +1,7 @@
 // Guilds, name colours, the castles and the war guilds.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "net/Messages.h"
 
@@ -52,3 +53,17 @@ struct ColorGuildMsg {
     DWORD adwGuild[COLOR_GUILDS];
 };
 void ReadColorGuild(Packet& packet, ColorGuildMsg& m);
+
+// SC_GUILD_MEMBER_LIST.
+using GuildMemberListMsg = ListMsg<GuildMemberEntry>;
+void ReadGuildMemberList(Packet& packet, GuildMemberListMsg& m);
+
+// SC_CASTLE_LIST: one value per castle, in the dialog's row order.
+using CastleListMsg = ListMsg<DWORD>;
+void ReadCastleList(Packet& packet, CastleListMsg& m);
+
+// SC_TAX and SC_TAX_235: the tax rate.
+struct TaxMsg {
+    DWORD dwRate;
+};
+void ReadTax(Packet& packet, TaxMsg& m);

@@ -1,18 +1,12 @@
 #include "net/MessagesItem.h"
 
+#include "net/MessageList.h"
 #include "net/Packet.h"
 
 namespace {
 
 void ReadValueBytes(Packet& packet, InventoryEntry& e) {
     for (BYTE& b : e.abValue) packet.ReadByte(b);
-}
-
-// The lists' entries, in message order.
-template <class Entry>
-long long ReadEntries(Packet& packet, long long llCount, void (*read)(Packet&, Entry&), std::vector<Entry>& out,
-                      const char* szList) {
-    return packet.ReadList(llCount, szList, read, [&out](const Entry& e) { out.push_back(e); });
 }
 
 }  // namespace
@@ -47,26 +41,22 @@ void ReadInventoryList(Packet& packet, InventoryListMsg& m) {
     WORD wCount = 0;
     packet.ReadWord(wCount);
     // A list that stopped short leaves no worn items behind it.
-    if (ReadEntries(packet, wCount, ReadInventoryEntry, m.vecItems, "Inventory list") < wCount) return;
+    if (ReadEntries(packet, wCount, "Inventory list", ReadInventoryEntry, m.vecItems) < wCount) return;
     BYTE btWorn = 0;
     packet.ReadByte(btWorn);
-    ReadEntries(packet, btWorn, ReadWornEntry, m.vecWorn, "Worn item list");
+    ReadEntries(packet, btWorn, "Worn item list", ReadWornEntry, m.vecWorn);
 }
 
 void ReadEquipmentList(Packet& packet, std::vector<WornEntry>& out) {
-    BYTE btCount = 0;
-    packet.ReadByte(btCount);
-    ReadEntries(packet, btCount, ReadWornEntry, out, "Equipment list");
+    ReadCountedList<BYTE>(packet, "Equipment list", ReadWornEntry, out);
 }
 
 void ReadItemRemoveList(Packet& packet, std::vector<ItemIdMsg>& out) {
     DWORD dwCount = 0;
     packet.ReadDword(dwCount);
-    ReadEntries(packet, static_cast<int>(dwCount), ReadItemId, out, "Item removal list");
+    ReadEntries(packet, static_cast<int>(dwCount), "Item removal list", ReadItemId, out);
 }
 
 void ReadItemList(Packet& packet, std::vector<InventoryEntry>& out) {
-    WORD wCount = 0;
-    packet.ReadWord(wCount);
-    ReadEntries(packet, wCount, ReadInventoryEntry, out, "Item list");
+    ReadCountedList<WORD>(packet, "Item list", ReadInventoryEntry, out);
 }

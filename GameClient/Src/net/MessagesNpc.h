@@ -1,5 +1,8 @@
 // The clock, the NPC lists and the id states.
 #pragma once
+#include <vector>
+
+#include "net/MessageList.h"
 #include "net/Messages.h"
 
 struct ClockMsg {
@@ -33,3 +36,27 @@ struct DwordByteMsg {
     BYTE btValue;
 };
 void ReadDwordByte(Packet& packet, DwordByteMsg& m);
+
+// SC_NPC_LIST.
+using NpcListMsg = ListMsg<NpcListEntry>;
+void ReadNpcList(Packet& packet, NpcListMsg& m);
+
+// SC_ID_STATE_LIST.
+using IdStateListMsg = ListMsg<IdStateEntry>;
+void ReadIdStateList(Packet& packet, IdStateListMsg& m);
+
+// SC_NPC_LINK, each link handed to take as soon as it is read, so that what the handler logs of a link
+// stands before the line of a list that stops short; ReadNpcLink keeps them all.
+template <class Take>
+void VisitNpcLink(Packet& packet, Take&& take) {
+    VisitCountedList<BYTE>(packet, "NPC link list", ReadNpcLinkEntry, take);
+}
+using NpcLinkMsg = ListMsg<NpcLinkEntry>;
+void ReadNpcLink(Packet& packet, NpcLinkMsg& m);
+
+// SC_OP_108.
+struct Op108Msg {
+    WORD wValue;
+    DWORD dwValue;
+};
+void ReadOp108(Packet& packet, Op108Msg& m);

@@ -1,5 +1,6 @@
 #include "net/MessagesPartyBoard.h"
 
+#include "net/MessageList.h"
 #include "net/Packet.h"
 
 void ReadPartyBoardEntry(Packet& packet, PartyBoardEntry& m) {
@@ -9,4 +10,8 @@ void ReadPartyBoardEntry(Packet& packet, PartyBoardEntry& m) {
 
 void ReadCharacterHit(Packet& packet, CharacterHitMsg& m) {
     packet.ReadDword(m.dwTargetID).ReadDword(m.dwAttackerID).ReadWord(m.wDamage).ReadByte(m.btHitFlag);
+}
+
+void ReadPartyBoard(Packet& packet, PartyBoardMsg& m) {
+    ReadCountedList<WORD>(packet, "Party board", ReadPartyBoardEntry, m.vecEntries);
 }

@@ -1,5 +1,7 @@
 // The party board and the hits between characters.
 #pragma once
+#include <vector>
+
 #include "net/Messages.h"
 
 constexpr size_t PARTY_TEXT_SIZE = 128;  // a board title and the invitation text, terminator included
@@ -16,3 +18,7 @@ struct CharacterHitMsg {
     BYTE btHitFlag;
 };
 void ReadCharacterHit(Packet& packet, CharacterHitMsg& m);
+
+// SC_PARTY_BOARD.
+using PartyBoardMsg = ListMsg<PartyBoardEntry>;
+void ReadPartyBoard(Packet& packet, PartyBoardMsg& m);

@@ -1,5 +1,6 @@
 #include "net/MessagesShop.h"
 
+#include "net/MessageList.h"
 #include "net/Packet.h"
 
 void ReadShopName(Packet& packet, ShopNameMsg& m) { packet.ReadString(m.strText); }
@@ -18,4 +19,8 @@ void ReadPersonalShopEntry(Packet& packet, PersonalShopEntry& m) {
 
 void ReadPersonalShopState(Packet& packet, PersonalShopStateMsg& m) {
     packet.ReadDword(m.dwID).ReadByte(m.btOpen).ReadString(m.strTitle);
+}
+
+void ReadPersonalShopList(Packet& packet, PersonalShopListMsg& m) {
+    ReadCountedList<WORD>(packet, "Personal shop list", ReadPersonalShopEntry, m.vecEntries);
 }

@@ -1,6 +1,7 @@
 // The own shop and other characters' shops.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "net/Messages.h"
 
@@ -38,3 +39,7 @@ void ReadPersonalShopState(Packet& packet, PersonalShopStateMsg& m);
 
 // Names and titles keep at most 255 bytes; the character cuts a title to its own room.
 void ReadShopName(Packet& packet, ShopNameMsg& m);
+
+// SC_PERSONALSHOP_LIST.
+using PersonalShopListMsg = ListMsg<PersonalShopEntry>;
+void ReadPersonalShopList(Packet& packet, PersonalShopListMsg& m);

@@ -1,5 +1,6 @@
 #include "net/MessagesSkill.h"
 
+#include "net/MessageList.h"
 #include "net/Packet.h"
 
 void ReadSkillCast(Packet& packet, SkillCastMsg& m) {
@@ -12,3 +13,5 @@ void ReadSkillCast2(Packet& packet, SkillCast2Msg& m) {
 }
 
 void ReadSkillId(Packet& packet, WORD& wSkill) { packet.ReadWord(wSkill); }
+
+void ReadSkillList(Packet& packet, SkillListMsg& m) { ReadCountedList<BYTE>(packet, "Skill list", ReadSkillId, m.vecEntries); }

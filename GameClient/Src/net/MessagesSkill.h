@@ -1,5 +1,7 @@
 // Skill casts.
 #pragma once
+#include <vector>
+
 #include "net/Messages.h"
 
 // SC_SKILL_CAST.
@@ -22,3 +24,7 @@ struct SkillCast2Msg {
 void ReadSkillCast2(Packet& packet, SkillCast2Msg& m);
 
 void ReadSkillId(Packet& packet, WORD& wSkill);
+
+// SC_SKILL_LIST.
+using SkillListMsg = ListMsg<WORD>;
+void ReadSkillList(Packet& packet, SkillListMsg& m);

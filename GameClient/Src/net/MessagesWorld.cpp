@@ -7,3 +7,5 @@ void ReadEnterWorld(Packet& packet, EnterWorldMsg& m) {
     ReadSigned(ReadSigned(packet, m.nX), m.nY).ReadByte(m.btLayer).ReadByte(m.btMapKind);
     packet.ReadByte(m.btWarCastle).ReadDword(m.dwWarGuild2).ReadDword(m.dwWarGuild1);
 }
+
+void ReadIgnored118(Packet& packet, Ignored118Msg& m) { packet.ReadWord(m.wSkipped).ReadByte(m.btSkipped); }

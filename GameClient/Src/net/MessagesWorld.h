@@ -13,3 +13,10 @@ struct EnterWorldMsg {
     DWORD dwWarGuild1;
 };
 void ReadEnterWorld(Packet& packet, EnterWorldMsg& m);
+
+// SC_IGNORED_118: fields nothing uses. SC_IGNORED_70 is a ByteMsg.
+struct Ignored118Msg {
+    WORD wSkipped;
+    BYTE btSkipped;
+};
+void ReadIgnored118(Packet& packet, Ignored118Msg& m);

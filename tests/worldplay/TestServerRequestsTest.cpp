@@ -17,7 +17,7 @@ using testserver::GAME;
 using Message = worldplay::Sent;
 using worldplay::RecordingSession;
 
-class RequestsTest : public ::testing::Test {
+class TestServerRequestsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testserver::InstallDefaultReplies(m_server);
@@ -45,7 +45,7 @@ protected:
 
 }  // namespace
 
-TEST_F(RequestsTest, ChatComesBackOnItsChannelUnderTheOwnName) {
+TEST_F(TestServerRequestsTest, ChatComesBackOnItsChannelUnderTheOwnName) {
     const std::string text = "Well met";
     const Fields line = Fields().String(text);
     EXPECT_EQ(Ask(CS_CHAT, line), std::vector<Message>{M(SC_CHAT, Fields().Dword(1001).String(text))});
@@ -57,7 +57,7 @@ TEST_F(RequestsTest, ChatComesBackOnItsChannelUnderTheOwnName) {
             << request;
 }
 
-TEST_F(RequestsTest, AWhisperIsDeliveredToACharacterInTheWorld) {
+TEST_F(TestServerRequestsTest, AWhisperIsDeliveredToACharacterInTheWorld) {
     EXPECT_EQ(Ask(CS_WHISPER, Fields().String("Nobody").String("hello")),
               std::vector<Message>{M(SC_WHISPER_RESULT, Fields().Byte(0))});
     EXPECT_EQ(Ask(CS_WHISPER, Fields().String("Brenna").String("hello")),
@@ -80,7 +80,7 @@ constexpr uint32_t kBrenna = testserver::kFirstCharacterId + 1;
 
 Message Weapon(uint16_t item) { return {SC_CHARACTER_WEAPON, Fields().Dword(kBrenna).Word(item).Bytes()}; }
 
-TEST_F(RequestsTest, AWornWeaponIsHeldAndTakenOffByPlaceTheHandsAreBare) {
+TEST_F(TestServerRequestsTest, AWornWeaponIsHeldAndTakenOffByPlaceTheHandsAreBare) {
     EXPECT_EQ(Ask(CS_OP_46, Fields().Dword(kSword).Byte(1)),
               (std::vector<Message>{M(SC_EQUIP, Fields().Dword(kSword)), Weapon(testserver::items::kSword)}));
     // The same again is only confirmed: the hand holds it already.
@@ -92,13 +92,13 @@ TEST_F(RequestsTest, AWornWeaponIsHeldAndTakenOffByPlaceTheHandsAreBare) {
     EXPECT_EQ(m_server.GetWorld().Own().Weapon(), 0);
 }
 
-TEST_F(RequestsTest, TheJacketWornAtEntryIsTakenOffByPlace) {
+TEST_F(TestServerRequestsTest, TheJacketWornAtEntryIsTakenOffByPlace) {
     EXPECT_EQ(Ask(CS_OP_50, Fields().Byte(testserver::kUpperPlace)), std::vector<Message>{M(SC_UNEQUIP, Fields().Dword(kJacket))});
     EXPECT_TRUE(Ask(CS_OP_50, Fields().Byte(testserver::kUpperPlace)).empty());
     EXPECT_EQ(Ask(CS_OP_46, Fields().Dword(kJacket).Byte(testserver::kUpperPlace)), std::vector<Message>{M(SC_EQUIP, Fields().Dword(kJacket))});
 }
 
-TEST_F(RequestsTest, AnItemIsTakenOffByItsNumberOnlyWhileItIsWorn) {
+TEST_F(TestServerRequestsTest, AnItemIsTakenOffByItsNumberOnlyWhileItIsWorn) {
     EXPECT_EQ(Ask(CS_OP_111, Fields().Dword(kJacket).Byte(testserver::kUpperPlace)), std::vector<Message>{M(SC_UNEQUIP, Fields().Dword(kJacket))});
     EXPECT_TRUE(Ask(CS_OP_111, Fields().Dword(kJacket).Byte(testserver::kUpperPlace)).empty());
     EXPECT_TRUE(Ask(CS_OP_111, Fields().Dword(kHelmet).Byte(0)).empty()) << "carried, not worn";
@@ -109,7 +109,7 @@ TEST_F(RequestsTest, AnItemIsTakenOffByItsNumberOnlyWhileItIsWorn) {
               (std::vector<Message>{M(SC_UNEQUIP, Fields().Dword(kSword)), Weapon(0)}));
 }
 
-TEST_F(RequestsTest, AnItemWornOverAWornOneTakesItsPlace) {
+TEST_F(TestServerRequestsTest, AnItemWornOverAWornOneTakesItsPlace) {
     // The helmet where the jacket is worn: the jacket comes off first.
     EXPECT_EQ(Ask(CS_OP_46, Fields().Dword(kHelmet).Byte(testserver::kUpperPlace)),
               (std::vector<Message>{M(SC_UNEQUIP, Fields().Dword(kJacket)), M(SC_EQUIP, Fields().Dword(kHelmet))}));
@@ -119,7 +119,7 @@ TEST_F(RequestsTest, AnItemWornOverAWornOneTakesItsPlace) {
     EXPECT_FALSE(own.inventory[2].worn);
 }
 
-TEST_F(RequestsTest, AnItemNotCarriedIsNotWornAndARequestCutShortIsNotAnswered) {
+TEST_F(TestServerRequestsTest, AnItemNotCarriedIsNotWornAndARequestCutShortIsNotAnswered) {
     EXPECT_TRUE(Ask(CS_OP_46, Fields().Dword(9001).Byte(1)).empty());
     EXPECT_TRUE(Ask(CS_OP_46, Fields().Dword(kSword)).empty());
     EXPECT_TRUE(Ask(CS_OP_50).empty());
@@ -127,7 +127,7 @@ TEST_F(RequestsTest, AnItemNotCarriedIsNotWornAndARequestCutShortIsNotAnswered) 
     EXPECT_EQ(m_server.GetWorld().Own().WornAt(testserver::kUpperPlace), kJacket);
 }
 
-TEST_F(RequestsTest, TheOwnShopRunsAndABuyIsAnswered) {
+TEST_F(TestServerRequestsTest, TheOwnShopRunsAndABuyIsAnswered) {
     EXPECT_EQ(Ask(CS_MYSHOP_OPEN), std::vector<Message>{M(SC_MYSHOP_WINDOW)});
     EXPECT_EQ(Ask(CS_MYSHOP_BEGIN), std::vector<Message>{M(SC_MYSHOP_BEGIN)});
     EXPECT_EQ(Ask(CS_MYSHOP_TITLE, Fields().String("Cheap")),
@@ -137,7 +137,7 @@ TEST_F(RequestsTest, TheOwnShopRunsAndABuyIsAnswered) {
               std::vector<Message>{M(SC_PERSONALSHOP_215, Fields().Dword(77))});
 }
 
-TEST_F(RequestsTest, FriendsAreTakenFromTheWorldRemovedAndSpokenTo) {
+TEST_F(TestServerRequestsTest, FriendsAreTakenFromTheWorldRemovedAndSpokenTo) {
     RecordingSession connection;
     m_server.GetWorld().OnMapLoaded(connection, std::chrono::steady_clock::now());
     const std::vector<testserver::Walker> walkers = m_server.GetWorld().Walkers();
@@ -152,7 +152,7 @@ TEST_F(RequestsTest, FriendsAreTakenFromTheWorldRemovedAndSpokenTo) {
               std::vector<Message>{M(SC_FRIEND_CHAT, Fields().String("Brenna").String("see you"))});
 }
 
-TEST_F(RequestsTest, AWalkerAskedToTradeAgreesOffersSubmitsAndEndsWithThePlayer) {
+TEST_F(TestServerRequestsTest, AWalkerAskedToTradeAgreesOffersSubmitsAndEndsWithThePlayer) {
     RecordingSession connection;
     m_server.GetWorld().OnMapLoaded(connection, std::chrono::steady_clock::now());
     const std::vector<testserver::Walker> walkers = m_server.GetWorld().Walkers();
@@ -175,7 +175,7 @@ TEST_F(RequestsTest, AWalkerAskedToTradeAgreesOffersSubmitsAndEndsWithThePlayer)
     EXPECT_TRUE(Ask(CS_DEAL_CANCEL).empty());
 }
 
-TEST_F(RequestsTest, NothingIsAnsweredWhileTheWorldIsOff) {
+TEST_F(TestServerRequestsTest, NothingIsAnsweredWhileTheWorldIsOff) {
     m_server.GetWorld().Change([](testserver::WorldOptions& o) { o.enabled = false; });
     for (uint16_t type : {CS_CHAT, CS_CHAT_TAB1, CS_CHAT_TAB3, CS_CHAT_TAB4, CS_CHAT_TAB5, CS_WHISPER, CS_OP_46, CS_OP_50,
                           CS_OP_111, CS_MYSHOP_OPEN, CS_MYSHOP_BEGIN, CS_MYSHOP_TITLE, CS_MYSHOP_END, CS_PERSONALSHOP_213,
