@@ -163,40 +163,12 @@ bool ModelData::ParseGltf(const std::string& bytes, std::string* reason) {
         if (reason->empty()) *reason = "not a glTF model";
         return false;
     }
-    // The nodes depth first (parents before children, a subtree before the next sibling, so that nodes
-    // that merely hold meshes come after the skeleton), under a root that turns glTF's space into this one.
-    vecNodes.push_back(ModelNode{"", -1, FROM_GLTF});
-    m_matFromFile = FROM_GLTF;
-    std::vector<std::pair<const aiNode*, int>> pending{{scene->mRootNode, 0}};
-    std::vector<const aiNode*> sources{nullptr};
-    while (!pending.empty()) {
-        const auto [node, parent] = pending.back();
-        pending.pop_back();
-        const Matrix4 local = FromAssimp(node->mTransformation);
-        if (!Finite(local)) {
-            *reason = "bad node transform";
-            return false;
-        }
-        vecNodes.push_back(ModelNode{node->mName.C_Str(), parent, local});
-        sources.push_back(node);
-        if (vecNodes.size() > static_cast<size_t>(Platform::Renderer::MAX_BONES)) {
-            *reason = "too many nodes";
-            return false;
-        }
-        const int self = static_cast<int>(vecNodes.size()) - 1;
-        for (unsigned c = node->mNumChildren; c-- > 0;) pending.emplace_back(node->mChildren[c], self);
-    }
+    std::vector<const aiNode*> sources;
+    if (!ReadNodes(*scene, &sources, reason)) return false;
     std::vector<Matrix4> bind(vecNodes.size());
     for (size_t i = 0; i < vecNodes.size(); ++i)
         bind[i] = vecNodes[i].nParent < 0 ? vecNodes[i].matLocal : vecNodes[i].matLocal * bind[vecNodes[i].nParent];
-    // Nodes that hold meshes, have no children and are no mesh's bone are not part of the skeleton.
-    m_vecHolder.assign(vecNodes.size(), false);
-    for (size_t n = 1; n < sources.size(); ++n) m_vecHolder[n] = sources[n]->mNumMeshes > 0 && sources[n]->mNumChildren == 0;
-    for (unsigned m = 0; m < scene->mNumMeshes; ++m)
-        for (unsigned b = 0; b < scene->mMeshes[m]->mNumBones; ++b) {
-            const int joint = FindNode(scene->mMeshes[m]->mBones[b]->mName.C_Str());
-            if (joint >= 0) m_vecHolder[joint] = false;
-        }
+    MarkHolders(*scene, sources);
 
     std::map<int, int> pictureOf;  // embedded texture -> picture
     size_t vertexTotal = 0;
@@ -212,112 +184,9 @@ bool ModelData::ParseGltf(const std::string& bytes, std::string* reason) {
                 return false;
             }
             ModelMesh mesh;
-            mesh.vecVertices.resize(source->mNumVertices);
-            // Each vertex's four heaviest bones and the matrix that takes it to the bind pose.
-            struct Weights {
-                std::array<std::pair<float, int>, 4> top{};
-                Matrix4 toBind;
-            };
-            std::vector<Weights> weights(source->mNumVertices);
-            for (Weights& w : weights) w.toBind = bind[n];
-            if (source->mNumBones > 0) {
-                for (Weights& w : weights) w.top.fill({0.0f, 0});
-                for (unsigned b = 0; b < source->mNumBones; ++b) {
-                    const aiBone* bone = source->mBones[b];
-                    const int joint = FindNode(bone->mName.C_Str());
-                    if (joint < 0) {
-                        *reason = std::string("bone without a node: ") + bone->mName.C_Str();
-                        return false;
-                    }
-                    const Matrix4 toBind = FromAssimp(bone->mOffsetMatrix) * bind[joint];
-                    for (unsigned i = 0; i < bone->mNumWeights; ++i) {
-                        const aiVertexWeight& vw = bone->mWeights[i];
-                        if (vw.mVertexId >= source->mNumVertices || !(vw.mWeight > 0.0f)) continue;
-                        auto& top = weights[vw.mVertexId].top;
-                        auto lightest = std::min_element(top.begin(), top.end());
-                        if (vw.mWeight <= lightest->first) continue;
-                        const bool heaviest = std::all_of(top.begin(), top.end(), [&](const auto& t) { return vw.mWeight > t.first; });
-                        *lightest = {vw.mWeight, joint};
-                        if (heaviest) weights[vw.mVertexId].toBind = toBind;
-                    }
-                }
-            }
-            for (unsigned i = 0; i < source->mNumVertices; ++i) {
-                Platform::MeshVertex& v = mesh.vecVertices[i];
-                const Matrix4& toBind = weights[i].toBind;
-                const aiVector3D& p = source->mVertices[i];
-                const Vector3 position = toBind.TransformPoint(Vector3(p.x, p.y, p.z));
-                Vector3 normal(0, 0, 1);
-                if (source->mNormals) {
-                    const aiVector3D& q = source->mNormals[i];
-                    normal = toBind.TransformNormal(Vector3(q.x, q.y, q.z)).Normalized();
-                }
-                v.position[0] = position.x, v.position[1] = position.y, v.position[2] = position.z;
-                v.normal[0] = normal.x, v.normal[1] = normal.y, v.normal[2] = normal.z;
-                if (source->mTextureCoords[0]) {
-                    // assimp counts v from the bottom; the pictures' rows run from the top.
-                    v.uv[0] = source->mTextureCoords[0][i].x;
-                    v.uv[1] = 1.0f - source->mTextureCoords[0][i].y;
-                }
-                if (source->mNumBones == 0) {
-                    v.bones[0] = static_cast<uint8_t>(n);
-                    v.weights[0] = 255;
-                    continue;
-                }
-                float sum = 0.0f;
-                for (const auto& t : weights[i].top) sum += t.first;
-                if (!(sum > 0.0f)) {  // a vertex no bone moves stays with the mesh's node
-                    v.bones[0] = static_cast<uint8_t>(n);
-                    v.weights[0] = 255;
-                    continue;
-                }
-                int given = 0;
-                for (int j = 0; j < 4; ++j) {
-                    v.bones[j] = static_cast<uint8_t>(weights[i].top[j].second);
-                    v.weights[j] = static_cast<uint8_t>(std::lround(weights[i].top[j].first / sum * 255.0f));
-                    given += v.weights[j];
-                }
-                v.weights[0] = static_cast<uint8_t>(std::clamp(v.weights[0] + 255 - given, 0, 255));
-            }
-            for (unsigned f = 0; f < source->mNumFaces; ++f) {
-                const aiFace& face = source->mFaces[f];
-                if (face.mNumIndices != 3) continue;
-                for (int j = 0; j < 3; ++j) {
-                    if (face.mIndices[j] >= source->mNumVertices) {
-                        *reason = "bad face";
-                        return false;
-                    }
-                    mesh.vecIndices.push_back(face.mIndices[j]);
-                }
-            }
+            if (!ReadMesh(*source, n, bind, &mesh, reason)) return false;
             if (mesh.vecIndices.empty()) continue;
-            if (source->mMaterialIndex < scene->mNumMaterials) {
-                const aiMaterial* material = scene->mMaterials[source->mMaterialIndex];
-                aiColor4D colour(1, 1, 1, 1);
-                if (aiGetMaterialColor(material, AI_MATKEY_BASE_COLOR, &colour) == AI_SUCCESS ||
-                    aiGetMaterialColor(material, AI_MATKEY_COLOR_DIFFUSE, &colour) == AI_SUCCESS)
-                    mesh.dwColour = ToArgb(colour);
-                aiString path;
-                if (material->GetTexture(aiTextureType_BASE_COLOR, 0, &path) == AI_SUCCESS ||
-                    material->GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS) {
-                    const char* name = path.C_Str();
-                    const aiTexture* embedded = scene->GetEmbeddedTexture(name);
-                    int index = -1;
-                    for (unsigned t = 0; embedded && t < scene->mNumTextures; ++t)
-                        if (scene->mTextures[t] == embedded) index = static_cast<int>(t);
-                    if (index >= 0) {
-                        auto known = pictureOf.find(index);
-                        if (known == pictureOf.end()) {
-                            ModelPicture picture;
-                            if (ReadPicture(embedded, &picture)) {
-                                vecPictures.push_back(std::move(picture));
-                                known = pictureOf.emplace(index, static_cast<int>(vecPictures.size()) - 1).first;
-                            }
-                        }
-                        if (known != pictureOf.end()) mesh.nPicture = known->second;
-                    }
-                }
-            }
+            ReadMaterial(*scene, *source, &mesh, &pictureOf);
             vecMeshes.push_back(std::move(mesh));
         }
     }
@@ -326,6 +195,155 @@ bool ModelData::ParseGltf(const std::string& bytes, std::string* reason) {
         return false;
     }
     return true;
+}
+
+bool ModelData::ReadNodes(const aiScene& scene, std::vector<const aiNode*>* sources, std::string* reason) {
+    // The nodes depth first (parents before children, a subtree before the next sibling, so that nodes
+    // that merely hold meshes come after the skeleton), under a root that turns glTF's space into this one.
+    vecNodes.push_back(ModelNode{"", -1, FROM_GLTF});
+    m_matFromFile = FROM_GLTF;
+    std::vector<std::pair<const aiNode*, int>> pending{{scene.mRootNode, 0}};
+    sources->assign(1, nullptr);
+    while (!pending.empty()) {
+        const auto [node, parent] = pending.back();
+        pending.pop_back();
+        const Matrix4 local = FromAssimp(node->mTransformation);
+        if (!Finite(local)) {
+            *reason = "bad node transform";
+            return false;
+        }
+        vecNodes.push_back(ModelNode{node->mName.C_Str(), parent, local});
+        sources->push_back(node);
+        if (vecNodes.size() > static_cast<size_t>(Platform::Renderer::MAX_BONES)) {
+            *reason = "too many nodes";
+            return false;
+        }
+        const int self = static_cast<int>(vecNodes.size()) - 1;
+        for (unsigned c = node->mNumChildren; c-- > 0;) pending.emplace_back(node->mChildren[c], self);
+    }
+    return true;
+}
+
+void ModelData::MarkHolders(const aiScene& scene, const std::vector<const aiNode*>& sources) {
+    // Nodes that hold meshes, have no children and are no mesh's bone are not part of the skeleton.
+    m_vecHolder.assign(vecNodes.size(), false);
+    for (size_t n = 1; n < sources.size(); ++n) m_vecHolder[n] = sources[n]->mNumMeshes > 0 && sources[n]->mNumChildren == 0;
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m)
+        for (unsigned b = 0; b < scene.mMeshes[m]->mNumBones; ++b) {
+            const int joint = FindNode(scene.mMeshes[m]->mBones[b]->mName.C_Str());
+            if (joint >= 0) m_vecHolder[joint] = false;
+        }
+}
+
+bool ModelData::ReadMesh(const aiMesh& source, size_t node, const std::vector<Matrix4>& bind, ModelMesh* mesh,
+                         std::string* reason) const {
+    std::vector<VertexWeights> weights;
+    if (!ReadWeights(source, node, bind, &weights, reason)) return false;
+    mesh->vecVertices.resize(source.mNumVertices);
+    for (unsigned i = 0; i < source.mNumVertices; ++i) ReadVertex(source, i, node, weights[i], &mesh->vecVertices[i]);
+    for (unsigned f = 0; f < source.mNumFaces; ++f) {
+        const aiFace& face = source.mFaces[f];
+        if (face.mNumIndices != 3) continue;
+        for (int j = 0; j < 3; ++j) {
+            if (face.mIndices[j] >= source.mNumVertices) {
+                *reason = "bad face";
+                return false;
+            }
+            mesh->vecIndices.push_back(face.mIndices[j]);
+        }
+    }
+    return true;
+}
+
+bool ModelData::ReadWeights(const aiMesh& source, size_t node, const std::vector<Matrix4>& bind,
+                            std::vector<VertexWeights>* weights, std::string* reason) const {
+    weights->resize(source.mNumVertices);
+    for (VertexWeights& w : *weights) w.toBind = bind[node];
+    if (source.mNumBones == 0) return true;
+    for (VertexWeights& w : *weights) w.top.fill({0.0f, 0});
+    for (unsigned b = 0; b < source.mNumBones; ++b) {
+        const aiBone* bone = source.mBones[b];
+        const int joint = FindNode(bone->mName.C_Str());
+        if (joint < 0) {
+            *reason = std::string("bone without a node: ") + bone->mName.C_Str();
+            return false;
+        }
+        const Matrix4 toBind = FromAssimp(bone->mOffsetMatrix) * bind[joint];
+        for (unsigned i = 0; i < bone->mNumWeights; ++i) {
+            const aiVertexWeight& vw = bone->mWeights[i];
+            if (vw.mVertexId >= source.mNumVertices || !(vw.mWeight > 0.0f)) continue;
+            auto& top = (*weights)[vw.mVertexId].top;
+            auto lightest = std::min_element(top.begin(), top.end());
+            if (vw.mWeight <= lightest->first) continue;
+            const bool heaviest = std::all_of(top.begin(), top.end(), [&](const auto& t) { return vw.mWeight > t.first; });
+            *lightest = {vw.mWeight, joint};
+            if (heaviest) (*weights)[vw.mVertexId].toBind = toBind;
+        }
+    }
+    return true;
+}
+
+void ModelData::ReadVertex(const aiMesh& source, unsigned i, size_t node, const VertexWeights& weights,
+                           Platform::MeshVertex* out) {
+    Platform::MeshVertex& v = *out;
+    const Matrix4& toBind = weights.toBind;
+    const aiVector3D& p = source.mVertices[i];
+    const Vector3 position = toBind.TransformPoint(Vector3(p.x, p.y, p.z));
+    Vector3 normal(0, 0, 1);
+    if (source.mNormals) {
+        const aiVector3D& q = source.mNormals[i];
+        normal = toBind.TransformNormal(Vector3(q.x, q.y, q.z)).Normalized();
+    }
+    v.position[0] = position.x, v.position[1] = position.y, v.position[2] = position.z;
+    v.normal[0] = normal.x, v.normal[1] = normal.y, v.normal[2] = normal.z;
+    if (source.mTextureCoords[0]) {
+        // assimp counts v from the bottom; the pictures' rows run from the top.
+        v.uv[0] = source.mTextureCoords[0][i].x;
+        v.uv[1] = 1.0f - source.mTextureCoords[0][i].y;
+    }
+    float sum = 0.0f;
+    if (source.mNumBones > 0)
+        for (const auto& t : weights.top) sum += t.first;
+    if (!(sum > 0.0f)) {  // without bones, or no bone moves it: the vertex stays with the mesh's node
+        v.bones[0] = static_cast<uint8_t>(node);
+        v.weights[0] = 255;
+        return;
+    }
+    int given = 0;
+    for (int j = 0; j < 4; ++j) {
+        v.bones[j] = static_cast<uint8_t>(weights.top[j].second);
+        v.weights[j] = static_cast<uint8_t>(std::lround(weights.top[j].first / sum * 255.0f));
+        given += v.weights[j];
+    }
+    v.weights[0] = static_cast<uint8_t>(std::clamp(v.weights[0] + 255 - given, 0, 255));
+}
+
+void ModelData::ReadMaterial(const aiScene& scene, const aiMesh& source, ModelMesh* mesh,
+                             std::map<int, int>* pictureOf) {
+    if (source.mMaterialIndex >= scene.mNumMaterials) return;
+    const aiMaterial* material = scene.mMaterials[source.mMaterialIndex];
+    aiColor4D colour(1, 1, 1, 1);
+    if (aiGetMaterialColor(material, AI_MATKEY_BASE_COLOR, &colour) == AI_SUCCESS ||
+        aiGetMaterialColor(material, AI_MATKEY_COLOR_DIFFUSE, &colour) == AI_SUCCESS)
+        mesh->dwColour = ToArgb(colour);
+    aiString path;
+    if (material->GetTexture(aiTextureType_BASE_COLOR, 0, &path) != AI_SUCCESS &&
+        material->GetTexture(aiTextureType_DIFFUSE, 0, &path) != AI_SUCCESS)
+        return;
+    const aiTexture* embedded = scene.GetEmbeddedTexture(path.C_Str());
+    int index = -1;
+    for (unsigned t = 0; embedded && t < scene.mNumTextures; ++t)
+        if (scene.mTextures[t] == embedded) index = static_cast<int>(t);
+    if (index < 0) return;
+    auto known = pictureOf->find(index);
+    if (known == pictureOf->end()) {
+        ModelPicture picture;
+        if (ReadPicture(embedded, &picture)) {
+            vecPictures.push_back(std::move(picture));
+            known = pictureOf->emplace(index, static_cast<int>(vecPictures.size()) - 1).first;
+        }
+    }
+    if (known != pictureOf->end()) mesh->nPicture = known->second;
 }
 
 void ModelData::Finish() {

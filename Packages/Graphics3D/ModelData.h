@@ -5,6 +5,7 @@
 // Files are glTF 2.0 binary content, read with assimp; glTF's y-up space is turned to this one's z-up,
 // the model's front (+z there) facing +y here.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -16,6 +17,10 @@
 #include "Common/Math3D.h"
 #include "Platform/Render.h"
 #include "Platform/WinTypes.h"
+
+struct aiMesh;
+struct aiNode;
+struct aiScene;
 
 namespace graphics3d {
 
@@ -99,7 +104,23 @@ public:
 
 private:
     const Gpu* UploadTo(Platform::Renderer* renderer, uint64_t serial);
+    // The steps of reading a glTF file: its nodes, those that only hold meshes, each mesh with its bones'
+    // weights, vertices and faces, and its material.
     bool ParseGltf(const std::string& bytes, std::string* reason);
+    bool ReadNodes(const aiScene& scene, std::vector<const aiNode*>* sources, std::string* reason);
+    void MarkHolders(const aiScene& scene, const std::vector<const aiNode*>& sources);
+    // Each vertex's four heaviest bones and the matrix that takes it to the bind pose.
+    struct VertexWeights {
+        std::array<std::pair<float, int>, 4> top{};
+        Matrix4 toBind;
+    };
+    bool ReadMesh(const aiMesh& source, size_t node, const std::vector<Matrix4>& bind, ModelMesh* mesh,
+                  std::string* reason) const;
+    bool ReadWeights(const aiMesh& source, size_t node, const std::vector<Matrix4>& bind,
+                     std::vector<VertexWeights>* weights, std::string* reason) const;
+    static void ReadVertex(const aiMesh& source, unsigned i, size_t node, const VertexWeights& weights,
+                           Platform::MeshVertex* out);
+    void ReadMaterial(const aiScene& scene, const aiMesh& source, ModelMesh* mesh, std::map<int, int>* pictureOf);
     std::vector<bool> m_vecHolder;  // nodes that only hold meshes (set by ParseGltf)
     void Finish();
     // For each clip seen, the track of each node (-1: none).

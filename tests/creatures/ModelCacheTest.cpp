@@ -21,7 +21,7 @@ protected:
     // Loads "Kinds/<key>.mod", counting the loads; a missing file logs "load failed".
     template <class Cache>
     Model* Take(Cache& cache, const std::string& key) {
-        return cache.Take(key, MODEL_NO_MEMORY, [&](Model& model) {
+        return cache.Take(LOG_PLACE, key, MODEL_NO_MEMORY, [&](Model& model) {
             ++m_nLoads;
             if (model.Load("Kinds", (key + ".mod").c_str())) return true;
             LOG_ASSERT_MSG("load failed");

@@ -279,7 +279,7 @@ TEST_F(IntroTest, AFailedLoadEndsTheProgramAfterTheErrorBox) {
     EXPECT_NE(g_pMonsterState, nullptr);
     EXPECT_NE(g_pVehicleState, nullptr);
     EXPECT_NE(g_pCharacterState->GetMotionSet(0, 0), nullptr);
-    EXPECT_EQ(LogLines(), (std::vector<std::string>{Assert("data/VehicleState", VEHICLE_NO_FILE), Assert("scenes/Intro", STATE_FAILED)}));
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{Assert("data/ActionMgr", VEHICLE_NO_FILE), Assert("scenes/Intro", STATE_FAILED)}));
 }
 
 TEST_F(IntroTest, MissingTraceDataIsAWarningAndLoadingGoesOn) {

@@ -22,9 +22,9 @@ const std::string NO_ANIMATION = "Animation \xc6\xc4\xc0\xcf\xc0\xbb \xc0\xd0\xb
 // "파일이 없다냥"
 const std::string NO_MONSTER_ANIMATION = "\xc6\xc4\xc0\xcf\xc0\xcc \xbe\xf8\xb4\xd9\xb3\xc9";
 
-const std::string LIMIT_NAME = Condition("data/MotionTable", "dwLength <= MotionFile::MAX_NAME_BYTES");
-const std::string LIMIT_SETS = Condition("data/MotionTable", "dwCount <= MotionFile::MAX_SETS");
-const std::string LIMIT_SOUND = Condition("data/MotionTable", "nSoundLength <= MotionFile::MAX_SOUND_NAME");
+const std::string LIMIT_NAME = Condition("data/ActionMgr", "dwLength <= MotionFile::MAX_NAME_BYTES");
+const std::string LIMIT_SETS = Condition("data/ActionMgr", "dwCount <= MotionFile::MAX_SETS");
+const std::string LIMIT_SOUND = Condition("data/ActionMgr", "nSoundLength <= MotionFile::MAX_SOUND_NAME");
 
 constexpr size_t HEADER = 8;  // version and a name count of 0
 
@@ -64,7 +64,7 @@ TEST_F(MotionTableTest, CharacterSetsOfTheDiscardedIndexesStayEmpty) {
     EXPECT_EQ(table.GetMotionSet(-1, 0), nullptr);
     EXPECT_TRUE(LogLines().empty());
     EXPECT_EQ(table.GetMotionSet(0, 25), nullptr);
-    EXPECT_EQ(LogLines(), std::vector<std::string>{Condition("data/CharacterState", "index < MotionFile::MAX_SETS")});
+    EXPECT_EQ(LogLines(), std::vector<std::string>{Condition("data/ActionMgr", "index < MotionFile::MAX_SETS")});
 }
 
 TEST_F(MotionTableTest, CharacterSetsHoldBlockOneFirst) {
@@ -144,8 +144,8 @@ TEST_F(MotionTableTest, CharacterMissingAnimationsAreLogged) {
     EXPECT_EQ(row.aPhase[1].dwWeaponAnimation, 0u);
     EXPECT_EQ(row.aPhase[2].dwPresent, 0u);
     EXPECT_EQ(m_animations.Loads().back(), "Load(Body/Animation,.ani)");
-    EXPECT_EQ(LogLines(), (std::vector<std::string>{Assert("data/MotionTable", NO_ANIMATION), Assert("data/MotionTable", NO_ANIMATION),
-                                                    Assert("data/MotionTable", NO_NAME), Assert("data/MotionTable", NO_ANIMATION)}));
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{Assert("data/ActionMgr", NO_ANIMATION), Assert("data/ActionMgr", NO_ANIMATION),
+                                                    Assert("data/ActionMgr", NO_NAME), Assert("data/ActionMgr", NO_ANIMATION)}));
 }
 
 TEST_F(MotionTableTest, NameTablesKeepTheFirstNameAndAcceptEmptyOrNegativeCounts) {
@@ -157,7 +157,7 @@ TEST_F(MotionTableTest, NameTablesKeepTheFirstNameAndAcceptEmptyOrNegativeCounts
     EXPECT_STREQ(table.GetFileName(2), "");
     EXPECT_TRUE(LogLines().empty());
     EXPECT_STREQ(table.GetFileName(3), "");
-    EXPECT_EQ(LogLines(), std::vector<std::string>{Assert("data/MotionTable", NO_NAME)});
+    EXPECT_EQ(LogLines(), std::vector<std::string>{Assert("data/ActionMgr", NO_NAME)});
     for (const char* count : {"0", "-5"}) {
         Make(std::string("table character\nnamecount ") + count + "\nsets 0 2\n", "n.pkz");
         CCharacterState other;
@@ -170,7 +170,7 @@ TEST_F(MotionTableTest, NameTablesKeepTheFirstNameAndAcceptEmptyOrNegativeCounts
 TEST_F(MotionTableTest, CharacterMissingFileAndWrongVersion) {
     CCharacterState missing;
     EXPECT_EQ(missing.Load("Body/Character.pkz"), 0);
-    EXPECT_EQ(LogLines(), std::vector<std::string>{Assert("data/CharacterState", CHARACTER_NO_FILE)});
+    EXPECT_EQ(LogLines(), std::vector<std::string>{Assert("data/ActionMgr", CHARACTER_NO_FILE)});
     ClearLog();
     Make("table character\nversion 101\nsets 0 1\n", "c.pkz");
     const int files = OpenFileCount();
@@ -178,7 +178,7 @@ TEST_F(MotionTableTest, CharacterMissingFileAndWrongVersion) {
     EXPECT_EQ(table.Load("c.pkz"), 0);
     EXPECT_EQ(OpenFileCount(), files);
     EXPECT_EQ(table.GetMotionSet(0, 0), nullptr);
-    EXPECT_EQ(LogLines(), std::vector<std::string>{Assert("data/CharacterState", CHARACTER_VERSION)});
+    EXPECT_EQ(LogLines(), std::vector<std::string>{Assert("data/ActionMgr", CHARACTER_VERSION)});
 }
 
 TEST_F(MotionTableTest, FilesBeyondTheLimitsAreRefused) {
@@ -283,7 +283,7 @@ TEST_F(MotionTableTest, WithoutAnAnimationMgrEveryPhaseIsAbsent) {
     CCharacterState table;
     ASSERT_EQ(table.Load("c.pkz"), 1);
     EXPECT_EQ(table.GetMotionSet(0, 0)->aBlock[0].aRow[0].aPhase[0].dwPresent, 0u);
-    EXPECT_EQ(LogLines(), std::vector<std::string>{Condition("data/MotionTable", "m_pAnimationMgr")});
+    EXPECT_EQ(LogLines(), std::vector<std::string>{Condition("data/ActionMgr", "m_pAnimationMgr")});
 }
 
 TEST_F(MotionTableTest, CharacterMotionRecordsOfBlocksZeroAndOne) {
@@ -340,9 +340,9 @@ TEST_F(MotionTableTest, MonsterMissingAnimationsLogTwiceInPeaceAndOnceInBattle) 
     ASSERT_EQ(table.Load("m.pkz"), 1);
     EXPECT_EQ(table.GetMonsterMotion(1)->aGroup[0].aItem[0].dwAnimation, 0u);
     EXPECT_EQ(m_animations.Loads(), (std::vector<std::string>{"Load(Monster/Animation,gone)", "Load(Monster/Animation,gone)"}));
-    EXPECT_EQ(LogLines(), (std::vector<std::string>{Condition("data/MonsterState", "pAction"),
-                                                    Assert("data/MonsterState", NO_MONSTER_ANIMATION),
-                                                    Condition("data/MonsterState", "pAction")}));
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{Condition("data/ActionMgr", "pAction"),
+                                                    Assert("data/ActionMgr", NO_MONSTER_ANIMATION),
+                                                    Condition("data/ActionMgr", "pAction")}));
 }
 
 TEST_F(MotionTableTest, MonsterCountsMissingFileAndVersion) {
@@ -372,7 +372,7 @@ TEST_F(MotionTableTest, MonsterCountsMissingFileAndVersion) {
     CMonsterState wrong;
     EXPECT_EQ(wrong.Load("m.pkz"), 0);
     EXPECT_EQ(OpenFileCount(), files);
-    EXPECT_EQ(LogLines(), std::vector<std::string>{Assert("data/MonsterState", MONSTER_VERSION)});
+    EXPECT_EQ(LogLines(), std::vector<std::string>{Assert("data/ActionMgr", MONSTER_VERSION)});
 }
 
 // ---- vehicle
@@ -401,7 +401,7 @@ TEST_F(MotionTableTest, VehicleSetsInFileOrderWithExactNames) {
     EXPECT_EQ(m_animations.Loads(), (std::vector<std::string>{"Load(Vehicle/Animation,horse.ani)", "Load(Vehicle/Animation,rider)",
                                                               "Load(Vehicle/Animation,horse.ani)", "Load(Vehicle/Animation,gone)",
                                                               "Load(Vehicle/Animation,rider)"}));
-    EXPECT_EQ(LogLines(), std::vector<std::string>{Assert("data/MotionTable", NO_ANIMATION)});
+    EXPECT_EQ(LogLines(), std::vector<std::string>{Assert("data/ActionMgr", NO_ANIMATION)});
     EXPECT_EQ(table.GetMotionSet(3, 0), nullptr);
     EXPECT_NE(table.GetMotionSet(1, 0), table.GetMotionSet(0, 0));
 }
@@ -432,8 +432,8 @@ TEST_F(MotionTableTest, VehicleMissingFileAndWrongVersion) {
     Make("table vehicle\nversion 0\n", "v.pkz");
     CVehicleState wrong;
     EXPECT_EQ(wrong.Load("v.pkz"), 0);
-    EXPECT_EQ(LogLines(), (std::vector<std::string>{Assert("data/VehicleState", VEHICLE_NO_FILE),
-                                                    Assert("data/VehicleState", VEHICLE_VERSION)}));
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{Assert("data/ActionMgr", VEHICLE_NO_FILE),
+                                                    Assert("data/ActionMgr", VEHICLE_VERSION)}));
 }
 
 }  // namespace

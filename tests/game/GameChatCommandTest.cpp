@@ -12,7 +12,6 @@ using namespace game_test;
 
 namespace {
 
-constexpr char CHAT_SOURCE[] = "GameClient\\Src\\game\\GameChatCommand";
 // !"sscanf 오류"
 const std::string SSCANF_FAILED = "!\"sscanf \xbf\xc0\xb7\xf9\"";
 // 공속
@@ -70,7 +69,7 @@ protected:
         EXPECT_EQ(Game()->DoChatCommand(line.c_str()), expectTaken) << line;
         return m_log.Lines();
     }
-    int SscanfFailures() const { return Count(SSCANF_FAILED, CHAT_SOURCE); }
+    int SscanfFailures() const { return Count(SSCANF_FAILED, GAME_SOURCE); }
     void Capture(const Platform::LocalTime& time) {
         m_log.Clear();
         CGameTestAccess::CaptureAt(*Game(), time);

@@ -12,7 +12,6 @@ namespace {
 
 constexpr int KEY_LEFT_SHIFT = 42;
 constexpr DWORD HELD_WEAPON = 4321;
-constexpr char CLICK_SOURCE[] = "GameClient\\Src\\game\\GameClick";
 // 플레이어가 없다
 const std::string NO_PLAYER = "!\"\xc7\xc3\xb7\xb9\xc0\xcc\xbe\xee\xb0\xa1 \xbe\xf8\xb4\xd9\"";
 // 미행이 있습니다
@@ -320,10 +319,10 @@ TEST_F(GameClickTest, WithoutTheItemCatalogueOrTheWeaponsRecordThePermissionIsRe
     g_pPickCharacter = &m_character;
     m_services->items.Returns<const ItemData*>("GetItemData", nullptr);
     EXPECT_EQ(Game()->CanAttackPickedCharacter(), 0);
-    EXPECT_EQ(Count(noData, CLICK_SOURCE), 1);
+    EXPECT_EQ(Count(noData, GAME_SOURCE), 1);
     g_pPickWorld->Returns<ItemInfoMgr*>("GetItemInfoMgr", nullptr);
     EXPECT_EQ(Game()->CanAttackPickedCharacter(), 0);
-    EXPECT_EQ(Count(noManager, CLICK_SOURCE), 1);
+    EXPECT_EQ(Count(noManager, GAME_SOURCE), 1);
 }
 
 TEST_F(GameClickTest, AFullInventoryTakesOnly10196AndTheRoomyKindsTheGuiHasRoomFor) {
@@ -529,12 +528,12 @@ TEST_F(GameClickTest, APositionReportIsThirteenBytesOfCellXCellYAndLayer) {
     m_player.Place(Vector3(-0.5f, 500.0f, 0.0f));
     Game()->SendPosition();
     EXPECT_EQ(Sent(), Request(CS_MOVE, Fields().Dword(0).Dword(500).Byte(2)));
-    EXPECT_EQ(Count("0 <= nX && nX < 500", CLICK_SOURCE), 0);  // -0.5 is cell 0
-    EXPECT_EQ(Count("0 <= nY && nY < 500", CLICK_SOURCE), 1);
+    EXPECT_EQ(Count("0 <= nX && nX < 500", GAME_SOURCE), 0);  // -0.5 is cell 0
+    EXPECT_EQ(Count("0 <= nY && nY < 500", GAME_SOURCE), 1);
     m_player.Place(Vector3(-1.5f, 0.0f, 0.0f));
     Game()->SendPosition();
     EXPECT_EQ(Sent(), Request(CS_MOVE, Fields().Dword(0xFFFFFFFF).Dword(0).Byte(2)));
-    EXPECT_EQ(Count("0 <= nX && nX < 500", CLICK_SOURCE), 1);
+    EXPECT_EQ(Count("0 <= nX && nX < 500", GAME_SOURCE), 1);
 }
 
 TEST_F(GameClickTest, TheTickChasesATargetOutOfRangeThenStopsAndSendsOneAttackRequest) {
@@ -794,7 +793,7 @@ TEST_F(GameClickTest, WithoutAPlayerTheClicksAndTheTickDoNothingAndTheActionsOnl
     EXPECT_TRUE(m_log.Starting("player.").empty());
     EXPECT_TRUE(Sent().empty());
     EXPECT_TRUE(TargetIs(2, 77));
-    EXPECT_EQ(Count(NO_PLAYER, CLICK_SOURCE), 1);  // the second-button attack's assertion
+    EXPECT_EQ(Count(NO_PLAYER, GAME_SOURCE), 1);  // the second-button attack's assertion
 }
 
 TEST_F(GameClickTest, IsMyIdComparesWithTheScenesPlayerId) {

@@ -11,8 +11,6 @@
 
 namespace game_test {
 
-constexpr char EVENT_SOURCE[] = "GameClient\\Src\\game\\GameEvent";
-constexpr char REQUEST_SOURCE[] = "GameClient\\Src\\game\\GameRequest";
 constexpr DWORD BRAM = 7;
 constexpr DWORD WOLF = 77;
 

@@ -122,7 +122,7 @@ TEST_F(GameEventTest, EveryFixedRowSendsItsRequestByteForByte) {
         EXPECT_EQ(sent, Request(row.type, row.fields));
         EXPECT_EQ(sent.size(), row.size);
     }
-    EXPECT_TRUE(Asserted(EVENT_SOURCE).empty());
+    EXPECT_TRUE(Asserted(GAME_SOURCE).empty());
 }
 
 TEST_F(GameEventTest, DroppedCodesAndTheRowsThatOnlyWaitDoNothing) {
@@ -135,8 +135,8 @@ TEST_F(GameEventTest, DroppedCodesAndTheRowsThatOnlyWaitDoNothing) {
             EXPECT_EQ(line.rfind("AddChatLine", 0), std::string::npos) << line;
         }
     }
-    EXPECT_TRUE(Asserted(EVENT_SOURCE).empty());
-    EXPECT_TRUE(Asserted(REQUEST_SOURCE).empty());
+    EXPECT_TRUE(Asserted(GAME_SOURCE).empty());
+    EXPECT_TRUE(Asserted(GAME_SOURCE).empty());
 }
 
 TEST_F(GameEventTest, TheActionLockHoldsBackTwoRowsUntilItIsCleared) {
@@ -223,7 +223,7 @@ TEST_F(GameEventTest, TheSceneActsOnItsOwnEventsAndHandsTheRestBackToTheGui) {
                                "StartTimer("})
             EXPECT_TRUE(m_log.Starting(op).empty()) << op;
     }
-    EXPECT_TRUE(Asserted(EVENT_SOURCE).empty());
+    EXPECT_TRUE(Asserted(GAME_SOURCE).empty());
 }
 
 TEST_F(GameEventTest, MusicComesBackOnlyForALivingPlayerAndAsWarMusicInACastleWarZone) {
@@ -333,9 +333,9 @@ TEST_F(GameEventTest, WithoutAPlayerTheEventsThatNeedItOnlyLog) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.code);
         CGameTestAccess::CameraMode(*Game()) = row.mode;
-        const size_t before = Asserted(EVENT_SOURCE).size();
+        const size_t before = Asserted(GAME_SOURCE).size();
         EXPECT_TRUE(Event(row.code, row.p1, 0, row.name).empty());
-        const std::vector<std::string> logged = Asserted(EVENT_SOURCE);
+        const std::vector<std::string> logged = Asserted(GAME_SOURCE);
         ASSERT_EQ(logged.size(), before + 1);
         EXPECT_EQ(logged.back(), row.logged);
         for (const char* op : {"camera.FocusOn(", "camera.ResetView(", "SetPlayerAlive(", "AddChatLine(", "ShowNpcList("})

@@ -221,7 +221,7 @@ TEST_F(GameInputTest, LeftAltWithTheSecondButtonWhispersToThePickedCharacter) {
             EXPECT_TRUE(m_log.Has("SetWhisperTarget(Bram)"));
         }
         nAssertions += c.assertions;
-        EXPECT_EQ(Count("pName", "GameClient\\Src\\game\\GameInput"), nAssertions);
+        EXPECT_EQ(Count("pName", GAME_SOURCE), nAssertions);
     }
 }
 

@@ -20,7 +20,7 @@ protected:
         m_gui.Returns("GetChatText", text);
         return Event(GUIEVENT_CHAT_ENTER, 0, channel, "EDT_CHAT_INPUT");
     }
-    int CountText(const std::string& text, const char* source = REQUEST_SOURCE) const { return Count(text, source); }
+    int CountText(const std::string& text, const char* source = GAME_SOURCE) const { return Count(text, source); }
 
     RecordingGroundItem m_item{support::Calls(), "item."};
 };
@@ -300,9 +300,9 @@ TEST_F(GameRequestTest, TheGuildMemberIsTheFirstWordOfTheListLineOrOfTheSelected
         Select(row.selected);
         m_bram.Returns("GetName", row.name.c_str());
         m_wolf.Returns("GetName", row.name.c_str());
-        const std::vector<std::string> before = Asserted(REQUEST_SOURCE);
+        const std::vector<std::string> before = Asserted(GAME_SOURCE);
         EXPECT_EQ(Event(951), row.sent.empty() ? std::vector<uint8_t>() : Text(167, row.sent));
-        std::vector<std::string> logged = Asserted(REQUEST_SOURCE);
+        std::vector<std::string> logged = Asserted(GAME_SOURCE);
         logged.erase(logged.begin(), logged.begin() + static_cast<long>(before.size()));
         EXPECT_EQ(logged, row.logged.empty() ? std::vector<std::string>() : std::vector<std::string>{row.logged});
     }
@@ -349,9 +349,9 @@ TEST_F(GameRequestTest, AnotherPlayersShopIsAskedForByTheIdWithTheSelectedCreatu
 TEST_F(GameRequestTest, TheChecksOfTheFixedRowsLogOrHoldBack) {
     // A zero parameter is logged and still sent.
     EXPECT_EQ(Event(313, 5, 0), Request(145, Fields().Dword(5).Dword(0)));
-    EXPECT_EQ(Count("dwParam1 > 0 && dwParam2 > 0", EVENT_SOURCE), 1);
+    EXPECT_EQ(Count("dwParam1 > 0 && dwParam2 > 0", GAME_SOURCE), 1);
     EXPECT_EQ(Event(313, 5, 6), Request(145, Fields().Dword(5).Dword(6)));
-    EXPECT_EQ(Count("dwParam1 > 0 && dwParam2 > 0", EVENT_SOURCE), 1);
+    EXPECT_EQ(Count("dwParam1 > 0 && dwParam2 > 0", GAME_SOURCE), 1);
     // The war guild's information only for an id.
     EXPECT_TRUE(Event(988, 0).empty());
     // A ground object is the scene's own.

@@ -18,7 +18,6 @@ const std::string INDOOR_LOAD_FAILED = "!\"Indoor Map Load \xbd\xc7\xc6\xd0\"";
 const std::string MARKER_FAILED =
     "!\"\xbc\xb1\xc5\xc3\xc0\xaf\xc1\xf6 \xb0\xfc\xb8\xae\xc0\xda \xbb\xfd\xbc\xba \xbd\xc7\xc6\xd0\"";
 const std::string WITHDRAWN = "!\"\xbb\xe8\xc1\xa6\xc3\xb3\xb8\xae\"";
-constexpr char ZONE_SOURCE[] = "GameClient\\Src\\game\\GameZone";
 constexpr char WORLD_SOURCE[] = "GameClient\\Src\\game\\GameProcessPacket";
 
 class GameWorldEntryTest : public ZoneFixture {
@@ -158,7 +157,7 @@ TEST_F(GameWorldEntryTest, AFailedOutdoorLoadClosesTheConnectionAndEndsTheEntry)
     m_log.Clear();
     Enter(12, 0);
     EXPECT_TRUE(gs_mapBoundBoxModel.empty());
-    EXPECT_EQ(Count(MAP_LOAD_FAILED, ZONE_SOURCE), 1);
+    EXPECT_EQ(Count(MAP_LOAD_FAILED, GAME_SOURCE), 1);
     EXPECT_EQ(Count(MAP_LOAD_FAILED, WORLD_SOURCE), 1);
     EXPECT_FALSE(m_pClient->IsConnected());
     EXPECT_EQ(Game()->IsMapLoaded(), 0);
@@ -182,7 +181,7 @@ TEST_F(GameWorldEntryTest, AFailedOutdoorLoadClosesTheConnectionAndEndsTheEntry)
 TEST_F(GameWorldEntryTest, AFailedIndoorLoadClosesTheConnectionButPlacesThePlayer) {
     g_pZoneWorld->Returns("LoadIndoorMap", 0);
     Enter(5, 2);
-    EXPECT_EQ(Count(MAP_LOAD_FAILED, ZONE_SOURCE), 1);
+    EXPECT_EQ(Count(MAP_LOAD_FAILED, GAME_SOURCE), 1);
     EXPECT_EQ(Count(INDOOR_LOAD_FAILED, WORLD_SOURCE), 1);
     EXPECT_FALSE(m_pClient->IsConnected());
     EXPECT_EQ(m_log.Count("world.CreateCharacter(1000,ptr)"), 1);
@@ -201,7 +200,7 @@ TEST_F(GameWorldEntryTest, AFailedIndoorLoadClosesTheConnectionButPlacesThePlaye
 TEST_F(GameWorldEntryTest, AMarkerThatCannotBeMadeIsDeletedAndTheEntryFails) {
     g_pZoneWorld->m_bGivesEffect = false;
     Enter(12, 0);
-    EXPECT_EQ(Count(MARKER_FAILED, ZONE_SOURCE), 1);
+    EXPECT_EQ(Count(MARKER_FAILED, GAME_SOURCE), 1);
     EXPECT_EQ(Count(MAP_LOAD_FAILED, WORLD_SOURCE), 1);
     EXPECT_EQ(g_pSelectCreature, nullptr);
     EXPECT_FALSE(m_pClient->IsConnected());
@@ -415,7 +414,7 @@ TEST_F(GameWorldEntryTest, WithoutACreatureTheCameraLooksAtTheStartPoint) {
     EXPECT_EQ(m_log.Count("camera.ResetView({40.5,50.5,3})"), 1);
     EXPECT_EQ(m_log.Count("camera.SetTarget({40.5,50.5,3})"), 1);
     EXPECT_EQ(m_log.Starting("world.SpawnEffect(selfloading.fxo,{40.5,50.5,3},").size(), 1u);
-    EXPECT_EQ(Count("pItemInfoMgr", ZONE_SOURCE), 1);
+    EXPECT_EQ(Count("pItemInfoMgr", GAME_SOURCE), 1);
     EXPECT_EQ(Game()->IsMapLoaded(), 1);
 }
 

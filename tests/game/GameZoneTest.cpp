@@ -16,7 +16,6 @@ const std::string NUMBER_MISSING =
     "\xc1\xc2\xc7\xa5\xb0\xb3\xbc\xf6\xb0\xa1 \xb8\xc2\xc1\xf6 \xbe\xca\xb4\xd9\"";
 const std::string COUNT_OUT_OF_RANGE = "nCount >= MIN_AREA_POINTS && nCount <= MAX_AREA_POINTS";
 const std::string WORD_TOO_LONG = "word.size() <= MAX_MAP_WORD";
-constexpr char ZONE_SOURCE[] = "GameClient\\Src\\game\\GameZone";
 
 using Points = std::vector<std::pair<long, long>>;
 struct Area {
@@ -63,7 +62,7 @@ TEST_F(GameZoneTest, TheSettingsNameTheMapAndAddTheirAreas) {
     EXPECT_EQ(MapNames(), std::vector<std::string>{"SetControlText(TXT_MAPNAME,Harbour,0)"});
     EXPECT_EQ(areas, (std::vector<Area>{{9, {{0, 0}, {10, 0}, {0, 10}}}}));
     EXPECT_EQ(m_log.Count("world.AddArea(ptr,9)"), 1);
-    EXPECT_TRUE(Texts(ZONE_SOURCE).empty());
+    EXPECT_TRUE(Texts(GAME_SOURCE).empty());
     // The triangle is found under the player.
     ASSERT_FALSE(g_pZoneWorld->m_vecAreas.empty());
     EXPECT_TRUE(g_pZoneWorld->m_vecAreas[0].second->Contains(2, 2));
@@ -84,13 +83,13 @@ TEST_F(GameZoneTest, AllNineAreaKeywordsAreReadAlike) {
 
 TEST_F(GameZoneTest, AMissingSettingsFileOnlyLogs) {
     Enter(12, 0);
-    EXPECT_EQ(Texts(ZONE_SOURCE), std::vector<std::string>{SETTINGS_MISSING});
+    EXPECT_EQ(Texts(GAME_SOURCE), std::vector<std::string>{SETTINGS_MISSING});
     EXPECT_TRUE(Areas().empty());
     EXPECT_EQ(Game()->IsMapLoaded(), 1);
     // A folder of that name is no settings file either.
     ASSERT_TRUE(m_folder->Write("Map/land0013.ini/x", "map_name X"));
     Enter(13, 0);
-    EXPECT_EQ(Count(SETTINGS_MISSING, ZONE_SOURCE), 2);
+    EXPECT_EQ(Count(SETTINGS_MISSING, GAME_SOURCE), 2);
     EXPECT_TRUE(m_log.Starting("SetControlText(TXT_MAPNAME,").empty());
 }
 
@@ -118,11 +117,11 @@ TEST_F(GameZoneTest, ADamagedSettingsFileIsRefusedWithItsReason) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const int before = Count(SETTINGS_MISSING, ZONE_SOURCE);
+        const int before = Count(SETTINGS_MISSING, GAME_SOURCE);
         const size_t lines = Texts().size();
         EXPECT_TRUE(EnterWith(c.bytes).empty());
         EXPECT_TRUE(MapNames().empty());
-        EXPECT_EQ(Count(SETTINGS_MISSING, ZONE_SOURCE), before + 1);
+        EXPECT_EQ(Count(SETTINGS_MISSING, GAME_SOURCE), before + 1);
         const std::vector<std::string> texts = Texts();
         ASSERT_EQ(texts.size(), lines + 2);
         EXPECT_EQ(texts[lines].rfind("Map/land0012.ini: not a text file: byte 0x", 0), 0u) << texts[lines];
@@ -147,12 +146,12 @@ TEST_F(GameZoneTest, AreasWithAnImpossibleCountAreLoggedAndSkipped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
-        const int before = Count(c.log, ZONE_SOURCE);
+        const int before = Count(c.log, GAME_SOURCE);
         // The skipped area's numbers are passed over; the next area is read as usual.
         const std::vector<Area> areas = EnterWith(std::string("area_harbor ") + c.count +
                                                   " 1 0 0 5 0 0 5\narea_gull 3 2 0 0 5 0 0 5\n");
         EXPECT_EQ(areas, (std::vector<Area>{{2, {{0, 0}, {5, 0}, {0, 5}}}}));
-        EXPECT_EQ(Count(c.log, ZONE_SOURCE), before + 1);
+        EXPECT_EQ(Count(c.log, GAME_SOURCE), before + 1);
     }
 }
 
@@ -163,18 +162,18 @@ TEST_F(GameZoneTest, TheLargestAreaIsTaken) {
     ASSERT_EQ(areas.size(), 1u);
     EXPECT_EQ(areas[0].points.size(), 4096u);
     EXPECT_EQ(areas[0].points.back(), std::make_pair(4095L, -4095L));
-    EXPECT_TRUE(Texts(ZONE_SOURCE).empty());
+    EXPECT_TRUE(Texts(GAME_SOURCE).empty());
 }
 
 TEST_F(GameZoneTest, MissingCornersAreLoggedOneByOneAndStayAtTheOrigin) {
     // The file ends inside the corners: three of the six numbers are missing.
     EXPECT_EQ(EnterWith("area_gull 3 4 7 8 9"), (std::vector<Area>{{4, {{7, 8}, {9, 0}, {0, 0}}}}));
-    EXPECT_EQ(Count(NUMBER_MISSING, ZONE_SOURCE), 3);
+    EXPECT_EQ(Count(NUMBER_MISSING, GAME_SOURCE), 3);
 
     // A word in place of a number is not taken: it is read as the next keyword.
     EXPECT_EQ(EnterWith("area_gull 3 4 7 8 area_harbor 3 5 1 1 2 2 3 3"),
               (std::vector<Area>{{4, {{7, 8}, {0, 0}, {0, 0}}}, {5, {{1, 1}, {2, 2}, {3, 3}}}}));
-    EXPECT_EQ(Count(NUMBER_MISSING, ZONE_SOURCE), 3 + 4);
+    EXPECT_EQ(Count(NUMBER_MISSING, GAME_SOURCE), 3 + 4);
 
     // Numbers are whole words: "5x" and "1.5" are none.
     EXPECT_EQ(EnterWith("area_gull 3 6 +1 2 5x 1.5 3 4"), (std::vector<Area>{{6, {{1, 2}, {0, 0}, {0, 0}}}}));
@@ -186,7 +185,7 @@ TEST_F(GameZoneTest, OverlongWordsAreCutAndLogged) {
     for (int i = 0; i < 40; ++i) name += "\xb0\xa1";  // 가
     EnterWith("map_name " + name + "\n" + std::string(5000, 'k') + " area_gull 3 1 0 0 1 0 0 1");
     EXPECT_EQ(MapNames(), std::vector<std::string>{"SetControlText(TXT_MAPNAME," + name.substr(0, 63) + ",0)"});
-    EXPECT_EQ(Count(WORD_TOO_LONG, ZONE_SOURCE), 2);
+    EXPECT_EQ(Count(WORD_TOO_LONG, GAME_SOURCE), 2);
     EXPECT_EQ(Areas().size(), 1u);
 
     std::string even;
@@ -217,7 +216,7 @@ TEST_F(GameZoneTest, TheInstalledTownAndFieldSettingsAreRead) {
     ids.clear();
     for (const Area& area : Areas()) ids.push_back(area.id);
     EXPECT_EQ(ids, (std::vector<int>{3, 4}));
-    EXPECT_TRUE(Texts(ZONE_SOURCE).empty());
+    EXPECT_TRUE(Texts(GAME_SOURCE).empty());
 }
 
 TEST_F(GameZoneTest, TheAreaUnderThePlayerChoosesTheAmbientSoundOnEveryCall) {
@@ -263,7 +262,7 @@ TEST_F(GameZoneTest, WithoutMusicOrSoundServicesTheStepsOnlyLog) {
     EXPECT_EQ(Game()->IsMapLoaded(), 1);
     CGameTestAccess::UpdateAreaSound(*Game(), 5, 5);
     CGameTestAccess::PlayMapMusic(*Game());
-    EXPECT_EQ(Count("g_pMediaPlayer", ZONE_SOURCE), 3);  // the entry's music, then the two calls
+    EXPECT_EQ(Count("g_pMediaPlayer", GAME_SOURCE), 3);  // the entry's music, then the two calls
     g_pMediaPlayer = &m_services->music;
     g_pSoundMgr = &m_services->sound;
 }

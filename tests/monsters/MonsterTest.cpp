@@ -190,6 +190,8 @@ TEST_F(MonsterTest, AHalfBuiltMonsterNamesItsMissingModelAsItsSourceDoes) {
     Make(8, Record(1), 0);
     EXPECT_EQ(CountLog("pModel"), 1);
     EXPECT_EQ(CountLog("it->second"), 0);
+    // The monster's cache logs as the monster.
+    EXPECT_EQ(support::CountLogText(m_folder.ErrLog(), "pModel", "GameClient\\Src\\creatures\\Monster"), 1);
     gs_mapMonsterModel.Erase(1);
 }
 

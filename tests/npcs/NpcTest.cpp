@@ -91,7 +91,10 @@ TEST_F(NpcTest, FailuresLeaveNothingBehind) {
     // A shadow that cannot start.
     g_made.shadowInit = 0;
     Make(6, 0);
-    EXPECT_NE(m_folder.ErrLog().find(SHADOW_INIT_FAILED), std::string::npos);
+    // Logged as the NPC's own line.
+    EXPECT_EQ(support::CountLogText(m_folder.ErrLog(), std::string("!\"") + SHADOW_INIT_FAILED + "\"",
+                                    "GameClient\\Src\\creatures\\NPC"),
+              1);
     EXPECT_EQ(g_made.shadowsLive, 0);
     // Without a record.
     auto* pNpc = Keep(static_cast<CNPC*>(CNPC::Create()));

@@ -119,7 +119,7 @@ TEST_F(HoverProgramTest, AWolfAndAnNpcLookAsBeforeOnceTheMouseHasLeftThem) {
     EXPECT_LT(npcDrift, npcLift / 2) << npcLift;
     const std::string log = m_client.Log();
     for (const char* source : {"GameClient\\Src\\creatures\\Monster", "GameClient\\Src\\creatures\\NPC",
-                               "GameClient\\Src\\game\\GameInput"})
+                               "GameClient\\Src\\game\\Game"})
         EXPECT_TRUE(support::LogTexts(log, source).empty()) << source << "\n" << log;
     ExpectRunsAndClosesCleanly();
 }

@@ -73,8 +73,7 @@ protected:
     std::chrono::milliseconds RequestWait() const override { return 150s; }
     void ExpectLogAfterClosing() override {
         const std::string log = m_client.Log();
-        for (const char* source : {"GameClient\\Src\\game\\GameInput", "GameClient\\Src\\game\\GameClick",
-                                   "GameClient\\Src\\game\\GameEvent", "GameClient\\Src\\game\\GameProcessPacket"})
+        for (const char* source : {"GameClient\\Src\\game\\Game", "GameClient\\Src\\game\\GameProcessPacket"})
             EXPECT_TRUE(support::LogTexts(log, source).empty()) << source << "\n" << log;
     }
 };

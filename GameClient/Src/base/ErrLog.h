@@ -21,6 +21,14 @@ void WriteErrLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 #define LOG_SOURCE __FILE__
 #endif
 
+// The source and line an assertion line names, for code that several classes share and that logs as
+// the class that calls it.
+struct LogPlace {
+    const char* szFile;
+    int nLine;
+};
+#define LOG_PLACE (LogPlace{LOG_SOURCE, __LINE__})
+
 // Logs the expression's own text when it is false, and goes on. A message assertion is written
 // LOG_ASSERT(!"message") and logs !"message".
 #define LOG_ASSERT(expression)                                      \

@@ -14,7 +14,7 @@ constexpr char SHADOW_INIT_FAILED[] = "\xb1\xd7\xb8\xb2\xc0\xda \xc3\xca\xb1\xe2
 
 bool CachedModelFiles::operator()(Model& model) const {
     if (!model.Load(szFolder, (strStem + ".mod").c_str())) {
-        if (szLoadFailed) LOG_ASSERT_MSG(szLoadFailed);
+        if (szLoadFailed) WriteAssertLog(place.szFile, place.nLine, "!\"%s\"", szLoadFailed);
         return false;
     }
     if (bResetAnimation) model.ResetAnimation();
@@ -22,16 +22,16 @@ bool CachedModelFiles::operator()(Model& model) const {
     return true;
 }
 
-Shadow* MakeOwnShadow(int nType, int nOption) {
+Shadow* MakeOwnShadow(const LogPlace& place, int nType, int nOption) {
     Shadow* pShadow = MakeComponentAs<Shadow>("Shadow");
     if (!pShadow) return nullptr;
     if (nType) pShadow->SetType(nType);
     if (pShadow->Init(nOption)) return pShadow;
-    LOG_ASSERT_MSG(SHADOW_INIT_FAILED);
+    WriteAssertLog(place.szFile, place.nLine, "!\"%s\"", SHADOW_INIT_FAILED);
     pShadow->Release();
     return nullptr;
 }
 
-void AssertUnset(bool bEmpty, const char* szText) {
-    if (!bEmpty) WriteAssertLog(LOG_SOURCE, __LINE__, "%s", szText);
+void AssertUnset(const LogPlace& place, bool bEmpty, const char* szText) {
+    if (!bEmpty) WriteAssertLog(place.szFile, place.nLine, "%s", szText);
 }

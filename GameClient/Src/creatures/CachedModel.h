@@ -3,11 +3,15 @@
 #pragma once
 #include <string>
 
+#include "base/ErrLog.h"
+
 class Model;
 class Shadow;
 
 // A model of the NPCs' or mercenaries' caches: the stem plus ".mod", then the stem plus ".ani".
+// Its lines name the place of the creature that loads it.
 struct CachedModelFiles {
+    LogPlace place;
     const char* szFolder;
     std::string strStem;
     bool bResetAnimation;      // before the animation loads
@@ -18,7 +22,7 @@ struct CachedModelFiles {
 };
 
 // Logs the text when a field that Init fills is already set.
-void AssertUnset(bool bEmpty, const char* szText);
+void AssertUnset(const LogPlace& place, bool bEmpty, const char* szText);
 // A new "Shadow" of the type (0 leaves the type alone), started with the option; null when it cannot be
 // made or started.
-Shadow* MakeOwnShadow(int nType, int nOption);
+Shadow* MakeOwnShadow(const LogPlace& place, int nType, int nOption);

@@ -93,7 +93,7 @@ BYTE CCharacter::ColourFlag(const ItemInfo* pInfo) const {
 }
 
 Model* CCharacter::LoadBodyModel(const char* szFolder, const char* szFile, const char* szPrefix) {
-    return gs_mapBodyModel.Take(szFile, nullptr, [&](Model& model) {
+    return gs_mapBodyModel.Take(LOG_PLACE, szFile, nullptr, [&](Model& model) {
         const std::string strPath = std::string(szPrefix) + "/" + szFile;
         if (model.Load(szFolder, strPath.c_str())) return true;
         WriteAssertLog(LOG_SOURCE, __LINE__, BODY_LOAD_FAILED, szFile);
@@ -117,7 +117,7 @@ BOOL CCharacter::LoadBoundBox(const char* szPath, const char* szBoundBox) {
         LOG_ASSERT(szBoundBox);
         return 0;
     }
-    m_pBoundBox = gs_mapBoundBoxModel.Take(szBoundBox, nullptr,
+    m_pBoundBox = gs_mapBoundBoxModel.Take(LOG_PLACE, szBoundBox, nullptr,
                                            [&](Model& model) { return model.Load(szPath, szBoundBox) != 0; });
     return gs_mapBoundBoxModel.count(szBoundBox) ? 1 : 0;
 }

@@ -62,9 +62,9 @@ BOOL CMercenary::Init(World* pWorld, DWORD dwID, const void* pData) {
     m_fSpeed = BASE_SPEED;
     LOG_ASSERT(pData);
     LOG_ASSERT(m_pWorld);
-    AssertUnset(!m_pSound, "NULL == m_pSound");
-    AssertUnset(!m_pModel, "NULL == m_pModel");
-    AssertUnset(!m_pShadow, "NULL == m_pShadow");
+    AssertUnset(LOG_PLACE, !m_pSound, "NULL == m_pSound");
+    AssertUnset(LOG_PLACE, !m_pModel, "NULL == m_pModel");
+    AssertUnset(LOG_PLACE, !m_pShadow, "NULL == m_pShadow");
     if (!pData || !m_pWorld) return 0;
     const auto* pInfo = static_cast<const MercenaryCreateInfo*>(pData);
     m_dwID = dwID;
@@ -88,7 +88,7 @@ BOOL CMercenary::Init(World* pWorld, DWORD dwID, const void* pData) {
         LOG_ASSERT_MSG(MODEL_READ_FAILED);
         return 0;
     }
-    m_pShadow = MakeOwnShadow(Shadow::TYPE_MONSTER, 1);
+    m_pShadow = MakeOwnShadow(LOG_PLACE, Shadow::TYPE_MONSTER, 1);
     if (!m_pShadow) return 0;
     m_bDisplay = 1;
     pOwner->SetMercenary(this);
@@ -96,9 +96,10 @@ BOOL CMercenary::Init(World* pWorld, DWORD dwID, const void* pData) {
 }
 
 Model* CMercenary::LoadModel(DWORD dwType) {
-    return gs_mapMercenaryModel.Take(
-        dwType, MODEL_NO_MEMORY,
-        CachedModelFiles{MODEL_FOLDER, g_aszMercenaryModel[dwType % MERCENARY_TYPE_COUNT], false, MODEL_READ_FAILED});
+    return gs_mapMercenaryModel.Take(LOG_PLACE, dwType, MODEL_NO_MEMORY,
+                                     CachedModelFiles{LOG_PLACE, MODEL_FOLDER,
+                                                      g_aszMercenaryModel[dwType % MERCENARY_TYPE_COUNT], false,
+                                                      MODEL_READ_FAILED});
 }
 
 // The owner is looked up by its id every frame, so a removed owner is never followed.

@@ -29,19 +29,19 @@ public:
     // The key's model, with one more reference for the holder under LastHolderErases. On a miss a new
     // "Model" is handed to load(Model&) -> bool, which loads it and logs its own failure, and is entered
     // when load succeeds; szNoModel (unless null) is logged when none can be made. Null when there is
-    // no model; an entry without one logs "pModel".
+    // no model; an entry without one logs "pModel". The lines name the caller's place.
     template <class Load>
-    Model* Take(const Key& key, const char* szNoModel, Load&& load) {
+    Model* Take(const LogPlace& place, const Key& key, const char* szNoModel, Load&& load) {
         auto it = m_map.find(key);
         if (it != m_map.end()) {
             Model* pModel = it->second;
-            LOG_ASSERT(pModel);
+            if (!pModel) WriteAssertLog(place.szFile, place.nLine, "%s", "pModel");
             if constexpr (HOLDERS_HOLD) _ComponentReference(pModel);
             return pModel;
         }
         Model* pModel = MakeComponentAs<Model>("Model");
         if (!pModel) {
-            if (szNoModel) LOG_ASSERT_MSG(szNoModel);
+            if (szNoModel) WriteAssertLog(place.szFile, place.nLine, "!\"%s\"", szNoModel);
             return nullptr;
         }
         if (!load(*pModel)) {

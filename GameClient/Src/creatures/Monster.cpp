@@ -146,7 +146,7 @@ const MobInfo* CMonster::GetMobInfo(WORD wType) {
 
 Model* CMonster::GetModel(WORD wType, const MobInfo* pInfo) {
     if (!pInfo && !gs_mapMonsterModel.count(wType)) return nullptr;
-    return gs_mapMonsterModel.Take(wType, MODEL_NO_MEMORY, [pInfo](Model& model) {
+    return gs_mapMonsterModel.Take(LOG_PLACE, wType, MODEL_NO_MEMORY, [pInfo](Model& model) {
         char szFile[MOB_INFO_FIELD_SIZE + 8];
         std::snprintf(szFile, sizeof szFile, "%s.mod", pInfo->szModel);
         if (model.Load(MONSTER_MODEL_FOLDER, szFile)) return true;

@@ -55,9 +55,9 @@ BOOL CNPC::Init(World* pWorld, DWORD dwID, const void* pData) {
     m_pRectangle.Reset(MakeComponentAs<Rectangle>("Rectangle"));
     LOG_ASSERT(pData);
     LOG_ASSERT(m_pWorld);
-    AssertUnset(!m_pSound, "NULL == m_pSound");
-    AssertUnset(!m_pModel, "NULL == m_pModel");
-    AssertUnset(!m_pShadow, "NULL == m_pShadow");
+    AssertUnset(LOG_PLACE, !m_pSound, "NULL == m_pSound");
+    AssertUnset(LOG_PLACE, !m_pModel, "NULL == m_pModel");
+    AssertUnset(LOG_PLACE, !m_pShadow, "NULL == m_pShadow");
     if (!pData) return 0;
     const auto* pInfo = static_cast<const NpcCreateInfo*>(pData);
 
@@ -75,7 +75,7 @@ BOOL CNPC::Init(World* pWorld, DWORD dwID, const void* pData) {
     if (!m_pModel) return 0;
     m_pSound.Reset(MakeComponentAs<SoundObject3D>("SoundObject3D"));
     if (!m_pSound) return 0;
-    m_pShadow = MakeOwnShadow(0, 0);
+    m_pShadow = MakeOwnShadow(LOG_PLACE, 0, 0);
     if (!m_pShadow) return 0;
     m_dwMotionTime = static_cast<DWORD>(g_nNpcAniStart);
     g_nNpcAniStart += ANI_START_STEP;
@@ -85,8 +85,8 @@ BOOL CNPC::Init(World* pWorld, DWORD dwID, const void* pData) {
 // A newly loaded model reads its sound script; a second NPC of the id stays silent.
 Model* CNPC::LoadModel(DWORD dwID) {
     const std::string strStem = GetModelName(dwID);
-    return gs_mapNpcModel.Take(dwID, MODEL_NO_MEMORY, [&](Model& model) {
-        if (!CachedModelFiles{MODEL_FOLDER, strStem, true, nullptr}(model)) return false;
+    return gs_mapNpcModel.Take(LOG_PLACE, dwID, MODEL_NO_MEMORY, [&](Model& model) {
+        if (!CachedModelFiles{LOG_PLACE, MODEL_FOLDER, strStem, true, nullptr}(model)) return false;
         LoadSound((std::string(MODEL_FOLDER) + "/" + strStem + ".snd").c_str());
         return true;
     });

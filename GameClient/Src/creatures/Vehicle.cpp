@@ -42,7 +42,7 @@ CVehicle::~CVehicle() {
 Model* CVehicle::TakeModel(DWORD dwType) {
     // The type's name (and the line for an unknown type) only for a type not cached yet.
     const std::string strFile = s_mapVehicleModel.count(dwType) ? "" : std::string(VehicleModelName(dwType)) + ".mod";
-    return s_mapVehicleModel.Take(dwType, MODEL_NO_MEMORY, [&](Model& model) {
+    return s_mapVehicleModel.Take(LOG_PLACE, dwType, MODEL_NO_MEMORY, [&](Model& model) {
         if (model.Load(VEHICLE_FOLDER, strFile.c_str())) return true;
         LOG_ASSERT_MSG(MODEL_LOAD_FAILED);
         return false;

@@ -4,6 +4,9 @@
 
 #include "base/ErrLog.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/data/ActionMgr.h"
+
 CCharacterState* g_pCharacterState = nullptr;
 
 namespace {

@@ -3,6 +3,9 @@
 #include "base/ErrLog.h"
 #include "Platform/Files.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/data/ActionMgr.h"
+
 CMonsterState* g_pMonsterState = nullptr;
 
 namespace {

@@ -20,6 +20,9 @@
 #include "creatures/Helper.h"
 #include "game/Game.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/game/Game.cpp"
+
 int g_nCaptureNumber = 0;
 
 namespace {

@@ -18,6 +18,9 @@
 #include "creatures/SelectCreature.h"
 #include "net/Requests.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/game/Game.cpp"
+
 BYTE g_bClickLock = 0;
 BYTE g_btPKMode = 0;
 DWORD g_dwMoveReportTime = 0;

@@ -20,6 +20,9 @@
 #include "game/Game.h"
 #include "net/Requests.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/game/Game.cpp"
+
 int g_bEffectSoundOn = 1;
 int g_bSound2On = 1;
 float g_fMusicVolume = 0.5f;

@@ -14,6 +14,9 @@
 #include "base/Global.h"
 #include "creatures/Creature.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/game/Game.cpp"
+
 namespace {
 
 // Scan codes of the keys the scene reads.

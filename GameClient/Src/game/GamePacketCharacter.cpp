@@ -142,16 +142,19 @@ void CGame::OnCharacterMove() {
     }
 }
 
+// The two checks have no assertion of their own for a missing World.
 void CGame::OnCharacterCheck() {
     CharacterCheckMsg m{};
-    if (!ReadWithWorld(m_Packet, ReadCharacterCheck, m, m_pWorld)) return;
+    ReadCharacterCheck(m_Packet, m);
+    if (!m_pWorld) return;
     ICreature* pCharacter = m_pWorld->FindCharacter(m.dwID);
     LOG_ASSERT(pCharacter);
 }
 
 void CGame::OnOp103() {
     CharacterIdMsg m{};
-    if (!ReadWithWorld(m_Packet, ReadCharacterId, m, m_pWorld)) return;
+    ReadCharacterId(m_Packet, m);
+    if (!m_pWorld) return;
     ICreature* pCharacter = m_pWorld->FindCharacter(m.dwID);
     if (!pCharacter) {
         LOG_ASSERT(pCharacter);

@@ -15,6 +15,9 @@
 #include "game/Game.h"
 #include "net/Requests.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/game/Game.cpp"
+
 namespace {
 
 constexpr DWORD BUTTON_HELD = 1;

@@ -25,6 +25,9 @@
 #include "game/Game.h"
 #include "game/SpecialBody.h"
 
+#undef LOG_SOURCE
+#define LOG_SOURCE "GameClient/Src/game/Game.cpp"
+
 Vector3 g_vPlayerStart;
 
 namespace {
