@@ -232,7 +232,7 @@ private:
     // The game screen's parts, made anew by Reset.
     struct GameParts {
         GameParts(Toolkit& t, ItemNames& names)
-            : chat(t), characters(t), friends(t), party(t), guild(t), inventory(t, names), storage(t, names),
+            : chat(t), characters(t), friends(t), party(t, names), guild(t), inventory(t, names), storage(t, names),
               trade(t, names, inventory), shops(t, names), player(t, names), world(t), npcs(t, names), idStates(t),
               answers(t) {}
         GameChat chat;

@@ -60,8 +60,15 @@ void GameShops::ShowLists() {
                                       static_cast<DWORD>(std::stoul(WordOf(line, 1))),
                                       static_cast<DWORD>(std::stoul(WordOf(line, 2)))));
     m_toolkit.SetLines("SSTR_PSHOP_LIST", m_playerShop, wares);
-    m_toolkit.SetLines("SSTR_CASH_ENTRIES", m_cashEntries);
-    m_toolkit.SetLines("SSTR_CASH_ITEMS", m_cashItems);
+    std::vector<std::string> offers;
+    for (const std::string& entry : m_cashEntries) offers.push_back("Offer " + entry);
+    m_toolkit.SetLines("SSTR_CASH_ENTRIES", m_cashEntries, offers);
+    std::vector<std::string> cashItems;
+    for (const std::string& line : m_cashItems)
+        cashItems.push_back(m_names.Label(static_cast<DWORD>(std::stoul(WordOf(line, 0))),
+                                          static_cast<DWORD>(std::stoul(WordOf(line, 1)))) +
+                            ", " + WordOf(line, 2) + " cash");
+    m_toolkit.SetLines("SSTR_CASH_ITEMS", m_cashItems, cashItems);
 }
 
 void GameShops::Message204(DWORD d1, DWORD d2) { Keep("msg204", Join(d1, d2)); }

@@ -15,6 +15,8 @@ public:
     // type, its count and its price; the list shows "Short Sword x2, 300 gold".
     void ShowPlayerShop(BOOL show);
     void AddPlayerShopItem(DWORD d1, DWORD d2, DWORD d3, BYTE b);
+    // Choices of this GUI: a cash shop entry is an offer's number ("Offer 101"), an item its type, count
+    // and price in cash ("Festival Elixir x2, 450 cash").
     void ClearCashShop();
     void AddCashShopEntry(DWORD value);
     void AddCashShopItem(DWORD v1, DWORD v2, DWORD v3);

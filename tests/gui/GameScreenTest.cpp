@@ -835,6 +835,13 @@ TEST_F(ReadableGameScreenTest, ItemsAndSkillsShowTheirNamesWithCountAndPrice) {
     gui->AddNpcListItem(1001, 1, 2, 3);
     gui->AddNpcListItem(2101, 0, 0, 7);
     gui->AddNpcListItem(4001, 0, 0, 7);  // not in the catalogue: its values
+    gui->ClearCashShop();
+    gui->AddCashShopEntry(101);
+    gui->AddCashShopItem(5001, 1, 300);
+    gui->AddCashShopItem(5002, 2, 450);
+    gui->ShowDialog("DLG_PARTYBOARD", 1, 0);
+    gui->AddPartyBoardEntry("Wolf hunt", 1, 4, 10, 20, 2001);
+    gui->AddPartyBoardEntry("Stroll", 2, 3, 1, 99, 0);  // no reward
     gui->ShowNpcList(1);
     gui->ShowTradeWindow(1);
     gui->AddTradeItem(501, 1, 0, 0, 1);   // the own side names its inventory uid
@@ -858,6 +865,9 @@ TEST_F(ReadableGameScreenTest, ItemsAndSkillsShowTheirNamesWithCountAndPrice) {
         {"SSTR_DEAL_MINE", {"Short Sword"}},
         {"SSTR_DEAL_OTHER", {"Iron Helmet x2"}},
         {"SSTR_PSHOP_LIST", {"Short Sword x2, 300 gold"}},
+        {"SSTR_CASH_ENTRIES", {"Offer 101"}},
+        {"SSTR_CASH_ITEMS", {"Festival Elixir, 300 cash", "Lantern of Vorlane x2, 450 cash"}},
+        {"SSTR_PARTYBOARD_LIST", {"Wolf hunt: 1 of 4, levels 10-20, Leather Jacket", "Stroll: 2 of 3, levels 1-99"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);

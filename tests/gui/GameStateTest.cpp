@@ -224,7 +224,7 @@ TEST(GuiStateLists, KeysNamesAndIdsAreHeldOnce) {
          "nameflags", {"Ann"}},
         {"party: by id, a member again replaces",
          [](Toolkit& k) {
-             auto p = std::make_unique<GameParty>(k);
+             auto p = std::make_unique<GameParty>(k, Names());
              p->AddMember(9, "Cy", 1, 2, 3, 4);
              p->AddMember(3, "Di", 0, 0, 0, 0);
              p->AddMember(9, "Cy", 5, 6, 7, 8);

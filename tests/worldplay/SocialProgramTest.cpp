@@ -58,6 +58,9 @@ TEST_F(SocialProgramTest, ThePetWindowAndTheCashShopShowWhatTheWorldSentAndTheCl
     m_server.Queue(GAME, SC_CASH_SHOP_LIST, testserver::CashShopListFields(social.cashEntries, social.cashItems));
     EXPECT_TRUE(m_client.WaitTrace("lines SSTR_CASH_ENTRIES 101|102|103")) << m_client.Trace();
     EXPECT_TRUE(m_client.WaitTrace("lines SSTR_CASH_ITEMS 5001 1 300|5002 2 450")) << m_client.Trace();
+    // Each ware shows by its name from the installed catalogue, with its count and price.
+    EXPECT_TRUE(m_client.WaitTrace("shown SSTR_CASH_ITEMS Festival Elixir, 300 cash|Lantern of Vorlane x2, 450 cash"))
+        << m_client.Trace();
     EXPECT_TRUE(m_client.WaitTrace("show DLG_CASH")) << m_client.Trace();
 
     // Later messages of the same kinds are taken as well: the pet dismissed and renamed, a friend removed
