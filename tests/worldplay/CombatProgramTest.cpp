@@ -61,14 +61,7 @@ class CombatProgramTest : public worldplay::WorldPlayTest {
 protected:
     // One wolf that stands still until it is attacked, in reach from where the own character stands.
     void ChangeWorld(testserver::WorldOptions& o) override {
-        o.startX = kStartX;
-        o.startY = kStartY;
-        o.monsters = 1;
-        o.monsterX = kWolfX;
-        o.monsterY = kWolfY;
-        o.monsterRadius = 1;
-        o.monsterSight = 1;
-        o.monstersStill = true;
+        worldplay::StartBesideAStillWolf(o, kStartX, kStartY, kWolfX, kWolfY);
         o.stepMs = 300;
     }
     void BeforeStart() override {

@@ -52,14 +52,7 @@ double Brightness(const Shot& a, ScreenPoint at) {
 class HoverProgramTest : public worldplay::WorldPlayTest {
 protected:
     void ChangeWorld(testserver::WorldOptions& o) override {
-        o.startX = kStartX;
-        o.startY = kStartY;
-        o.monsters = 1;
-        o.monsterX = kStartX + 4;
-        o.monsterY = kStartY;
-        o.monsterRadius = 1;
-        o.monsterSight = 1;
-        o.monstersStill = true;
+        worldplay::StartBesideAStillWolf(o, kStartX, kStartY, kStartX + 4, kStartY);
         // Nobody walks past the NPC between two captures that must look alike.
         o.walkers = 0;
     }

@@ -27,6 +27,19 @@ inline const std::string kEnterTown = support::kLogInToSelection +
 
 // Where the game's follow camera (its defaults: facing north, 30 degrees down, 10 units off, 55 degrees
 // of view over an 800 x 600 window, looking at the chest 1.5 above the own character) shows a point.
+// The own character at a cell and one wolf that stands still at another until it is attacked, noticing
+// the character only next to it.
+inline void StartBesideAStillWolf(testserver::WorldOptions& o, int startX, int startY, int wolfX, int wolfY) {
+    o.startX = startX;
+    o.startY = startY;
+    o.monsters = 1;
+    o.monsterX = wolfX;
+    o.monsterY = wolfY;
+    o.monsterRadius = 1;
+    o.monsterSight = 1;
+    o.monstersStill = true;
+}
+
 struct ScreenPoint {
     int x, y;
 };
