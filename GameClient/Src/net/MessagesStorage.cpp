@@ -5,11 +5,16 @@
 
 void ReadStorageEntry(Packet& packet, StorageEntry& m) { packet.ReadWord(m.wValue).ReadDword(m.dwItem).ReadByte(m.btValue); }
 
-void ReadStorageList(Packet& packet, const char* szList, StorageListMsg& m) {
+namespace {
+
+// Both lists, told apart in the log by their names.
+void ReadNamedStorageList(Packet& packet, const char* szList, StorageListMsg& m) {
     ReadCountedList<WORD>(packet, szList, ReadStorageEntry, m.vecEntries);
     packet.ReadDword(m.dwGold);
 }
 
-void ReadStorageList(Packet& packet, StorageListMsg& m) { ReadStorageList(packet, "Storage list", m); }
+}  // namespace
 
-void ReadServerStorageList(Packet& packet, StorageListMsg& m) { ReadStorageList(packet, "Server storage list", m); }
+void ReadStorageList(Packet& packet, StorageListMsg& m) { ReadNamedStorageList(packet, "Storage list", m); }
+
+void ReadServerStorageList(Packet& packet, StorageListMsg& m) { ReadNamedStorageList(packet, "Server storage list", m); }

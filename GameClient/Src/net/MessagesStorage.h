@@ -16,6 +16,5 @@ struct StorageListMsg {
     std::vector<StorageEntry> vecEntries;
     DWORD dwGold;
 };
-void ReadStorageList(Packet& packet, const char* szList, StorageListMsg& m);
 void ReadStorageList(Packet& packet, StorageListMsg& m);
 void ReadServerStorageList(Packet& packet, StorageListMsg& m);
