@@ -21,10 +21,9 @@ void AddToServerStorage(DWORD dwItem, WORD wValue, BYTE btValue) {
     if (g_pGUI) g_pGUI->AddServerStorageItem(dwItem, wValue, btValue);
 }
 
-// Both lists' entries, each handed to the GUI by pfnAdd in message order; the gold behind them.
-DWORD AddStorageList(const StorageListMsg& m, void (*pfnAdd)(DWORD dwItem, WORD wValue, BYTE btValue)) {
+// Both lists' entries, each handed to the GUI by pfnAdd in message order.
+void AddStorageList(const StorageListMsg& m, void (*pfnAdd)(DWORD dwItem, WORD wValue, BYTE btValue)) {
     for (const StorageEntry& e : m.vecEntries) pfnAdd(e.dwItem, e.wValue, e.btValue);
-    return m.dwGold;
 }
 
 }  // namespace
@@ -32,9 +31,9 @@ DWORD AddStorageList(const StorageListMsg& m, void (*pfnAdd)(DWORD dwItem, WORD 
 void CGame::OnStorageList() {
     const StorageListMsg m = ReadMessage(m_Packet, ReadStorageList);
     if (g_pGUI) g_pGUI->ClearStorage();
-    const DWORD dwGold = AddStorageList(m, AddToStorage);
+    AddStorageList(m, AddToStorage);
     if (!g_pGUI) return;
-    g_pGUI->SetControlNumber(TXT_STORAGE_GOLD, dwGold, 0);
+    g_pGUI->SetControlNumber(TXT_STORAGE_GOLD, m.dwGold, 0);
     // Closed again with the NPC dialog.
     g_pGUI->ShowStorage(1);
 }
@@ -53,8 +52,8 @@ void CGame::OnStorageItemRemove() {
 void CGame::OnServerStorageList() {
     const StorageListMsg m = ReadMessage(m_Packet, ReadServerStorageList);
     if (g_pGUI) g_pGUI->ClearServerStorage();
-    const DWORD dwGold = AddStorageList(m, AddToServerStorage);
-    if (g_pGUI) g_pGUI->SetControlNumber(TXT_SERVER_STORAGE_GOLD, dwGold, 0);
+    AddStorageList(m, AddToServerStorage);
+    if (g_pGUI) g_pGUI->SetControlNumber(TXT_SERVER_STORAGE_GOLD, m.dwGold, 0);
 }
 
 void CGame::OnServerStorageItemRemove() {
