@@ -22,15 +22,6 @@ constexpr DWORD NAME_ALPHA = 0xFF000000;
 constexpr int WAR_GUILD_SWAPPED_ROWS = 2;
 static_assert(COLOR_GUILDS == sizeof g_adwColorGuild / sizeof g_adwColorGuild[0]);
 
-void ShowTax(const TaxMsg& m) {
-    if (!g_pGUI) return;
-    // The whole rate, however long.
-    const std::string text = std::to_string(static_cast<int>(m.dwRate)) + " %";
-    g_pGUI->SetControlText("TXT_TEX_CURRENT", text.c_str(), 0);
-    g_pGUI->SetControlText("TXT_TEX_NEXT", text.c_str(), 0);
-    g_pGUI->ShowDialog("DLG_TEX", 1, 0);
-}
-
 }  // namespace
 
 void CGame::OnGuildInfo() {
@@ -94,7 +85,12 @@ void CGame::OnWarGuildInfo() {
 
 void CGame::OnTax() {
     const TaxMsg m = ReadMessage(m_Packet, ReadTax);
-    ShowTax(m);
+    if (!g_pGUI) return;
+    // The whole rate, however long.
+    const std::string text = std::to_string(static_cast<int>(m.dwRate)) + " %";
+    g_pGUI->SetControlText("TXT_TEX_CURRENT", text.c_str(), 0);
+    g_pGUI->SetControlText("TXT_TEX_NEXT", text.c_str(), 0);
+    g_pGUI->ShowDialog("DLG_TEX", 1, 0);
 }
 
 // The same message under a second type.
