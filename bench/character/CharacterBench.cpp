@@ -94,7 +94,6 @@ int main() {
         alls.push_back(run(CHARACTERS));
         if (alls.back().walking < 0 || nones.back().walking < 0) return 1;
     }
-    const auto median = [](std::vector<double> v) { return town::Median(std::move(v)); };
     std::vector<double> client, baseline, ratios;
     for (int r = 0; r < ROUNDS; ++r) {
         const Timing &a = alls[r], &n = nones[r];
@@ -109,16 +108,16 @@ int main() {
     const auto line = [&](const char* what, double Timing::*field) {
         std::vector<double> zero, full;
         for (int r = 0; r < ROUNDS; ++r) zero.push_back(nones[r].*field), full.push_back(alls[r].*field);
-        std::printf("  %-22s frame(0) %7.1f us, frame(%d) %8.1f us, per character %.3f us\n", what, median(zero),
-                    CHARACTERS, median(full), (median(full) - median(zero)) / CHARACTERS);
+        std::printf("  %-22s frame(0) %7.1f us, frame(%d) %8.1f us, per character %.3f us\n", what, town::Median(zero),
+                    CHARACTERS, town::Median(full), (town::Median(full) - town::Median(zero)) / CHARACTERS);
     };
     line("World::Update, CPU:", &Timing::update);
     line("World::Render, CPU:", &Timing::render);
     line("frame's packing, CPU:", &Timing::prepare);
-    const double ratio = median(ratios);
+    const double ratio = town::Median(ratios);
     std::printf("  project (the three): %.3f us a character; baseline (bare posing loop): %.3f us a character; "
                 "ratio %.2f (rounds %.2f to %.2f), goal <= %.1f: %s\n",
-                median(client) / CHARACTERS, median(baseline) / CHARACTERS, ratio,
+                town::Median(client) / CHARACTERS, town::Median(baseline) / CHARACTERS, ratio,
                 *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()), GOAL,
                 ratio <= GOAL ? "met" : "NOT met");
     clips->Release();
