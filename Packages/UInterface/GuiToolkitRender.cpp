@@ -39,6 +39,13 @@ bool Toolkit::DrawCaption(const std::string& text, const RECT& r, DWORD colour) 
     m_pRenderer->MeasureText(m_cellFont, "Ag", &lw, &lh);
     lh = std::max(1, lh - 1);
     const int room = static_cast<int>(r.right - r.left) - 4;
+    // Most captions fit on one line as they are: drawn so, without splitting them into words each frame.
+    if (!text.empty() && text.front() != ' ' && text.back() != ' ' && text.find("  ") == std::string::npos &&
+        width(text) <= room) {
+        const int top = (r.top + r.bottom - lh) / 2;
+        DrawTextIn(text, RECT{r.left, top, r.right, top + lh}, Align::Center, colour, m_cellFont);
+        return false;
+    }
     const size_t maxLines = static_cast<size_t>(std::max(1, static_cast<int>(r.bottom - r.top) / lh));
     std::vector<std::string> words, lines;
     for (size_t start = 0; start <= text.size();) {

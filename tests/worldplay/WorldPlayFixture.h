@@ -25,8 +25,6 @@ inline const std::string kEnterTown = support::kLogInToSelection +
                                       "wait mode [GAME_MODE]\n"
                                       "wait text TXT_MAPNAME Vorlane\n";
 
-// Where the game's follow camera (its defaults: facing north, 30 degrees down, 10 units off, 55 degrees
-// of view over an 800 x 600 window, looking at the chest 1.5 above the own character) shows a point.
 // The own character at a cell and one wolf that stands still at another until it is attacked, noticing
 // the character only next to it.
 inline void StartBesideAStillWolf(testserver::WorldOptions& o, int startX, int startY, int wolfX, int wolfY) {
@@ -40,6 +38,8 @@ inline void StartBesideAStillWolf(testserver::WorldOptions& o, int startX, int s
     o.monstersStill = true;
 }
 
+// Where the game's follow camera (its defaults: facing north, 30 degrees down, 10 units off, 55 degrees
+// of view over an 800 x 600 window, looking at the chest 1.5 above the own character) shows a point.
 struct ScreenPoint {
     int x, y;
 };
