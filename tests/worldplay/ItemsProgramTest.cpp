@@ -41,10 +41,9 @@ protected:
     }
     std::chrono::milliseconds RequestWait() const override { return 120s; }
 
-    // The chat line in the trace, and the colour traced right behind it.
+    // The chat line in the trace with its colour right behind it (the two are written one after the other).
     bool WaitChat(const std::string& line, const char* colour) {
-        return m_client.WaitTrace(line) && ("\n" + m_client.Trace()).find("\n" + line + "\nchatcolour " + colour + "\n") !=
-                                                std::string::npos;
+        return m_client.WaitTrace(line + "\nchatcolour " + colour);
     }
     void ExpectLogAfterClosing() override {
         const std::string log = m_client.Log();
