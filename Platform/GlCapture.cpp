@@ -77,7 +77,7 @@ void GlRenderer::Capture3D(const Group& head, size_t first, size_t end) {
                 const float w = float(v.weights[b]) / 255.0f;
                 if (b > 0 && w <= 0.0f) continue;
                 const size_t at = size_t(in.palette + v.bones[b]) * 16;
-                for (int k = 0; k < 16; ++k) skin[k] += (at + 16 <= m_palette.size() ? m_palette[at + k] : 0.0f) * w;
+                for (int k = 0; k < 16; ++k) skin[k] += (at + 16 <= m_paletteSize ? m_palette[at + k] : 0.0f) * w;
             }
             // Columns as the shader reads them: M x v there is v x M here.
             auto apply = [](const float* m, const float* p, float w, float* out, int n) {

@@ -96,14 +96,35 @@ int GlRenderer::AddPalette(const float* matrices, int count) {
 
 int GlRenderer::NewPalette(int count, float** matrices) {
     if (!matrices || count <= 0 || count > MAX_BONES) return -1;
-    const size_t first = m_palette.size();
-    m_palette.resize(first + 16 * size_t(count));
-    float* room = m_palette.data() + first;
+    const size_t first = m_paletteSize, floats = 16 * size_t(count);
+    if (m_paletteCapacity - first < floats) [[unlikely]]
+        PaletteRoom(floats);
+    float* room = m_paletteRoom + first;
+    m_paletteSize = first + floats;
     // Its lines are asked for now, to be written: a caller that works the matrices out before it
     // writes them finds the lines there, rather than waiting on each as it writes.
     for (size_t at = 0; at <= 16 * sizeof(float) * size_t(count); at += 64) WillWrite(room, at);
     *matrices = room;
     return static_cast<int>(first / 16);
+}
+
+void GlRenderer::PaletteRoom(size_t more) {
+    const size_t need = m_paletteSize + more;
+    if (m_paletteStore == PALETTES_UNSET) {
+        m_paletteStore = PALETTES_VECTOR;
+        if (MapPalettes(need)) return;
+    } else if (m_paletteStore == PALETTES_MAPPED) {
+        // What the storage holds comes back, to be uploaded with the rest at Present.
+        m_palette.resize(std::max(need, m_palette.capacity()));
+        m_paletteStore = PALETTES_VECTOR;
+        if (Current()) {
+            UnmapPalettes();
+            glGetBufferSubData(GL_TEXTURE_BUFFER, 0, GLsizeiptr(m_paletteSize * sizeof(float)), m_palette.data());
+        }
+    }
+    if (m_palette.size() < need) m_palette.resize(std::max(need, m_palette.capacity()));
+    m_paletteRoom = m_palette.data();
+    m_paletteCapacity = m_palette.size();
 }
 
 void GlRenderer::DrawMesh(MeshId mesh, const float* world, int palette, uint32_t argb, TextureId texture,
@@ -202,7 +223,7 @@ void GlRenderer::KeepStates() {
 }
 
 inline bool GlRenderer::BeginDraws(const float* world, int palette) {
-    if (!world || palette < 0 || palette >= static_cast<int>(m_palette.size() / 16)) return false;
+    if (!world || palette < 0 || size_t(palette) >= m_paletteSize / 16) return false;
     if (m_cameraChanged || m_lightingChanged) [[unlikely]]
         KeepStates();
     WorldMatrix* at = m_worlds.Append(1);

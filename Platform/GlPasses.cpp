@@ -188,6 +188,7 @@ void GlRenderer::Render() {
         m_capture->clearArgb = m_clearArgb;
     }
     if (!m_groups.empty()) Render3D();
+    else ClosePalettes();
     if (!m_batches.empty()) Render2D();
     if (m_capture) {
         m_capture = nullptr;
@@ -254,8 +255,8 @@ void GlRenderer::Pack3D() {
         glBufferSubData(GL_ARRAY_BUFFER, GLsizeiptr(worldBytes), GLsizeiptr(count * sizeof(Instance)),
                         m_instanceData.data());
     }
-    Upload(GL_TEXTURE_BUFFER, m_paletteBuffer, m_palette.data(), m_palette.size() * sizeof(float));
-    m_stats.uploadBytes += size + m_palette.size() * sizeof(float);
+    FinishPalettes();
+    m_stats.uploadBytes += size + m_paletteSize * sizeof(float);
 }
 
 void GlRenderer::Render3D() {
@@ -267,7 +268,7 @@ void GlRenderer::Render3D() {
     const bool depthRuns = m_anyKeepsDepth;
     glUseProgram(m_program3D);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_BUFFER, m_paletteTexture);
+    glBindTexture(GL_TEXTURE_BUFFER, m_paletteTextures[m_paletteSide]);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_BUFFER, m_worldTexture);
     glActiveTexture(GL_TEXTURE0);
@@ -368,6 +369,51 @@ char* GlRenderer::MapInstances(size_t size) {
     Reserve(GL_ARRAY_BUFFER, m_instances, size);
     return static_cast<char*>(
         glMapBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(size), GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
+}
+
+bool GlRenderer::MapPalettes(size_t floats) {
+    if (!m_mapsPalettes || m_capture || !m_valid || !Current()) return false;
+    // The whole storage, which the last frames' palettes have fitted (see Trim), kept as it is: a
+    // driver that gives an invalidated buffer new storage has the crowd's writes fault on fresh pages
+    // (llvmpipe: dearer than the copy saved). Its last frame was the one before the last.
+    StreamBuffer& buffer = PaletteBuffer();
+    Reserve(GL_TEXTURE_BUFFER, buffer, floats * sizeof(float));
+    void* mapped = glMapBufferRange(GL_TEXTURE_BUFFER, 0, GLsizeiptr(buffer.capacity), GL_MAP_WRITE_BIT);
+    if (!mapped) return false;
+    m_paletteStore = PALETTES_MAPPED;
+    m_paletteRoom = static_cast<float*>(mapped);
+    m_paletteCapacity = buffer.capacity / sizeof(float);
+    std::copy_n(IDENTITY, 16, m_paletteRoom);
+    return true;
+}
+
+void GlRenderer::UnmapPalettes() {
+    glBindBuffer(GL_TEXTURE_BUFFER, PaletteBuffer().name);
+    if (glUnmapBuffer(GL_TEXTURE_BUFFER) == GL_TRUE) return;
+    // Lost (the driver's event, not ours): the frame's skins are wrong; later frames upload.
+    WriteLog("GL palettes lost while mapped");
+    m_mapsPalettes = false;
+}
+
+void GlRenderer::FinishPalettes() {
+    const size_t bytes = m_paletteSize * sizeof(float);
+    if (m_paletteStore != PALETTES_MAPPED) {
+        Upload(GL_TEXTURE_BUFFER, PaletteBuffer(), m_palette.data(), bytes);
+        return;
+    }
+    PaletteBuffer().peak = std::max(PaletteBuffer().peak, bytes);
+    ClosePalettes();
+    if (m_capture) {
+        // Asked for after the frame's first palette: what it reads comes back.
+        m_palette.resize(std::max(m_paletteSize, m_palette.size()));
+        glGetBufferSubData(GL_TEXTURE_BUFFER, 0, GLsizeiptr(bytes), m_palette.data());
+    }
+}
+
+void GlRenderer::ClosePalettes() {
+    if (m_paletteStore != PALETTES_MAPPED) return;
+    m_paletteStore = PALETTES_UNSET;
+    if (Current()) UnmapPalettes();
 }
 
 void GlRenderer::BeginPass(int pass) {

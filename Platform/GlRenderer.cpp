@@ -26,12 +26,12 @@ GlRenderer::~GlRenderer() {
         FreePending();
         glDeleteTextures(1, &m_white);
         glDeleteTextures(1, &m_colour);
-        glDeleteTextures(1, &m_paletteTexture);
+        glDeleteTextures(2, m_paletteTextures);
         glDeleteTextures(1, &m_worldTexture);
         glDeleteRenderbuffers(1, &m_depth);
         glDeleteFramebuffers(1, &m_framebuffer);
-        GLuint buffers[] = {m_vertices2D.name, m_instances.name, m_paletteBuffer.name};
-        glDeleteBuffers(3, buffers);
+        GLuint buffers[] = {m_vertices2D.name, m_instances.name, m_paletteBuffers[0].name, m_paletteBuffers[1].name};
+        glDeleteBuffers(4, buffers);
         glDeleteVertexArrays(1, &m_vao2D);
         glDeleteProgram(m_program2D);
         glDeleteProgram(m_program3D);
@@ -57,6 +57,7 @@ void GlRenderer::Present() {
     Render();
     Show();
     ++m_frames;
+    m_paletteSide ^= 1;
     FreePending();
     Trim();
     CheckErrors("Present");
@@ -268,13 +269,16 @@ bool GlRenderer::MakeObjects() {
     glBufferData(GL_ARRAY_BUFFER, sizeof IDENTITY, IDENTITY, GL_DYNAMIC_DRAW);
     m_instances.capacity = sizeof IDENTITY;
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glGenBuffers(1, &m_paletteBuffer.name);
-    glBindBuffer(GL_TEXTURE_BUFFER, m_paletteBuffer.name);
-    glBufferData(GL_TEXTURE_BUFFER, sizeof IDENTITY, IDENTITY, GL_STREAM_DRAW);
-    m_paletteBuffer.capacity = sizeof IDENTITY;
-    glGenTextures(1, &m_paletteTexture);
-    glBindTexture(GL_TEXTURE_BUFFER, m_paletteTexture);
-    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, m_paletteBuffer.name);
+    for (int side = 0; side < 2; ++side) {
+        StreamBuffer& palettes = m_paletteBuffers[side];
+        glGenBuffers(1, &palettes.name);
+        glBindBuffer(GL_TEXTURE_BUFFER, palettes.name);
+        glBufferData(GL_TEXTURE_BUFFER, sizeof IDENTITY, IDENTITY, GL_STREAM_DRAW);
+        palettes.capacity = sizeof IDENTITY;
+        glGenTextures(1, &m_paletteTextures[side]);
+        glBindTexture(GL_TEXTURE_BUFFER, m_paletteTextures[side]);
+        glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, palettes.name);
+    }
     glGenTextures(1, &m_worldTexture);
     glBindTexture(GL_TEXTURE_BUFFER, m_worldTexture);
     glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, m_instances.name);
@@ -327,7 +331,7 @@ void GlRenderer::Trim() {
     m_peaks[2] = std::max(m_peaks[2], m_drawCount);
     m_peaks[5] = std::max(m_peaks[5], m_pool.size());
     m_peaks[6] = std::max(m_peaks[6], m_blocks.size());
-    m_peaks[3] = std::max(m_peaks[3], m_palette.size());
+    m_peaks[3] = std::max(m_peaks[3], m_paletteSize);
     m_peaks[4] = std::max(m_peaks[4], m_worlds.size());
     const uint64_t now = SDL_GetTicks64();
     if (m_frames - m_trimFrame < TRIM_FRAMES && now - m_trimTicks < TRIM_MS) return;
@@ -337,13 +341,14 @@ void GlRenderer::Trim() {
     m_trimTicks = now;
     TrimBuffer(GL_ARRAY_BUFFER, m_vertices2D, 0);
     TrimBuffer(GL_ARRAY_BUFFER, m_instances, 0);
-    TrimBuffer(GL_TEXTURE_BUFFER, m_paletteBuffer, sizeof IDENTITY);
+    for (StreamBuffer& palettes : m_paletteBuffers) TrimBuffer(GL_TEXTURE_BUFFER, palettes, sizeof IDENTITY);
     m_vertices.Trim(m_peaks[0]);
     TrimVector(m_batches, m_peaks[1]);
     m_pool.Trim(m_peaks[5]);
     TrimVector(m_blocks, m_peaks[6]);
     TrimVector(m_instanceData, m_peaks[2]);
     TrimVector(m_sortedKeeps, m_peaks[2]);
+    m_palette.clear();  // its floats are the frame's room (see ResetFrame)
     TrimVector(m_palette, m_peaks[3]);
     m_worlds.Trim(m_peaks[4]);
     for (size_t& peak : m_peaks) peak = 0;
@@ -376,7 +381,13 @@ void GlRenderer::ResetFrame() {
     m_groups.clear();
     m_groupIndex.clear();
     m_cameraChanged = m_lightingChanged = true;
-    m_palette.assign(IDENTITY, IDENTITY + 16);
+    // The palettes begin with the identity, in m_palette until the frame's first palette maps the buffer.
+    ClosePalettes();
+    m_paletteStore = PALETTES_UNSET;
+    m_palette.resize(std::max<size_t>(m_palette.capacity(), 16));
+    std::copy_n(IDENTITY, 16, m_palette.data());
+    m_paletteRoom = m_palette.data();
+    m_paletteSize = m_paletteCapacity = 16;
     m_clipped = false;
 }
 

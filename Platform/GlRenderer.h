@@ -660,6 +660,17 @@ private:
     // The instance buffer's first size bytes to be written anew (bound), growing it as Upload does; null
     // when the driver gives no mapping.
     char* MapInstances(size_t size);
+
+    // Room for more floats of palettes: the frame's first palette maps the buffer's storage; a full
+    // one gives what it holds back to m_palette, which then grows.
+    [[gnu::noinline]] void PaletteRoom(size_t more);
+    bool MapPalettes(size_t floats);
+    // The palettes to the GPU: the mapping closed, or m_palette uploaded.
+    void FinishPalettes();
+    // The mapping closed, the palettes left as they are: for a frame that draws none of them.
+    void ClosePalettes();
+    void UnmapPalettes();
+    StreamBuffer& PaletteBuffer() { return m_paletteBuffers[m_paletteSide]; }
     void BeginPass(int pass);
     void ApplyLighting(const Lighting& l);
     void Render2D();
@@ -697,8 +708,13 @@ private:
 
     GLuint m_framebuffer = 0, m_colour = 0, m_depth = 0, m_white = 0;
     GLuint m_program2D = 0, m_program3D = 0, m_vao2D = 0;
-    StreamBuffer m_vertices2D, m_instances, m_paletteBuffer;
-    GLuint m_paletteTexture = 0, m_worldTexture = 0;  // the second reads the instance buffer's world matrices
+    StreamBuffer m_vertices2D, m_instances;
+    // Palettes go to two buffers in turn, so that mapping one for a frame waits on no frame the GPU may
+    // still be drawing.
+    StreamBuffer m_paletteBuffers[2];
+    GLuint m_paletteTextures[2] = {};
+    int m_paletteSide = 0;  // the frame's
+    GLuint m_worldTexture = 0;  // reads the instance buffer's world matrices
     size_t m_instanceBase = 0;  // where the frame's instances begin in their buffer, after its world matrices
     GLint m_uSize = -1;
     size_t m_peaks[7] = {};  // the frame vectors' largest sizes since the last trim
@@ -737,6 +753,14 @@ private:
     bool m_anyKeepsDepth = false;  // some draw of the frame leaves the depth buffer as it is
     std::vector<Camera> m_cameras;
     std::vector<Lighting> m_lightings;
+    // The frame's palettes are written straight into the palette buffer's storage, mapped at the
+    // frame's first one, so that Present has none to copy; into m_palette (uploaded at Present) when
+    // the GL maps nothing, for a capture, and from a frame that outgrew the storage on.
+    enum PaletteStore { PALETTES_UNSET, PALETTES_MAPPED, PALETTES_VECTOR };
+    PaletteStore m_paletteStore = PALETTES_UNSET;
+    float* m_paletteRoom = nullptr;  // the storage being written
+    size_t m_paletteSize = 0, m_paletteCapacity = 0;  // floats in it, and its room
+    bool m_mapsPalettes = true;  // false once a mapping lost its storage
     std::vector<float, Unset<float>> m_palette;
     std::vector<Instance> m_instanceData;  // grouped as drawn; kept between frames
     std::vector<uint8_t> m_sortedKeeps;    // whether each leaves the depth buffer as it is, when some do

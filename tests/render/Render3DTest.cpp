@@ -121,6 +121,54 @@ TEST_F(Render3D, VerticesFollowTheirBonesInThePalette) {
     EXPECT_EQ(Pixel(cx, cy), 0u);
 }
 
+// The frame's palettes are written where the GPU reads them: frames of more palettes than the last
+// ones held, frames of fewer (two rooms in turn), and a capture asked for after a frame's first
+// palette, all see every palette as written.
+TEST_F(Render3D, PalettesDrawAsWrittenHoweverManyAFrameMakes) {
+    const Platform::MeshId quad = Mesh(Quad(-0.5f, -0.5f, 0.5f, 0.5f, 0, 1));
+    int lx, ly, rx, ry, cx, cy;
+    ScreenOf(Vector3(-3, 0, 0), &lx, &ly);
+    ScreenOf(Vector3(3, 0, 0), &rx, &ry);
+    ScreenOf(Vector3(0, 0, 0), &cx, &cy);
+    const Matrix4 world = Matrix4::Identity();
+    int frame = 0;
+    for (int count : {1, 2, 40, 1, 900, 900, 3, 2000, 900, 900}) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame << " of " << count << " palettes");
+        Platform::FrameCapture capture;
+        const bool captures = ++frame == 9;
+        ASSERT_TRUE(r->BeginFrame(0xFF000000));
+        int first = -1, last = -1;
+        for (int k = 0; k < count; ++k) {
+            float* room = nullptr;
+            const int palette = r->NewPalette(2, &room);
+            ASSERT_GT(palette, 0);
+            ASSERT_NE(room, nullptr);
+            // Bone 1 of the first to the left, of the last to the right, of the others behind the camera.
+            const Vector3 to = k == 0 ? Vector3(-3, 0, 0) : k == count - 1 ? Vector3(3, 0, 0) : Vector3(0, -100, 0);
+            const Matrix4 bones[2] = {Matrix4::Identity(), Matrix4::Translation(to)};
+            std::memcpy(room, &bones[0].m[0][0], sizeof bones);
+            (k == 0 ? first : last) = palette;
+            if (captures && k == 0) r->CaptureNextFrame(&capture);
+        }
+        r->DrawMesh(quad, &world.m[0][0], first, GREEN, 0, 0);
+        if (last >= 0) r->DrawMesh(quad, &world.m[0][0], last, RED, 0, 0);
+        r->Present();
+        Frame();
+        EXPECT_EQ(Pixel(lx, ly), 0x00FF00u);
+        EXPECT_EQ(Pixel(rx, ry), last >= 0 ? 0xFF0000u : 0u);
+        EXPECT_EQ(Pixel(cx, cy), 0u);
+        if (!captures) continue;
+        int left = 0, right = 0;
+        for (const Platform::FrameCapture::Vertex& v : capture.vertices) {
+            if (v.flags & Platform::FrameCapture::FLAG_2D) continue;
+            left += std::abs(v.world[0] + 3) <= 0.5f;
+            right += std::abs(v.world[0] - 3) <= 0.5f;
+        }
+        EXPECT_EQ(left, 6);
+        EXPECT_EQ(right, 6);
+    }
+}
+
 TEST_F(Render3D, LightsShadeByTheirDirectionAndRange) {
     const Platform::MeshId quad = Mesh(Quad(-3, -3, 3, 3, 0));
     int cx, cy;
