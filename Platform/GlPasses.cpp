@@ -375,7 +375,9 @@ bool GlRenderer::MapPalettes(size_t floats) {
     if (!m_mapsPalettes || m_capture || !m_valid || !Current()) return false;
     // The whole storage, which the last frames' palettes have fitted (see Trim), kept as it is: a
     // driver that gives an invalidated buffer new storage has the crowd's writes fault on fresh pages
-    // (llvmpipe: dearer than the copy saved). Its last frame was the one before the last.
+    // (llvmpipe: dearer than the copy saved).
+    const GLsync first = m_paletteFences[0];
+    m_paletteSide = first && glClientWaitSync(first, 0, 0) == GL_TIMEOUT_EXPIRED ? 1 : 0;
     StreamBuffer& buffer = PaletteBuffer();
     Reserve(GL_TEXTURE_BUFFER, buffer, floats * sizeof(float));
     void* mapped = glMapBufferRange(GL_TEXTURE_BUFFER, 0, GLsizeiptr(buffer.capacity), GL_MAP_WRITE_BIT);

@@ -27,6 +27,8 @@ GlRenderer::~GlRenderer() {
         glDeleteTextures(1, &m_white);
         glDeleteTextures(1, &m_colour);
         glDeleteTextures(2, m_paletteTextures);
+        for (GLsync fence : m_paletteFences)
+            if (fence) glDeleteSync(fence);
         glDeleteTextures(1, &m_worldTexture);
         glDeleteRenderbuffers(1, &m_depth);
         glDeleteFramebuffers(1, &m_framebuffer);
@@ -55,9 +57,11 @@ void GlRenderer::Present() {
     ++g_drawingStamp;
     if (!m_valid || !Current()) return;
     Render();
+    GLsync& fence = m_paletteFences[m_paletteSide];
+    if (fence) glDeleteSync(fence);
+    fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     Show();
     ++m_frames;
-    m_paletteSide ^= 1;
     FreePending();
     Trim();
     CheckErrors("Present");

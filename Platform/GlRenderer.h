@@ -709,10 +709,11 @@ private:
     GLuint m_framebuffer = 0, m_colour = 0, m_depth = 0, m_white = 0;
     GLuint m_program2D = 0, m_program3D = 0, m_vao2D = 0;
     StreamBuffer m_vertices2D, m_instances;
-    // Palettes go to two buffers in turn, so that mapping one for a frame waits on no frame the GPU may
-    // still be drawing.
+    // Palettes go to the first of two buffers when the GPU has done with its last frame (its storage
+    // then is still in the cache), else to the second: mapping one waits on no frame being drawn.
     StreamBuffer m_paletteBuffers[2];
     GLuint m_paletteTextures[2] = {};
+    GLsync m_paletteFences[2] = {};  // after the last frame that drew each
     int m_paletteSide = 0;  // the frame's
     GLuint m_worldTexture = 0;  // reads the instance buffer's world matrices
     size_t m_instanceBase = 0;  // where the frame's instances begin in their buffer, after its world matrices
