@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory_resource>
 #include <unordered_map>
 #include <memory>
 #include <string>
@@ -292,7 +293,10 @@ private:
     std::vector<std::pair<float, const ZoneLamp*>> m_vecNearLamps;  // ApplyLights' own, kept between frames
     std::vector<ComponentRef<Light>> m_vecLights;  // CreateLight's
 
-    std::map<uint64_t, CreatureEntry> m_mapCreature;
+    // The entries lie together in the pool's blocks, not each among its creature's own allocations:
+    // every walk of a frame reads each entry, a crowd's walks wait on memory.
+    std::pmr::unsynchronized_pool_resource m_entryPool;
+    std::pmr::map<uint64_t, CreatureEntry> m_mapCreature{&m_entryPool};
     std::unordered_map<uint64_t, CreatureEntry*> m_entryOf;  // the same entries, found in one step by serial
     // The same entries again in serial order, walked every frame without the map's nodes; and how many
     // entries were ever erased, so that a walk's pointers are known to hold while that count stays.
