@@ -30,9 +30,6 @@ Matrix4 Flattening(const Vector3& light) {
     return {1, 0, 0, 0, 0, 1, 0, 0, -light.x / z, -light.y / z, 0, 0, 0, 0, 0, 1};
 }
 
-// Matrix4::Scaling(radius, radius, 1) * matrix, a blob's place each frame, a row at a time: each lane sums
-// the same products in the same order as Matrix4::Multiply does for one element, zeros included, so the
-// result is the same to the bit.
 using Float4 = float __attribute__((vector_size(16)));
 // A row read a float at a time: the caller has just stored the matrix so, and a load of the whole row
 // would wait for those stores to land.
@@ -45,6 +42,10 @@ Float4 RowOf(const Matrix4& matrix, int r) {
     return Float4{matrix.m[r][0], matrix.m[r][1], matrix.m[r][2], matrix.m[r][3]};
 #endif
 }
+
+// Matrix4::Scaling(radius, radius, 1) * matrix, a blob's place each frame, a row at a time: each lane sums
+// the same products in the same order as Matrix4::Multiply does for one element, zeros included, so the
+// result is the same to the bit.
 Matrix4 BlobWorld(float radius, const Matrix4& matrix) {
     const Float4 row[4] = {RowOf(matrix, 0), RowOf(matrix, 1), RowOf(matrix, 2), RowOf(matrix, 3)};
     const Float4 out[4] = {radius * row[0] + 0.0f * row[1] + 0.0f * row[2] + 0.0f * row[3],
