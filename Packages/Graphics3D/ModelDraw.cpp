@@ -121,12 +121,23 @@ int CModel::RenderOnBone(Model* body, const char* bone, const Matrix4& world, DW
 
 int CModel::RenderShadow(const Matrix4& world, const AnimRecord* motion, DWORD time, DWORD colour) {
     if (!m_data) return 0;
-    SceneAccess scene;
-    Platform::Renderer* renderer = scene.GetRenderer();
-    if (!renderer) return 0;
-    const ModelData::Gpu* gpu = m_data->Upload(renderer);
+    // In a frame its renderer is known without a look-up of the scene.
+    Scene* frameScene = nullptr;
+    uint64_t serial = 0;
+    Platform::Renderer* renderer = FrameNow(&frameScene, &serial);
+    SceneAccess scene(renderer == nullptr);
+    if (!renderer) {
+        renderer = scene.GetRenderer();
+        if (!renderer) return 0;
+        serial = renderer->Serial();
+    }
+    const ModelData::Gpu* gpu = m_data->Upload(renderer, serial);
     const AnimRecord* record = motion ? motion : (m_bOwnAnimation ? &m_ownAnimation : nullptr);
-    const int palette = PaletteOf(renderer, RequestOf(record, time, renderer));
+    // A body drawn this frame in that pose has found its palette already.
+    bool held = false;
+    const FrameCache::BodyPose* body =
+        record && frameScene ? &s_frame.BodyPoseOf(*record, time, m_data->qwSkeleton, &held) : nullptr;
+    const int palette = held ? body->nPalette : PaletteOf(renderer, RequestOf(record, time, renderer));
     if (palette < 0) return 0;
     MeshBatch batch;
     for (Platform::MeshId mesh : gpu->vecMeshes)

@@ -42,6 +42,11 @@ inline float RangeFrame(const AnimRecord& record, DWORD time, bool loop) {
     return static_cast<float>(std::min(frame, static_cast<double>(std::max(record.dwEndFrame, record.dwStartFrame))));
 }
 
+inline bool SameRecord(const AnimRecord& a, const AnimRecord& b) {
+    return a.dwStartFrame == b.dwStartFrame && a.dwEndFrame == b.dwEndFrame && a.dwFrameCount == b.dwFrameCount &&
+           a.dwHandle == b.dwHandle;
+}
+
 // A skeleton posed by a request, as the frame's palettes are found by.
 struct PoseKey {
     uint64_t skeleton;
@@ -174,6 +179,13 @@ struct FrameCache {
         const uint32_t mixed = time ^ (record.dwHandle << 7) ^ static_cast<uint32_t>(skeleton ^ (skeleton >> 32));
         return static_cast<int>((mixed * 0x9E3779B1u) >> 28);
     }
+    // The slot of that pose, and whether it holds it this frame.
+    BodyPose& BodyPoseOf(const AnimRecord& record, DWORD time, uint64_t skeleton, bool* held) {
+        BodyPose& pose = bodyPoses[BodyPoseSlot(record, time, skeleton)];
+        *held = pose.qwEpoch == qwEpoch && pose.dwTime == time && pose.qwSkeleton == skeleton &&
+                SameRecord(pose.record, record);
+        return pose;
+    }
 };
 extern FrameCache s_frame;
 
@@ -184,11 +196,6 @@ inline void Refresh(Platform::Renderer* renderer) {
     if (!renderer) return;
     const uint64_t frame = renderer->FrameSerial(), serial = renderer->Serial();
     if (s_frame.qwSerial != serial || s_frame.qwFrame != frame) BeginFrameCache(serial, frame);
-}
-
-inline bool SameRecord(const AnimRecord& a, const AnimRecord& b) {
-    return a.dwStartFrame == b.dwStartFrame && a.dwEndFrame == b.dwEndFrame && a.dwFrameCount == b.dwFrameCount &&
-           a.dwHandle == b.dwHandle;
 }
 
 // The look-up of FrameNow, once a frame.

@@ -121,9 +121,9 @@ int CModel::PaletteOf(Platform::Renderer* renderer, const PoseRequest& request, 
 
 int CModel::BodyPalette(BodyDraw* body, DWORD time, Platform::Renderer* renderer) {
     const AnimRecord& record = *m_pAnimation;
-    FrameCache::BodyPose& known = s_frame.bodyPoses[FrameCache::BodyPoseSlot(record, time, m_data->qwSkeleton)];
-    if (known.qwEpoch == s_frame.qwEpoch && known.dwTime == time && known.qwSkeleton == m_data->qwSkeleton &&
-        SameRecord(known.record, record)) {
+    bool held = false;
+    FrameCache::BodyPose& known = s_frame.BodyPoseOf(record, time, m_data->qwSkeleton, &held);
+    if (held) {
         if (!body->bRequest) body->request = known.request;
         body->bRequest = true;
         return known.nPalette;
@@ -131,7 +131,16 @@ int CModel::BodyPalette(BodyDraw* body, DWORD time, Platform::Renderer* renderer
     if (!body->bRequest) body->request = Request(time, false, renderer, true);
     body->bRequest = true;
     const int palette = PaletteOf(renderer, body->request, true);
-    if (palette >= 0) known = {s_frame.qwEpoch, record, time, m_data->qwSkeleton, body->request, palette};
+    if (palette >= 0) {
+        // Field by field: a whole new slot built on the stack first is copied by wider loads than its
+        // stores, which wait for them.
+        known.qwEpoch = s_frame.qwEpoch;
+        known.record = record;
+        known.dwTime = time;
+        known.qwSkeleton = m_data->qwSkeleton;
+        known.request = body->request;
+        known.nPalette = palette;
+    }
     return palette;
 }
 

@@ -30,13 +30,24 @@ Matrix4 Flattening(const Vector3& light) {
     return {1, 0, 0, 0, 0, 1, 0, 0, -light.x / z, -light.y / z, 0, 0, 0, 0, 0, 1};
 }
 
+using Float4 = float __attribute__((vector_size(16)));
+// A row read a float at a time: the caller has just stored the matrix so, and a load of the whole row
+// would wait for those stores to land.
+Float4 RowOf(const Matrix4& matrix, int r) {
+#if defined(__SSE2__)
+    const __m128 xy = _mm_unpacklo_ps(_mm_load_ss(&matrix.m[r][0]), _mm_load_ss(&matrix.m[r][1]));
+    const __m128 zw = _mm_unpacklo_ps(_mm_load_ss(&matrix.m[r][2]), _mm_load_ss(&matrix.m[r][3]));
+    return reinterpret_cast<Float4>(_mm_movelh_ps(xy, zw));
+#else
+    return Float4{matrix.m[r][0], matrix.m[r][1], matrix.m[r][2], matrix.m[r][3]};
+#endif
+}
+
 // Matrix4::Scaling(radius, radius, 1) * matrix, a blob's place each frame, a row at a time: each lane sums
 // the same products in the same order as Matrix4::Multiply does for one element, zeros included, so the
 // result is the same to the bit.
-using Float4 = float __attribute__((vector_size(16)));
 Matrix4 BlobWorld(float radius, const Matrix4& matrix) {
-    Float4 row[4];
-    std::memcpy(row, matrix.m, sizeof row);
+    const Float4 row[4] = {RowOf(matrix, 0), RowOf(matrix, 1), RowOf(matrix, 2), RowOf(matrix, 3)};
     const Float4 out[4] = {radius * row[0] + 0.0f * row[1] + 0.0f * row[2] + 0.0f * row[3],
                            0.0f * row[0] + radius * row[1] + 0.0f * row[2] + 0.0f * row[3],
                            0.0f * row[0] + 0.0f * row[1] + 1.0f * row[2] + 0.0f * row[3],

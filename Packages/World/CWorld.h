@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory_resource>
 #include <unordered_map>
 #include <memory>
 #include <string>
@@ -218,7 +219,14 @@ private:
     using Walk = std::vector<std::pair<uint64_t, CreatureEntry*>>;
     // The creatures there are now into walk; the count of removals so far, which the walk goes by.
     uint64_t TakeWalk(Walk& walk) const;
-    template <class F>
+    // What a frame's pass reads of a creature, by its bytes, fetched ahead of the creature's turn: the
+    // base creature's first 208 bytes, and a character's own from byte 456 to its body models (to byte
+    // 744); the lines between hold what frames leave alone. The overlay reads the character's shadow,
+    // helper and chat clock (bytes 456 to 528) and its labels (bytes 752 to 904) instead of its models.
+    // A creature starts on any 16 bytes: each span's last byte is fetched too.
+    static constexpr int BODY_HOT[] = {0, 64, 128, 207, 456, 520, 584, 648, 712, 743};
+    static constexpr int OVERLAY_HOT[] = {0, 64, 128, 207, 456, 520, 527, 752, 816, 880, 903};
+    template <const auto& HOT, class F>
     void WalkLiving(const Walk& walk, uint64_t erased, F f);
     void UpdateCreatures(DWORD elapsed);
     void RenderCreatures();
@@ -285,7 +293,10 @@ private:
     std::vector<std::pair<float, const ZoneLamp*>> m_vecNearLamps;  // ApplyLights' own, kept between frames
     std::vector<ComponentRef<Light>> m_vecLights;  // CreateLight's
 
-    std::map<uint64_t, CreatureEntry> m_mapCreature;
+    // The entries lie together in the pool's blocks, not each among its creature's own allocations:
+    // every walk of a frame reads each entry, a crowd's walks wait on memory.
+    std::pmr::unsynchronized_pool_resource m_entryPool;
+    std::pmr::map<uint64_t, CreatureEntry> m_mapCreature{&m_entryPool};
     std::unordered_map<uint64_t, CreatureEntry*> m_entryOf;  // the same entries, found in one step by serial
     // The same entries again in serial order, walked every frame without the map's nodes; and how many
     // entries were ever erased, so that a walk's pointers are known to hold while that count stays.
@@ -334,11 +345,11 @@ auto CWorld::CallEntry(CreatureEntry* entry, F f) -> decltype(f(static_cast<ICre
 // doomed. Creatures made meanwhile wait for the next walk; once any entry has gone since the walk was
 // taken, each is found again by its serial. A crowd's walk waits on memory more than it computes: the
 // entries and creatures a few steps ahead are fetched while the current one runs (the creature two
-// ahead, so that its lines have arrived when its turn comes; its entry, read for that, two before).
-template <class F>
+// ahead, so that its lines have arrived when its turn comes; its entry, read for that, two before):
+// the creature's bytes at each of HOT.
+template <const auto& HOT, class F>
 void CWorld::WalkLiving(const Walk& walk, uint64_t erased, F f) {
     constexpr size_t AHEAD = 4, CREATURE_AHEAD = 2;
-    static constexpr int CREATURE_HOT_BYTES[] = {0, 64, 128, 207, 456, 520, 584, 648, 712, 743};
     const size_t count = walk.size();
     for (size_t i = 0; i < count; ++i) {
         const auto [serial, known] = walk[i];
@@ -347,11 +358,8 @@ void CWorld::WalkLiving(const Walk& walk, uint64_t erased, F f) {
             if (i + AHEAD < count) __builtin_prefetch(walk[i + AHEAD].second);
             if (i + CREATURE_AHEAD < count) {
                 const char* next = reinterpret_cast<const char*>(walk[i + CREATURE_AHEAD].second->pCreature);
-                // What a frame reads of a creature: the base creature's first 208 bytes, and a character's
-                // own from byte 456 to its body models (to byte 744); the lines between hold what frames
-                // leave alone. A creature starts on any 16 bytes: each span's last byte is fetched too.
-#pragma GCC unroll 10
-                for (const int at : CREATURE_HOT_BYTES) __builtin_prefetch(next + at);
+#pragma GCC unroll 16
+                for (const int at : HOT) __builtin_prefetch(next + at);
             }
         }
         CreatureEntry* entry = held ? known : Entry(serial);

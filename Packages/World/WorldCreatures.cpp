@@ -97,7 +97,7 @@ uint64_t CWorld::TakeWalk(Walk& walk) const {
 
 void CWorld::UpdateCreatures(DWORD elapsed) {
     const uint64_t erased = TakeWalk(m_vecUpdateWalk);
-    WalkLiving(m_vecUpdateWalk, erased, [&](CreatureEntry* entry) {
+    WalkLiving<BODY_HOT>(m_vecUpdateWalk, erased, [&](CreatureEntry* entry) {
         const BOOL alive = CallEntry(entry, [&](ICreature* creature) { return creature->Update(elapsed); });
         if (!alive && (entry->nType == CREATURE_MONSTER || entry->nType == CREATURE_MERCENARY)) entry->bDoomed = true;
     });
@@ -108,16 +108,18 @@ void CWorld::UpdateCreatures(DWORD elapsed) {
 void CWorld::RenderCreatures() {
     const uint64_t erased = TakeWalk(m_vecRenderWalk);
     const Walk& walk = m_vecRenderWalk;
-    const auto pass = [&](auto draw) {
-        WalkLiving(walk, erased, [&](CreatureEntry* entry) {
-            CallEntry(entry, [&](ICreature* creature) {
-                draw(creature);
-                return 0;
-            });
+    WalkLiving<BODY_HOT>(walk, erased, [&](CreatureEntry* entry) {
+        CallEntry(entry, [](ICreature* creature) {
+            creature->Render();
+            return 0;
         });
-    };
-    pass([](ICreature* creature) { creature->Render(); });
-    pass([](ICreature* creature) { creature->RenderOverlay(); });
+    });
+    WalkLiving<OVERLAY_HOT>(walk, erased, [&](CreatureEntry* entry) {
+        CallEntry(entry, [](ICreature* creature) {
+            creature->RenderOverlay();
+            return 0;
+        });
+    });
 }
 
 // ---- Making and removing

@@ -611,6 +611,71 @@ TEST_F(ModelDraw, EveryPoseOfACrowdIsFoundAgainInItsFrame) {
     m_pAnimations->FreeRecord(raise);
 }
 
+// A model's shadow in a frame is posed as it would be with no body drawn before it, whatever the bodies
+// of that frame and the frames before played: the same motion and time, another time, another range of
+// the clip, another colour, frame after frame.
+TEST_F(ModelDraw, AShadowIsPosedAsItsOwnMotionAndTimeWhateverItsBodyPlayed) {
+    AnimRecord* raise = LoadRaisedFigure();
+    ASSERT_NE(raise, nullptr);
+    AnimRecord late = *raise;  // the second half of the raise, looped
+    late.dwStartFrame = 15;
+    late.dwFrameCount = 0;
+    Model* const parts[] = {m_pModel};
+    const Matrix4 world = Matrix4::Translation(Vector3(0, 2, 0));
+    const Matrix4 flat{1, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0.01f, 1};
+    // The shadow pass's vertices of a frame: the body drawn first, or not at all.
+    auto shadowOf = [&](const AnimRecord* bodyMotion, DWORD bodyTime, DWORD colour, const AnimRecord* motion,
+                        DWORD time, bool body) {
+        Platform::FrameCapture capture;
+        r->CaptureNextFrame(&capture);
+        EXPECT_NE(m_pScene->BeginScene(), 0);
+        if (body) EXPECT_EQ(m_pModel->RenderParts(parts, 1, world, bodyMotion, bodyTime, colour, 1), 1);
+        EXPECT_EQ(m_pModel->RenderShadow(world * flat, motion, time, 0x8C000000), 1);
+        m_pScene->EndScene();
+        std::vector<std::array<float, 7>> vertices;
+        for (const Platform::FrameCapture::Run& run : capture.runs)
+            if (run.pass == Platform::FrameCapture::SHADOW)
+                for (int i = run.first; i < run.first + run.count; ++i) {
+                    const Platform::FrameCapture::Vertex& v = capture.vertices[size_t(i)];
+                    vertices.push_back({v.clip[0], v.clip[1], v.clip[2], v.clip[3], v.world[0], v.world[1], v.world[2]});
+                }
+        return vertices;
+    };
+    struct Case {
+        const char* name;
+        const AnimRecord* bodyMotion;
+        DWORD bodyTime, colour;
+        const AnimRecord* motion;
+        DWORD time;
+    } cases[] = {
+        {"as its body", raise, 200, 0xFFFFFFFF, raise, 200},
+        {"its body later", raise, 700, 0xFFFFFFFF, raise, 700},
+        {"its body at another time", raise, 300, 0xFFFFFFFF, raise, 600},
+        {"its body in another range", &late, 400, 0xFFFFFFFF, raise, 400},
+        {"in the body's other range", &late, 400, 0xFFFFFFFF, &late, 400},
+        {"its body tinted", raise, 500, 0xFF80C040, raise, 500},
+        {"back to the start", raise, 200, 0xFFFFFFFF, raise, 200},
+        {"without a motion", raise, 200, 0xFFFFFFFF, nullptr, 200},
+    };
+    std::vector<std::array<float, 7>> seen[std::size(cases)];
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const auto alone = shadowOf(c.bodyMotion, c.bodyTime, c.colour, c.motion, c.time, false);
+        seen[i] = shadowOf(c.bodyMotion, c.bodyTime, c.colour, c.motion, c.time, true);
+        ASSERT_FALSE(alone.empty()) << c.name;
+        EXPECT_EQ(seen[i], alone) << c.name;
+    }
+    // And the poses differ where the times do: the arm's shadow moves.
+    EXPECT_NE(seen[0], seen[1]);
+    EXPECT_EQ(seen[0], seen[6]);
+    // Shadows at many times beside one of their body's (some of them kept beside it by the frame).
+    for (DWORD k = 1; k <= 32; ++k)
+        EXPECT_EQ(shadowOf(raise, 300, 0xFFFFFFFF, raise, 300 + 7 * k, true),
+                  shadowOf(raise, 300, 0xFFFFFFFF, raise, 300 + 7 * k, false))
+            << k;
+    m_pAnimations->FreeRecord(raise);
+}
+
 // A weapon or shield held on a bone of a body, through one call, draws and is left as the calls it
 // stands for would: bodies posed alike and not, a bone asked before its body's draw, a bone the body
 // lacks, a blend waiting on the body, a held model with its own animation, in a frame and outside one.
